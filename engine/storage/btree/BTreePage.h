@@ -1,0 +1,179 @@
+#pragma once
+// TVTRBTreePage: one page of a B-tree (page type 12) while a tree operation
+// works on it. The B-tree layout fills the page's data area:
+//
+//   offset  size  field
+//   0       1     root flag: 1 on the tree's root page
+//   1       1     leaf flag: 1 on a leaf, 0 on an inner node
+//   2       4     i32 previous page on the same level, -1 for none
+//   6       4     i32 next page on the same level, -1 for none
+//   10      1     tree mark: 1 from the root leaf on, copied with headers; never read
+//   11      1     record-ID flag: 1 when every entry ends in a 6-byte RecordID (never written)
+//   12      2     u16 key length
+//   14      2     u16 entry count
+//   16      2     i16 extra header size E (written 0)
+//   18 + E        entries, entry i at 18 + E + i x entry size
+//
+// entry = key (key length bytes), value, [6-byte RecordID with the flag]
+// value = leaf: the key reference's value size; node: i32 child page number
+//
+// Entries are sorted by key (then value). In a node the key of entry i >= 1
+// is not larger than any key of child i's subtree and not smaller than any of
+// child i - 1's; entry 0's key is never compared. Every level is a doubly
+// linked list of pages, across parents. The root keeps its page number for
+// the life of the tree.
+//
+// A page object is short-lived: it holds its page from GetPage or NewPage
+// until ReleasePage or its destruction, and hands every tree operation to the
+// controller for its leaf flag.
+#include <cstdint>
+
+#include "engine/storage/Page.h"
+#include "engine/storage/PageManager.h"
+#include "engine/storage/btree/BTreeControllers.h"
+#include "engine/storage/btree/KeyRef.h"
+
+inline constexpr int32_t kBTreePageHeaderSize = 18;
+inline constexpr int32_t kNodeValueSize = 4;
+inline constexpr int32_t kEntryRecordIDSize = 6;
+
+struct TVTRBTreePageHeader {
+  bool Root = false;
+  bool Leaf = false;
+  int32_t PrevPage = -1;
+  int32_t NextPage = -1;
+  uint8_t TreeMark = 0;
+  uint8_t RecordIDFlag = 0;
+  uint16_t KeyLength = 0;
+  uint16_t Count = 0;
+  int16_t ExtraSize = 0;
+};
+
+void EncodeBTreePageHeader(const TVTRBTreePageHeader& header, uint8_t* data);
+TVTRBTreePageHeader DecodeBTreePageHeader(const uint8_t* data);
+
+class TVTRBTreePage : public TVTRPageController {
+ public:
+  // depth counts the pages above this one in the current descent; a descent
+  // deeper than a key path can record means the links run in a circle.
+  TVTRBTreePage(TVTRPageManager& manager, TVTRBTreeKeyRef& key_ref, int32_t depth = 0);
+  // Releases a held page without reporting errors.
+  ~TVTRBTreePage();
+  TVTRBTreePage(const TVTRBTreePage&) = delete;
+  TVTRBTreePage& operator=(const TVTRBTreePage&) = delete;
+
+  // Page objects of the same tree for a page one level down or on the same
+  // level; they hold no page yet.
+  TVTRBTreePage Child() const { return TVTRBTreePage(manager_, key_ref_, depth_ + 1); }
+  TVTRBTreePage Sibling() const { return TVTRBTreePage(manager_, key_ref_, depth_); }
+
+  // A new TableIndex page of the session with a cleared header.
+  void NewPage(int32_t session_id);
+  // An existing page. A layout that does not fit the page or the tree's keys
+  // raises 20028.
+  void GetPage(int32_t session_id, int32_t page_no);
+  // GetPage one level deeper, for the next step of a descent that keeps one page object.
+  void DescendTo(int32_t session_id, int32_t page_no) {
+    ++depth_;
+    GetPage(session_id, page_no);
+  }
+  void ReleasePage();
+  bool Held() const { return held_.get() != nullptr; }
+  void DeletePage(int32_t session_id, int32_t page_no) { manager_.DeletePage(session_id, page_no); }
+
+  TVTRPageManager& Manager() const { return manager_; }
+  TVTRBTreeKeyRef& KeyRef() const { return key_ref_; }
+  int32_t Depth() const { return depth_; }
+
+  void ClearHeader();
+  void InitRootLeaf();
+
+  bool Root() const { return Data()[0] != 0; }
+  void SetRoot(bool root) { Data()[0] = root ? 1 : 0; }
+  bool Leaf() const { return Data()[1] != 0; }
+  void SetLeaf(bool leaf) { Data()[1] = leaf ? 1 : 0; }
+  int32_t PrevPage() const;
+  void SetPrevPage(int32_t page_no);
+  int32_t NextPage() const;
+  void SetNextPage(int32_t page_no);
+  uint8_t TreeMark() const { return Data()[10]; }
+  uint8_t RecordIDFlag() const { return Data()[11]; }
+  int32_t KeyLength() const;
+  int32_t Count() const;
+  void SetCount(int32_t count);
+  int32_t ExtraSize() const;
+
+  int32_t ValueSize() const { return Leaf() ? key_ref_.ValueSize : kNodeValueSize; }
+  int32_t EntrySize() const {
+    return KeyLength() + ValueSize() + (RecordIDFlag() == 1 ? kEntryRecordIDSize : 0);
+  }
+  int32_t HeaderSize() const { return kBTreePageHeaderSize + ExtraSize(); }
+  uint8_t* Entry(int32_t i) const { return Data() + HeaderSize() + i * EntrySize(); }
+  uint8_t* EntryKey(int32_t i) const { return Entry(i); }
+  uint8_t* EntryValue(int32_t i) const { return Entry(i) + KeyLength(); }
+  void SetEntryKey(int32_t i, const uint8_t* key);
+  void SetEntryValue(int32_t i, const uint8_t* value);
+  // The child page of node entry i.
+  int32_t ChildPage(int32_t i) const;
+
+  // This page takes the source's header and its entries start .. start + n - 1.
+  void CopyEntries(const TVTRBTreePage& source, int32_t start, int32_t n);
+  // The source's entries start .. start + n - 1 after or before this page's own.
+  void AppendEntries(const TVTRBTreePage& source, int32_t start, int32_t n);
+  void PrependEntries(const TVTRBTreePage& source, int32_t start, int32_t n);
+
+  // The tree operations, run by the controller of the page's kind.
+  TVTRBTreePageController& Controller() {
+    return Leaf() ? static_cast<TVTRBTreePageController&>(leaf_) : node_;
+  }
+  void Insert(int32_t session_id, uint8_t* key, TVTRKeyPath& path, const uint8_t* record_id) {
+    Controller().Insert(session_id, key, path, record_id);
+  }
+  bool Delete(int32_t session_id, uint8_t* key, TVTRKeyPath& path, const uint8_t* record_id) {
+    return Controller().Delete(session_id, key, path, record_id);
+  }
+  bool FindEntry(int32_t session_id, uint8_t* key, TVTRKeyPath& path, const uint8_t* record_id) {
+    return Controller().FindEntry(session_id, key, path, record_id);
+  }
+  bool First(int32_t session_id, TVTRKeyPath& path) { return Controller().First(session_id, path); }
+  bool Last(int32_t session_id, TVTRKeyPath& path) { return Controller().Last(session_id, path); }
+  // False at once on a page without entries.
+  bool FindKey(int32_t session_id, bool forward, TVTRKeyPath& path, TVTRFindMode mode, uint8_t* key) {
+    return Count() > 0 && Controller().FindKey(session_id, forward, path, mode, key);
+  }
+  void FreePages(int32_t session_id, bool keep_root) { Controller().FreePages(session_id, keep_root); }
+  void CheckIntegrity(int32_t session_id, TVTRKeyPath& path) {
+    Controller().CheckIntegrity(session_id, path);
+  }
+  void GetFirstKey(int32_t session_id, uint8_t* key) { Controller().GetFirstKey(session_id, key); }
+  void GetLastKey(int32_t session_id, uint8_t* key) { Controller().GetLastKey(session_id, key); }
+  void GetFirstEntry(int32_t session_id, uint8_t* key, uint8_t* value) {
+    Controller().GetFirstEntry(session_id, key, value);
+  }
+  void GetLastEntry(int32_t session_id, uint8_t* key, uint8_t* value) {
+    Controller().GetLastEntry(session_id, key, value);
+  }
+  // Node operations; on a leaf they raise 20020 and 20024.
+  void InsertChild(int32_t session_id, const uint8_t* key, TVTRKeyPath& path, int32_t child_page_no);
+  void RemoveChild(int32_t session_id, TVTRKeyPath& path, bool merged_into_prior, int32_t receiver_page_no);
+
+ private:
+  void Attach(TVTRPage* page);
+  void CheckLayout() const;
+
+  TVTRPageManager& manager_;
+  TVTRBTreeKeyRef& key_ref_;
+  int32_t depth_;
+  HeldPage held_;
+  TVTRBTreeLeafController leaf_;
+  TVTRBTreeNodeController node_;
+};
+
+// Runs `operation` on the root page of the tree whose root is root_no.
+template <typename Operation>
+auto WithTreeRoot(TVTRPageManager& manager, TVTRBTreeKeyRef& key_ref, int32_t session_id, int32_t root_no,
+                  Operation operation) {
+  TVTRBTreePage root(manager, key_ref);
+  root.GetPage(session_id, root_no);
+  return operation(root);
+}
