@@ -1,9 +1,13 @@
-// The roads a sorted SELECT over one stored table takes without indexing the
-// whole table: a filtered table sorts only the rows its filter leaves, and
-// TOP n walks a stored index that gives its order, forwards or backwards.
-// Each road must give exactly the rows, order and names of the road that
-// indexes the whole table.
+// The roads a sorted SELECT takes without walking a whole stored table in
+// an index's order: a filtered table sorts only the rows its filter leaves
+// (alone or as the input of a join), and TOP n walks a stored index that
+// gives its order, forwards or backwards. Each road must give exactly the
+// rows, order and names of the road that indexes the whole table.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "engine/access/LocalCursor.h"
 #include "engine/storage/index/IndexManager.h"
@@ -127,6 +131,80 @@ TEST_F(SortRoads, TopWalksAUniqueIndexEitherWayAndStopsAfterItsRows) {
   EXPECT_EQ(results[0], (Rows{"code;", "HEAD1039"}));
   EXPECT_EQ(results[3].size(), 42u) << "every row, the NULL one included";
   EXPECT_EQ(Result(on(statements[1], "noseries"), false), Rows{"code;"});
+}
+
+TEST_F(SortRoads, AJoinOfFilteredTablesGivesEveryPairOnce) {
+  struct Line {
+    std::optional<std::string> cust_no;
+    int day, n;
+  };
+  struct Donor {
+    std::optional<std::string> cust_no;
+    int d;
+  };
+  // Keys with Thai text, NULLs, a key two donors share and keys no donor has.
+  const char* const keys[] = {"C1", "ก2", "C3", "NULL", "ข5", "C9"};
+  std::vector<Line> lines;
+  std::vector<std::vector<std::string>> line_rows;
+  for (int n = 0; n < 48; ++n) {
+    const std::string key = keys[(n * 7) % 6];
+    const int day = (n * 5) % 11;
+    lines.push_back({key == "NULL" ? std::nullopt : std::optional(key), day, n});
+    line_rows.push_back({key, std::to_string(day), std::to_string(n)});
+  }
+  const std::vector<Donor> donors = {{"C1", 1}, {"ก2", 2}, {"ก2", 3}, {"C3", 4}, {std::nullopt, 5}, {"C7", 6}};
+  std::vector<std::vector<std::string>> donor_rows;
+  for (const Donor& donor : donors) donor_rows.push_back({donor.cust_no.value_or("NULL"), std::to_string(donor.d)});
+  MakeTable("lines", "cust_no VARCHAR(10), day INTEGER, n INTEGER", line_rows);
+  MakeTable("donors", "cust_no VARCHAR(10), d INTEGER", donor_rows);
+  Run("CREATE INDEX lines_day ON lines (day)");
+  Run("CREATE INDEX lines_cust ON lines (cust_no)");
+  Run("CREATE INDEX donors_cust ON donors (cust_no)");
+
+  // The pairs the join must give, "n|d" with NULL for a missing side, in
+  // the order of n and d.
+  const auto pairs = [&](const std::function<bool(const Line&)>& line_kept,
+                         const std::function<bool(const Donor&)>& donor_kept, bool keep_lines, bool keep_donors) {
+    std::vector<std::pair<int, int>> found;
+    std::vector<bool> donor_met(donors.size(), false);
+    for (const Line& line : lines) {
+      if (!line_kept(line)) continue;
+      bool met = false;
+      for (size_t i = 0; i < donors.size(); ++i) {
+        if (!donor_kept(donors[i]) || !line.cust_no || line.cust_no != donors[i].cust_no) continue;
+        found.emplace_back(line.n, donors[i].d);
+        met = donor_met[i] = true;
+      }
+      if (!met && keep_lines) found.emplace_back(line.n, -1);
+    }
+    for (size_t i = 0; i < donors.size(); ++i)
+      if (keep_donors && !donor_met[i] && donor_kept(donors[i])) found.emplace_back(-1, donors[i].d);
+    std::ranges::sort(found);
+    Rows rows = {"n;d;"};
+    const auto text = [](int value) { return value < 0 ? std::string("NULL") : std::to_string(value); };
+    for (const auto& [n, d] : found) rows.push_back(text(n) + "|" + text(d));
+    return rows;
+  };
+  const auto any_line = [](const Line&) { return true; };
+  const auto any_donor = [](const Donor&) { return true; };
+  const auto some_days = [](const Line& line) { return line.day >= 3 && line.day <= 7; };
+  const auto late = [](const Line& line) { return line.day > 5; };
+  const auto high_donors = [](const Donor& donor) { return donor.d > 2; };
+
+  EXPECT_EQ(Result("SELECT n, d FROM lines, donors WHERE lines.cust_no = donors.cust_no "
+                   "AND lines.day BETWEEN 3 AND 7 ORDER BY n, d", false),
+            pairs(some_days, any_donor, false, false));
+  EXPECT_EQ(Result("SELECT n, d FROM lines JOIN donors ON lines.cust_no = donors.cust_no "
+                   "WHERE lines.day > 5 AND donors.d > 2 ORDER BY n, d", false),
+            pairs(late, high_donors, false, false));
+  EXPECT_EQ(Result("SELECT n, d FROM lines LEFT JOIN donors ON lines.cust_no = donors.cust_no "
+                   "WHERE lines.day > 5 ORDER BY n, d", false),
+            pairs(late, any_donor, true, false));
+  EXPECT_EQ(Result("SELECT n, d FROM lines FULL JOIN donors ON lines.cust_no = donors.cust_no ORDER BY n, d", false),
+            pairs(any_line, any_donor, true, true));
+  EXPECT_EQ(Result("SELECT n, d FROM lines, donors WHERE lines.cust_no = donors.cust_no AND lines.day > 99 "
+                   "ORDER BY n, d", false),
+            Rows{"n;d;"});
 }
 
 }  // namespace
