@@ -64,21 +64,26 @@ int64_t TVTRAO::GetRecordCount() {
 }
 
 void TVTRAO::FirstResult() {
-  if (IsMaterialized)
-    ResultTable->First();
-  else
+  if (!IsMaterialized)
     First();
+  else if (ReadsBackwards)
+    ResultTable->Last();
+  else
+    ResultTable->First();
 }
 
 void TVTRAO::NextResult() {
-  if (IsMaterialized)
-    ResultTable->Next();
-  else
+  if (!IsMaterialized)
     Next();
+  else if (ReadsBackwards)
+    ResultTable->Prior();
+  else
+    ResultTable->Next();
 }
 
 bool TVTRAO::EofResult() {
-  return IsMaterialized ? ResultTable->Eof() : Eof();
+  if (!IsMaterialized) return Eof();
+  return ReadsBackwards ? ResultTable->Bof() : ResultTable->Eof();
 }
 
 int64_t TVTRAO::GetResultRecordCount() {

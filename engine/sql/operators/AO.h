@@ -46,7 +46,8 @@ class TVTRAO {
   virtual void Next() {}
   virtual bool Eof() { return false; }
   virtual int64_t GetRecordCount();
-  // What a parent reads: the result table once materialised, else the input.
+  // What a parent reads: the result table once materialised (from its end
+  // back when ReadsBackwards), else the input.
   virtual void FirstResult();
   virtual void NextResult();
   virtual bool EofResult();
@@ -137,6 +138,8 @@ class TVTRAO {
   std::string TableName;
   std::string Alias;
   bool IsMaterialized = true;
+  // The parent reads the result table from its last row to its first.
+  bool ReadsBackwards = false;
   std::unique_ptr<TVTRTable> ResultTable;
   std::vector<int32_t> SelectedColumns;
   bool LeftIsNull = false;
@@ -155,6 +158,9 @@ class TVTRAO {
   std::string SessionName;
 
  protected:
+  // Orders the input of a TOP with ORDER BY so that its first rows are the
+  // ones kept.
+  void OrderInputForTop();
   // The last step of Execute: materialises a node with children and sorts.
   void MaterializeAndSort();
   // Between the children's execution and the materialisation (a join

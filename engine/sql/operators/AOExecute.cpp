@@ -41,14 +41,25 @@ bool ActiveIndexHasOrder(const TVTRCursor& cursor, const TStringList& fields, co
                          const TStringList& cases) {
   if (cursor.IndexName.empty()) return false;
   const TVTRIndexDef* index = cursor.IndexDefs.GetIndexDefByName(cursor.IndexName);
-  if (!index || index->GetColumnCount() != fields.Count()) return false;
-  for (int i = 0; i < fields.Count(); ++i) {
-    const TVTRIndexColumn& column = index->GetColumn(i);
-    if (!SameText(column.FieldName, fields[i]) || column.Descending != (orders[i] == "DESC") ||
-        column.CaseInsensitive != (cases[i] == "NO_CASE"))
-      return false;
+  return index && IndexHasOrder(*index, fields, orders, cases, false);
+}
+
+// A stored unique index that gives the order when walked backwards; empty
+// when there is none. Unique keys leave no ties whose order a backward walk
+// would turn, and keys cut at the usual length order as a temporary
+// index's would.
+std::string ReversedUniqueIndex(const TVTRCursor& cursor, const TStringList& fields, const TStringList& orders,
+                                const TStringList& cases) {
+  for (int32_t i = 0; i < cursor.IndexDefs.GetCount(); ++i) {
+    const TVTRIndexDef& index = cursor.IndexDefs.GetIndexDef(i);
+    if (index.Temporary || !(index.Unique || index.Primary)) continue;
+    if (std::ranges::any_of(index.Columns, [](const TVTRIndexColumn& column) {
+          return column.MaxIndexedSize != kDefaultMaxIndexedSize;
+        }))
+      continue;
+    if (IndexHasOrder(index, fields, orders, cases, true)) return index.Name;
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -61,15 +72,30 @@ void TVTRAO::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
     return;
   }
   if (!IsBaseTable && Filter) Filter->AssignAO(this, outer_ao, outer_cursor);
+  const bool orders_top_input = TopLimit > 0 && HasSortLists() && Left;
+  // A stored table takes its order before its filter first runs, so that
+  // the filter's first look-up already walks that order; a distinct one
+  // takes it after its distinct order.
+  const bool orders_stored_table = orders_top_input && Left->IsBaseTable && !Left->Distinct;
+  if (orders_stored_table) OrderInputForTop();
   if (Left) Left->Execute(false, outer_ao, outer_cursor);
   if (Right) Right->Execute(false, outer_ao, outer_cursor);
   PrepareInputs();
-  if (TopLimit > 0 && HasSortLists() && Left) {
-    std::string index_name;
-    Left->Result().CreateTemporaryIndex(*SortFields, *SortOrders, *SortCases, index_name);
-    Left->Result().SetIndexName(index_name);
-  }
+  if (orders_top_input && !orders_stored_table) OrderInputForTop();
   MaterializeAndSort();
+}
+
+void TVTRAO::OrderInputForTop() {
+  TVTRTable& input = Left->Result();
+  const TVTRCursor& cursor = *input.Handle();
+  std::string index_name;
+  // A stored table walks a stored index that gives the order, forwards or
+  // backwards, and stops after the rows kept; anything else is indexed.
+  if (Left->IsBaseTable && !Left->Distinct && !StoredIndexGivesOrder(cursor, *SortFields, *SortOrders, *SortCases))
+    index_name = ReversedUniqueIndex(cursor, *SortFields, *SortOrders, *SortCases);
+  Left->ReadsBackwards = !index_name.empty();
+  if (index_name.empty()) input.CreateTemporaryIndex(*SortFields, *SortOrders, *SortCases, index_name);
+  input.SetIndexName(index_name);
 }
 
 void TVTRAO::MaterializeAndSort() {
@@ -217,9 +243,12 @@ void TVTRAO::FinishResultTable(const OutputNames& output, bool had_top_limit) {
 }
 
 void TVTRAO::ShowOutputNames(const OutputNames& output) {
-  bool renamed = output.names.Count() != static_cast<int>(ResultTable->Handle()->TableFieldDefs.GetCount());
-  for (int i = 0; i < output.display_names.Count() && !renamed; ++i)
-    renamed = !output.display_names[i].empty() && output.display_names[i] != output.names[i];
+  const TVTRFieldDefs& fields = ResultTable->Handle()->TableFieldDefs;
+  bool renamed = output.names.Count() != static_cast<int>(fields.GetCount());
+  // Fields shown in another order than the table's need the projection too.
+  for (int i = 0; i < output.names.Count() && !renamed; ++i)
+    renamed = (!output.display_names[i].empty() && output.display_names[i] != output.names[i]) ||
+              !SameText(fields.GetFieldDef(i).Name, output.names[i]);
   if (renamed && output.names.Count() > 0) ResultTable->SetProjection(output.names, output.display_names);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
+#include "engine/sql/operators/AOTableExpr.h"
 #include "engine/sql/operators/ConvertedColumn.h"
 #include "platform/rtl/TextCase.h"
 
@@ -136,7 +137,28 @@ int32_t TVTRAOJoin::AddConvertedKey(TVTRAOPtr& input, int32_t key, TVTRAdvancedD
 
 void TVTRAOJoin::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
   if (OnCondition) OnCondition->AssignAO(this, outer_ao, outer_cursor);
+  if (!IsMaterialized) {
+    SortAfterFilter(Left);
+    SortAfterFilter(Right);
+  }
   TVTRAO::Execute(is_root, outer_ao, outer_cursor);
+}
+
+void TVTRAOJoin::SortAfterFilter(TVTRAOPtr& input) {
+  if (!input->IsBaseTable || !input->Filter || !input->HasSortLists() || input->Distinct) return;
+  TVTRAO* table = input.get();
+  auto projection = std::make_unique<TVTRAOTableExpr>(std::move(input));
+  // Every column is kept: a condition of the join may read any of them.
+  for (TVTRFieldLink& column : projection->Columns) column.Hidden = false;
+  projection->SortFields = std::move(table->SortFields);
+  projection->SortOrders = std::move(table->SortOrders);
+  projection->SortCases = std::move(table->SortCases);
+  for (TVTRFieldLink& column : Columns) {
+    if (column.SourceNode != table) continue;
+    column.SourceNode = projection.get();
+    column.SourceFieldNo = ProjectedColumn(*projection, column.SourceFieldNo);
+  }
+  input = std::move(projection);
 }
 
 void TVTRAOJoin::PrepareInputs() {

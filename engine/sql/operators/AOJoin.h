@@ -65,6 +65,10 @@ class TVTRAOJoin : public TVTRAO {
     kDone,
   };
 
+  // A filtered stored table is read through a projection that sorts only
+  // the rows its filter leaves: walking the table in the key order would
+  // read every record in the order of an index its filter cannot use.
+  void SortAfterFilter(TVTRAOPtr& input);
   void AddColumnsOf(TVTRAO& child);
   void FindKeys(const TVTRFields& left_fields, const TVTRFields& right_fields);
   void PairNaturally();

@@ -7,6 +7,9 @@
 
 #include "platform/rtl/StringList.h"
 
+class TVTRCursor;
+class TVTRIndexDef;
+
 struct TVTRSortSpec {
   std::string Fields, DescFields, NoCaseFields;
 };
@@ -16,3 +19,13 @@ void SortSpecToLists(std::string_view fields, std::string_view desc_fields, std:
                      TStringList& sort_fields, TStringList& sort_orders, TStringList& sort_cases);
 TVTRSortSpec ListsToSortSpec(const TStringList& sort_fields, const TStringList& sort_orders,
                              const TStringList& sort_cases);
+
+// Whether the index's columns are exactly the sort fields, in order, with
+// their directions (each one turned when `reversed`) and case demands.
+bool IndexHasOrder(const TVTRIndexDef& index, const TStringList& sort_fields, const TStringList& sort_orders,
+                   const TStringList& sort_cases, bool reversed);
+// Whether a stored index of the cursor's table gives the order: its leading
+// columns serve the sort fields. Temporary indexes do not count, since a
+// change to the table rebuilds them whole.
+bool StoredIndexGivesOrder(const TVTRCursor& cursor, const TStringList& sort_fields, const TStringList& sort_orders,
+                           const TStringList& sort_cases);

@@ -20,15 +20,14 @@ constexpr RetryPolicy kTableLockRetry{900, 100};
 
 constexpr const char* kUnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
 
-// The digits of a sort item naming a position; nullopt-like -1 for a name.
-int32_t SortPosition(const TVTRSortSpecification& item) {
-  if (!item.TableName.empty() || item.FieldName.empty()) return -1;
-  for (const char c : item.FieldName)
-    if (c < '0' || c > '9') return -1;
-  return static_cast<int32_t>(std::strtol(item.FieldName.c_str(), nullptr, 10));
-}
-
 }  // namespace
+
+int32_t TVTRSortSpecification::Position() const {
+  if (!TableName.empty() || FieldName.empty()) return -1;
+  for (const char c : FieldName)
+    if (c < '0' || c > '9') return -1;
+  return static_cast<int32_t>(std::strtol(FieldName.c_str(), nullptr, 10));
+}
 
 TVTRSQLCursorCommand::~TVTRSQLCursorCommand() = default;
 
@@ -62,7 +61,7 @@ void TVTRSQLCursorCommand::ApplyOrderBy(TVTRAO& root) {
   if (OrderBy.empty()) return;
   std::string fields, desc_fields;
   for (const TVTRSortSpecification& item : OrderBy) {
-    const int32_t position = SortPosition(item);
+    const int32_t position = item.Position();
     const std::string& name = position >= 0 ? root.GetOrderByColumnName(position - 1) : item.FieldName;
     std::vector<int32_t> columns;
     if (root.FindFields(name, item.TableName, false, &columns, !root.IsGrouping) == 0)

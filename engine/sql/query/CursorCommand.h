@@ -21,6 +21,7 @@
 // Execute it with is_top false and take GetResultDataSet, or call BuildAO
 // and execute the returned tree yourself. A command builds one tree: BuildAO
 // consumes its conditions and select-list expressions.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct TVTRSortSpecification {
   std::string TableName;  // the qualifier; empty when none
   std::string FieldName;  // a name, or a position as digits
   bool Descending = false;
+
+  // The column position (from 1) the digits name; -1 for a name.
+  int32_t Position() const;
 };
 
 class TVTRSQLCursorCommand : public TVTRSQLCommand {

@@ -9,6 +9,7 @@
 // items and joins), SelectBuild.cpp (BuildAO).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/sql/query/CursorCommand.h"
@@ -26,7 +27,8 @@ class TVTRSQLSelect : public TVTRSQLCursorCommand {
   void Parse() override;
   bool ConditionsApplied() const override;
   // The tree in its ordered steps: FROM items and joins, projection, WHERE
-  // pushed down, [grouping], [TOP], the select list, HAVING, ORDER BY, the
+  // pushed down, [a projection that sorts what a filtered table leaves],
+  // [grouping], [TOP], the select list, HAVING, ORDER BY, the
   // conditions left over (30144), and a projection over a lone table unless
   // a live result is asked for. HAVING without grouping raises 20244
   // instead of being ignored.
@@ -69,6 +71,14 @@ class TVTRSQLSelect : public TVTRSQLCursorCommand {
                            TVTRCursor* outer_cursor, bool allow_unapplied);
   TVTRAOPtr BuildJoin(TVTRTableReference& reference, const TVTRQueryContext& query, TVTRAO* outer_ao,
                       TVTRCursor* outer_cursor, bool allow_unapplied);
+  // Whether a lone filtered table is better sorted after its filter, in a
+  // projection over the few rows it leaves: when the result is not live
+  // and no stored index of the table gives the ORDER BY, which would
+  // otherwise need a temporary index over the whole table.
+  bool SortsAfterFilter(const TVTRAO& table, bool request_live) const;
+  // The table field an ORDER BY item sorts on (through a select-list alias
+  // or position); empty when it sorts on anything else.
+  std::string SortedTableField(const TVTRAO& table, const TVTRSortSpecification& item) const;
   // Whether the statement groups: GROUP BY, or an aggregate in the list.
   bool Groups() const;
   // Whether an expression item is neither a plain field nor an aggregate.

@@ -1,13 +1,16 @@
 // The operator tree of one SELECT.
 #include "engine/access/Database.h"
+#include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/sql/operators/AOGroupBy.h"
 #include "engine/sql/operators/AOJoin.h"
 #include "engine/sql/operators/AOTable.h"
 #include "engine/sql/operators/AOTableExpr.h"
 #include "engine/sql/operators/AOTopRowCount.h"
+#include "engine/sql/operators/SortSpec.h"
 #include "engine/sql/query/SQLSelect.h"
 #include "engine/sql/query/SQLUnion.h"
+#include "engine/storage/base/Cursor.h"
 #include "platform/rtl/TextCase.h"
 
 namespace {
@@ -23,6 +26,7 @@ bool HasConjuncts(const std::unique_ptr<TVTRSQLExpression>& condition) {
 [[noreturn]] void RaiseNotApplicable() {
   throw EVTRException(30144, "Search condition is not applicable");
 }
+
 
 }  // namespace
 
@@ -48,6 +52,7 @@ TVTRAOPtr TVTRSQLSelect::BuildAO(const TVTRQueryContext& query, bool request_liv
       Where->PushDown(tree.get(), outer_ao, outer_cursor);
     }
   }
+  if (!grouping && SortsAfterFilter(*tree, request_live)) tree = std::make_unique<TVTRAOTableExpr>(std::move(tree));
   if (grouping) {
     tree = std::make_unique<TVTRAOGroupBy>(std::move(tree), items, &GroupBy);
     if (Having) Having->PushDown(tree.get(), outer_ao, outer_cursor);
@@ -148,6 +153,42 @@ TVTRAOPtr TVTRSQLSelect::BuildJoin(TVTRTableReference& reference, const TVTRQuer
     if (HasConjuncts(reference.OnCondition) && !allow_unapplied) RaiseNotApplicable();
   }
   return join;
+}
+
+bool TVTRSQLSelect::SortsAfterFilter(const TVTRAO& table, bool request_live) const {
+  if (request_live || !table.IsBaseTable || !table.Filter || OrderBy.empty() || Distinct || TopCount >= 0)
+    return false;
+  std::string fields, desc_fields;
+  for (const TVTRSortSpecification& item : OrderBy) {
+    const std::string field = SortedTableField(table, item);
+    if (field.empty()) return false;
+    if (!fields.empty()) fields += ';';
+    fields += field;
+    if (!item.Descending) continue;
+    if (!desc_fields.empty()) desc_fields += ';';
+    desc_fields += field;
+  }
+  TStringList sort_fields, sort_orders, sort_cases;
+  SortSpecToLists(fields, desc_fields, "", sort_fields, sort_orders, sort_cases);
+  return !StoredIndexGivesOrder(*table.Result().Handle(), sort_fields, sort_orders, sort_cases);
+}
+
+std::string TVTRSQLSelect::SortedTableField(const TVTRAO& table, const TVTRSortSpecification& item) const {
+  std::string name = item.FieldName;
+  const int32_t position = item.Position();
+  if (position >= 0) {
+    if (SelectAll) return position >= 1 && position <= table.ColumnCount() ? table.Column(position - 1).Name : "";
+    if (position < 1 || position > static_cast<int32_t>(Items.size())) return {};
+    name = Items[position - 1].FieldName;
+  }
+  for (const TVTRSelectListItem& selected : Items) {
+    if (!SameText(selected.Alias, name)) continue;
+    if (selected.IsExpression || selected.AllFields) return {};
+    name = selected.FieldName;
+  }
+  for (int32_t i = 0; i < table.ColumnCount(); ++i)
+    if (SameText(table.Column(i).Name, name)) return table.Column(i).Name;
+  return {};
 }
 
 bool TVTRSQLSelect::Groups() const {

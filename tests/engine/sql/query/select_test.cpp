@@ -116,6 +116,17 @@ TEST_F(Select, LiveResultEditsTheStoredTableAndTheOtherIsAReadOnlyCopy) {
   query_->Close();
 }
 
+TEST_F(Select, TheSelectListOrderHoldsWhenEveryFieldIsShown) {
+  EXPECT_EQ(OpenRows("SELECT b, a FROM t WHERE a IN (SELECT a FROM u) ORDER BY a, b"), (Rows{"a|1", "z|1", "b|2"}));
+  EXPECT_EQ(FieldNames(), (Rows{"b", "a"})) << "a projection over the filtered table";
+  query_->Close();
+  query_->SetRequestLive(true);
+  EXPECT_EQ(OpenRows("SELECT b, a FROM t WHERE a = 2"), Rows{"b|2"});
+  EXPECT_EQ(FieldNames(), (Rows{"b", "a"})) << "the live table";
+  query_->Close();
+  query_->SetRequestLive(false);
+}
+
 TEST_F(Select, TheProgramsStatementsRunVerbatim) {
   MakeTable("g_sale_2", "bill_no CHAR(11)",
             {{"ABCD7000001"}, {"ABCD7000002"}, {"ABCD7000002"}, {"XYZW7000009"}});
