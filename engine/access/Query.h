@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/access/DataSet.h"
+#include "engine/foundation/VTRVariant.h"
 #include "engine/storage/base/SQLProcessor.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/Params.h"
@@ -148,7 +149,14 @@ class TVTRQuery : public TVTRDataSet {
   void TakeMasterValues();
   void HandParamsToProcessor();
 
+  // A parameter's value in the engine's form, with the name it was converted from.
+  struct EngineValue {
+    TVTRSQLParam param;
+    std::string utf8_name;
+  };
+
   std::unique_ptr<TVTRSQLProcessor> processor_;
+  std::vector<EngineValue> engine_values_;
   TVTRQuerySQL sql_{*this};
   bool prepared_ = false;
   TParams params_;

@@ -76,22 +76,30 @@ void TVTRQuery::TakeMasterValues() {
 }
 
 // Every value is converted before the processor's list changes, so a text
-// the code page cannot hold leaves the processor as it was.
+// the code page cannot hold leaves the processor as it was. The converted
+// values and the processor's list keep their entries from run to run: a
+// query run again with the same parameters only replaces values.
 void TVTRQuery::HandParamsToProcessor() {
   if (params_.Count() == 0) return;
-  std::vector<TVTRSQLParam> values;
-  values.reserve(static_cast<size_t>(params_.Count()));
-  for (int i = 0; i < params_.Count(); ++i) {
-    const TParam& param = *params_[i];
-    TVTRSQLParam& value = values.emplace_back();
-    value.SetName(Utf8ToCp874(param.Name()));
-    if (param.DataType() != ftUnknown) SetEngineValue(value, param);
+  const size_t count = static_cast<size_t>(params_.Count());
+  engine_values_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const TParam& param = *params_[static_cast<int>(i)];
+    EngineValue& value = engine_values_[i];
+    if (param.Name() != value.utf8_name) {
+      value.param.SetName(Utf8ToCp874(param.Name()));
+      value.utf8_name = param.Name();
+    }
+    value.param.Clear(bdtUnknown);
+    if (param.DataType() != ftUnknown) SetEngineValue(value.param, param);
   }
   TVTRSQLParams& engine_params = processor_->GetParams();
-  engine_params.Clear();
-  for (TVTRSQLParam& value : values) {
-    TVTRSQLParam& added = engine_params.AddParam();
-    added.SetName(value.Name());
-    added.Assign(value, true);
+  bool same_names = engine_params.Count() == params_.Count();
+  for (size_t i = 0; same_names && i < count; ++i)
+    same_names = engine_params.Items(static_cast<int32_t>(i)).Name() == engine_values_[i].param.Name();
+  if (!same_names) {
+    engine_params.Clear();
+    for (const EngineValue& value : engine_values_) engine_params.AddParam().SetName(value.param.Name());
   }
+  for (size_t i = 0; i < count; ++i) engine_params.Items(static_cast<int32_t>(i)).Assign(engine_values_[i].param, true);
 }

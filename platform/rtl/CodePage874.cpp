@@ -30,6 +30,14 @@ constexpr std::array<char16_t, 128> BuildHighHalf() {
 
 constexpr std::array<char16_t, 128> kHighHalf = BuildHighHalf();
 
+// ASCII is the same byte in code page 874 and in UTF-8: the length of the
+// leading run that both conversions copy as it is.
+size_t AsciiPrefixLength(std::string_view text) {
+  size_t n = 0;
+  while (n < text.size() && static_cast<uint8_t>(text[n]) < 0x80) ++n;
+  return n;
+}
+
 }  // namespace
 
 bool Cp874ToUnicode(uint8_t byte, char32_t& code_point) {
@@ -64,9 +72,12 @@ bool UnicodeToCp874(char32_t code_point, uint8_t& byte) {
 }
 
 std::string Cp874ToUtf8(std::string_view text) {
+  const size_t ascii = AsciiPrefixLength(text);
+  if (ascii == text.size()) return std::string(text);
   std::string out;
   out.reserve(text.size() * 3);
-  for (size_t i = 0; i < text.size(); ++i) {
+  out.append(text.substr(0, ascii));
+  for (size_t i = ascii; i < text.size(); ++i) {
     const auto byte = static_cast<uint8_t>(text[i]);
     char32_t c;
     if (!Cp874ToUnicode(byte, c))
@@ -77,9 +88,12 @@ std::string Cp874ToUtf8(std::string_view text) {
 }
 
 std::string Utf8ToCp874(std::string_view text) {
+  const size_t ascii = AsciiPrefixLength(text);
+  if (ascii == text.size()) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
+  out.append(text.substr(0, ascii));
+  for (size_t i = ascii; i < text.size();) {
     const size_t start = i;
     const char32_t c = NextUtf8CodePoint(text, i);
     uint8_t byte;

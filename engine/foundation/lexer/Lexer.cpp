@@ -1,5 +1,8 @@
 #include "engine/foundation/lexer/Lexer.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/foundation/VTRVariant.h"
 #include "engine/foundation/lexer/Tokenizer.h"
 
@@ -67,16 +70,21 @@ bool TVTRLexer::GotoToken(int32_t n, TToken& token) {
 }
 
 void TVTRLexer::AddCommand() {
-  commands_.emplace_back();
+  // Statements average well over four characters a token with its
+  // separator: room for that many up front spares most growth of the first
+  // (mostly the only) command.
+  constexpr std::size_t kMostTokensReserved = 256;
+  std::vector<TToken>& tokens = commands_.emplace_back().tokens;
+  if (commands_.size() == 1) tokens.reserve(std::min(sql_.size() / 4 + 1, kMostTokensReserved));
   current_command_ = CommandCount() - 1;
 }
 
-void TVTRLexer::AddToken(const TToken& token) {
+void TVTRLexer::AddToken(TToken token) {
   TSQLCommand* command = CurrentCommand();
   if (command == nullptr) {
     AddCommand();
     command = &commands_.back();
   }
-  command->tokens.push_back(token);
+  command->tokens.push_back(std::move(token));
   command->cursor = static_cast<int32_t>(command->tokens.size()) - 1;
 }

@@ -53,7 +53,7 @@ class TVTRLexer {
   void AddCommand();
   // Appends a copy of the token to the current command (a new one when none is
   // current) and puts the cursor on it.
-  void AddToken(const TToken& token);
+  void AddToken(TToken token);
 
  private:
   friend class TVTRTokenizer;

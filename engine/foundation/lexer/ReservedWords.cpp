@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/rtl/TextCase.h"
 
 namespace {
 
@@ -33,10 +32,12 @@ static_assert(LongestWordIsKnown());
 
 int16_t FindReservedWord(std::string_view word) {
   if (word.empty() || word.size() > kLongestReservedWord) return kNotReservedWord;
-  // The table's words are upper case, so their byte order is the case-folded order.
-  const auto it = std::lower_bound(kByWord.begin(), kByWord.end(), word, [](int16_t n, std::string_view w) {
-    return CompareText(ReservedWordTable[n], w) < 0;
-  });
-  if (it != kByWord.end() && SameText(ReservedWordTable[*it], word)) return *it;
+  // The table's words are upper case, so the word folded once compares byte for byte.
+  std::array<char, kLongestReservedWord> folded;
+  std::transform(word.begin(), word.end(), folded.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+  const std::string_view upper(folded.data(), word.size());
+  const auto it = std::lower_bound(kByWord.begin(), kByWord.end(), upper,
+                                   [](int16_t n, std::string_view w) { return ReservedWordTable[n] < w; });
+  if (it != kByWord.end() && ReservedWordTable[*it] == upper) return *it;
   return kNotReservedWord;
 }

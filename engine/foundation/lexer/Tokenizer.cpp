@@ -1,6 +1,8 @@
 #include "engine/foundation/lexer/Tokenizer.h"
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/lexer/SQLParams.h"
@@ -16,8 +18,19 @@ bool IsDigit(char c) {
 bool IsNumberChar(char c) {
   return IsDigit(c) || c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-';
 }
+constexpr std::string_view kDelimiters = "><=(),/*:?|";
+
+// Per byte: whether it ends an open word (a delimiter, a blank, ";", or the
+// ".", "+" and "-" that start a token of their own after a word).
+constexpr std::array<bool, 256> kEndsWord = [] {
+  std::array<bool, 256> ends{};
+  for (char c : kDelimiters) ends[static_cast<unsigned char>(c)] = true;
+  for (char c : std::string_view(" \t\r\n;.+-")) ends[static_cast<unsigned char>(c)] = true;
+  return ends;
+}();
+
 bool IsDelimiter(char c) {
-  return std::string_view("><=(),/*:?|").find(c) != std::string_view::npos;
+  return kDelimiters.find(c) != std::string_view::npos;
 }
 
 }  // namespace
@@ -35,6 +48,8 @@ void TVTRTokenizer::Run() {
     } else if (c == ';') {
       EndCommand();
       Consume();
+    } else if (token_open_ && token_.kind == tktString && !kEndsWord[static_cast<unsigned char>(c)]) {
+      AppendRestOfWord();
     } else if (token_open_ && !StartsNewToken(c)) {
       AppendToOpenToken(c);
     } else {
@@ -97,6 +112,15 @@ void TVTRTokenizer::AppendToOpenToken(char c) {
   if (token_.kind == tktDot) token_.kind = tktInt;
   token_.text += c;
   Consume();
+}
+
+void TVTRTokenizer::AppendRestOfWord() {
+  // A word holds no line break, so only the column moves.
+  std::size_t end = pos_;
+  while (end < sql_.size() && !kEndsWord[static_cast<unsigned char>(sql_[end])]) ++end;
+  token_.text.append(sql_.substr(pos_, end - pos_));
+  at_.column += static_cast<int32_t>(end - pos_);
+  pos_ = end;
 }
 
 void TVTRTokenizer::StartToken(char c) {
@@ -207,7 +231,7 @@ void TVTRTokenizer::EndToken() {
   token_open_ = false;
   if (token_.kind == tktInt && token_.text.find_first_of(".eE") != std::string::npos) token_.kind = tktFloat;
   if (token_.kind == tktString) ClassifyWord();
-  lexer_.AddToken(token_);
+  lexer_.AddToken(std::move(token_));
 }
 
 void TVTRTokenizer::ClassifyWord() {

@@ -26,6 +26,8 @@ class TVTRTokenizer {
   void SkipBlockComment();
   bool StartsNewToken(char c) const;
   void AppendToOpenToken(char c);
+  // Appends the open word's following characters up to the first that ends it.
+  void AppendRestOfWord();
   void StartToken(char c);
   // Opens a token of the given kind at the reading position.
   void OpenToken(TVTRTokenKind kind);

@@ -55,7 +55,7 @@ void TVTRSQLExpression::ParseSearchCondition(const TVTRQueryContext* query, TVTR
 void TVTRSQLExpression::ParseValueExpression(const TVTRQueryContext* query, TVTRLexer& lexer) {
   root_.reset();
   ReadCurrentToken(query, lexer, 30136);
-  root_ = TVTRExpressionParser(lexer, token_, cursor_, options_, query_).ParseValue();
+  root_ = TVTRExpressionParser(lexer, token_, cursor_, options_, query_).ParseItemValue();
 }
 
 void TVTRSQLExpression::AssignCursor(TVTRCursor& cursor, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {

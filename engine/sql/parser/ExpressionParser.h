@@ -57,6 +57,11 @@ class TVTRExpressionParser {
   TVTRExprNodePtr ParseCondition();
   // A value expression, or nil.
   TVTRExprNodePtr ParseValue();
+  // ParseValue for a fresh parser at a list item of a statement (a VALUES
+  // or SET value, a select item). A parameter that stands alone, followed
+  // by a separator, a keyword or the end, becomes its constant at once, as
+  // the grammar reads it, without trying the alternatives.
+  TVTRExprNodePtr ParseItemValue();
 
  private:
   struct Mark {

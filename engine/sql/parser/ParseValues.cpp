@@ -49,6 +49,21 @@ TVTRExprNodePtr TVTRExpressionParser::ParseValue() {
                            &TVTRExpressionParser::ParseMimeToBin});
 }
 
+TVTRExprNodePtr TVTRExpressionParser::ParseItemValue() {
+  // Only an operator after the parameter would make it part of a longer value.
+  TToken next;
+  const bool alone = !lexer_.LookAheadToken(next) || next.kind == tktComma ||
+                     next.kind == tktRightParenthesis || next.kind == tktReservedWord;
+  if (alone) {
+    // The types the literal and the date parameter read; any other goes the long way.
+    if (TVTRExprNodePtr constant = ParseParameter([](const TVTRVariant& parameter) {
+          return parameter.IsNumeric() || parameter.IsString() || parameter.IsBlob() || parameter.IsDateTime();
+        }))
+      return constant;
+  }
+  return ParseValue();
+}
+
 TVTRExprNodePtr TVTRExpressionParser::ParseAdditive() {
   TVTRExprNodePtr tree = ParseTerm();
   if (!tree) return nullptr;

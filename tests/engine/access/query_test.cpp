@@ -155,6 +155,48 @@ TEST_F(Queries, ParametersReachTheProcessorAsEngineValuesInTheirOrder) {
   EXPECT_EQ(params[5].GetAsDate(), EncodeDate(2024, 5, 17));
 }
 
+TEST_F(Queries, APreparedQueryRunAgainHandsOverOnlyThatRunsValues) {
+  query_ = Query("insert into t values (:a, :b, :c)");
+  query_->Prepare();
+  query_->ParamByName("a")->SetAsString("first");
+  query_->ParamByName("b")->SetAsInteger(1);
+  query_->ParamByName("c")->SetAsDate(EncodeDate(2024, 5, 17));
+  query_->ExecSQL();
+
+  query_->ParamByName("a")->SetAsString("ที่สอง");
+  query_->ParamByName("b")->Clear();
+  query_->ParamByName("c")->SetAsFloat(2.5);
+  query_->ExecSQL();
+  {
+    const std::vector<TVTRSQLParam>& params = LastRun().params;
+    ASSERT_EQ(params.size(), 3u);
+    EXPECT_EQ(params[0].Name(), "a");
+    EXPECT_EQ(params[0].GetAsString(), Utf8ToCp874("ที่สอง"));
+    EXPECT_EQ(params[1].Name(), "b");
+    EXPECT_TRUE(params[1].IsNull()) << "a value cleared since the last run";
+    EXPECT_EQ(params[2].DataType(), bdtDouble) << "a value whose type changed since the last run";
+    EXPECT_DOUBLE_EQ(params[2].GetAsDouble(), 2.5);
+  }
+
+  // A refused value runs nothing; the next run has its own values.
+  query_->ParamByName("a")->SetAsString("中");
+  EXPECT_THROW(query_->ExecSQL(), EConvertError);
+  EXPECT_EQ(RunCount(), 2u);
+  query_->ParamByName("a")->SetAsString("third");
+  query_->ExecSQL();
+  EXPECT_EQ(LastRun().params[0].GetAsString(), "third");
+
+  // A new text with other names hands over those names only.
+  query_->SQL().SetText("insert into t values (:b, :d)");
+  query_->ParamByName("d")->SetAsInteger(4);
+  query_->ExecSQL();
+  const std::vector<TVTRSQLParam>& params = LastRun().params;
+  ASSERT_EQ(params.size(), 2u);
+  EXPECT_EQ(params[0].Name(), "b");
+  EXPECT_EQ(params[1].Name(), "d");
+  EXPECT_EQ(params[1].GetAsInteger(), 4);
+}
+
 TEST_F(Queries, TextTheCodePageCannotHoldIsRefusedBeforeTheProcessorRuns) {
   query_ = Query("insert into t values (:name)");
   query_->ParamByName("name")->SetAsString("中");

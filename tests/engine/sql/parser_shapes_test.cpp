@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "engine/sql/parser/ExpressionParser.h"
 #include "tests/engine/sql/ExpressionTable.h"
 #include "tests/engine/sql/TreeDescription.h"
+#include "platform/rtl/Format.h"
 #include "tests/support/EngineErrors.h"
 
 namespace {
@@ -89,6 +91,59 @@ TEST(ExpressionShapes, ParametersBecomeConstantsByTheTypeOfTheirValue) {
   EXPECT_EQ(ConditionTree("name = :head_bill AND total > :amount * 2", &params),
             "AND(=(name,'B0001'),>(total,MUL(2.5,2)))");
   EXPECT_EQ(ConditionTree("name = :missing", &params), "=(name,NULL)");
+}
+
+// A statement's list item read by ParseItemValue against the full grammar
+// (ParseValue): the tree, the constant's type and where the lexer stops. A
+// text starting with "(" is read from its second token.
+std::string ItemRead(std::string_view text, const TVTRSQLParams& params, bool whole_grammar) {
+  TVTRLexer lexer(text, &params);
+  lexer.NextCommand();
+  TToken token;
+  lexer.GotoToken(text.starts_with('(') ? 1 : 0, token);
+  const TVTRExpressionOptions options;
+  TVTRExpressionParser parser(lexer, token, nullptr, options, nullptr);
+  TVTRExprNodePtr root = whole_grammar ? parser.ParseValue() : parser.ParseItemValue();
+  if (!root) return "nil at " + token.text;
+  std::string tree;
+  if (TVTRExprNodeConst* constant = AsConstant(*root))
+    tree = "constant of type " + std::to_string(constant->Value().DataType()) + " ";
+  try {
+    tree += Describe(*root);
+  } catch (const EVTRException&) {
+    tree += "a tree holding a BLOB";  // BLOB constants have no text to show
+  }
+  return tree + " at " + std::to_string(lexer.GetCurrentTokenNo()) + " " + token.text;
+}
+
+TEST(ExpressionShapes, AParameterStandingAloneInAListReadsAsTheWholeGrammarReadsIt) {
+  TVTRSQLParams params;
+  const auto add = [&params](const char* name) -> TVTRSQLParam& {
+    TVTRSQLParam& param = params.AddParam();
+    param.SetName(name);
+    return param;
+  };
+  add("int").SetAsInteger(7);
+  add("big").SetAsLargeInt(int64_t{1} << 40);
+  add("real").SetAsDouble(2.5);
+  add("money").SetAsCurrency(12.25);
+  add("text").SetAsString("B0001");
+  add("wide").SetAsWideString(u"ก");
+  add("day").SetAsDate(EncodeDate(2024, 5, 17));
+  add("time").SetAsTime(EncodeTime(10, 30, 0, 0));
+  add("stamp").SetAsDateTime(EncodeDate(2024, 5, 17) + 0.5);
+  add("flag").SetAsLogical(true);
+  add("blob").SetBuffer("\x01\x02", 2, bdtBlob, TVTRBufferMode::Copy);
+  add("null_text").Clear(bdtString);
+  add("untyped");
+  for (const char* name : {"int", "big", "real", "money", "text", "wide", "day", "time", "stamp", "flag", "blob",
+                           "null_text", "untyped"}) {
+    for (const char* item : {":%s", "(:%s)", "(:%s, 1)", ":%s WHERE a = 1", ":%s AS b", ":%s + 1", ":%s - 1",
+                             ":%s * 2", ":%s || 'x'", ":%s x"}) {
+      const std::string text = Format(item, name);
+      EXPECT_EQ(ItemRead(text, params, false), ItemRead(text, params, true)) << text;
+    }
+  }
 }
 
 TEST(ExpressionShapes, ParsingStopsAtTheFirstTokenOutsideTheExpression) {

@@ -9,6 +9,8 @@ TEST(CodePage874, ThaiLettersMapToTis620Bytes) {
   EXPECT_EQ(Utf8ToCp874("กขค"), "\xA1\xA2\xA4");
   EXPECT_EQ(Cp874ToUtf8("\xA1\xA2\xA4"), "กขค");
   EXPECT_EQ(Utf8ToCp874("ABC 123"), "ABC 123");
+  EXPECT_EQ(Utf8ToCp874("no. กข 1"), "no. \xA1\xA2 1");
+  EXPECT_EQ(Cp874ToUtf8("no. \xA1\xA2 1"), "no. กข 1");
 }
 
 TEST(CodePage874, EveryDefinedByteRoundTripsAndTheWindowsAdditionsAreThere) {
