@@ -176,6 +176,29 @@ size_t OSFile::ReadAt(void* buffer, size_t count, int64_t offset) {
   return done;
 }
 
+size_t OSFile::ReadScatteredAt(std::span<iovec> parts, int64_t offset) {
+  size_t done = 0;
+  size_t first = 0;
+  while (first < parts.size()) {
+    const int count = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
+    const ssize_t n = ::preadv(descriptor_, parts.data() + first, count, offset + static_cast<int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EOSError(Format("Cannot read %d parts at %d from file", parts.size(), offset), path_, errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+    // Past the parts filled; a part filled in part continues where it stopped.
+    auto rest = static_cast<size_t>(n);
+    while (first < parts.size() && rest >= parts[first].iov_len) rest -= parts[first++].iov_len;
+    if (rest > 0) {
+      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + rest;
+      parts[first].iov_len -= rest;
+    }
+  }
+  return done;
+}
+
 void OSFile::WriteAt(const void* buffer, size_t count, int64_t offset) {
   if (count == 0) return;
   const int64_t end = offset + static_cast<int64_t>(count);

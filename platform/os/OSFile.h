@@ -17,8 +17,11 @@
 //
 // Every descriptor is opened with O_CLOEXEC. Errors raise EOSError, except
 // where a result says otherwise.
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 enum class OSFileAccess { kReadOnly, kReadWrite };
@@ -74,6 +77,10 @@ class OSFile {
 
   // Reads up to count bytes at offset; fewer only at the end of the file.
   size_t ReadAt(void* buffer, size_t count, int64_t offset);
+  // Reads the parts one after another from offset, with as few system calls
+  // as the parts allow; fewer bytes only at the end of the file. The parts
+  // are used up: their bases and lengths change.
+  size_t ReadScatteredAt(std::span<iovec> parts, int64_t offset);
   // Writes all count bytes at offset. Space beyond the current end is reserved
   // first, so a full disk fails here before any byte is written, and the
   // file keeps its size. Callers serialise the growth of a shared file.

@@ -12,6 +12,13 @@ int32_t TVTRTemporaryStream::Write(const void* buffer, int32_t count) {
   return Inner().Write(buffer, count);
 }
 
+void TVTRTemporaryStream::AdoptMemory(VTRBufferPtr block) {
+  memory_ = std::make_unique<TVTRMemoryStream>(block.get());
+  block.release();
+  file_.reset();
+  file_name_.clear();
+}
+
 void TVTRTemporaryStream::MoveToFile() {
   // Until the copy is complete the memory stream stays the stream's content,
   // and a failed copy leaves no file behind.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/foundation/ValueBuffer.h"
 #include "engine/foundation/stream/VTRFileStream.h"
 #include "engine/foundation/stream/VTRMemoryStream.h"
 #include "engine/foundation/stream/VTRStream.h"
@@ -27,6 +28,9 @@ class TVTRTemporaryStream : public TVTRStream {
   // While in memory: the bytes' block, handed over as TVTRMemoryStream::TakeMemory
   // does; nil otherwise or when there are none.
   void* TakeMemory() noexcept { return memory_ ? memory_->TakeMemory() : nullptr; }
+  // Makes the block the stream's bytes, in memory, at position 0: its size
+  // as the engine memory manager gave it out is the stream's size.
+  void AdoptMemory(VTRBufferPtr block);
   bool KeepInMemory() const { return keep_in_memory_; }
   // The temporary file's name; empty while in memory.
   const std::string& TemporaryFileName() const { return file_name_; }

@@ -163,14 +163,16 @@ void TVTRBlobPageSequence::Read(int32_t first_page, CachedBlobValue& value) {
 
   uint8_t* data = value.Allocate(first.Header.StoredSize);
   const int64_t stored_size = first.Header.StoredSize;
+  std::vector<PageDataPiece> pieces;
+  pieces.reserve(data_pages.size());
   int64_t done = 0;
   for (size_t i = 0; i < data_pages.size(); ++i) {
     const int32_t from = i == 0 ? kSequenceDataAt : 0;
-    const int64_t count = std::min<int64_t>(stored_size - done, data_size - from);
-    HeldPage page(pages_.GetPage(session_id_, data_pages[i], ptTableBlob));
-    std::memcpy(data + done, page->Data() + from, count);
+    const auto count = static_cast<int32_t>(std::min<int64_t>(stored_size - done, data_size - from));
+    pieces.push_back({data_pages[i], from, count, data + done});
     done += count;
   }
+  pages_.ReadPageData(session_id_, ptTableBlob, pieces);
   value.BlockCount = first.Header.BlockCount;
   value.UncompressedSize = first.Header.UncompressedSize;
   value.Modified = false;

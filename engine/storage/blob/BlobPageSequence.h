@@ -14,8 +14,10 @@
 //                      next-page field
 //
 // A sequence of L stored bytes has 1 + ceil((L - (D - 32)) / D) data pages.
-// Every page is used through the page cache in one session and released on
-// every path.
+// Pages are written and the first page and the list read through the page
+// cache in one session, each released on every path; the data pages are
+// read with the page manager's ReadPageData, in runs past the cache where the
+// cache does not hold them.
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +34,8 @@ class TVTRBlobPageSequence {
   // Stores the value and answers its first page. When it fails, the pages it
   // added are deleted again.
   int32_t Store(const CachedBlobValue& value);
-  // Fills the value; 20162 when the sequence cannot be followed.
+  // Fills the value; 20162 when the sequence cannot be followed, the page
+  // manager's errors when a page cannot be read.
   void Read(int32_t first_page, CachedBlobValue& value);
   // Deletes the data pages and the pages of the list.
   void Delete(int32_t first_page);

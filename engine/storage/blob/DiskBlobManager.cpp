@@ -175,27 +175,26 @@ void TVTRDiskBlobManager::SaveBlob(uint8_t* record, int32_t field_no, TVTRLocalB
   SetBufferBit(empty, field_no, record);
 }
 
-void TVTRDiskBlobManager::LoadBlob(int32_t session_id, uint8_t* record, int32_t field_no) {
-  CachedBlobValue* entry = nullptr;
-  const TVTRBlobReference reference = GetBlobRef(record, field_no, entry);
-  if (entry != nullptr || !reference.HasStoredValue()) return;
-  CachedBlobValue value;
-  ReadBlobValue(session_id, value, reference);
-  NewCachedValue(record, field_no) = std::move(value);
-}
-
-void TVTRDiskBlobManager::ReadBlob(int32_t session_id, uint8_t* record, TStream& destination,
+void TVTRDiskBlobManager::ReadBlob(int32_t session_id, uint8_t* record, TVTRTemporaryStream& destination,
                                    TVTRBLOBDescriptor& descriptor, int32_t field_no) {
   if (IsNull(record, field_no)) {
     descriptor.block_count = 0;
     descriptor.uncompressed_size = 0;
     return;
   }
-  LoadBlob(session_id, record, field_no);
   CachedBlobValue* entry = nullptr;
-  GetBlobRef(record, field_no, entry);
-  if (entry == nullptr) RaiseUnreadable();
-  if (entry->DataSize > 0) destination.WriteBuffer(entry->Bytes(), entry->DataSize);
+  const TVTRBlobReference reference = GetBlobRef(record, field_no, entry);
+  CachedBlobValue stored;
+  if (entry != nullptr) {
+    // A value written for the record and not yet stored: the stream gets a copy.
+    if (entry->DataSize > 0) destination.WriteBuffer(entry->Bytes(), entry->DataSize);
+  } else {
+    // A stored value is read for the stream alone: its block becomes the stream's bytes.
+    if (!reference.HasStoredValue()) RaiseUnreadable();
+    ReadBlobValue(session_id, stored, reference);
+    entry = &stored;
+    if (stored.DataSize > 0) destination.AdoptMemory(std::move(stored.Data));
+  }
   descriptor.block_count = entry->BlockCount;
   descriptor.uncompressed_size = entry->UncompressedSize;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/foundation/blob/VTRBLOBDescriptor.h"
+#include "engine/foundation/stream/VTRTemporaryStream.h"
 #include "engine/storage/pager/PageManager.h"
 #include "engine/storage/blob/BlobCache.h"
 #include "engine/storage/blob/BlobFormat.h"
@@ -103,13 +104,13 @@ class TVTRDiskBlobManager {
   // Takes a value written through a cursor's stream into the cache, unless
   // the stream was not modified; the field is null when the value is empty.
   void SaveBlob(uint8_t* record, int32_t field_no, TVTRLocalBLOBStream& stream);
-  // Loads the field's stored value into the cache unless it is there.
-  void LoadBlob(int32_t session_id, uint8_t* record, int32_t field_no);
-  // Writes the field's stored bytes to `destination` and describes them in
-  // the descriptor (block count and size 0 for a null field); 20162 for a
-  // field with no readable value.
-  void ReadBlob(int32_t session_id, uint8_t* record, TStream& destination, TVTRBLOBDescriptor& descriptor,
-                int32_t field_no);
+  // Gives `destination`, empty and in memory, the field's stored bytes and
+  // describes them in the descriptor (block count and size 0 for a null
+  // field): a copy of the cached value written for the record, else the
+  // value read from its pages, with no cache entry; 20162 for a field with
+  // no readable value.
+  void ReadBlob(int32_t session_id, uint8_t* record, TVTRTemporaryStream& destination,
+                TVTRBLOBDescriptor& descriptor, int32_t field_no);
 
   // Stores the changed values of every BLOB field, writing their references
   // into the record. A field set to null through its value names no value

@@ -187,6 +187,19 @@ bool TVTRDatabaseFile::ReadBuffer(void* buffer, int64_t count, int64_t position)
   }
 }
 
+bool TVTRDatabaseFile::ReadScattered(std::span<iovec> parts, int64_t position) {
+  CheckOpen("ReadScattered");
+  if (position < 0) return false;
+  size_t count = 0;
+  for (const iovec& part : parts) count += part.iov_len;
+  if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeRead(file_name_, position, static_cast<int64_t>(count));
+  try {
+    return file_.ReadScatteredAt(parts, position) == count;
+  } catch (const EOSError&) {
+    return false;
+  }
+}
+
 void TVTRDatabaseFile::ReadAt(void* buffer, int64_t count, int64_t position) {
   if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeRead(file_name_, position, count);
   file_.ReadAt(buffer, static_cast<size_t>(count), position);

@@ -14,6 +14,7 @@
 //
 // The object takes no lock of its own: its owner serialises every call.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/os/OSFile.h"
@@ -66,6 +67,10 @@ class TVTRDatabaseFile {
   // Reads count bytes at position; false on an I/O error. A read at or past
   // the end succeeds and leaves the rest of the buffer as it was.
   bool ReadBuffer(void* buffer, int64_t count, int64_t position);
+  // Fills the parts one after another from position, in one system call
+  // where it can (the parts are used up); false on an I/O error or when the
+  // file ends before the last part is filled.
+  bool ReadScattered(std::span<iovec> parts, int64_t position);
   // ReadBuffer, once more on failure, then raises with native_error.
   void ReadBufferChecked(void* buffer, int32_t native_error, int64_t position, int64_t count);
   void WriteBuffer(const void* buffer, int32_t native_error, int64_t position, int64_t count);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 #include "engine/foundation/Invariant.h"
 #include "engine/foundation/VTRCompression.h"
@@ -187,8 +190,16 @@ void TVTRDiskPageManager::CheckPassword() {
   }
 }
 
-bool TVTRDiskPageManager::IsEncipheredPage(const TVTRPage& page) const {
-  return cipher_ != nullptr && free_space_ != nullptr && !free_space_->IsMapPage(page.PageNo());
+bool TVTRDiskPageManager::IsEncipheredPage(int32_t page_no) const {
+  return cipher_ != nullptr && free_space_ != nullptr && !free_space_->IsMapPage(page_no);
+}
+
+void TVTRDiskPageManager::DecipherReadPage(int32_t page_no, const uint8_t* header, uint8_t* data) {
+  if (!IsEncipheredPage(page_no)) return;
+  const bool deciphered =
+      cipher_->DecipherPageData(PageCipherAlgorithmOf(header), data, static_cast<size_t>(PageDataSize()));
+  if (!deciphered || CalcCRC32(0, data, PageDataSize()) != PageCRCOf(header))
+    throw EVTRException::CreateFmt(30446, "Decrypt page error. Check CRC failed. PageNo: %d", page_no);
 }
 
 void TVTRDiskPageManager::CloseDatabase() {
@@ -306,14 +317,36 @@ bool TVTRDiskPageManager::ReadPage(TVTRPage& page) {
     page.SetVersion(kFreedPageVersion);
     return false;
   }
-  if (IsEncipheredPage(page)) {
-    uint8_t* buffer = page.Buffer();
-    const bool deciphered = cipher_->DecipherPageData(PageCipherAlgorithmOf(buffer), page.Data(),
-                                                      static_cast<size_t>(page.DataSize()));
-    if (!deciphered || CalcCRC32(0, page.Data(), page.DataSize()) != PageCRCOf(buffer)) {
-      throw EVTRException::CreateFmt(30446, "Decrypt page error. Check CRC failed. PageNo: %d",
-                                     page.PageNo());
-    }
+  DecipherReadPage(page.PageNo(), page.Buffer(), page.Data());
+  return true;
+}
+
+bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) {
+  // Each page's header goes to run_headers_, its data area straight to the
+  // piece's bytes when the piece is the whole area, else to run_partial_.
+  const int32_t header_size = PageHeaderSize();
+  const int32_t data_size = PageDataSize();
+  const auto whole = [data_size](const PageDataPiece& piece) { return piece.From == 0 && piece.Count == data_size; };
+  run_headers_.resize(run.size() * static_cast<size_t>(header_size));
+  run_partial_.resize(static_cast<size_t>(std::ranges::count_if(run, std::not_fn(whole))) *
+                      static_cast<size_t>(data_size));
+  run_parts_.clear();
+  uint8_t* partial = run_partial_.data();
+  for (size_t i = 0; i < run.size(); ++i) {
+    FreeSpaceManager().CheckNotMapPage(run[i].PageNo);
+    run_parts_.push_back({run_headers_.data() + i * header_size, static_cast<size_t>(header_size)});
+    uint8_t* data = whole(run[i]) ? run[i].Out : std::exchange(partial, partial + data_size);
+    run_parts_.push_back({data, static_cast<size_t>(data_size)});
+  }
+  if (!file_.ReadScattered(run_parts_, GetPageOffset(run.front().PageNo)))
+    throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", run.front().PageNo);
+  partial = run_partial_.data();
+  for (size_t i = 0; i < run.size(); ++i) {
+    const uint8_t* header = run_headers_.data() + i * header_size;
+    CheckPageType(PageTypeOf(header), expected_type);
+    uint8_t* data = whole(run[i]) ? run[i].Out : std::exchange(partial, partial + data_size);
+    DecipherReadPage(run[i].PageNo, header, data);
+    if (!whole(run[i])) std::memcpy(run[i].Out, data + run[i].From, static_cast<size_t>(run[i].Count));
   }
   return true;
 }
@@ -322,7 +355,7 @@ void TVTRDiskPageManager::WritePage(TVTRPage& page) {
   CoverBeforeWrite(page.PageNo());
   page.SetVersion(NextPageVersion(page.Version()));
   const uint8_t* image = page.Buffer();
-  if (page.MayEncipher() && IsEncipheredPage(page)) {
+  if (page.MayEncipher() && IsEncipheredPage(page.PageNo())) {
     // The cached page stays plain: a scratch copy is enciphered and written.
     SetPageCipherOf(page.Buffer(), password_.Algorithm, CalcCRC32(0, page.Data(), page.DataSize()));
     scratch_.assign(page.Buffer(), page.Buffer() + PageSize());

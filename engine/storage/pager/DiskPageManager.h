@@ -155,6 +155,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void TruncateFreeTail();
 
  protected:
+  // Reads the run's pages with one positioned read past the cache.
+  bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) override;
   // Reads the counter and the state byte without the header lock: a commit
   // raises the counter with the same write that sets state 2 again.
   std::optional<int32_t> ReadCommittedCounter() override;
@@ -164,7 +166,10 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void MakePasswordCheck();
   void CheckPassword();
   // Whether the page's data area is enciphered on disk.
-  bool IsEncipheredPage(const TVTRPage& page) const;
+  bool IsEncipheredPage(int32_t page_no) const;
+  // Deciphers a page's data area read from the file and checks its CRC
+  // (30446); nothing for a page stored plain.
+  void DecipherReadPage(int32_t page_no, const uint8_t* header, uint8_t* data);
   void CheckStoredLayout() const;
   void ResetLayout();
   int64_t HeaderLockByte() const { return lock_block_offset_ + kHeaderLockByteInBlock; }
@@ -202,6 +207,11 @@ class TVTRDiskPageManager : public TVTRPageManager {
   TVTRPassword password_;
   std::unique_ptr<TVTRPageCipher> cipher_;  // in an encrypted database only
   std::vector<uint8_t> scratch_;            // the enciphered image of the page being written
+  // Reused by ReadPageRun: the run's page headers, the data areas of pages
+  // read in part, and the parts of the one read.
+  std::vector<uint8_t> run_headers_;
+  std::vector<uint8_t> run_partial_;
+  std::vector<iovec> run_parts_;
   int16_t lock_block_size_ = kLockBlockSize;
   int32_t header_lock_depth_ = 0;
   int64_t header_lock_byte_ = 0;  // the byte the outermost LockHeader took

@@ -1,6 +1,7 @@
 #include "engine/storage/pager/PageManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/foundation/Invariant.h"
 #include "engine/foundation/VTRExcept.h"
@@ -11,6 +12,8 @@ namespace {
 
 // Enough to take back the buffers of one batch of early writes.
 constexpr size_t kMaxSpareBuffers = 512;
+// Pages read from storage with one call, at most: 256 KiB of 4 KiB pages.
+constexpr size_t kMaxPageRun = 64;
 // The changed pages a session keeps before it writes new ones early.
 constexpr int32_t kEarlyWriteBytes = 4 << 20;
 constexpr int32_t kLeastEarlyWritePages = 64;
@@ -111,17 +114,48 @@ TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, u
   loaded->AllocBuffer();
   TVTRPage& page = *loaded;
   if (!ReadPage(page)) throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", page_no);
-  CheckLoadedType(page, expected_type);
+  CheckPageType(page.PageType(), expected_type);
   page.checked_epoch_ = check_epoch_;
   shared_pages_.Add(std::move(loaded));
   return &page;
 }
 
-void TVTRPageManager::CheckLoadedType(const TVTRPage& page, uint16_t expected_type) const {
-  if (page_header_size_ > 0 && expected_type != kAnyPageType && page.PageType() != expected_type) {
+void TVTRPageManager::CheckPageType(uint16_t found, uint16_t expected_type) const {
+  if (page_header_size_ > 0 && expected_type != kAnyPageType && found != expected_type) {
     throw EVTRException::CreateFmt(
         20153, "Invalid page type. Possibly data is corrupted. Expected type %d, but found %d", expected_type,
-        page.PageType());
+        found);
+  }
+}
+
+void TVTRPageManager::ReadPageData(int32_t session_id, uint16_t expected_type,
+                                   std::span<const PageDataPiece> pieces) {
+  const SessionPageSet& set = SessionSet(session_id);
+  size_t run_start = 0;  // the pieces from run_start on wait to be read as one run
+  const auto read_run = [&](size_t end) {
+    const std::span<const PageDataPiece> run = pieces.subspan(run_start, end - run_start);
+    if (!run.empty() && !ReadPageRun(run, expected_type)) CopyThroughCache(session_id, expected_type, run);
+    run_start = end;
+  };
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const PageDataPiece& piece = pieces[i];
+    VTR_ASSERT(piece.From >= 0 && piece.Count >= 0 && piece.From + piece.Count <= PageDataSize());
+    if (set.DirtyPages.Find(piece.PageNo) != nullptr || shared_pages_.Find(piece.PageNo) != nullptr) {
+      read_run(i);
+      CopyThroughCache(session_id, expected_type, pieces.subspan(i, 1));
+      run_start = i + 1;
+    } else if (i > run_start && (piece.PageNo != pieces[i - 1].PageNo + 1 || i - run_start >= kMaxPageRun)) {
+      read_run(i);
+    }
+  }
+  read_run(pieces.size());
+}
+
+void TVTRPageManager::CopyThroughCache(int32_t session_id, uint16_t expected_type,
+                                       std::span<const PageDataPiece> pieces) {
+  for (const PageDataPiece& piece : pieces) {
+    HeldPage page(GetPage(session_id, piece.PageNo, expected_type));
+    std::memcpy(piece.Out, page->Data() + piece.From, static_cast<size_t>(piece.Count));
   }
 }
 
@@ -130,7 +164,7 @@ void TVTRPageManager::RefreshShared(TVTRPage& page, uint16_t expected_type) {
   // A page that cannot be read again, or that another process reused for
   // something else, leaves the cache rather than be served stale.
   try {
-    if (RefreshPage(page)) CheckLoadedType(page, expected_type);
+    if (RefreshPage(page)) CheckPageType(page.PageType(), expected_type);
   } catch (...) {
     shared_pages_.Delete(page.PageNo());
     throw;

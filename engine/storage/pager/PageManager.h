@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,14 @@ struct SessionPageMark {
   // early under it, so that a rollback to the mark finds every page the
   // session had changed before it in its list or on disk as it stood.
   std::vector<bool> NewPages;
+};
+
+// Bytes of one page's data area that ReadPageData copies to Out.
+struct PageDataPiece {
+  int32_t PageNo = 0;
+  int32_t From = 0;  // offset in the data area
+  int32_t Count = 0;
+  uint8_t* Out = nullptr;
 };
 
 struct SessionPageSet {
@@ -91,6 +100,14 @@ class TVTRPageManager {
   // Whether a page the session allocated may be written before its commit
   // and read back from storage; not by default.
   virtual bool MayWriteEarly() const { return false; }
+
+  // Copies the pieces as the session's GetPage would show their pages,
+  // without keeping the pages: a page the session changed or the cache holds
+  // is copied from there; the others are read from storage in runs of
+  // consecutive page numbers straight into the pieces and stay out of the
+  // cache, so a long value read once does not evict what the cache keeps.
+  // Raises what GetPage raises; a run that storage cannot fill raises 10474.
+  void ReadPageData(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
 
   // A read whose table the session holds read-locked, so that no other
   // process commits to that table until it ends. Each begin reads the
@@ -153,6 +170,11 @@ class TVTRPageManager {
   // After a commit that failed and was undone in storage, the pages it gave
   // back are the session's to give back again.
   void RestoreDeletedPages(int32_t session_id, std::vector<int32_t> deleted);
+  // Fills the pieces of a run of consecutive pages from storage, checking
+  // each page's type; false when this manager reads page by page only.
+  virtual bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) { return false; }
+  // Raises 20153 when a page of another type is found where expected_type was asked for.
+  void CheckPageType(uint16_t found, uint16_t expected_type) const;
   // The file's change counter while the file says no commit is being written;
   // nothing when that cannot be known (outside multi-user mode, a commit in
   // progress, a file marked for repair, a failed read).
@@ -168,7 +190,7 @@ class TVTRPageManager {
   SessionPageSet& SessionSet(int32_t session_id);
   SessionPageSet* FindSessionSet(int32_t session_id);
   TVTRPage* LoadSharedPage(int32_t session_id, int32_t page_no, uint16_t expected_type);
-  void CheckLoadedType(const TVTRPage& page, uint16_t expected_type) const;
+  void CopyThroughCache(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
   void RefreshShared(TVTRPage& page, uint16_t expected_type);
   void TakeInUse(TVTRPage& page, SessionPageSet& set);
   // A changed page joins the session's changes.

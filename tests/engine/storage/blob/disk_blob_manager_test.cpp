@@ -116,7 +116,7 @@ TEST_F(BlobManager, ReplacingAValueDeletesTheOldOneAndEmptyingItLeavesTheFieldNu
   EXPECT_EQ(pages_.LivePages(), live);
   TVTRBLOBDescriptor descriptor;
   descriptor.block_count = 9;
-  TVTRMemoryStream destination;
+  TVTRTemporaryStream destination(true);
   manager_.ReadBlob(kBlobSession, record_.data(), destination, descriptor, kPictureField);
   EXPECT_EQ(descriptor.block_count, 0);
   EXPECT_EQ(destination.Size(), 0);
@@ -156,7 +156,7 @@ TEST_F(BlobManager, AHandleIsHonouredOnlyWhileItsEntryIsListed) {
 
 TEST_F(BlobManager, AFieldThatIsNotNullButHasNoValueCannotBeRead) {
   SetBufferBit(false, kNoteField, record_.data());
-  TVTRMemoryStream destination;
+  TVTRTemporaryStream destination(true);
   TVTRBLOBDescriptor descriptor;
   EXPECT_ENGINE_ERROR(manager_.ReadBlob(kBlobSession, record_.data(), destination, descriptor, kNoteField),
                       20162, "Cannot read BLOB field value");

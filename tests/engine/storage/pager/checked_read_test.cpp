@@ -9,23 +9,9 @@
 
 #include "tests/engine/storage/HelperProcess.h"
 #include "tests/engine/storage/StorageFixtures.h"
-#include "engine/storage/pager/FileSeam.h"
+#include "tests/engine/storage/common/ReadCounter.h"
 
 namespace {
-
-// Counts the reads of one database file.
-class ReadCounter : public TVTRFileSeam {
- public:
-  explicit ReadCounter(std::string file) : file_(std::move(file)) {}
-  void BeforeRead(const std::string& file, int64_t, int64_t) override {
-    if (file == file_) ++reads_;
-  }
-  int64_t Take() { return std::exchange(reads_, 0); }
-
- private:
-  std::string file_;
-  int64_t reads_ = 0;
-};
 
 class CheckedReads : public ::testing::Test {
  protected:
