@@ -192,6 +192,7 @@ bool TVTRDiskPageManager::IsEncipheredPage(const TVTRPage& page) const {
 }
 
 void TVTRDiskPageManager::CloseDatabase() {
+  if (free_space_ != nullptr) free_space_->GiveBackReserve();
   free_space_.reset();
   journal_.reset();
   cipher_.reset();
@@ -361,6 +362,11 @@ void TVTRDiskPageManager::AllocatePage(TVTRPage& page) {
 
 void TVTRDiskPageManager::FreePage(int32_t page_no) {
   FreeSpaceManager().FreePage(page_no);
+}
+
+void TVTRDiskPageManager::Rollback(int32_t session_id) {
+  TVTRPageManager::Rollback(session_id);
+  if (free_space_ != nullptr) free_space_->GiveBackReserve();
 }
 
 void TVTRDiskPageManager::DeletePage(int32_t session_id, int32_t page_no) {
