@@ -3,6 +3,7 @@
 // change by another process, and automatic transactions.
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "engine/access/LocalCursor.h"
 #include "engine/foundation/VTRExcept.h"
@@ -10,6 +11,25 @@
 #include "engine/storage/constraints/ConstraintManager.h"
 #include "engine/storage/disk/DiskTableData.h"
 #include "engine/storage/fields/FieldManager.h"
+
+namespace {
+
+// A write under the table's write lock is a checked read of the page cache,
+// as a read under the read lock is: no other process commits to the table
+// while the lock is held, so the change counter read once stands for every
+// page the write reads, and the session's own commit at its end carries the
+// pages it wrote over to the counter it raised.
+class WriteBracket {
+ public:
+  WriteBracket(TVTRTableData& table, bool multi_user) {
+    if (multi_user) checked_.emplace(*table.PageManager);
+  }
+
+ private:
+  std::optional<CheckedReadScope> checked_;
+};
+
+}  // namespace
 
 bool TVTRLocalCursor::MultiUserDisk() const {
   return disk_table_ && Session->MultiUser;
@@ -89,6 +109,7 @@ void TVTRLocalCursor::Post(bool is_insert) {
   }
   std::exception_ptr failure;
   try {
+    const WriteBracket checked(table, multi_user);
     WriteRecord(is_insert);
   } catch (...) {
     failure = std::current_exception();
@@ -167,6 +188,7 @@ void TVTRLocalCursor::Delete() {
   }
   std::exception_ptr failure;
   try {
+    const WriteBracket checked(table, multi_user);
     DeleteCurrent();
   } catch (...) {
     failure = std::current_exception();

@@ -4,8 +4,9 @@
 // What the journal holds: the file header's before-image, and the
 // before-image of every page of the file that the commit overwrites in
 // place: the session's changed pages, the pages it gives back (their freed
-// mark), the free-space map pages that giving them back rewrites, and the map
-// pages that a cut of the file's end would lose. Most are known before the
+// mark), the free-space map pages that giving them back, or giving back the
+// unused pages of a multi-user run, rewrites, and the map pages that a cut of
+// the file's end would lose. Most are known before the
 // commit begins and reach the journal in one write; a page found later
 // reaches it before it is overwritten. Pages the session allocated need no
 // before-image: they were free before, the maps keep them allocated whatever
@@ -72,6 +73,9 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
     WriteHeader();
     if (flush) file_.FlushFileBuffers();
     TVTRPageManager::Commit(session_id);
+    // Inside the commit, as the deleted pages: a kill leaves the header and
+    // the maps agreeing, with the run's pages given back or still reserved.
+    FreeSpaceManager().GiveBackReserve();
     if (flush) file_.FlushFileBuffers();
     header_.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.ChangeCounter) + 1);
     header_.DatabaseState = found_state;
@@ -91,7 +95,7 @@ void TVTRDiskPageManager::StartJournal(int32_t session_id, bool flush) {
   if (!file_.IsWritable()) return;
   const JournalHeader header{NewSalt(),           PageSize(),          header_offset_,  file_.Identity(),
                              header_.ChangeCounter, header_.PageCount, file_.GetSize()};
-  journal_->Start(header, file_.Permissions(kExamineError));
+  journal_->Start(header, [this] { return file_.Permissions(kExamineError); });
   std::copy(header_image_.begin(), header_image_.end(), journal_->Add(kJournalFileHeaderEntry, kFileHeaderSize));
   const SessionPageSet& changes = *PendingChanges(session_id);
   std::vector<int32_t> added = changes.AddedPages;
@@ -104,6 +108,8 @@ void TVTRDiskPageManager::StartJournal(int32_t session_id, bool flush) {
     AddBeforeImage(page_no);
     for (const int32_t map_page : FreeSpaceManager().MapPagesOf(page_no)) AddBeforeImage(map_page);
   }
+  for (const int32_t page_no : FreeSpaceManager().ReservedPages())
+    for (const int32_t map_page : FreeSpaceManager().MapPagesOf(page_no)) AddBeforeImage(map_page);
   journal_->Write(flush);
 }
 

@@ -203,6 +203,7 @@ void TVTRDiskPageManager::DecipherReadPage(int32_t page_no, const uint8_t* heade
 }
 
 void TVTRDiskPageManager::CloseDatabase() {
+  if (free_space_ != nullptr) free_space_->GiveBackReserve();
   free_space_.reset();
   journal_.reset();
   cipher_.reset();
@@ -394,6 +395,11 @@ void TVTRDiskPageManager::AllocatePage(TVTRPage& page) {
 
 void TVTRDiskPageManager::FreePage(int32_t page_no) {
   FreeSpaceManager().FreePage(page_no);
+}
+
+void TVTRDiskPageManager::Rollback(int32_t session_id) {
+  TVTRPageManager::Rollback(session_id);
+  if (free_space_ != nullptr) free_space_->GiveBackReserve();
 }
 
 void TVTRDiskPageManager::DeletePage(int32_t session_id, int32_t page_no) {

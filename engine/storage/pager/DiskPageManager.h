@@ -24,7 +24,9 @@
 // outside a commit are not journaled; see FreeSpaceManager.h. Allocations
 // held in memory (single-user or exclusive) are written under the header
 // lock before the commit's journal starts; those that no commit or other map
-// operation followed are dropped at close, leaving their pages free.
+// operation followed are dropped at close, leaving their pages free. The
+// unused pages of a multi-user run are given back inside the next commit,
+// after its deleted pages, and at a rollback and at close.
 //
 // Callers serialise all calls (the database object's critical section).
 #include <array>
@@ -81,6 +83,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void DeletePage(int32_t session_id, int32_t page_no) override;
   TVTRPage* GetPage(int32_t session_id, int32_t page_no, uint16_t expected_type) override;
   void Commit(int32_t session_id) override { Commit(session_id, false); }
+  // Also gives back the pages of a run that no session was handed.
+  void Rollback(int32_t session_id) override;
   // Raises 20213 when the header lock cannot be had, and the journal's errors
   // when it cannot be written; nothing is written then. Any later failure
   // puts the file back as it was before it is reported, and the session

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/DiskPageManager.h"
@@ -19,6 +21,9 @@ constexpr uint8_t kExtentFull = 3;
 constexpr uint8_t kFirstRoomlessEntry = 2;  // 0 and 1 have room, 2 and 3 do not
 
 constexpr int32_t kFirstGrowStep = 6;
+constexpr int32_t kLongestRun = 64;
+// A growth the disk has no room for.
+constexpr int32_t kNoRoomError = 30370;
 
 // The index of the first byte of a map page's data that is not 0xFF (a
 // full run of pages or extents), or `size` when all are. Allocation scans
@@ -269,12 +274,56 @@ void TVTRDatabaseFreeSpaceManager::SaveHeader() {
 }
 
 int32_t TVTRDatabaseFreeSpaceManager::AllocatePage() {
+  if (!reserve_.empty()) {
+    const int32_t page_no = reserve_.back();
+    reserve_.pop_back();
+    return page_no;
+  }
+  if (may_hold_) return AllocateRun(1);
+  const int32_t length = run_length_;
+  run_length_ = std::min(run_length_ * 2, kLongestRun);
+  if (length == 1) return AllocateRun(1);
+  try {
+    return AllocateRun(length);
+  } catch (const EVTRException& e) {
+    // A disk with room for fewer pages than the run still gives one.
+    if (e.NativeError() != kNoRoomError) throw;
+    return AllocateRun(1);
+  }
+}
+
+int32_t TVTRDatabaseFreeSpaceManager::AllocateRun(int32_t count) {
   Operation operation(*this, 20231, false);
-  int32_t page_no = FindFreePage();
-  if (page_no == -1) page_no = Grow();
-  last_used_page_ = std::max(last_used_page_, page_no);
+  std::vector<int32_t> run;
+  run.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t page_no = FindFreePage();
+    if (page_no == -1) page_no = Grow();
+    last_used_page_ = std::max(last_used_page_, page_no);
+    run.push_back(page_no);
+  }
   operation.Finish(true);
+  std::sort(run.begin(), run.end(), std::greater<>());
+  const int32_t page_no = run.back();
+  run.pop_back();
+  reserve_ = std::move(run);
   return page_no;
+}
+
+void TVTRDatabaseFreeSpaceManager::GiveBackReserve() noexcept {
+  run_length_ = 1;
+  if (reserve_.empty()) return;
+  // Forgotten first: after a failure part of them may be free in the file.
+  const std::vector<int32_t> pages = std::exchange(reserve_, {});
+  try {
+    Operation operation(*this, 20232, true);
+    for (const int32_t page_no : pages) SetPageUsed(page_no, false);
+    last_used_page_ = FindLastUsedPage();
+    TrimTail();
+    operation.Finish();
+  } catch (...) {
+    // The pages stay marked used, named by nothing: a repair finds them.
+  }
 }
 
 void TVTRDatabaseFreeSpaceManager::FreePage(int32_t page_no) {

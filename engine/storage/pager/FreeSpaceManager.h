@@ -30,6 +30,17 @@
 // journal and before any other map operation; until then the file says the
 // pages are free, and a process that dies leaves them so (and at most a file
 // longer than its header, which the next growth takes back).
+//
+// Runs of pages: where other processes may allocate (multi-user), an
+// allocation that finds no page reserved takes a run of pages under one
+// header lock, marked used in the file as one allocation marks its page, and
+// hands them out one by one without a lock. The run doubles with each lock
+// the same transaction needs (1, 2, 4 .. 64 pages), so a commit that allocates
+// one page costs what it did. What no session was handed is given back by the
+// next commit (inside it, journaled as the pages it deletes) or rollback, and
+// at close: other processes see the reserved pages as used meanwhile, and a
+// process that dies leaves them marked used but named by nothing, a leak that
+// a repair finds; no page is ever handed out twice.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -56,6 +67,11 @@ class TVTRDatabaseFreeSpaceManager {
   // none is held. A write that fails keeps it held for the next try.
   void WriteHeldAllocations();
   bool HoldsAllocations() const { return held_; }
+  // Marks the reserved pages of a run free again, under the header lock. A
+  // failure leaves them marked used (a leak a repair finds): they are never
+  // handed out again either way.
+  void GiveBackReserve() noexcept;
+  const std::vector<int32_t>& ReservedPages() const { return reserve_; }
 
   // Raises LastUsedPage to the highest page the maps call used, when an
   // allocation cut short left it below that.
@@ -79,6 +95,9 @@ class TVTRDatabaseFreeSpaceManager {
   class MapPages;
   class Operation;
 
+  // Marks `count` free pages used under one header lock: the first is
+  // answered, the others join the reserve.
+  int32_t AllocateRun(int32_t count);
   int32_t GetGrowStep() const;
   int32_t EAMPageNo(int64_t index) const;
   int32_t FindFreePage();
@@ -112,5 +131,8 @@ class TVTRDatabaseFreeSpaceManager {
   bool repair_mode_ = false;
   const bool may_hold_;  // no other process can allocate in the file
   bool held_ = false;    // the map pages and header values in memory are ahead of the file
+  // Pages a run marked used that no session was handed yet, the highest first.
+  std::vector<int32_t> reserve_;
+  int32_t run_length_ = 1;  // of the next run: doubles per run until given back
   std::unique_ptr<MapPages> map_pages_;  // the map pages read during one operation
 };

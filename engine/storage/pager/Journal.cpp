@@ -31,10 +31,10 @@ bool IsPlausible(const JournalEntryHead& head, const JournalHeader& header, bool
 
 }  // namespace
 
-void TVTRJournal::OpenFile(uint32_t permissions) {
+void TVTRJournal::OpenFile(const std::function<uint32_t()>& permissions) {
   if (file_.IsOpen() && !file_.IsUnlinked()) return;
   Close();
-  if (!file_.OpenOrCreateFile(file_name_, permissions, kJournalCreateError)) return;
+  if (!file_.OpenOrCreateFile(file_name_, permissions(), kJournalCreateError)) return;
   // The new name must last as long as the journal it holds.
   try {
     SyncFolderOf(file_name_);
@@ -45,7 +45,7 @@ void TVTRJournal::OpenFile(uint32_t permissions) {
   }
 }
 
-void TVTRJournal::Start(const JournalHeader& header, uint32_t permissions) {
+void TVTRJournal::Start(const JournalHeader& header, const std::function<uint32_t()>& permissions) {
   active_ = false;
   OpenFile(permissions);
   header_ = header;

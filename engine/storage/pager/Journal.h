@@ -16,6 +16,7 @@
 //
 // Errors are engine errors naming the journal file (codes in Journal.cpp).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,9 +48,10 @@ class TVTRJournal {
   // The header Start was given.
   const JournalHeader& Header() const { return header_; }
 
-  // Opens the file, creating it with `permissions` (the database file's),
+  // Opens the file, creating it with the permissions `permissions` answers
+  // (the database file's; asked only when the file must be opened again),
   // and begins a journal with this header; nothing is written yet.
-  void Start(const JournalHeader& header, uint32_t permissions);
+  void Start(const JournalHeader& header, const std::function<uint32_t()>& permissions);
   // Whether the page's before-image is in this journal, or the page lies
   // past the end the database file had, where no image is needed.
   bool Covers(int32_t page_no) const;
@@ -77,7 +79,7 @@ class TVTRJournal {
   void Close();
 
  private:
-  void OpenFile(uint32_t permissions);
+  void OpenFile(const std::function<uint32_t()>& permissions);
 
   std::string file_name_;
   TVTRDatabaseFile file_;

@@ -110,6 +110,8 @@ TVTRPage* TVTRPageManager::GetPage(int32_t session_id, int32_t page_no, uint16_t
 }
 
 TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, uint16_t expected_type) {
+  // Before the read, so that the page joins the epoch of the counter read.
+  if (counter_unread_) ReadCounterOfCheckedRead();
   auto loaded = std::make_unique<TVTRPage>(*this, page_no, session_id);
   loaded->AllocBuffer();
   TVTRPage& page = *loaded;
@@ -160,6 +162,7 @@ void TVTRPageManager::CopyThroughCache(int32_t session_id, uint16_t expected_typ
 }
 
 void TVTRPageManager::RefreshShared(TVTRPage& page, uint16_t expected_type) {
+  if (counter_unread_) ReadCounterOfCheckedRead();
   if (counter_trusted_ && page.checked_epoch_ == check_epoch_) return;
   // A page that cannot be read again, or that another process reused for
   // something else, leaves the cache rather than be served stale.
@@ -173,18 +176,28 @@ void TVTRPageManager::RefreshShared(TVTRPage& page, uint16_t expected_type) {
 }
 
 void TVTRPageManager::BeginCheckedRead() {
+  // Read when the first shared page is needed: a read served from the
+  // session's own pages costs no counter read.
+  counter_unread_ = true;
+  counter_trusted_ = false;
+  ++checked_reads_;
+}
+
+void TVTRPageManager::ReadCounterOfCheckedRead() {
+  counter_unread_ = false;
   const std::optional<int32_t> counter = ReadCommittedCounter();
   // The counter only grows (a rolled-back commit raises it too), so an
   // unchanged one means nothing was committed since the pages were checked.
   if (!counter || counter != known_counter_) ForgetCheckedPages();
   known_counter_ = counter;
   counter_trusted_ = counter.has_value();
-  ++checked_reads_;
 }
 
 void TVTRPageManager::EndCheckedRead() noexcept {
   VTR_ASSERT(checked_reads_ > 0);
-  if (--checked_reads_ == 0) counter_trusted_ = false;
+  if (--checked_reads_ > 0) return;
+  counter_trusted_ = false;
+  counter_unread_ = false;
 }
 
 void TVTRPageManager::NoteOwnCommit(int32_t before, int32_t after) {

@@ -111,7 +111,8 @@ class TVTRPageManager {
 
   // A read whose table the session holds read-locked, so that no other
   // process commits to that table until it ends. Each begin reads the
-  // file's change counter once; inside the read, a cached page compared with
+  // file's change counter once, when the first shared page is needed after
+  // it; inside the read, a cached page compared with
   // the file since the counter last changed is served without reading its
   // version again. Nested; every begin is paired with one end
   // (CheckedReadScope does it).
@@ -124,7 +125,7 @@ class TVTRPageManager {
   // Ends one use; a page released dirty joins its session's changes.
   void ReleasePage(TVTRPage* page);
   // Drops the session's changes and gives back the pages it allocated.
-  void Rollback(int32_t session_id);
+  virtual void Rollback(int32_t session_id);
   // A savepoint of the session's changes, replacing any earlier one; a
   // commit or rollback ends it.
   void MarkSession(int32_t session_id);
@@ -204,6 +205,8 @@ class TVTRPageManager {
   // Gives back the page the session allocated last.
   void GiveBackLastAdded(SessionPageSet& set);
   void CheckReleased(const SessionPageSet& set) const;
+  // The counter a checked read stands on; a new one starts a new epoch.
+  void ReadCounterOfCheckedRead();
 
   int32_t page_size_;
   int32_t page_header_size_;
@@ -221,7 +224,8 @@ class TVTRPageManager {
   std::optional<int32_t> known_counter_;
   uint32_t check_epoch_ = 1;
   int32_t checked_reads_ = 0;     // depth of BeginCheckedRead
-  bool counter_trusted_ = false;  // the latest begin read a committed counter
+  bool counter_trusted_ = false;  // the counter read since the latest begin was a committed one
+  bool counter_unread_ = false;   // a begin has not read the counter yet
 };
 
 // Holds one checked read of a page manager for a scope.

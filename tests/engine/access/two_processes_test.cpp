@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/storage/base/ResultCodes.h"
+#include "engine/storage/pager/FileSeam.h"
 #include "tests/engine/access/DonateTable.h"
 #include "tests/engine/storage/HelperProcess.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
@@ -16,6 +21,30 @@ namespace {
 bool Holds(const std::vector<Donation>& donations, int32_t id) {
   return std::ranges::any_of(donations, [id](const Donation& donation) { return donation.id == id; });
 }
+
+// The reads of pages' version fields (four bytes) in one file, by position.
+class VersionReads : public TVTRFileSeam {
+ public:
+  explicit VersionReads(std::string file) : file_(std::move(file)) {}
+  void BeforeRead(const std::string& file, int64_t position, int64_t count) override {
+    if (file == file_ && count == 4) ++reads_[position];
+  }
+  int64_t Total() const {
+    int64_t total = 0;
+    for (const auto& entry : reads_) total += entry.second;
+    return total;
+  }
+  int64_t MostOfOnePage() const {
+    int64_t most = 0;
+    for (const auto& entry : reads_) most = std::max(most, entry.second);
+    return most;
+  }
+  void Clear() { reads_.clear(); }
+
+ private:
+  std::string file_;
+  std::map<int64_t, int64_t> reads_;
+};
 
 // This process and an access helper process on one database file, each
 // with a multi-user session and a cursor on "Donate" holding record 1.
@@ -90,6 +119,37 @@ TEST_F(TwoProcesses, ATransactionsInsertsShowOnlyAfterItsCommit) {
   EXPECT_EQ(Ask("ids"), "ids 1 5 6");
   EXPECT_FALSE(Holds(donations_->All(), 7));
   EXPECT_EQ(donations_->Cursor().GetRecordCount(), 3);
+}
+
+// A post under the table's write lock trusts the pages it checked while no
+// other process committed; the other process's rows, and the index and record
+// pages its inserts changed and split, are still never written over stale.
+TEST_F(TwoProcesses, PostsReadNoPageVersionUntilTheOtherProcessCommitsAndLoseNoneOfItsRows) {
+  VersionReads reads(name_);
+  const ScopedFileSeam installed(reads);
+  std::vector<int32_t> expected{1};
+  for (int32_t round = 0; round < 4; ++round) {
+    const int32_t theirs = 5000 + 100 * round;
+    ASSERT_EQ(Ask("fill " + std::to_string(theirs) + " 100"), "0");
+    const int32_t mine = 1000 + 100 * round;
+    reads.Clear();
+    ASSERT_EQ(donations_->Insert({mine, "mine", 2}), kResultOK);
+    EXPECT_GT(reads.Total(), 0) << "the other process committed: cached pages are checked again";
+    for (int32_t id = mine + 1; id < mine + 100; ++id) ASSERT_EQ(donations_->Insert({id, "mine", 2}), kResultOK);
+    EXPECT_EQ(reads.MostOfOnePage(), 1) << "a page's version read again while only this process committed";
+    for (int32_t id = 0; id < 100; ++id) expected.insert(expected.end(), {mine + id, theirs + id});
+  }
+  std::ranges::sort(expected);
+  std::vector<int32_t> found;
+  for (const Donation& donation : donations_->All()) found.push_back(donation.id);
+  std::ranges::sort(found);
+  EXPECT_EQ(found, expected);
+  std::istringstream answer(Ask("ids"));
+  std::string word;
+  answer >> word;
+  std::vector<int32_t> theirs_found{std::istream_iterator<int32_t>(answer), std::istream_iterator<int32_t>()};
+  std::ranges::sort(theirs_found);
+  EXPECT_EQ(theirs_found, expected) << "what the other process finds";
 }
 
 TEST_F(TwoProcesses, AnExclusiveOpenKeepsTheOtherProcessOut) {

@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,66 @@ TEST_F(TwoProcesses, AnOpenWaitsForACommitAndRollsBackOneWhoseProcessDied) {
   EXPECT_FALSE(FileExists(JournalFileName(name_))) << "the rolled-back journal stayed";
   EXPECT_EQ(PageContent(*reader, 0, page_no_), 9) << "the other process read the cut commit's page";
   EXPECT_EQ(PageContent(*opener, 0, page_no_), 9);
+}
+
+// Pages a process added, by number, with the value they hold.
+using AddedPages = std::map<int32_t, uint8_t>;
+
+AddedPages PagesAnswered(const std::string& answer, uint8_t value) {
+  std::istringstream words(answer);
+  std::string word;
+  words >> word;
+  EXPECT_EQ(word, "pages");
+  AddedPages pages;
+  for (int32_t page_no = 0; words >> page_no;) pages[page_no] = value;
+  return pages;
+}
+
+// Both processes allocate in runs at once, each holding pages of its runs
+// that the other must not get. After commits and rollbacks on both sides,
+// every committed page holds its value, no page was handed out twice, and
+// the pages of rolled-back transactions and unused runs are free again.
+TEST_F(TwoProcesses, AllocatingInRunsAtOnceHandsNoPageOutTwiceAndGivesTheRestBack) {
+  AddedPages committed{{page_no_, 1}};
+  {
+    auto manager = OpenDatabaseFile(name_, true);
+    HelperProcess other({name_, "allocate"});
+    for (uint8_t round = 0; round < 3; ++round) {
+      AddedPages mine;
+      AddedPages theirs;
+      for (const int count : {1, 3, 6, 12, 24}) {
+        other.Send("add " + std::to_string(count) + " " + std::to_string(100 + round));
+        for (int i = 0; i < count; ++i) {
+          HeldPage page(manager->AddPage(0, ptTableRecord));
+          page->Data()[0] = round;
+          ASSERT_EQ(committed.count(page->PageNo()) + theirs.count(page->PageNo()), 0u)
+              << "page " << page->PageNo() << " handed out twice";
+          ASSERT_TRUE(mine.emplace(page->PageNo(), round).second);
+        }
+        for (const auto& [page_no, value] : PagesAnswered(other.Answer(), 100 + round)) {
+          ASSERT_EQ(committed.count(page_no) + mine.count(page_no), 0u) << "page " << page_no << " handed out twice";
+          theirs[page_no] = value;
+        }
+      }
+      const bool mine_stay = round != 1;
+      if (mine_stay) {
+        manager->Commit(0, false);
+        other.Send("rollback");
+        EXPECT_EQ(other.Answer(), "rolled back");
+      } else {
+        manager->Rollback(0);
+        other.Send("commit");
+        EXPECT_EQ(other.Answer(), "committed");
+      }
+      committed.merge(mine_stay ? mine : theirs);
+    }
+    other.Wait();
+  }
+  auto manager = OpenDatabaseFile(name_);
+  for (const auto& [page_no, value] : committed) EXPECT_EQ(PageContent(*manager, 0, page_no), value) << page_no;
+  std::vector<int32_t> live;
+  for (const auto& entry : committed) live.push_back(entry.first);
+  EXPECT_EQ(manager->FreeSpaceManager().UsedDataPages(), live) << "pages left marked used";
 }
 
 }  // namespace

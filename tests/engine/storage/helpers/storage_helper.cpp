@@ -18,6 +18,11 @@
 //                           and printing "reopened", until standard input closes
 //   create-table NAME       lists a new table under the tables lock, commits and
 //                           prints "created"
+//   allocate                answers each line "add COUNT VALUE" by adding COUNT
+//                           pages holding VALUE and printing "pages" and their
+//                           numbers, "commit" by committing and printing
+//                           "committed", "rollback" by rolling back and printing
+//                           "rolled back", until standard input closes
 // The database is opened multi-user. Engine errors print "error CODE".
 #include <unistd.h>
 
@@ -67,6 +72,27 @@ void ChangePage(TVTRDiskPageManager& manager, int32_t page_no, uint8_t value) {
   HeldPage page(manager.GetPage(0, page_no, kAnyPageType));
   page->Data()[0] = value;
   page->SetDirty(true);
+}
+
+void AnswerAllocations(TVTRDiskPageManager& manager) {
+  std::string line;
+  while (ReadLine(line)) {
+    if (line == "commit") {
+      manager.Commit(0, false);
+      Say("committed");
+    } else if (line == "rollback") {
+      manager.Rollback(0);
+      Say("rolled back");
+    } else if (int count = 0, value = 0; std::sscanf(line.c_str(), "add %d %d", &count, &value) == 2) {
+      std::string pages = "pages";
+      for (int i = 0; i < count; ++i) {
+        HeldPage page(manager.AddPage(0, ptTableRecord));
+        page->Data()[0] = static_cast<uint8_t>(value);
+        pages += " " + std::to_string(page->PageNo());
+      }
+      Say(pages.c_str());
+    }
+  }
 }
 
 }  // namespace
@@ -122,6 +148,8 @@ int main(int argc, char** argv) {
       WaitForEnd();
     } else if (command == "connect" && argc > 3) {
       ConnectSessions(manager, std::atoi(argv[3]));
+    } else if (command == "allocate") {
+      AnswerAllocations(manager);
     } else if (command == "create-table" && argc > 3) {
       Catalogue catalogue(manager);
       AddTableEntry(manager, catalogue.tables, argv[3]);

@@ -1,8 +1,10 @@
 // Allocations in a file that only this process can allocate in stay in
-// memory until the next commit writes them ahead of its journal, and new
-// pages past the session's bound are written before the commit. A kill at
-// any write of those roads must lose no committed page and hand no page out
-// twice; a page that a cut commit allocated may stay marked used (a leak).
+// memory until the next commit writes them ahead of its journal; in a
+// multi-user file they come in runs of pages per header lock, and what a run
+// did not hand out is given back at the commit or rollback. New pages past
+// the session's bound are written before the commit. A kill at any write of
+// those roads must lose no committed page and hand no page out twice; a page
+// that a cut commit or run allocated may stay marked used (a leak).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,18 +99,18 @@ TEST_F(HeldAllocations, MultiUserAllocationsReachTheFileAtOnce) {
 // are rebuilt as a kill before each of their writes leaves them; each must
 // open without a repair at a commit boundary, hand out none of its live
 // pages again, and have its header and maps agree.
-TEST_F(HeldAllocations, AKillAtAnyWriteLosesNoCommittedPageAndHandsNoneOutTwice) {
+void ExpectEveryKillLeavesACommitWhole(const std::string& name, bool multi_user) {
   std::vector<PageContents> states(1);
   {
-    auto manager = OpenDatabaseFile(name_);
+    auto manager = OpenDatabaseFile(name);
     AddPages(*manager, 3, 1, &states.back());
     manager->Commit(0);
   }
-  const std::vector<uint8_t> start = FileBytes(name_);
-  DiskCacheSeam seam(name_);
+  const std::vector<uint8_t> start = FileBytes(name);
+  DiskCacheSeam seam(name);
   std::vector<size_t> returned_at;
   {
-    auto manager = OpenDatabaseFile(name_);
+    auto manager = OpenDatabaseFile(name, multi_user);
     manager->SetEarlyWriteBound(16);
     ScopedFileSeam installed(seam);
     PageContents pages = states.back();
@@ -128,17 +130,17 @@ TEST_F(HeldAllocations, AKillAtAnyWriteLosesNoCommittedPageAndHandsNoneOutTwice)
     states.push_back(pages);
     returned_at.push_back(seam.events.size());
   }
-  const std::string journal_name = JournalFileName(name_);
+  const std::string journal_name = JournalFileName(name);
   for (size_t end = 0; end <= seam.events.size(); ++end) {
     const std::string where = "killed before event " + std::to_string(end);
     const size_t returned = static_cast<size_t>(
         std::count_if(returned_at.begin(), returned_at.end(), [end](size_t at) { return at <= end; }));
-    WriteFileBytes(name_, *Replayed(start, seam.events, end, false));
+    WriteFileBytes(name, *Replayed(start, seam.events, end, false));
     DeleteFileIfPresent(journal_name);
     if (const auto journal = Replayed({}, seam.events, end, true)) WriteFileBytes(journal_name, *journal);
     {
       OpenResult result{};
-      auto manager = OpenDatabaseFile(name_, false, &result);
+      auto manager = OpenDatabaseFile(name, false, &result);
       ASSERT_FALSE(result.needs_repair) << where;
       std::optional<size_t> found;
       for (size_t c = returned; c <= std::min(returned + 1, states.size() - 1) && !found; ++c)
@@ -148,8 +150,53 @@ TEST_F(HeldAllocations, AKillAtAnyWriteLosesNoCommittedPageAndHandsNoneOutTwice)
         ASSERT_EQ(states[*found].count(page_no), 0u) << where << ": live page " << page_no << " handed out";
       manager->Rollback(0);
     }
+    ExpectHeaderAgreesWithMaps(name);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST_F(HeldAllocations, AKillAtAnyWriteLosesNoCommittedPageAndHandsNoneOutTwice) {
+  ExpectEveryKillLeavesACommitWhole(name_, false);
+}
+
+TEST_F(HeldAllocations, AKillAtAnyWriteOfAMultiUserRunOrItsGiveBackLosesNoCommittedPage) {
+  ExpectEveryKillLeavesACommitWhole(name_, true);
+}
+
+// Header writes of the file: one per map operation.
+size_t HeaderWrites(const RecordingFileSeam& seam) {
+  return static_cast<size_t>(std::count_if(seam.events.begin(), seam.events.end(), [](const FileEvent& event) {
+    return event.kind == FileEvent::kWrite && event.position == 0 && event.bytes.size() == 76;
+  }));
+}
+
+TEST_F(HeldAllocations, MultiUserRunsTakeFewHeaderLocksAndGiveTheRestBack) {
+  auto manager = OpenDatabaseFile(name_, true);
+  AddCommittedPage(*manager, 0, 1);
+  ExpectHeaderAgreesWithMaps(name_);
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "rollback");
+    const int32_t last_used_before = LoadI32(&FileBytes(name_)[34]);
+    RecordingFileSeam seam(name_);
+    std::vector<int32_t> added;
+    {
+      ScopedFileSeam installed(seam);
+      added = AddPages(*manager, 100, 5, nullptr);
+    }
+    EXPECT_LE(HeaderWrites(seam), 8u) << "runs of 1, 2, 4 .. 64 pages";
+    std::vector<int32_t> sorted = added;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a page handed out twice";
+    EXPECT_EQ(manager->FreeSpaceManager().ReservedPages().size(), 127u - 100u);
+    if (commit)
+      manager->Commit(0, false);
+    else
+      manager->Rollback(0);
+    EXPECT_EQ(manager->FreeSpaceManager().ReservedPages().size(), 0u);
     ExpectHeaderAgreesWithMaps(name_);
-    if (HasFailure()) return;
+    const std::vector<uint8_t> bytes = FileBytes(name_);
+    EXPECT_EQ(LoadI32(&bytes[34]), commit ? *std::max_element(added.begin(), added.end()) : last_used_before)
+        << "LastUsedPage: the committed pages are used, the rest free";
   }
 }
 
