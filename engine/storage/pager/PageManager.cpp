@@ -33,6 +33,14 @@ bool IsNew(const std::vector<bool>& pages, int32_t page_no) {
   return index < pages.size() && pages[index];
 }
 
+// Clears the marks of the pages added past the first `kept`.
+void ForgetNewSince(std::vector<bool>& pages, const std::vector<int32_t>& added, size_t kept) {
+  for (size_t i = kept; i < added.size(); ++i) {
+    const auto index = static_cast<size_t>(added[i]);
+    if (index < pages.size()) pages[index] = false;
+  }
+}
+
 }  // namespace
 
 TVTRPageManager::TVTRPageManager(int32_t page_size, int32_t page_header_size)
@@ -229,7 +237,7 @@ TVTRPage* TVTRPageManager::AddPage(int32_t session_id, uint16_t page_type) {
   AddDirtyPage(set, std::move(added));
   set.AddedPages.push_back(page.PageNo());
   MarkNew(set.NewPages, page.PageNo());
-  if (set.Mark) MarkNew(set.Mark->NewPages, page.PageNo());
+  if (set.Mark) MarkNew(set.NewSinceMark, page.PageNo());
   TakeInUse(page, set);
   return &page;
 }
@@ -274,11 +282,11 @@ void TVTRPageManager::ReleasePage(TVTRPage* page) {
 void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
   const int32_t bound = early_write_bound_;
   if (!MayWriteEarly() || set.DirtyPages.Count() <= std::max(bound, set.EarlyWriteAt)) return;
-  const std::vector<bool>& allocated = set.Mark ? set.Mark->NewPages : set.NewPages;
   std::vector<TVTRPage*> early;
   for (TVTRPage* page : set.DirtyPages.OldestFirst()) {
     if (static_cast<int32_t>(early.size()) >= bound / 2) break;
-    if (page->use_count_ == 0 && IsNew(allocated, page->PageNo())) early.push_back(page);
+    if (page->use_count_ == 0 && IsNew(set.NewPages, page->PageNo()) && MayGoEarlyUnderMark(set, *page))
+      early.push_back(page);
   }
   std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
   for (TVTRPage* page : early) {
@@ -291,6 +299,22 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
   }
   // Pages that may not go early are not looked at again before the list grows by half the bound.
   set.EarlyWriteAt = set.DirtyPages.Count() + bound / 2;
+}
+
+bool TVTRPageManager::MayGoEarlyUnderMark(const SessionPageSet& set, const TVTRPage& page) {
+  if (!set.Mark) return true;
+  // A rollback to the mark gives such a page back.
+  if (IsNew(set.NewSinceMark, page.PageNo())) return true;
+  // Not taken since the mark: the file then holds what it held at the mark.
+  // A page taken since holds its content of the mark only in the mark's
+  // image, or (when it rejoined after going early) only in the file.
+  return page.dirty_since_ < set.Mark->Generation && !set.Mark->BeforeImages.contains(page.PageNo());
+}
+
+void TVTRPageManager::EndMark(SessionPageSet& set) {
+  if (!set.Mark) return;
+  ForgetNewSince(set.NewSinceMark, set.AddedPages, set.Mark->AddedCount);
+  set.Mark.reset();
 }
 
 void TVTRPageManager::AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page) {
@@ -306,6 +330,7 @@ void TVTRPageManager::KeepBeforeImage(SessionPageMark& mark, const TVTRPage& pag
 
 void TVTRPageManager::MarkSession(int32_t session_id) {
   SessionPageSet& set = SessionSet(session_id);
+  EndMark(set);
   set.Mark.emplace();
   set.Mark->Generation = ++set.Generation;
   set.Mark->AddedCount = set.AddedPages.size();
@@ -325,6 +350,7 @@ void TVTRPageManager::RollbackToMark(int32_t session_id) {
   });
   SessionPageMark mark = std::move(*set->Mark);
   set->Mark.reset();
+  ForgetNewSince(set->NewSinceMark, set->AddedPages, mark.AddedCount);
   std::vector<int32_t> joined;
   set->DirtyPages.ForEach([&](const TVTRPage& page) {
     if (page.dirty_since_ >= mark.Generation) joined.push_back(page.PageNo());
@@ -350,7 +376,7 @@ void TVTRPageManager::GiveBackLastAdded(SessionPageSet& set) {
 }
 
 void TVTRPageManager::ReleaseMark(int32_t session_id) {
-  if (SessionPageSet* set = FindSessionSet(session_id)) set->Mark.reset();
+  if (SessionPageSet* set = FindSessionSet(session_id)) EndMark(*set);
 }
 
 void TVTRPageManager::EvictToCapacity() {
@@ -417,6 +443,7 @@ void TVTRPageManager::Commit(int32_t session_id) {
   to_free.clear();
   set->AddedPages.clear();
   set->NewPages.clear();
+  set->NewSinceMark.clear();
   set->EarlyWriteAt = 0;
   set->Mark.reset();
   for (const int32_t page_no : written) {
@@ -440,6 +467,7 @@ void TVTRPageManager::Rollback(int32_t session_id) {
   set->Mark.reset();
   while (!set->AddedPages.empty()) GiveBackLastAdded(*set);
   set->NewPages.clear();
+  set->NewSinceMark.clear();
   set->DeletedPages.clear();
   set->EarlyWriteAt = 0;
 }

@@ -41,10 +41,6 @@ struct SessionPageMark {
   size_t AddedCount = 0;
   size_t DeletedCount = 0;
   std::unordered_map<int32_t, std::vector<uint8_t>> BeforeImages;
-  // By page number: allocated since the mark. Only these may be written
-  // early under it, so that a rollback to the mark finds every page the
-  // session had changed before it in its list or on disk as it stood.
-  std::vector<bool> NewPages;
 };
 
 // Bytes of one page's data area that ReadPageData copies to Out.
@@ -68,6 +64,10 @@ struct SessionPageSet {
   std::optional<SessionPageMark> Mark;
   // By page number: allocated by the session since its commit or rollback.
   std::vector<bool> NewPages;
+  // By page number: allocated since the mark (AddedPages past its
+  // AddedCount). Kept between marks and cleared page by page, so a mark
+  // costs no allocation.
+  std::vector<bool> NewSinceMark;
   // The count of changed pages past which pages are written early.
   int32_t EarlyWriteAt = 0;
 };
@@ -200,8 +200,13 @@ class TVTRPageManager {
   static void KeepBeforeImage(SessionPageMark& mark, const TVTRPage& page);
   void EvictToCapacity();
   // Past the session's bound, writes its oldest unused pages allocated
-  // since its commit (since its mark, under one) and keeps them clean.
+  // since its commit that may go early under its mark, and keeps them clean.
   void WriteEarlyPastBound(SessionPageSet& set);
+  // Whether writing the page now leaves a rollback to the session's mark
+  // able to bring back what the page held at the mark.
+  static bool MayGoEarlyUnderMark(const SessionPageSet& set, const TVTRPage& page);
+  // Ends the session's mark, if any.
+  static void EndMark(SessionPageSet& set);
   // Gives back the page the session allocated last.
   void GiveBackLastAdded(SessionPageSet& set);
   void CheckReleased(const SessionPageSet& set) const;

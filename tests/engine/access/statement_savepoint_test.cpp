@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/access/LocalCursor.h"
 #include "engine/storage/base/Session.h"
 #include "tests/engine/access/TableFixture.h"
 
@@ -51,6 +53,42 @@ TEST_F(StatementSavepoint, ADiskTableGoesBackToTheMarkAndCommitsWhatCameBefore) 
   donate->Close();
   donate->Open();
   EXPECT_EQ(Rows(*donate), (std::vector<std::pair<int, int>>{{1, 10}}));
+}
+
+// A long transaction of one-row statements, each under its own mark, with a
+// bound of changed pages small enough that the pages of earlier statements
+// go to the file before the commit; a late statement changes the first rows
+// and adds more, then fails: exactly the earlier rows are committed.
+TEST_F(StatementSavepoint, AFailedStatementLateInALongTransactionKeepsEveryEarlierRow) {
+  database_->SetKeepConnection(true);
+  database_->Open();
+  auto donate = Table();
+  donate->Open();
+  static_cast<TVTRLocalCursor*>(donate->Handle())->TableData->GetPageManager().SetEarlyWriteBound(16);
+  TVTRBaseSession& session = *donate->Handle()->Session;
+  database_->StartTransaction();
+  std::vector<std::pair<int, int>> rows;
+  for (int id = 1; id <= 2000; ++id) {
+    session.MarkStatement();
+    Add(*donate, {{id, "Donor " + std::to_string(id), static_cast<double>(id % 97)}});
+    session.ReleaseStatementMark();
+    rows.emplace_back(id, id % 97);
+  }
+  session.MarkStatement();
+  donate->First();
+  for (int n = 0; n < 300; ++n, donate->Next()) {
+    donate->Edit();
+    donate->FieldByName("Amount")->SetAsInteger(500);
+    donate->Post();
+  }
+  for (int id = 2001; id <= 2600; ++id) Add(*donate, {{id, "Late " + std::to_string(id), 1}});
+  session.RollbackToStatementMark();
+  donate->Refresh();
+  EXPECT_EQ(Rows(*donate), rows);
+  database_->Commit(true);
+  donate->Close();
+  donate->Open();
+  EXPECT_EQ(Rows(*donate), rows);
 }
 
 TEST_F(StatementSavepoint, AMemoryTableGoesBackToTheMarkThroughItsChangeLog) {

@@ -123,4 +123,63 @@ TEST_F(EarlyWrites, ARollbackToAMarkBringsBackPagesChangedSinceWhateverWentEarly
   manager_->Rollback(0);
 }
 
+// A transaction of many small statements, each under its own mark as SQL
+// runs them: the pages earlier statements allocated go early as in a
+// transaction without marks, each written once.
+TEST_F(EarlyWrites, PagesOfEarlierStatementsGoEarlyUnderLaterMarks) {
+  RecordingFileSeam seam(name_);
+  std::vector<int32_t> added;
+  size_t before_commit = 0;
+  {
+    ScopedFileSeam installed(seam);
+    for (int statement = 0; statement < 10 * kBound; ++statement) {
+      manager_->MarkSession(0);
+      // Each statement fills the page the one before it started, as rows do.
+      if (!added.empty()) ChangePage(*manager_, 0, added.back(), 12);
+      added.push_back(Add(1, 12).front());
+      manager_->ReleaseMark(0);
+    }
+    before_commit = seam.events.size();
+    manager_->Commit(0);
+  }
+  EXPECT_GE(PageWrites(seam.events, before_commit).size(), 8u * kBound) << "the statements' pages stayed in memory";
+  const std::map<int32_t, int> all = PageWrites(seam.events, seam.events.size());
+  for (const int32_t page_no : added) EXPECT_EQ(all.at(page_no), 1) << "page " << page_no;
+  Reopen();
+  for (const int32_t page_no : added) ASSERT_EQ(PageContent(*manager_, 0, page_no), 12) << "page " << page_no;
+}
+
+// A statement late in a long transaction changes every other page of the
+// earlier statements (some read back after going early, some still in
+// memory) and adds enough pages to write early under its mark, then fails:
+// every page is back as the earlier statements left it.
+TEST_F(EarlyWrites, AFailedStatementLateInALongTransactionUndoesOnlyItself) {
+  std::vector<int32_t> earlier;
+  for (int statement = 0; statement < 8 * kBound; ++statement) {
+    manager_->MarkSession(0);
+    earlier.push_back(Add(1, 13).front());
+    manager_->ReleaseMark(0);
+  }
+  manager_->MarkSession(0);
+  // Newest first, so that the pages still in memory are changed before
+  // those read back make the list grow past the bound.
+  const auto change_every_other = [&](uint8_t content) {
+    for (size_t i = earlier.size(); i >= 2; i -= 2) ChangePage(*manager_, 0, earlier[i - 1], content);
+  };
+  change_every_other(14);
+  const std::vector<int32_t> since = Add(4 * kBound, 15);
+  change_every_other(16);
+  manager_->RollbackToMark(0);
+  const auto expect_earlier = [&] {
+    for (const int32_t page_no : earlier) ASSERT_EQ(PageContent(*manager_, 0, page_no), 13) << "page " << page_no;
+  };
+  expect_earlier();
+  manager_->Commit(0);
+  Reopen();
+  expect_earlier();
+  const int32_t next = Add(1, 17).front();
+  EXPECT_NE(std::find(since.begin(), since.end(), next), since.end()) << "the pages since the mark are free again";
+  manager_->Rollback(0);
+}
+
 }  // namespace

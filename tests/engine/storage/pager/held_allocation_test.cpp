@@ -48,6 +48,43 @@ class HeldAllocations : public ::testing::Test {
  protected:
   HeldAllocations() { CreateDatabaseFile(name_); }
 
+  // Rebuilds the files as a kill before each of the seam's events leaves
+  // them, from the file bytes `start`: each must open without a repair
+  // holding the pages of the last commit returned by then (returned_at: the
+  // event counts at which the commits of states 1, 2, ... returned) or of
+  // the one after it, hand none of them out again, and have its header and
+  // maps agree.
+  void ExpectEveryKillLeavesACommit(const std::vector<uint8_t>& start, const DiskCacheSeam& seam,
+                                    const std::vector<PageContents>& states, const std::vector<size_t>& returned_at) {
+    const std::string journal_name = JournalFileName(name_);
+    for (size_t end = 0; end <= seam.events.size(); ++end) {
+      const std::string where = "killed before event " + std::to_string(end);
+      const size_t returned = static_cast<size_t>(
+          std::count_if(returned_at.begin(), returned_at.end(), [end](size_t at) { return at <= end; }));
+      WriteFileBytes(name_, *Replayed(start, seam.events, end, false));
+      DeleteFileIfPresent(journal_name);
+      if (const auto journal = Replayed({}, seam.events, end, true)) WriteFileBytes(journal_name, *journal);
+      {
+        OpenResult result{};
+        auto manager = OpenDatabaseFile(name_, false, &result);
+        ASSERT_FALSE(result.needs_repair) << where;
+        std::optional<size_t> found;
+        for (size_t c = returned; c <= std::min(returned + 1, states.size() - 1) && !found; ++c)
+          if (Holds(*manager, states[c])) found = c;
+        ASSERT_TRUE(found) << where << ": the pages are of no commit from " << returned << " on";
+        for (const int32_t page_no : AddPages(*manager, 80, 9, nullptr))
+          ASSERT_EQ(states[*found].count(page_no), 0u) << where << ": live page " << page_no << " handed out";
+        manager->Rollback(0);
+      }
+      ExpectHeaderAgreesWithMaps(name_);
+      if (HasFailure()) return;
+    }
+  }
+
+  // A session allocates, changes and gives back pages over three
+  // transactions; every kill during them must leave a whole commit.
+  void ExpectEveryKillLeavesACommitWhole(bool multi_user);
+
   ScratchFolder folder_;
   std::string name_ = folder_.File("dat_temple.vtr");
 };
@@ -99,18 +136,18 @@ TEST_F(HeldAllocations, MultiUserAllocationsReachTheFileAtOnce) {
 // are rebuilt as a kill before each of their writes leaves them; each must
 // open without a repair at a commit boundary, hand out none of its live
 // pages again, and have its header and maps agree.
-void ExpectEveryKillLeavesACommitWhole(const std::string& name, bool multi_user) {
+void HeldAllocations::ExpectEveryKillLeavesACommitWhole(bool multi_user) {
   std::vector<PageContents> states(1);
   {
-    auto manager = OpenDatabaseFile(name);
+    auto manager = OpenDatabaseFile(name_);
     AddPages(*manager, 3, 1, &states.back());
     manager->Commit(0);
   }
-  const std::vector<uint8_t> start = FileBytes(name);
-  DiskCacheSeam seam(name);
+  const std::vector<uint8_t> start = FileBytes(name_);
+  DiskCacheSeam seam(name_);
   std::vector<size_t> returned_at;
   {
-    auto manager = OpenDatabaseFile(name, multi_user);
+    auto manager = OpenDatabaseFile(name_, multi_user);
     manager->SetEarlyWriteBound(16);
     ScopedFileSeam installed(seam);
     PageContents pages = states.back();
@@ -130,37 +167,15 @@ void ExpectEveryKillLeavesACommitWhole(const std::string& name, bool multi_user)
     states.push_back(pages);
     returned_at.push_back(seam.events.size());
   }
-  const std::string journal_name = JournalFileName(name);
-  for (size_t end = 0; end <= seam.events.size(); ++end) {
-    const std::string where = "killed before event " + std::to_string(end);
-    const size_t returned = static_cast<size_t>(
-        std::count_if(returned_at.begin(), returned_at.end(), [end](size_t at) { return at <= end; }));
-    WriteFileBytes(name, *Replayed(start, seam.events, end, false));
-    DeleteFileIfPresent(journal_name);
-    if (const auto journal = Replayed({}, seam.events, end, true)) WriteFileBytes(journal_name, *journal);
-    {
-      OpenResult result{};
-      auto manager = OpenDatabaseFile(name, false, &result);
-      ASSERT_FALSE(result.needs_repair) << where;
-      std::optional<size_t> found;
-      for (size_t c = returned; c <= std::min(returned + 1, states.size() - 1) && !found; ++c)
-        if (Holds(*manager, states[c])) found = c;
-      ASSERT_TRUE(found) << where << ": the pages are of no commit from " << returned << " on";
-      for (const int32_t page_no : AddPages(*manager, 80, 9, nullptr))
-        ASSERT_EQ(states[*found].count(page_no), 0u) << where << ": live page " << page_no << " handed out";
-      manager->Rollback(0);
-    }
-    ExpectHeaderAgreesWithMaps(name);
-    if (::testing::Test::HasFailure()) return;
-  }
+  ExpectEveryKillLeavesACommit(start, seam, states, returned_at);
 }
 
 TEST_F(HeldAllocations, AKillAtAnyWriteLosesNoCommittedPageAndHandsNoneOutTwice) {
-  ExpectEveryKillLeavesACommitWhole(name_, false);
+  ExpectEveryKillLeavesACommitWhole(false);
 }
 
 TEST_F(HeldAllocations, AKillAtAnyWriteOfAMultiUserRunOrItsGiveBackLosesNoCommittedPage) {
-  ExpectEveryKillLeavesACommitWhole(name_, true);
+  ExpectEveryKillLeavesACommitWhole(true);
 }
 
 // Header writes of the file: one per map operation.
@@ -198,6 +213,42 @@ TEST_F(HeldAllocations, MultiUserRunsTakeFewHeaderLocksAndGiveTheRestBack) {
     EXPECT_EQ(LoadI32(&bytes[34]), commit ? *std::max_element(added.begin(), added.end()) : last_used_before)
         << "LastUsedPage: the committed pages are used, the rest free";
   }
+}
+
+// A kill at any write of a transaction of one-page statements, each under
+// its own mark, where the pages of earlier statements go early under later
+// marks, and a last statement that changes pages of earlier ones and adds
+// pages past the bound fails back to its mark before the commit.
+TEST_F(HeldAllocations, AKillAtAnyWriteOfStatementsUnderMarksLosesNoCommittedPage) {
+  std::vector<PageContents> states(1);
+  {
+    auto manager = OpenDatabaseFile(name_);
+    AddPages(*manager, 3, 1, &states.back());
+    manager->Commit(0);
+  }
+  const std::vector<uint8_t> start = FileBytes(name_);
+  DiskCacheSeam seam(name_);
+  std::vector<size_t> returned_at;
+  {
+    auto manager = OpenDatabaseFile(name_);
+    manager->SetEarlyWriteBound(16);
+    ScopedFileSeam installed(seam);
+    PageContents pages = states.back();
+    std::vector<int32_t> earlier;
+    for (int statement = 0; statement < 60; ++statement) {
+      manager->MarkSession(0);
+      earlier.push_back(AddPages(*manager, 1, 2, &pages).front());
+      manager->ReleaseMark(0);
+    }
+    manager->MarkSession(0);
+    for (size_t i = earlier.size(); i >= 2; i -= 2) ChangePage(*manager, 0, earlier[i - 1], 3);
+    AddPages(*manager, 40, 3, nullptr);
+    manager->RollbackToMark(0);
+    manager->Commit(0, false);
+    states.push_back(pages);
+    returned_at.push_back(seam.events.size());
+  }
+  ExpectEveryKillLeavesACommit(start, seam, states, returned_at);
 }
 
 }  // namespace
