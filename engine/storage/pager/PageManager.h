@@ -59,7 +59,7 @@ struct SessionPageSet {
   std::optional<SessionPageMark> Mark;
   // By page number: allocated by the session since its commit or rollback.
   std::vector<bool> NewPages;
-  // The count of changed pages past which pages are written early.
+  // The count of changed pages from which the next early write may run (past the bound).
   int32_t EarlyWriteAt = 0;
 };
 
