@@ -62,8 +62,8 @@ bool TVTRCursor::GetFieldData(int32_t field_no, void* destination, const uint8_t
 
 void TVTRCursor::SetFieldData(int32_t field_no, const void* source, uint8_t* record) const {
   int32_t table_field_no;
-  ResolveField(field_no, false, 10006, 10006, table_field_no);
-  WriteFieldToRecord(table_field_no, TableFieldDefs, source, record);
+  const TVTRFieldDef& field = ResolveField(field_no, false, 10006, 10006, table_field_no);
+  WriteFieldValue(field, table_field_no, source, record);
 }
 
 void TVTRCursor::GetFieldValue(TVTRVariant& value, int32_t field_no, bool by_table_field) const {

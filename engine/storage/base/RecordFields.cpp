@@ -39,9 +39,14 @@ void Narrow(const void* exchanged, uint8_t* stored) {
 void CopyText(const void* source, uint8_t* field, int32_t size, int32_t unit) {
   const auto* text = static_cast<const uint8_t*>(source);
   int32_t length = 0;
-  while (length + unit < size &&
-         std::any_of(text + length, text + length + unit, [](uint8_t b) { return b; }))
-    length += unit;
+  if (unit == 1) {
+    // Every record an insert writes passes here once per text field.
+    length = size > 1 ? static_cast<int32_t>(strnlen(static_cast<const char*>(source), size - 1)) : 0;
+  } else {
+    while (length + unit < size &&
+           std::any_of(text + length, text + length + unit, [](uint8_t b) { return b; }))
+      length += unit;
+  }
   std::memcpy(field, text, length);
   std::memset(field + length, 0, size - length);
 }
@@ -108,7 +113,10 @@ bool ReadFieldFromRecord(int32_t field_no, const TVTRFieldDefs& defs, void* dest
 
 void WriteFieldToRecord(int32_t field_no, const TVTRFieldDefs& defs, const void* source, uint8_t* record) {
   CheckFieldNo(field_no, defs, 10004);
-  const TVTRFieldDef& field = defs.GetFieldDef(field_no);
+  WriteFieldValue(defs.GetFieldDef(field_no), field_no, source, record);
+}
+
+void WriteFieldValue(const TVTRFieldDef& field, int32_t field_no, const void* source, uint8_t* record) {
   if (!source || IsEmptyText(field.DataType, source)) {
     SetBufferBit(true, field_no, record);
     return;

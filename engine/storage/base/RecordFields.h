@@ -22,6 +22,8 @@ bool ReadFieldFromRecord(int32_t field_no, const TVTRFieldDefs& defs, void* dest
 // zeroed, so a stored text always ends inside its field. A field number outside the
 // list raises 10004.
 void WriteFieldToRecord(int32_t field_no, const TVTRFieldDefs& defs, const void* source, uint8_t* record);
+// The same for a field already resolved: `field` is definition `field_no` of the record's list.
+void WriteFieldValue(const TVTRFieldDef& field, int32_t field_no, const void* source, uint8_t* record);
 // The first `length` bytes are equal. A nil first buffer raises 10122, a nil
 // second one 10123.
 bool BuffersEqual(const void* a, const void* b, int32_t length);

@@ -98,28 +98,39 @@ void TVTRBTreePageIndex::SetValue(int32_t session_id, const TVTRKeyPath& path, u
 }
 
 bool TVTRBTreePageIndex::FindRoomInLeaf(int32_t session_id, const TVTRKeyPath& path, bool backward,
-                                        int32_t amount, int32_t& page_no) {
+                                        int32_t amount, int32_t& page_no, int32_t& position) {
   TVTRBTreePage leaf(page_manager_, key_ref_);
   leaf.GetPage(session_id, path.Deepest().PageNo);
   const int32_t n = leaf.Count();
   // A leaf of two or more entries leaves its entry at the far end to the other pass.
   const int32_t looked_at = n >= 2 ? n - 1 : n;
+  // Every page filled in a bulk insert makes the passes look at whole leaves:
+  // the entries are walked in place (the layout check bounds them).
+  const uint8_t* values = leaf.EntryValue(0);
+  const int32_t entry_size = leaf.EntrySize();
   for (int32_t k = 0; k < looked_at; ++k) {
     const int32_t i = backward ? n - 1 - k : k;
-    if (HasRoom(LoadU16(leaf.EntryValue(i)), amount)) {
+    if (HasRoom(LoadU16(values + static_cast<ptrdiff_t>(i) * entry_size), amount)) {
       page_no = LoadI32(leaf.EntryKey(i));
+      position = i;
       return true;
     }
   }
   return false;
 }
 
-bool TVTRBTreePageIndex::FindPageWithRoom(int32_t session_id, int32_t amount, int32_t& page_no) {
+bool TVTRBTreePageIndex::FindPageWithRoom(int32_t session_id, int32_t amount, int32_t& page_no,
+                                          TVTRKeyPathLevel* place) {
   TVTRKeyPath path;
   if (!Last(session_id, path)) return false;
-  if (FindRoomInLeaf(session_id, path, true, amount, page_no)) return true;
-  First(session_id, path);
-  return FindRoomInLeaf(session_id, path, false, amount, page_no);
+  int32_t position = -1;
+  bool found = FindRoomInLeaf(session_id, path, true, amount, page_no, position);
+  if (!found) {
+    First(session_id, path);
+    found = FindRoomInLeaf(session_id, path, false, amount, page_no, position);
+  }
+  if (found && place != nullptr) *place = {path.Deepest().PageNo, position, 0};
+  return found;
 }
 
 void TVTRBTreePageIndex::AddAmount(int32_t session_id, int32_t amount, int32_t page_no) {
@@ -136,6 +147,25 @@ void TVTRBTreePageIndex::AddAmount(int32_t session_id, int32_t amount, int32_t p
   const uint16_t stored = GetValue(session_id, path);
   if (!HasRoom(stored, amount)) throw EVTRException(20106, "Cannot add data item to page. Page is full");
   SetValue(session_id, path, static_cast<uint16_t>(stored + amount));
+}
+
+void TVTRBTreePageIndex::AddAmountAt(int32_t session_id, int32_t amount, int32_t page_no,
+                                     const TVTRKeyPathLevel& place) {
+  CheckTree(root_, 20118, "Index error: invalid page number");
+  if (place.PageNo >= 0) {
+    TVTRBTreePage leaf(page_manager_, key_ref_);
+    leaf.GetPage(session_id, place.PageNo);
+    if (leaf.Leaf() && place.Position >= 0 && place.Position < leaf.Count() &&
+        LoadI32(leaf.EntryKey(place.Position)) == page_no) {
+      uint8_t* value = leaf.EntryValue(place.Position);
+      const uint16_t stored = LoadU16(value);
+      if (!HasRoom(stored, amount)) throw EVTRException(20106, "Cannot add data item to page. Page is full");
+      StoreU16(value, static_cast<uint16_t>(stored + amount));
+      leaf.SetDirty();
+      return;
+    }
+  }
+  AddAmount(session_id, amount, page_no);
 }
 
 void TVTRBTreePageIndex::SubtractAmount(int32_t session_id, int32_t amount, int32_t page_no) {

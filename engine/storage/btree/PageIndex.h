@@ -49,11 +49,16 @@ class TVTRBTreePageIndex {
 
   // A page whose amount passes HasRoom, looking at the last leaf (from its
   // end) and then the first leaf (from its start) only, which favours the
-  // highest-numbered pages.
-  bool FindPageWithRoom(int32_t session_id, int32_t amount, int32_t& page_no);
+  // highest-numbered pages. `place`, when given, receives the leaf and the
+  // position of the page's entry, for AddAmountAt.
+  bool FindPageWithRoom(int32_t session_id, int32_t amount, int32_t& page_no,
+                        TVTRKeyPathLevel* place = nullptr);
   // Enters a page with the amount, or adds the amount to its entry (20106
   // when it has no room; 20118 without a tree).
   void AddAmount(int32_t session_id, int32_t amount, int32_t page_no);
+  // AddAmount for the page FindPageWithRoom found at `place`, without a
+  // descent while the page's entry still stands there; AddAmount otherwise.
+  void AddAmountAt(int32_t session_id, int32_t amount, int32_t page_no, const TVTRKeyPathLevel& place);
   // Takes the amount off the page's entry and removes the entry when nothing
   // is left, also when more is taken than stored (20110 without a tree, 20111
   // for a page not in the map, 20112 for a stored amount of 0).
@@ -64,9 +69,10 @@ class TVTRBTreePageIndex {
   TVTRPageKeyRef key_ref_;
 
  private:
-  // One pass of FindPageWithRoom over the leaf a path ends at.
+  // One pass of FindPageWithRoom over the leaf a path ends at; `position`
+  // receives the entry's position.
   bool FindRoomInLeaf(int32_t session_id, const TVTRKeyPath& path, bool backward, int32_t amount,
-                      int32_t& page_no);
+                      int32_t& page_no, int32_t& position);
 
   int32_t root_ = -1;
 };
@@ -77,10 +83,13 @@ class TVTRBTreeRecordPageIndex : public TVTRBTreePageIndex {
 
   bool HasRoom(uint16_t stored, int32_t wanted) const override { return stored < Capacity; }
 
-  bool FindPageWithRoom(int32_t session_id, int32_t& page_no) {
-    return TVTRBTreePageIndex::FindPageWithRoom(session_id, 1, page_no);
+  bool FindPageWithRoom(int32_t session_id, int32_t& page_no, TVTRKeyPathLevel* place = nullptr) {
+    return TVTRBTreePageIndex::FindPageWithRoom(session_id, 1, page_no, place);
   }
   void AddRecord(int32_t session_id, int32_t page_no) { AddAmount(session_id, 1, page_no); }
+  void AddRecordAt(int32_t session_id, int32_t page_no, const TVTRKeyPathLevel& place) {
+    AddAmountAt(session_id, 1, page_no, place);
+  }
   void RemoveRecord(int32_t session_id, int32_t page_no) { SubtractAmount(session_id, 1, page_no); }
 
   // The lowest and highest record pages; false for an empty map.

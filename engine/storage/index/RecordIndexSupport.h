@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the record index's operations share.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -14,23 +15,29 @@ auto TVTRBTreeRecordIndex::WithRoot(int32_t session_id, Operation operation) {
 }
 
 // The compact key of a record buffer, for one operation: the key reference
-// forgets the buffer again when the key goes.
+// forgets the buffer again when the key goes. Keys of ordinary length stay in
+// the object, so building one per insert or look-up allocates nothing;
+// BuildKey writes every byte of the key.
 class BuiltKey {
  public:
   BuiltKey(TVTRRecordKeyRef& key_ref, const uint8_t* record,
            std::optional<TVTRRecordID> stored_as = std::nullopt)
-      : key_ref_(key_ref), key_(key_ref.AllocKey()) {
-    key_ref_.BuildKey(record, key_.get(), stored_as);
+      : key_ref_(key_ref) {
+    if (key_ref_.KeyLength > kInlineBytes) heap_ = key_ref_.AllocKey();
+    key_ref_.BuildKey(record, Get(), stored_as);
   }
   ~BuiltKey() { key_ref_.ForgetRecord(); }
   BuiltKey(const BuiltKey&) = delete;
   BuiltKey& operator=(const BuiltKey&) = delete;
 
-  uint8_t* Get() const { return key_.get(); }
+  uint8_t* Get() { return heap_ ? heap_.get() : inline_.data(); }
 
  private:
+  static constexpr int32_t kInlineBytes = 256;
+
   TVTRRecordKeyRef& key_ref_;
-  VTRBufferPtr key_;
+  std::array<uint8_t, kInlineBytes> inline_;
+  VTRBufferPtr heap_;
 };
 
 // Compares only the leading columns while it lives.

@@ -281,7 +281,8 @@ void TVTRPageManager::ReleasePage(TVTRPage* page) {
 
 void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
   const int32_t bound = early_write_bound_;
-  if (!MayWriteEarly() || set.DirtyPages.Count() <= std::max(bound, set.EarlyWriteAt)) return;
+  const int32_t changed = set.DirtyPages.Count();
+  if (!MayWriteEarly() || changed <= bound || changed < set.EarlyWriteAt) return;
   std::vector<TVTRPage*> early;
   for (TVTRPage* page : set.DirtyPages.OldestFirst()) {
     if (static_cast<int32_t>(early.size()) >= bound / 2) break;
@@ -297,7 +298,9 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
     RetireSharedPage(written->PageNo());
     if (shared_pages_.Count() < cache_capacity_) shared_pages_.Add(std::move(written));
   }
-  // Pages that may not go early are not looked at again before the list grows by half the bound.
+  // Pages that may not go early are not looked at again before the list grows
+  // by half the bound; a list that went down to half the bound is looked at
+  // again as soon as it passes the bound, so what it keeps never creeps up.
   set.EarlyWriteAt = set.DirtyPages.Count() + bound / 2;
 }
 

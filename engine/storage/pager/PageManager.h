@@ -68,7 +68,7 @@ struct SessionPageSet {
   // AddedCount). Kept between marks and cleared page by page, so a mark
   // costs no allocation.
   std::vector<bool> NewSinceMark;
-  // The count of changed pages past which pages are written early.
+  // The count of changed pages from which the next early write may run (past the bound).
   int32_t EarlyWriteAt = 0;
 };
 

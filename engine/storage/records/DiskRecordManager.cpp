@@ -127,8 +127,9 @@ void TVTRDiskRecordManager::EmptyTable(int32_t session_id) {
 bool TVTRDiskRecordManager::InsertRecord(int32_t session_id, const uint8_t* record, TVTRRecordID& id) {
   try {
     int32_t page_no;
+    TVTRKeyPathLevel place;
     HeldPage page;
-    if (RecordPageIndex.FindPageWithRoom(session_id, page_no)) {
+    if (RecordPageIndex.FindPageWithRoom(session_id, page_no, &place)) {
       page = GetCheckedPage(session_id, page_no);
       if (page.get() == nullptr) return false;
     } else {
@@ -138,7 +139,7 @@ bool TVTRDiskRecordManager::InsertRecord(int32_t session_id, const uint8_t* reco
     FieldManager.MemoryToDiskRecord(record, work_record_.get());
     const TVTRRecordID added = View(*page).AddRecord(work_record_.get());
     page.Release();
-    RecordPageIndex.AddRecord(session_id, added.PageNo);
+    RecordPageIndex.AddRecordAt(session_id, added.PageNo, place);
     id = added;
   } catch (const EVTRException& e) {
     // A page the record-page map offers but whose slots are all taken

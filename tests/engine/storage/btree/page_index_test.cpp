@@ -28,6 +28,7 @@ class RecordPageMap : public ::testing::Test {
 
   MemoryPageManager pages_;
   TVTRBTreeRecordPageIndex map_;
+  TVTRPageKeyRef key_ref_;
 };
 
 TEST_F(RecordPageMap, AFullPageIsNeverOfferedAndRefusesAnotherRecord) {
@@ -71,6 +72,36 @@ TEST_F(RecordPageMap, APageLeavesTheMapWithItsLastRecord) {
   map_.SetValue(kSession, path, 2);
   map_.SubtractAmount(kSession, 5, 9);
   EXPECT_FALSE(map_.Find(kSession, 9, path)) << "taking more than stored empties the page";
+}
+
+TEST_F(RecordPageMap, AddingAtTheFoundPlaceCountsTheFoundPageEvenAfterTheMapMoved) {
+  // Pages enter out of order and leaves split between a find and its add,
+  // so a found place often no longer holds the page's entry by then.
+  std::mt19937 random(5);
+  std::map<int32_t, int> model;
+  const auto amount_of = [&](int32_t page_no) {
+    TVTRKeyPath path;
+    return map_.Find(kSession, page_no, path) ? int{map_.GetValue(kSession, path)} : 0;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    int32_t page_no = -1;
+    TVTRKeyPathLevel place;
+    if (!map_.FindPageWithRoom(kSession, page_no, &place)) {
+      page_no = static_cast<int32_t>(random() % 100000);
+      if (model.contains(page_no)) continue;
+    }
+    for (int moves = static_cast<int>(random() % 3); moves > 0; --moves) {
+      const int32_t other = static_cast<int32_t>(random() % 100000);
+      if (other == page_no || model[other] == 3) continue;
+      map_.AddRecord(kSession, other);
+      ++model[other];
+    }
+    map_.AddRecordAt(kSession, page_no, place);
+    ++model[page_no];
+  }
+  for (const auto& [page_no, records] : model) ASSERT_EQ(amount_of(page_no), records) << "page " << page_no;
+  WithTreeRoot(pages_, key_ref_, kSession, map_.Root(),
+               [](TVTRBTreePage& root) { EXPECT_FALSE(root.Leaf()) << "the map should span several leaves"; });
 }
 
 TEST_F(RecordPageMap, RecordNumbersWalkThePagesInPageOrderAcrossLeaves) {
@@ -170,7 +201,6 @@ class DamagedPageMap : public RecordPageMap {
   }
 
   static constexpr int32_t kPages = 4000;
-  TVTRPageKeyRef key_ref_;
   std::vector<int32_t> leaves_;
 };
 

@@ -85,6 +85,22 @@ TEST_F(EarlyWrites, NewPagesPastTheBoundReachTheFileOnceBeforeTheCommitAndAreRea
   EXPECT_EQ(PageContent(*manager_, 0, committed), 2);
 }
 
+// What a session keeps changed must not creep up with every early write:
+// a transaction ten times as long keeps no more pages in memory.
+TEST_F(EarlyWrites, ALongTransactionKeepsAtMostTheBoundOfNewPagesInMemory) {
+  RecordingFileSeam seam(name_);
+  std::vector<int32_t> added;
+  size_t before_commit = 0;
+  {
+    ScopedFileSeam installed(seam);
+    added = Add(200 * kBound, 12);
+    before_commit = seam.events.size();
+    manager_->Commit(0);
+  }
+  const std::map<int32_t, int> early = PageWrites(seam.events, before_commit);
+  EXPECT_LE(added.size() - early.size(), static_cast<size_t>(kBound)) << "pages kept until the commit";
+}
+
 TEST_F(EarlyWrites, APageWrittenEarlyAndChangedAgainIsWrittenAgainAtTheCommit) {
   const std::vector<int32_t> added = Add(4 * kBound, 4);
   ChangePage(*manager_, 0, added.front(), 5);
