@@ -14,6 +14,7 @@
 //
 // The object takes no lock of its own: its owner serialises every call.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/os/OSFile.h"
@@ -66,6 +67,8 @@ class TVTRDatabaseFile {
   // Reads count bytes at position; false on an I/O error. A read at or past
   // the end succeeds and leaves the rest of the buffer as it was.
   bool ReadBuffer(void* buffer, int64_t count, int64_t position);
+  // ReadBuffer, with the bytes past the end of the file read as zeros.
+  bool ReadBufferZeroFilled(void* buffer, int64_t count, int64_t position);
   // ReadBuffer, once more on failure, then raises with native_error.
   void ReadBufferChecked(void* buffer, int32_t native_error, int64_t position, int64_t count);
   void WriteBuffer(const void* buffer, int32_t native_error, int64_t position, int64_t count);
@@ -89,8 +92,11 @@ class TVTRDatabaseFile {
  private:
   void CheckOpen(const char* operation) const;
   void CheckClosed(const char* operation) const;
-  // A read past the test seam; raises EOSError.
-  void ReadAt(void* buffer, int64_t count, int64_t position);
+  // A read past the test seam; raises EOSError. Answers the bytes read,
+  // fewer than count at the end of the file.
+  size_t ReadAt(void* buffer, int64_t count, int64_t position);
+  // ReadAt; nothing for a bad count or position or an I/O error.
+  std::optional<size_t> TryReadAt(void* buffer, int64_t count, int64_t position);
   bool TakeShareMarkers(TVTRFileAccessMode access, TVTRFileShareMode share);
   // Whether the test seam makes this lock call fail as without byte locks.
   bool LockingUnavailable(int64_t offset, int64_t length) const;

@@ -50,6 +50,8 @@ class TVTRPage {
 
   // A zero-filled buffer of its own with a default header.
   void AllocBuffer();
+  // A buffer of its own, left as it comes: for a reader that fills every byte.
+  void AllocBufferToFill();
   void FreeBuffer();
   // Works on a buffer that someone else keeps (the memory page manager's store).
   void UseBuffer(uint8_t* stored);

@@ -108,7 +108,8 @@ TVTRPage* TVTRPageManager::GetPage(int32_t session_id, int32_t page_no, uint16_t
 
 TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, uint16_t expected_type) {
   auto loaded = std::make_unique<TVTRPage>(*this, page_no, session_id);
-  loaded->AllocBuffer();
+  // Every manager's ReadPage fills the whole page (a disk read past the end with zeros).
+  loaded->AllocBufferToFill();
   TVTRPage& page = *loaded;
   if (!ReadPage(page)) throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", page_no);
   CheckLoadedType(page, expected_type);

@@ -74,7 +74,8 @@ class TVTRPageManager {
   // Gives the page a number and a fresh buffer.
   virtual void AllocatePage(TVTRPage& page) = 0;
   virtual void FreePage(int32_t page_no) = 0;
-  // Fills the page from storage; false when it could not be read.
+  // Fills every byte of the page from storage (its buffer may hold another
+  // page's bytes); false when it could not be read.
   virtual bool ReadPage(TVTRPage& page) = 0;
   virtual void WritePage(TVTRPage& page) = 0;
   // The page is given back when the session commits.
