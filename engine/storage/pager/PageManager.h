@@ -176,7 +176,11 @@ class TVTRPageManager {
   void AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page);
   // Under a mark, the first use of a page changed before it keeps its content.
   static void KeepBeforeImage(SessionPageMark& mark, const TVTRPage& page);
+  // Shared pages go to the recency lane of their kind.
+  void AddSharedPage(std::unique_ptr<TVTRPage> page);
   void EvictToCapacity();
+  // The page eviction takes next, or null while every page is in use.
+  TVTRPage* EvictionVictim() const;
   // Past the session's bound, writes its oldest unused pages allocated
   // since its commit (since its mark, under one) and keeps them clean.
   void WriteEarlyPastBound(SessionPageSet& set);
