@@ -77,6 +77,15 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   // with FindKey into a cleared path.
   bool FindBound(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward, TVTRKeyPath& path,
                  int32_t compared_columns);
+  // The entries equal to an equality bound's key, from the first in the
+  // walk's direction (`start`) to the last (`end`). A run of one entry, as a
+  // unique key has, is settled by its neighbour on the leaf, without a
+  // second descent. False when no entry is equal.
+  bool FindEqualRun(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward, TVTRKeyPath& start,
+                    TVTRKeyPath& end);
+  // Whether the entry beside the path's leaf entry in the walk's direction
+  // may still equal the key: it does, or it lies on another leaf.
+  bool RunMayGoOn(int32_t session_id, const TVTRKeyPath& path, bool forward, uint8_t* key);
 
   // Whether the key is free in a unique index; remembers where an absent key
   // would go for the insert that follows the check.

@@ -26,6 +26,30 @@ bool TVTRBTreeRecordIndex::FindBound(int32_t session_id, const TVTRScanSearchCon
   });
 }
 
+bool TVTRBTreeRecordIndex::FindEqualRun(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward,
+                                        TVTRKeyPath& start, TVTRKeyPath& end) {
+  start.Clear();
+  end.Clear();
+  BuiltKey key(*key_ref_, bound.KeyBuffer());
+  ComparedColumnsScope compared(*key_ref_, bound.KeyFieldCount);
+  return WithRoot(session_id, [&](TVTRBTreePage& root) {
+    if (!root.FindKey(session_id, forward, start, scEqual, key.Get())) return false;
+    if (!RunMayGoOn(session_id, start, forward, key.Get())) {
+      end.Assign(start);
+      return true;
+    }
+    return root.FindKey(session_id, !forward, end, scEqual, key.Get());
+  });
+}
+
+bool TVTRBTreeRecordIndex::RunMayGoOn(int32_t session_id, const TVTRKeyPath& path, bool forward, uint8_t* key) {
+  TVTRBTreePage leaf(Pages(), *key_ref_);
+  leaf.GetPage(session_id, path.Deepest().PageNo);
+  const int32_t beside = path.Deepest().Position + (forward ? 1 : -1);
+  if (!leaf.Leaf() || beside < 0 || beside >= leaf.Count()) return true;
+  return leaf.Controller().CompareEntryKey(true, session_id, beside, key) == 0;
+}
+
 bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexScanState* state,
                                     TVTRRecordID& id, const uint8_t* record,
                                     const TVTRScanSearchCondition* end_bound,
@@ -34,8 +58,14 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
   if (restart && state->Started) throw EVTRException(20078, "Index error: invalid params");
   if (!state->Started) {
     if (start_bound != nullptr) {
-      if (!FindBound(session_id, *start_bound, forward, state->Path, start_bound->KeyFieldCount))
+      const TVTRScanSearchCondition& end = end_bound != nullptr ? *end_bound : *start_bound;
+      auto end_path = std::make_unique<TVTRKeyPath>();
+      if (&end == start_bound && end.Comparison == scEqual && end.KeyBuffer() != nullptr) {
+        if (!FindEqualRun(session_id, end, forward, state->Path, *end_path)) return false;
+      } else if (!FindBound(session_id, *start_bound, forward, state->Path, start_bound->KeyFieldCount) ||
+                 !FindBound(session_id, end, !forward, *end_path, end.KeyFieldCount)) {
         return false;
+      }
       if (!restart) {
         TVTRKeyPath current;
         if (!FindRecordKey(session_id, id, current, record)) return false;
@@ -51,9 +81,6 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
           state->Path.Assign(current);
         }
       }
-      const TVTRScanSearchCondition& end = end_bound != nullptr ? *end_bound : *start_bound;
-      auto end_path = std::make_unique<TVTRKeyPath>();
-      if (!FindBound(session_id, end, !forward, *end_path, end.KeyFieldCount)) return false;
       state->EndPath = std::move(end_path);
     } else if (restart) {
       if (!(forward ? First(session_id, state->Path) : Last(session_id, state->Path))) return false;

@@ -178,12 +178,23 @@ void TVTRDatabaseFile::CloseFile() {
 
 bool TVTRDatabaseFile::ReadBuffer(void* buffer, int64_t count, int64_t position) {
   CheckOpen("ReadBuffer");
-  if (count < 0 || position < 0) return false;
+  return TryReadAt(buffer, count, position).has_value();
+}
+
+bool TVTRDatabaseFile::ReadBufferZeroFilled(void* buffer, int64_t count, int64_t position) {
+  CheckOpen("ReadBufferZeroFilled");
+  const std::optional<size_t> done = TryReadAt(buffer, count, position);
+  if (!done) return false;
+  std::memset(static_cast<uint8_t*>(buffer) + *done, 0, static_cast<size_t>(count) - *done);
+  return true;
+}
+
+std::optional<size_t> TVTRDatabaseFile::TryReadAt(void* buffer, int64_t count, int64_t position) {
+  if (count < 0 || position < 0) return std::nullopt;
   try {
-    ReadAt(buffer, count, position);
-    return true;
+    return ReadAt(buffer, count, position);
   } catch (const EOSError&) {
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -200,9 +211,9 @@ bool TVTRDatabaseFile::ReadScattered(std::span<iovec> parts, int64_t position) {
   }
 }
 
-void TVTRDatabaseFile::ReadAt(void* buffer, int64_t count, int64_t position) {
+size_t TVTRDatabaseFile::ReadAt(void* buffer, int64_t count, int64_t position) {
   if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeRead(file_name_, position, count);
-  file_.ReadAt(buffer, static_cast<size_t>(count), position);
+  return file_.ReadAt(buffer, static_cast<size_t>(count), position);
 }
 
 void TVTRDatabaseFile::ReadBufferChecked(void* buffer, int32_t native_error, int64_t position,

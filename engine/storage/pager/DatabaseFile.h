@@ -14,6 +14,7 @@
 //
 // The object takes no lock of its own: its owner serialises every call.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -71,6 +72,8 @@ class TVTRDatabaseFile {
   // where it can (the parts are used up); false on an I/O error or when the
   // file ends before the last part is filled.
   bool ReadScattered(std::span<iovec> parts, int64_t position);
+  // ReadBuffer, with the bytes past the end of the file read as zeros.
+  bool ReadBufferZeroFilled(void* buffer, int64_t count, int64_t position);
   // ReadBuffer, once more on failure, then raises with native_error.
   void ReadBufferChecked(void* buffer, int32_t native_error, int64_t position, int64_t count);
   void WriteBuffer(const void* buffer, int32_t native_error, int64_t position, int64_t count);
@@ -94,8 +97,11 @@ class TVTRDatabaseFile {
  private:
   void CheckOpen(const char* operation) const;
   void CheckClosed(const char* operation) const;
-  // A read past the test seam; raises EOSError.
-  void ReadAt(void* buffer, int64_t count, int64_t position);
+  // A read past the test seam; raises EOSError. Answers the bytes read,
+  // fewer than count at the end of the file.
+  size_t ReadAt(void* buffer, int64_t count, int64_t position);
+  // ReadAt; nothing for a bad count or position or an I/O error.
+  std::optional<size_t> TryReadAt(void* buffer, int64_t count, int64_t position);
   bool TakeShareMarkers(TVTRFileAccessMode access, TVTRFileShareMode share);
   // Whether the test seam makes this lock call fail as without byte locks.
   bool LockingUnavailable(int64_t offset, int64_t length) const;

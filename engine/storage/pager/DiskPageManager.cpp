@@ -314,7 +314,7 @@ void TVTRDiskPageManager::WritePageVersion(int32_t page_no, int32_t version) {
 
 bool TVTRDiskPageManager::ReadPage(TVTRPage& page) {
   if (!page.HasBuffer()) page.AllocBuffer();
-  if (!file_.ReadBuffer(page.Buffer(), PageSize(), GetPageOffset(page.PageNo()))) {
+  if (!file_.ReadBufferZeroFilled(page.Buffer(), PageSize(), GetPageOffset(page.PageNo()))) {
     page.SetVersion(kFreedPageVersion);
     return false;
   }

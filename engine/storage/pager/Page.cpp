@@ -31,12 +31,16 @@ int32_t TVTRPage::DataSize() const {
 }
 
 void TVTRPage::AllocBuffer() {
+  AllocBufferToFill();
+  std::memset(buffer_, 0, static_cast<size_t>(buffer_size_));
+  InitHeader();
+}
+
+void TVTRPage::AllocBufferToFill() {
   FreeBuffer();
   owned_ = manager_.AcquirePageBuffer();
   buffer_ = owned_.get();
   buffer_size_ = manager_.PageSize();
-  std::memset(buffer_, 0, static_cast<size_t>(buffer_size_));
-  InitHeader();
 }
 
 void TVTRPage::FreeBuffer() {

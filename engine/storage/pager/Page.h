@@ -50,6 +50,8 @@ class TVTRPage {
 
   // A zero-filled buffer of its own with a default header.
   void AllocBuffer();
+  // A buffer of its own, left as it comes: for a reader that fills every byte.
+  void AllocBufferToFill();
   void FreeBuffer();
   // Works on a buffer that someone else keeps (the memory page manager's store).
   void UseBuffer(uint8_t* stored);
@@ -87,8 +89,11 @@ class TVTRPage {
   int32_t use_count_ = 0;
   int32_t session_id_;
   bool may_encipher_ = true;
-  // Kept by the list that holds the page: recency order of the shared list.
+  // Kept by the list that holds the page: its recency lane and order, and
+  // the list's use count at the page's last use.
   TVTRSortedPageList* list_ = nullptr;
+  uint8_t lane_ = 0;
+  uint64_t last_use_ = 0;
   TVTRPage* older_ = nullptr;
   TVTRPage* newer_ = nullptr;
 };

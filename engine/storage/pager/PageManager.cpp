@@ -17,6 +17,13 @@ constexpr size_t kMaxPageRun = 64;
 // The changed pages a session keeps before it writes new ones early.
 constexpr int32_t kEarlyWriteBytes = 4 << 20;
 constexpr int32_t kLeastEarlyWritePages = 64;
+// Eviction: a B-tree page goes before the least recently used record or
+// BLOB page only once it has lain unused this many uses per cache page
+// longer, or once record and BLOB pages are down to their least share of
+// the cache (one part in this many), so that a page read stays for the
+// reads of its other records.
+constexpr uint32_t kTreeGraceFactor = 16;
+constexpr int32_t kLeastDataShare = 8;
 
 int32_t DefaultEarlyWriteBound(int32_t page_size) {
   return std::max(kLeastEarlyWritePages, kEarlyWriteBytes / std::max(page_size, 1));
@@ -121,12 +128,13 @@ TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, u
   // Before the read, so that the page joins the epoch of the counter read.
   if (counter_unread_) ReadCounterOfCheckedRead();
   auto loaded = std::make_unique<TVTRPage>(*this, page_no, session_id);
-  loaded->AllocBuffer();
+  // Every manager's ReadPage fills the whole page (a disk read past the end with zeros).
+  loaded->AllocBufferToFill();
   TVTRPage& page = *loaded;
   if (!ReadPage(page)) throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", page_no);
   CheckPageType(page.PageType(), expected_type);
   page.checked_epoch_ = check_epoch_;
-  shared_pages_.Add(std::move(loaded));
+  AddSharedPage(std::move(loaded));
   return &page;
 }
 
@@ -296,7 +304,7 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
     written->dirty_ = false;
     // Another session may have read the free page's old content meanwhile.
     RetireSharedPage(written->PageNo());
-    if (shared_pages_.Count() < cache_capacity_) shared_pages_.Add(std::move(written));
+    if (shared_pages_.Count() < cache_capacity_) AddSharedPage(std::move(written));
   }
   // Pages that may not go early are not looked at again before the list grows
   // by half the bound; a list that went down to half the bound is looked at
@@ -382,12 +390,27 @@ void TVTRPageManager::ReleaseMark(int32_t session_id) {
   if (SessionPageSet* set = FindSessionSet(session_id)) EndMark(*set);
 }
 
+void TVTRPageManager::AddSharedPage(std::unique_ptr<TVTRPage> page) {
+  const bool data = page_header_size_ >= kPageHeaderSize &&
+                    (page->PageType() == ptTableRecord || page->PageType() == ptTableBlob);
+  shared_pages_.Add(std::move(page), data ? clData : clTree);
+}
+
 void TVTRPageManager::EvictToCapacity() {
   while (shared_pages_.Count() > cache_capacity_) {
-    TVTRPage* victim = shared_pages_.LeastRecentUnused();
+    TVTRPage* victim = EvictionVictim();
     if (victim == nullptr) return;
     shared_pages_.Delete(victim->PageNo());
   }
+}
+
+TVTRPage* TVTRPageManager::EvictionVictim() const {
+  TVTRPage* data = shared_pages_.LeastRecentUnused(clData);
+  TVTRPage* tree = shared_pages_.LeastRecentUnused(clTree);
+  if (data == nullptr || tree == nullptr) return data != nullptr ? data : tree;
+  if (shared_pages_.LaneCount(clData) <= cache_capacity_ / kLeastDataShare) return tree;
+  const uint64_t grace = uint64_t{kTreeGraceFactor} * static_cast<uint64_t>(cache_capacity_);
+  return tree->last_use_ + grace < data->last_use_ ? tree : data;
 }
 
 void TVTRPageManager::CheckReleased(const SessionPageSet& set) const {
@@ -455,7 +478,7 @@ void TVTRPageManager::Commit(int32_t session_id) {
     page->checked_epoch_ = check_epoch_;
     // Another session may have read the page before this commit: its copy is stale now.
     RetireSharedPage(page_no);
-    if (shared_pages_.Count() < cache_capacity_) shared_pages_.Add(std::move(page));
+    if (shared_pages_.Count() < cache_capacity_) AddSharedPage(std::move(page));
   }
 }
 

@@ -83,7 +83,8 @@ class TVTRPageManager {
   // Gives the page a number and a fresh buffer.
   virtual void AllocatePage(TVTRPage& page) = 0;
   virtual void FreePage(int32_t page_no) = 0;
-  // Fills the page from storage; false when it could not be read.
+  // Fills every byte of the page from storage (its buffer may hold another
+  // page's bytes); false when it could not be read.
   virtual bool ReadPage(TVTRPage& page) = 0;
   virtual void WritePage(TVTRPage& page) = 0;
   // The page is given back when the session commits.
@@ -198,7 +199,11 @@ class TVTRPageManager {
   void AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page);
   // Under a mark, the first use of a page changed before it keeps its content.
   static void KeepBeforeImage(SessionPageMark& mark, const TVTRPage& page);
+  // Shared pages go to the recency lane of their kind.
+  void AddSharedPage(std::unique_ptr<TVTRPage> page);
   void EvictToCapacity();
+  // The page eviction takes next, or null while every page is in use.
+  TVTRPage* EvictionVictim() const;
   // Past the session's bound, writes its oldest unused pages allocated
   // since its commit that may go early under its mark, and keeps them clean.
   void WriteEarlyPastBound(SessionPageSet& set);

@@ -9,13 +9,15 @@ TVTRSortedPageList::~TVTRSortedPageList() {
   Clear();
 }
 
-void TVTRSortedPageList::Add(std::unique_ptr<TVTRPage> page) {
+void TVTRSortedPageList::Add(std::unique_ptr<TVTRPage> page, TVTRCacheLane lane) {
   VTR_ASSERT(page->list_ == nullptr);
   TVTRPage& added = *page;
   // A damaged free-space map can hand out a page that a list holds already.
   if (!pages_.try_emplace(added.PageNo(), std::move(page)).second)
     throw EVTRException::CreateFmt(30425, "Page: %d already used", added.PageNo());
   added.list_ = this;
+  added.lane_ = lane;
+  ++lane_counts_[lane];
   Link(added);
 }
 
@@ -29,19 +31,23 @@ std::unique_ptr<TVTRPage> TVTRSortedPageList::Delete(int32_t page_no) {
   std::unique_ptr<TVTRPage> page = std::move(it->second);
   pages_.erase(it);
   Unlink(*page);
+  --lane_counts_[page->lane_];
   page->list_ = nullptr;
   return page;
 }
 
 void TVTRSortedPageList::Touch(TVTRPage& page) {
   if (page.list_ != this) throw EVTRException(20167, "Page not found");
-  if (newest_ == &page) return;
+  if (newest_[page.lane_] == &page) {
+    page.last_use_ = ++uses_;
+    return;
+  }
   Unlink(page);
   Link(page);
 }
 
-TVTRPage* TVTRSortedPageList::LeastRecentUnused() const {
-  for (TVTRPage* page = oldest_; page != nullptr; page = page->newer_) {
+TVTRPage* TVTRSortedPageList::LeastRecentUnused(TVTRCacheLane lane) const {
+  for (TVTRPage* page = oldest_[lane]; page != nullptr; page = page->newer_) {
     if (page->UseCount() == 0) return page;
   }
   return nullptr;
@@ -50,7 +56,14 @@ TVTRPage* TVTRSortedPageList::LeastRecentUnused() const {
 std::vector<TVTRPage*> TVTRSortedPageList::OldestFirst() const {
   std::vector<TVTRPage*> pages;
   pages.reserve(pages_.size());
-  for (TVTRPage* page = oldest_; page != nullptr; page = page->newer_) pages.push_back(page);
+  // Each lane is in order of last use: merging them orders the whole list.
+  TVTRPage* tree = oldest_[clTree];
+  TVTRPage* data = oldest_[clData];
+  while (tree != nullptr || data != nullptr) {
+    TVTRPage*& next = data == nullptr || (tree != nullptr && tree->last_use_ < data->last_use_) ? tree : data;
+    pages.push_back(next);
+    next = next->newer_;
+  }
   return pages;
 }
 
@@ -66,19 +79,23 @@ std::vector<TVTRPage*> TVTRSortedPageList::SortedPages() const {
 void TVTRSortedPageList::Clear() {
   // Pages give their buffers back to their manager as they go.
   pages_.clear();
-  oldest_ = newest_ = nullptr;
+  oldest_ = {};
+  newest_ = {};
+  lane_counts_ = {};
 }
 
 void TVTRSortedPageList::Link(TVTRPage& page) {
-  page.older_ = newest_;
+  TVTRPage*& newest = newest_[page.lane_];
+  page.older_ = newest;
   page.newer_ = nullptr;
-  if (newest_ != nullptr) newest_->newer_ = &page;
-  newest_ = &page;
-  if (oldest_ == nullptr) oldest_ = &page;
+  page.last_use_ = ++uses_;
+  if (newest != nullptr) newest->newer_ = &page;
+  newest = &page;
+  if (oldest_[page.lane_] == nullptr) oldest_[page.lane_] = &page;
 }
 
 void TVTRSortedPageList::Unlink(TVTRPage& page) {
-  (page.older_ != nullptr ? page.older_->newer_ : oldest_) = page.newer_;
-  (page.newer_ != nullptr ? page.newer_->older_ : newest_) = page.older_;
+  (page.older_ != nullptr ? page.older_->newer_ : oldest_[page.lane_]) = page.newer_;
+  (page.newer_ != nullptr ? page.newer_->older_ : newest_[page.lane_]) = page.older_;
   page.older_ = page.newer_ = nullptr;
 }

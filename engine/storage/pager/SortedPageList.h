@@ -3,12 +3,23 @@
 // set, found by page number in constant time, ordered by recency of use for
 // eviction and by page number on demand (a commit writes in ascending order).
 // The list owns its pages; Delete hands one back.
+//
+// Recency is kept per lane: the shared cache puts record and BLOB pages in a
+// lane of their own, so that its eviction can weigh them against the B-tree
+// pages that every look-up passes through. A dirty set uses one lane.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/storage/pager/Page.h"
+
+enum TVTRCacheLane : uint8_t {
+  clTree = 0,  // B-tree pages and every other page but record and BLOB pages
+  clData = 1,  // record and BLOB pages
+};
+inline constexpr size_t kCacheLanes = 2;
 
 class TVTRSortedPageList {
  public:
@@ -18,12 +29,13 @@ class TVTRSortedPageList {
   TVTRSortedPageList& operator=(const TVTRSortedPageList&) = delete;
 
   int32_t Count() const { return static_cast<int32_t>(pages_.size()); }
+  int32_t LaneCount(TVTRCacheLane lane) const { return lane_counts_[lane]; }
   bool Empty() const { return pages_.empty(); }
   void Reserve(int32_t count) { pages_.reserve(static_cast<size_t>(count)); }
 
-  // Adds a page as the most recently used; a page number the list holds
-  // already raises 30425.
-  void Add(std::unique_ptr<TVTRPage> page);
+  // Adds a page as the most recently used of its lane; a page number the
+  // list holds already raises 30425.
+  void Add(std::unique_ptr<TVTRPage> page, TVTRCacheLane lane = clTree);
   // Takes the page out without freeing it (20165 when empty, 20166 when absent).
   std::unique_ptr<TVTRPage> Delete(int32_t page_no);
   TVTRPage* Find(int32_t page_no) const {
@@ -32,9 +44,12 @@ class TVTRSortedPageList {
   }
   // Makes the page the most recently used (20167 when it is not in the list).
   void Touch(TVTRPage& page);
-  // The least recently used page that nobody uses, or null.
-  TVTRPage* LeastRecentUnused() const;
-  // The pages, least recently used first.
+  // The least recently used page of the lane that nobody uses, or null.
+  TVTRPage* LeastRecentUnused(TVTRCacheLane lane) const;
+  // Uses counted since the list began; a page's LastUse is this count when
+  // it was added or touched last.
+  uint64_t Uses() const { return uses_; }
+  // The pages of every lane, least recently used first.
   std::vector<TVTRPage*> OldestFirst() const;
   // The pages in ascending page number.
   std::vector<TVTRPage*> SortedPages() const;
@@ -50,6 +65,8 @@ class TVTRSortedPageList {
   void Unlink(TVTRPage& page);
 
   std::unordered_map<int32_t, std::unique_ptr<TVTRPage>> pages_;
-  TVTRPage* oldest_ = nullptr;
-  TVTRPage* newest_ = nullptr;
+  std::array<TVTRPage*, kCacheLanes> oldest_{};
+  std::array<TVTRPage*, kCacheLanes> newest_{};
+  std::array<int32_t, kCacheLanes> lane_counts_{};
+  uint64_t uses_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <list>
+#include <map>
 
 #include "tests/engine/storage/common/EngineTestSupport.h"
 #include "tests/engine/storage/common/TestDatabase.h"
@@ -214,6 +215,49 @@ TEST_F(RecordIndex, ARangeScanVisitsExactlyTheEqualKeysInEitherDirection) {
   TVTRRecordID unused;
   EXPECT_ENGINE_ERROR(index.ScanNext(0, true, nullptr, unused, nullptr, nullptr, nullptr, true), 20077,
                       "Pointer is nil");
+}
+
+// Keys in runs of one, two and three entries: an equality scan must find the
+// whole run whether it lies inside a leaf or across a leaf boundary, in
+// either direction.
+TEST_F(RecordIndex, AnEqualityScanFindsShortRunsWhereverTheyMeetALeafBoundary) {
+  const int32_t by_code = table_.AddIndex("BY_CODE", {{"CODE"}});
+  std::map<int64_t, std::vector<TVTRRecordID>> runs;
+  for (int64_t code = 0, i = 0; i < 3000; ++code) {
+    for (int64_t n = 0; n <= code % 3; ++n, ++i) runs[code].push_back(table_.Insert({Int(i), Text("x"), Int(code)}));
+  }
+  TVTRBTreeRecordIndex& index = table_.Index(by_code);
+  // Index order is code order: the runs follow one another on the leaves.
+  bool across_leaves = false;
+  TVTRKeyPath path;
+  bool more = index.First(0, path);
+  for (const auto& [code, ids] : runs) {
+    const int32_t first_leaf = path.Deepest().PageNo;
+    for (size_t n = 0; n < ids.size(); ++n, more = index.Next(0, path)) {
+      ASSERT_TRUE(more);
+      across_leaves = across_leaves || path.Deepest().PageNo != first_leaf;
+    }
+  }
+  ASSERT_TRUE(across_leaves) << "no run lies across a leaf boundary";
+  for (const auto& [code, ids] : runs) {
+    const TVTRScanSearchCondition& equal = CodeBound(code, scEqual);
+    for (const bool forward : {true, false}) {
+      std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
+      std::vector<TVTRRecordID> seen;
+      TVTRRecordID id;
+      for (bool restart = true; index.ScanNext(0, restart, state.get(), id, nullptr, nullptr, &equal, forward);
+           restart = false) {
+        seen.push_back(id);
+      }
+      std::vector<TVTRRecordID> expected = ids;
+      if (!forward) std::reverse(expected.begin(), expected.end());
+      ASSERT_EQ(seen, expected) << "code " << code << (forward ? " forward" : " backward");
+    }
+  }
+  const TVTRScanSearchCondition& absent = CodeBound(5000, scEqual);
+  std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
+  TVTRRecordID id;
+  EXPECT_FALSE(index.ScanNext(0, true, state.get(), id, nullptr, nullptr, &absent, true));
 }
 
 TEST_F(RecordIndex, RemovingDuplicateKeysKeepsTheFirstRecordOfEachKey) {

@@ -82,6 +82,10 @@ TEST_F(DatabaseFile, ReadingPastTheEndSucceedsAndLeavesTheRestOfTheBuffer) {
   EXPECT_TRUE(file.ReadBuffer(buffer, 8, 2));
   EXPECT_EQ(std::string(buffer, 8), "cd------");
   EXPECT_TRUE(file.ReadBuffer(buffer, 8, 100));
+  std::memset(buffer, '-', sizeof buffer);
+  EXPECT_TRUE(file.ReadBufferZeroFilled(buffer, 8, 2));
+  EXPECT_EQ(std::string(buffer, 8), std::string("cd\0\0\0\0\0\0", 8));
+  EXPECT_FALSE(file.ReadBufferZeroFilled(buffer, 8, -1));
   file.ReadBufferChecked(buffer, 10464, 0, 2);
   EXPECT_EQ(std::string(buffer, 2), "ab");
   EXPECT_EQ(NativeErrorOf([&] { file.ReadBufferChecked(buffer, 10464, -1, 2); }), 10464);

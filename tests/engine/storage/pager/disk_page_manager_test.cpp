@@ -203,6 +203,21 @@ TEST_F(DiskPages, MapPagesAreRefusedToTheCache) {
   EXPECT_EQ(NativeErrorOf([&] { manager->GetPage(0, 2, ptTableIndex); }), 20153);
 }
 
+// A page buffer comes back from the cache holding the page it held before;
+// a read past the end of the file must not show those bytes as a page.
+TEST_F(DiskPages, APagePastTheEndOfTheFileReadsAsZerosInARecycledBuffer) {
+  auto manager = OpenDatabaseFile(name_);
+  manager->SetCacheCapacity(1);
+  const int32_t first = AddCommittedPage(*manager, 0, 7);
+  const int32_t second = AddCommittedPage(*manager, 0, 8);
+  EXPECT_EQ(PageContent(*manager, 0, first), 7);
+  EXPECT_EQ(PageContent(*manager, 0, second), 8);  // evicts the first: its buffer is spare
+  const auto past_end = static_cast<int32_t>((FileBytes(name_).size() - 380) / kPageSize + 1);
+  EXPECT_EQ(NativeErrorOf([&] { manager->GetPage(0, past_end, ptTableRecord); }), 20153);
+  HeldPage page(manager->GetPage(0, past_end, kAnyPageType));
+  EXPECT_TRUE(std::all_of(page->Buffer(), page->Buffer() + kPageSize, [](uint8_t b) { return b == 0; }));
+}
+
 TEST_F(DiskPages, PageBytesBypassTheCacheWithinOnePage) {
   auto manager = OpenDatabaseFile(name_);
   const int32_t page_no = AddCommittedPage(*manager, 0, 1);

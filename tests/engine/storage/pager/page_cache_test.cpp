@@ -243,6 +243,40 @@ TEST_F(PageCache, ReleasingPastTheCapacityEvictsTheLeastRecentlyUsedFreePage) {
   EXPECT_NE(pages_.SharedPageList().Find(12), nullptr);
 }
 
+// Each step uses one of six B-tree pages (20..25) and one of twenty record
+// pages (0..19): least recently used first would evict the B-tree pages too.
+// They stay, while record pages come and go; an evicted page is read again
+// with its own content.
+TEST_F(PageCache, RecordPagesPassedOnceGoBeforeTheBTreePagesUsedAgain) {
+  for (int32_t page_no = 20; page_no < 26; ++page_no) pages_.Put(page_no, ptTableIndex, static_cast<uint8_t>(page_no));
+  pages_.SetCacheCapacity(10);
+  for (int32_t step = 0; step < 60; ++step) {
+    EXPECT_EQ(Read(pages_, 0, 20 + step % 6), 20 + step % 6);
+    EXPECT_EQ(Read(pages_, 0, step % 20), 100);
+  }
+  EXPECT_EQ(pages_.reads_, 6 + 60) << "a B-tree page was read again";
+  EXPECT_EQ(pages_.SharedPageList().Count(), 10);
+  EXPECT_EQ(pages_.SharedPageList().LaneCount(clTree), 6);
+}
+
+// Record pages keep a share of the cache even while every B-tree page is in
+// recent use, and B-tree pages left unused for long go after all.
+TEST_F(PageCache, RecordPagesKeepTheirShareAndColdBTreePagesGo) {
+  for (int32_t page_no = 20; page_no < 36; ++page_no) pages_.Put(page_no, ptTableIndex, 1);
+  pages_.SetCacheCapacity(16);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const int32_t record : {0, 1}) {
+      Read(pages_, 0, record);
+      for (int32_t tree = 20; tree < 36; ++tree) Read(pages_, 0, tree);
+    }
+  }
+  EXPECT_EQ(pages_.SharedPageList().LaneCount(clData), 2);
+  EXPECT_NE(pages_.SharedPageList().Find(0), nullptr);
+  EXPECT_NE(pages_.SharedPageList().Find(1), nullptr);
+  for (int use = 0; use < 2 * 16 * 16; ++use) Read(pages_, 0, use % 16);
+  EXPECT_EQ(pages_.SharedPageList().LaneCount(clData), 16) << "B-tree pages unused for long stayed";
+}
+
 TEST_F(PageCache, APageThatCouldNotBeReadIsNotCached) {
   pages_.fail_reads_ = true;
   EXPECT_EQ(NativeErrorOf([&] { pages_.GetPage(0, 3, kAnyPageType); }), 10474);
