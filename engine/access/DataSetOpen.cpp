@@ -196,7 +196,12 @@ void TVTRDataSet::InternalInitFieldDefs() {
 void TVTRDataSet::ReadFieldDefs(TVTRCursor& cursor) {
   cursor.DesignMode = DesignModeFlag();
   cursor.InitFieldDefs();
-  engine_field_defs_.Assign(cursor.FieldDefs);
+  // Without a projection the visible fields are the table's, whose names
+  // the cursor has checked; a projection may show one field twice.
+  if (cursor.ProjectionSet)
+    engine_field_defs_.Assign(cursor.FieldDefs);
+  else
+    engine_field_defs_.AssignDistinct(cursor.FieldDefs);
   EngineDefsToFieldDefs(cursor.FieldDefs, cursor.ConstraintDefs, FieldDefs());
   EngineDefsToAdvFieldDefs(cursor.FieldDefs, cursor.TableFieldDefs, cursor.ConstraintDefs, adv_field_defs_);
   restructure_adv_field_defs_.Assign(adv_field_defs_);

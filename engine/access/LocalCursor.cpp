@@ -113,7 +113,7 @@ void TVTRLocalCursor::InitFieldDefs() {
   TableFieldDefs.CalcOffsets();
   CalcSizeFields();
   if (!ProjectionSet) {
-    FieldDefs.Assign(TableFieldDefs);
+    FieldDefs.AssignDistinct(TableFieldDefs);
     for (int32_t i = 0; i < FieldDefs.GetCount(); ++i) FieldDefs.GetFieldDef(i).FieldNo = i;
   }
   ReloadConstraintDefs();

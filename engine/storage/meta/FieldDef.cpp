@@ -5,25 +5,28 @@
 #include "platform/rtl/ArithmeticError.h"
 
 void TVTRFieldDef::Assign(const TVTRMetaObjectDef& source) {
+  if (const auto* field = dynamic_cast<const TVTRFieldDef*>(&source)) return AssignField(*field);
   TVTRMetaObjectDef::Assign(source);
-  const auto* field = dynamic_cast<const TVTRFieldDef*>(&source);
-  if (!field) return;
-  BaseType = field->BaseType;
-  DataType = field->DataType;
-  Size = field->Size;
-  DiskDataSize = field->DiskDataSize;
-  MemoryDataSize = field->MemoryDataSize;
-  DiskOffset = field->DiskOffset;
-  MemoryOffset = field->MemoryOffset;
-  DefaultValue = field->DefaultValue;
-  BlobCompressionAlgorithm = field->BlobCompressionAlgorithm;
-  BlobCompressionMode = field->BlobCompressionMode;
-  BlobBlockSize = field->BlobBlockSize;
-  AutoincIncrement = field->AutoincIncrement;
-  AutoincInitialValue = field->AutoincInitialValue;
-  AutoincMinValue = field->AutoincMinValue;
-  AutoincMaxValue = field->AutoincMaxValue;
-  AutoincCycled = field->AutoincCycled;
+}
+
+void TVTRFieldDef::AssignField(const TVTRFieldDef& field) {
+  TVTRMetaObjectDef::Assign(field);
+  BaseType = field.BaseType;
+  DataType = field.DataType;
+  Size = field.Size;
+  DiskDataSize = field.DiskDataSize;
+  MemoryDataSize = field.MemoryDataSize;
+  DiskOffset = field.DiskOffset;
+  MemoryOffset = field.MemoryOffset;
+  DefaultValue = field.DefaultValue;
+  BlobCompressionAlgorithm = field.BlobCompressionAlgorithm;
+  BlobCompressionMode = field.BlobCompressionMode;
+  BlobBlockSize = field.BlobBlockSize;
+  AutoincIncrement = field.AutoincIncrement;
+  AutoincInitialValue = field.AutoincInitialValue;
+  AutoincMinValue = field.AutoincMinValue;
+  AutoincMaxValue = field.AutoincMaxValue;
+  AutoincCycled = field.AutoincCycled;
 }
 
 void TVTRFieldDef::SaveToStream(TStream& stream) const {
@@ -77,6 +80,16 @@ void TVTRFieldDef::SetDataType(TVTRAdvancedDataType data_type, int32_t size) {
 void TVTRFieldDef::CalcSizes() {
   MemoryDataSize = GetBaseTypeDataSize(BaseType, Size);
   DiskDataSize = IsBlobBaseType(BaseType) ? kBlobDiskDataSize : MemoryDataSize;
+}
+
+void TVTRFieldDefs::AssignDistinct(const TVTRFieldDefs& source) {
+  Clear();
+  items_.reserve(source.items_.size());
+  for (const auto& item : source.items_) {
+    auto field = std::make_unique<TVTRFieldDef>();
+    field->AssignField(static_cast<const TVTRFieldDef&>(*item));
+    items_.push_back(std::move(field));
+  }
 }
 
 TVTRFieldDef& TVTRFieldDefs::AddFieldDef() {

@@ -33,6 +33,8 @@ class TVTRFieldDef : public TVTRMetaObjectDef {
  public:
   // Copies everything but FieldNo, offsets and sizes included.
   void Assign(const TVTRMetaObjectDef& source) override;
+  // The same for a field definition, without finding out its kind.
+  void AssignField(const TVTRFieldDef& field);
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
 
@@ -65,6 +67,10 @@ class TVTRFieldDef : public TVTRMetaObjectDef {
 
 class TVTRFieldDefs : public TVTRMetaObjectDefs {
  public:
+  // Assign for a source whose names are known to differ (a list filled by
+  // Assign, or copied from one by this): the same copies, without the
+  // duplicate-name check.
+  void AssignDistinct(const TVTRFieldDefs& source);
   TVTRFieldDef& AddFieldDef();
   TVTRFieldDef& GetFieldDef(int32_t index) const { return static_cast<TVTRFieldDef&>(GetItem(index)); }
   TVTRFieldDef* GetFieldDefByName(std::string_view name) const {

@@ -59,10 +59,12 @@ int32_t TVTRMetaObjectDefs::ReadCount(TStream& stream) {
 
 void TVTRMetaObjectDefs::Assign(const TVTRMetaObjectDefs& source) {
   Clear();
-  for (int32_t i = 0; i < source.GetCount(); ++i) {
-    const TVTRMetaObjectDef& def = source.GetItem(i);
-    if (IndexOf(def.Name) >= 0) throw EVTRException::CreateFmt(10424, "Duplicate field name %s", def.Name);
-    InternalAddCreated().Assign(def);
+  items_.reserve(source.items_.size());
+  for (const auto& def : source.items_) {
+    if (IndexOf(def->Name) >= 0) throw EVTRException::CreateFmt(10424, "Duplicate field name %s", def->Name);
+    // CreateDef gives the list's own kind: no kind check needed.
+    items_.push_back(CreateDef());
+    items_.back()->Assign(*def);
   }
 }
 

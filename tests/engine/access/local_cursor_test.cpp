@@ -76,6 +76,18 @@ TEST_F(LocalCursor, TableOperationsNameTheTableTheyMiss) {
   EXPECT_TRUE(session_->TableExists("Donate"));
 }
 
+TEST_F(LocalCursor, FieldNamesDifferingOnlyInCaseCreateNoTable) {
+  TVTRFieldDefs fields;
+  for (const char* name : {"Amount", "AMOUNT"}) {
+    TVTRFieldDef& field = fields.AddFieldDef();
+    field.Name = name;
+    field.SetDataType(adtInteger, 0);
+  }
+  EXPECT_ENGINE_ERROR(Named("Goods").CreateTable(fields, TVTRIndexDefs(), TVTRConstraintDefs()), 10424,
+                      "Duplicate field name AMOUNT");
+  EXPECT_FALSE(session_->TableExists("Goods"));
+}
+
 TEST_F(LocalCursor, EmptiesATableAndKeepsItsIndexes) {
   {
     DonateCursor donations(*session_);

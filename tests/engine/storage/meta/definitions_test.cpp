@@ -244,16 +244,26 @@ TEST(DefinitionLists, AssignRefusesNamesThatDifferOnlyInCase) {
   EXPECT_ENGINE_ERROR(target.Assign(source), 10424, "Duplicate field name AMOUNT");
 }
 
-TEST(DefinitionLists, AssignCopiesEverythingButTheCursorFieldNumber) {
+TEST(DefinitionLists, BothCopiesTakeEverythingButTheCursorFieldNumber) {
   TVTRFieldDefs source;
   AddNineFields(source);
   source.GetFieldDef(3).FieldNo = 7;
   source.GetFieldDef(3).DefaultValue.SetAsSmallInt(4);
-  TVTRFieldDefs target;
-  target.Assign(source);
-  EXPECT_EQ(target.GetFieldDef(3).MemoryOffset, 22);
-  EXPECT_EQ(target.GetFieldDef(3).FieldNo, 0);
-  EXPECT_EQ(target.GetFieldDef(3).DefaultValue.GetAsSmallInt(), 4);
+  source.GetFieldDef(5).AutoincIncrement = 3;
+  const Bytes source_image = ImageOf([&](TStream& s) { source.SaveToStream(s); });
+  const std::pair<const char*, void (*)(TVTRFieldDefs&, const TVTRFieldDefs&)> copies[] = {
+      {"Assign", [](TVTRFieldDefs& target, const TVTRFieldDefs& from) { target.Assign(from); }},
+      {"AssignDistinct", [](TVTRFieldDefs& target, const TVTRFieldDefs& from) { target.AssignDistinct(from); }},
+  };
+  for (const auto& [name, copy] : copies) {
+    TVTRFieldDefs target;
+    AddField(target, "LEFT_OVER", adtInteger);
+    copy(target, source);
+    EXPECT_EQ(ImageOf([&](TStream& s) { target.SaveToStream(s); }), source_image) << name;
+    EXPECT_EQ(target.GetFieldDef(3).MemoryOffset, 22) << name;
+    EXPECT_EQ(target.GetFieldDef(2).DiskDataSize, kBlobDiskDataSize) << name;
+    EXPECT_EQ(target.GetFieldDef(3).FieldNo, 0) << name;
+  }
 }
 
 TEST(DefinitionLists, ConstraintListsAreFilledOnlyThroughTheirTypedAdds) {
