@@ -81,6 +81,15 @@ class HeldAllocations : public ::testing::Test {
     }
   }
 
+  // Commits three pages to a new file: where every kill test starts.
+  PageContents CommitFirstPages() {
+    PageContents pages;
+    auto manager = OpenDatabaseFile(name_);
+    AddPages(*manager, 3, 1, &pages);
+    manager->Commit(0);
+    return pages;
+  }
+
   // A session allocates, changes and gives back pages over three
   // transactions; every kill during them must leave a whole commit.
   void ExpectEveryKillLeavesACommitWhole(bool multi_user);
@@ -137,12 +146,7 @@ TEST_F(HeldAllocations, MultiUserAllocationsReachTheFileAtOnce) {
 // open without a repair at a commit boundary, hand out none of its live
 // pages again, and have its header and maps agree.
 void HeldAllocations::ExpectEveryKillLeavesACommitWhole(bool multi_user) {
-  std::vector<PageContents> states(1);
-  {
-    auto manager = OpenDatabaseFile(name_);
-    AddPages(*manager, 3, 1, &states.back());
-    manager->Commit(0);
-  }
+  std::vector<PageContents> states{CommitFirstPages()};
   const std::vector<uint8_t> start = FileBytes(name_);
   DiskCacheSeam seam(name_);
   std::vector<size_t> returned_at;
@@ -220,12 +224,7 @@ TEST_F(HeldAllocations, MultiUserRunsTakeFewHeaderLocksAndGiveTheRestBack) {
 // marks, and a last statement that changes pages of earlier ones and adds
 // pages past the bound fails back to its mark before the commit.
 TEST_F(HeldAllocations, AKillAtAnyWriteOfStatementsUnderMarksLosesNoCommittedPage) {
-  std::vector<PageContents> states(1);
-  {
-    auto manager = OpenDatabaseFile(name_);
-    AddPages(*manager, 3, 1, &states.back());
-    manager->Commit(0);
-  }
+  std::vector<PageContents> states{CommitFirstPages()};
   const std::vector<uint8_t> start = FileBytes(name_);
   DiskCacheSeam seam(name_);
   std::vector<size_t> returned_at;
