@@ -15,7 +15,8 @@
 // preserved side that matches nothing appears once, the other side NULL.
 //
 // An inner or left join whose inner input is a stored table with an index
-// on its first key (JoinLookUp.h) runs as an index nested loop instead:
+// on its first key (JoinLookUp.h), and whose outer input is a stored table
+// of at most an eighth of its rows, runs as an index nested loop instead:
 // the outer input is walked once, in the join's ORDER BY when a stored
 // index of an outer stored table gives it (the join then sorts nothing),
 // and each outer row's inner rows are searched through the index, so no
@@ -89,9 +90,10 @@ class TVTRAOJoin : public TVTRAO {
   // converts the child's column to `type`; returns the join's new column.
   int32_t AddConvertedKey(TVTRAOPtr& input, int32_t key, TVTRAdvancedDataType type);
   // ---- The index nested loop (JoinNestedLoop.cpp).
-  // Takes the road when an input can be searched by its first key: the
-  // right one, or for an inner join the left one (the inputs then change
-  // places); the outer input walks the join's order when it can give it.
+  // Takes the road when an input can be searched by its first key and the
+  // other is small enough beside it: the right one, or for an inner join
+  // the left one (the inputs then change places); the outer input walks the
+  // join's order when it can give it.
   void ChooseLookUp();
   // Whether the input is a stored table with a stored index giving the
   // join's order (the walked input then takes the order and the join

@@ -32,6 +32,11 @@ std::string KeyIndex(const TVTRCursor& cursor, const TVTRFieldDef& field) {
   return {};
 }
 
+bool IsUnique(const TVTRCursor& cursor, const std::string& index_name) {
+  const TVTRIndexDef* index = cursor.IndexDefs.GetIndexDefByName(index_name);
+  return index && (index->Unique || index->Primary);
+}
+
 }  // namespace
 
 std::string TVTRJoinLookUp::KeyIndexName(const TVTRAO& inner, int32_t key_column, const TVTRFieldLink& outer_key) {
@@ -48,6 +53,7 @@ TVTRJoinLookUp::TVTRJoinLookUp(TVTRAO& inner, int32_t key_column, const std::str
     : inner_(inner),
       cursor_(*inner.Result().Handle()),
       key_field_no_(inner.Column(key_column).SourceFieldNo),
+      unique_(IsUnique(cursor_, index_name)),
       key_(static_cast<size_t>(cursor_.KeyBufferSize)),
       record_(static_cast<size_t>(cursor_.RecordBufferSize)) {
   inner_.ClearSortLists();
@@ -73,6 +79,7 @@ bool TVTRJoinLookUp::Seek(const TVTRVariant& key) {
 }
 
 bool TVTRJoinLookUp::Next() {
+  if (unique_) return false;
   cursor_.CurrentRecord = record_.data();
   return cursor_.GetRecord(fmNext) == grOK;
 }

@@ -42,13 +42,15 @@ class TVTRJoinLookUp {
   // Reads the first record whose key equals the (non-NULL) value; false
   // when there is none.
   bool Seek(const TVTRVariant& key);
-  // Reads the next record in the index's order; false past the last.
+  // Reads the next record in the index's order; false past the last, and
+  // at once for a unique index, whose run is the record found.
   bool Next();
 
  private:
   TVTRAO& inner_;
   TVTRCursor& cursor_;
   int32_t key_field_no_;
+  bool unique_;
   std::vector<uint8_t> key_;
   std::vector<uint8_t> record_;
   TVTRVariant key_value_;

@@ -9,24 +9,43 @@
 #include "engine/storage/base/Cursor.h"
 #include "platform/rtl/TextCase.h"
 
+namespace {
+
+// The nested loop searches the inner table once per outer row, each search
+// a descent of its index and a record read; the merge sorts the outer
+// input and walks the inner table once. The loop is taken only where the
+// outer input has at most this fraction of the inner table's rows.
+constexpr int64_t kRowsPerSearch = 8;
+
+// The rows a not yet executed input gives at most: a stored table's record
+// count (its filter is not applied yet); -1 for other nodes, which have yet
+// to run.
+int64_t RowsAtMost(TVTRAO& input) {
+  return input.IsBaseTable ? input.Result().RecordCount() : -1;
+}
+
+// Whether walking `outer` and searching `inner` costs less than merging.
+bool SearchPays(TVTRAO& outer, TVTRAO& inner) {
+  const int64_t outer_rows = RowsAtMost(outer);
+  return outer_rows >= 0 && outer_rows * kRowsPerSearch <= RowsAtMost(inner);
+}
+
+}  // namespace
+
 void TVTRAOJoin::ChooseLookUp() {
   if ((JoinType != jtInner && JoinType != jtLeft) || Distinct || Left->Distinct || Right->Distinct) return;
-  const auto index_of = [this](const TVTRAO& inner, const std::vector<int32_t>& inner_keys,
+  const auto index_of = [this](TVTRAO& inner, const std::vector<int32_t>& inner_keys, TVTRAO& outer,
                                const std::vector<int32_t>& outer_keys) {
     const TVTRFieldLink& key = Columns[inner_keys.front()];
     if (!LinksTo(key, &inner)) return std::string();
-    return TVTRJoinLookUp::KeyIndexName(inner, key.SourceFieldNo, Columns[outer_keys.front()]);
+    const std::string name = TVTRJoinLookUp::KeyIndexName(inner, key.SourceFieldNo, Columns[outer_keys.front()]);
+    return name.empty() || !SearchPays(outer, inner) ? std::string() : name;
   };
-  std::string index_name = index_of(*Right, RightKeys, LeftKeys);
-  const std::string left_index = JoinType == jtInner ? index_of(*Left, LeftKeys, RightKeys) : std::string();
+  std::string index_name = index_of(*Right, RightKeys, *Left, LeftKeys);
+  const std::string left_index =
+      JoinType == jtInner ? index_of(*Left, LeftKeys, *Right, RightKeys) : std::string();
   if (index_name.empty() && left_index.empty()) return;
-  // When either input can be searched, the one walked is the one giving
-  // the order, else the one with fewer rows.
-  const bool search_left =
-      index_name.empty() ||
-      (!left_index.empty() && !GivesOrder(*Left) &&
-       (GivesOrder(*Right) || Right->GetResultRecordCount() < Left->GetResultRecordCount()));
-  if (search_left) {
+  if (index_name.empty()) {
     std::swap(Left, Right);
     std::swap(LeftKeys, RightKeys);
     index_name = left_index;

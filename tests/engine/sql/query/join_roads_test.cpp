@@ -1,7 +1,8 @@
-// A join whose inner table has an index on the join key searches it for each
-// outer row instead of sorting both inputs: every statement must give the
-// rows of the same statement over copies of the tables without indexes
-// (which merge sorted inputs), in the order its ORDER BY fixes.
+// A join whose inner table has an index on the join key, and many times the
+// rows of the outer table, searches it for each outer row instead of sorting
+// both inputs: every statement must give the rows of the same statement over
+// copies of the tables without indexes (which merge sorted inputs), in the
+// order its ORDER BY fixes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,10 @@ class JoinRoads : public SelectTest {
     }
     for (size_t d = 0; d < std::size(kDonorKeys); ++d)
       donors.push_back({kDonorKeys[d], std::to_string(d), "name" + std::to_string(d), std::to_string(d % 4)});
+    // Donors no line names: the register is many times larger than the
+    // lines, as where searching it pays.
+    for (int d = 100; d < 900; ++d)
+      donors.push_back({"F" + std::to_string(d), std::to_string(d), "name" + std::to_string(d), std::to_string(d % 4)});
     const std::string line_columns = "cust_no VARCHAR(30), bill_date DATE, n INTEGER, k INTEGER";
     const std::string donor_columns = "cust_no VARCHAR(30), d INTEGER, name VARCHAR(20), k INTEGER";
     for (const char* suffix : {"", "_plain"}) {
