@@ -14,7 +14,7 @@ namespace {
 // The nested loop searches the inner table once per outer row, each search
 // a descent of its index and a record read; the merge sorts the outer
 // input and walks the inner table once. The loop is taken only where the
-// outer input has at most this fraction of the inner table's rows.
+// outer input has at most one row per this many rows of the inner table.
 constexpr int64_t kRowsPerSearch = 8;
 
 // The rows a not yet executed input gives at most: a stored table's record
