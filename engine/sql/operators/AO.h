@@ -142,6 +142,9 @@ class TVTRAO {
   bool IsMaterialized = true;
   // The parent reads the result table from its last row to its first.
   bool ReadsBackwards = false;
+  // The parent reads every row the node gives: a filtered stored table
+  // then collects its rows in one search before they are walked.
+  bool ReadsEveryRow = false;
   std::unique_ptr<TVTRTable> ResultTable;
   std::vector<int32_t> SelectedColumns;
   bool LeftIsNull = false;

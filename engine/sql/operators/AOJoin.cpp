@@ -148,6 +148,7 @@ void TVTRAOJoin::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_curso
 void TVTRAOJoin::SortAfterFilter(TVTRAOPtr& input) {
   if (!input->IsBaseTable || !input->Filter || !input->HasSortLists() || input->Distinct) return;
   TVTRAO* table = input.get();
+  table->ReadsEveryRow = true;
   auto projection = std::make_unique<TVTRAOTableExpr>(std::move(input));
   // Every column is kept: a condition of the join may read any of them.
   for (TVTRFieldLink& column : projection->Columns) column.Hidden = false;

@@ -10,10 +10,6 @@
 #include "engine/sql/operators/AOJoin.h"
 
 void TVTRAOJoin::First() {
-  // A filtered stored table walked by the nested loop counts its rows
-  // first: the count collects the record bitmap that its steps then read,
-  // where each step would otherwise plan a search of its own.
-  if (lookup_ && Left->IsBaseTable && Left->Filter) (void)Left->GetResultRecordCount();
   Left->FirstResult();
   LeftIsNull = RightIsNull = false;
   advance_left_ = advance_right_ = false;

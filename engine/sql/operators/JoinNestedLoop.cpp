@@ -52,6 +52,7 @@ void TVTRAOJoin::ChooseLookUp() {
   }
   lookup_ = std::make_unique<TVTRJoinLookUp>(*Right, Columns[RightKeys.front()].SourceFieldNo, index_name);
   Left->ClearSortLists();
+  Left->ReadsEveryRow = true;
   if (!GivesOrder(*Left)) return;
   Left->SortFields = std::make_unique<TStringList>();
   OrderFieldsOf(*Left, *Left->SortFields);
