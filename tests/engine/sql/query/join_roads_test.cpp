@@ -167,4 +167,14 @@ TEST_F(JoinRoads, TheReportWalksTheDateIndexAndSearchesEachDonor) {
   EXPECT_LE(trace.RecordsRead, 2);
 }
 
+TEST_F(JoinRoads, AFilteredTableReadWholeIsSearchedOnceAndWalkedThroughItsCollectedRows) {
+  // Searched (the lines walked) and merged (the lines sorted after their filter).
+  for (const char* donors : {"donors", "donors_plain"}) {
+    const std::string sql = std::string("SELECT n, d FROM lines, ") + donors + " WHERE lines.cust_no = " + donors +
+                            ".cust_no AND lines.bill_date BETWEEN '02/03/2026' AND '12/03/2026' ORDER BY n, d";
+    const TVTRSearchTrace trace = TraceOf("lines", [&] { EXPECT_FALSE(RowsFor(sql).empty()); });
+    EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kRecordBitmap) << donors;
+  }
+}
+
 }  // namespace
