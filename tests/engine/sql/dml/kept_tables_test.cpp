@@ -178,6 +178,21 @@ TEST_F(KeptTables, ManyRunsGiveTheRowsOfQueriesOpeningTheirTableAnew) {
   EXPECT_EQ(Rows("Donate", "ByID"), expected);
 }
 
+TEST_F(KeptTables, RunsOfARolledBackTransactionLeaveNothingAndLaterRunsStay) {
+  StartWithTwoRows();
+  database_->StartTransaction();
+  ASSERT_EQ(Add(*adder_, 3, 3), "");
+  EXPECT_EQ(Change(1, 7), 1);
+  EXPECT_EQ(Remove(2), 1);
+  database_->Rollback();
+  ASSERT_EQ(Add(*adder_, 4, 4), "");
+  database_->StartTransaction();
+  ASSERT_EQ(Add(*adder_, 5, 5), "");
+  EXPECT_EQ(Change(4, 8), 1);
+  database_->Commit(true);
+  EXPECT_EQ(Rows("Donate", "ByID"), (std::vector<std::string>{"1|D1|1", "2|D2|2", "4|D4|8", "5|D5|5"}));
+}
+
 TEST_F(KeptTables, AWindowFreedBeforeItsPreparedQueryFreesTheKeptTableOnce) {
   auto* window = new TComponent(nullptr);
   TVTRQuery* adder = Prepared(kAddDonation, window).release();  // the window owns it
