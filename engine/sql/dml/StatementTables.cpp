@@ -110,7 +110,9 @@ void TVTRStatementTables::Notification(TComponent* component, TOperation operati
 
 TVTRTargetTable::TVTRTargetTable(const TVTRQueryContext& query, const std::string& alias,
                                        std::string_view table_name, bool in_memory) {
-  if (query.Tables != nullptr && !in_memory && !query.InMemory) {
+  // A table reached through another database component (another file's)
+  // goes with that component, which the statement made for itself.
+  if (query.Tables != nullptr && !in_memory && !query.InMemory && alias == query.DatabaseName) {
     table_ = query.Tables->Take(query, alias, table_name);
     if (table_ != nullptr) {
       tables_ = query.Tables;

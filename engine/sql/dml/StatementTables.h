@@ -10,8 +10,8 @@
 // A run takes the table back; when it changed shape meanwhile, it is
 // opened anew, and when it is gone, the run fails as an open would.
 //
-// Only disk tables without BLOB fields are kept; the others open and close
-// with each statement. The kept tables go with this object (the query
+// Only disk tables without BLOB fields on the query's own alias are kept;
+// the others open and close with each statement. The kept tables go with this object (the query
 // unprepared, its text changed, its database closed) or with their owner.
 #include <memory>
 #include <string>

@@ -193,6 +193,28 @@ TEST_F(KeptTables, RunsOfARolledBackTransactionLeaveNothingAndLaterRunsStay) {
   EXPECT_EQ(Rows("Donate", "ByID"), (std::vector<std::string>{"1|D1|1", "2|D2|2", "4|D4|8", "5|D5|5"}));
 }
 
+TEST_F(KeptTables, AStatementOnAnotherFilesTableRunsAgainAfterTheFilesDatabaseWent) {
+  const std::string other_file = CreateFile("other.vtr");
+  auto other = Database("d_other", other_file);
+  auto table = std::make_unique<TVTRTable>(nullptr);
+  table->SetDatabaseName("d_other");
+  table->SetTableName("Donate");
+  table->SetIndexName("ByID");
+  table->Open();
+  TableTest::Add(*table, {{1, "A", 1}, {2, "B", 2}, {3, "C", 3}});
+  table->Close();
+  // The statement reaches the other file through a database component of
+  // its own, which goes with the statement.
+  auto remover = Prepared(("DELETE FROM \"" + other_file + "\".Donate WHERE ID = :id").c_str(), &form_);
+  for (const int32_t id : {1, 2}) {
+    remover->ParamByName("id")->SetAsInteger(id);
+    remover->ExecSQL();
+    EXPECT_EQ(remover->RowsAffected(), 1);
+  }
+  table->Open();
+  EXPECT_EQ(IdsFromHere(*table), std::vector<int32_t>{3});
+}
+
 TEST_F(KeptTables, AWindowFreedBeforeItsPreparedQueryFreesTheKeptTableOnce) {
   auto* window = new TComponent(nullptr);
   TVTRQuery* adder = Prepared(kAddDonation, window).release();  // the window owns it
