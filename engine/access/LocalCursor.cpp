@@ -230,7 +230,8 @@ bool TVTRLocalCursor::HasKeptShape() const {
   if (disk_table_ == nullptr || disk_table_->TableID != released_table_id_) return false;
   if (!SameObjects(TableFieldDefs, TableData->FieldManager->FieldDefs)) return false;
   if (!SameObjects(IndexDefs, TableData->IndexManager->IndexDefs)) return false;
-  if (TableData->ConstraintManager) return SameObjects(ConstraintDefs, TableData->ConstraintManager->ConstraintDefs);
+  if (TableData->ConstraintManager)
+    return SameObjects(ConstraintDefs, TableData->ConstraintManager->ConstraintDefs);
   return ConstraintDefs.GetCount() == 0;
 }
 

@@ -104,12 +104,11 @@ void TVTRStatementTables::Clear() {
 
 void TVTRStatementTables::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == opRemove)
-    std::erase_if(kept_, [&](const Kept& kept) { return kept.table == component; });
+  if (operation == opRemove) std::erase_if(kept_, [&](const Kept& kept) { return kept.table == component; });
 }
 
 TVTRTargetTable::TVTRTargetTable(const TVTRQueryContext& query, const std::string& alias,
-                                       std::string_view table_name, bool in_memory) {
+                                 std::string_view table_name, bool in_memory) {
   // A table reached through another database component (another file's)
   // goes with that component, which the statement made for itself.
   if (query.Tables != nullptr && !in_memory && !query.InMemory && alias == query.DatabaseName) {

@@ -65,7 +65,7 @@ class TVTRStatementTables final : public TComponent {
 class TVTRTargetTable {
  public:
   TVTRTargetTable(const TVTRQueryContext& query, const std::string& alias, std::string_view table_name,
-                     bool in_memory);
+                  bool in_memory);
   ~TVTRTargetTable();
   TVTRTargetTable(const TVTRTargetTable&) = delete;
   TVTRTargetTable& operator=(const TVTRTargetTable&) = delete;

@@ -86,15 +86,18 @@ class KeptTables : public DmlTest {
 // A DDL statement and what the prepared INSERT's next run must find.
 struct DdlCase {
   const char* ddl;
-  const char* table;           // where the rows are afterwards
-  bool next_run_adds;          // else it fails as a new query's run does
+  const char* table;              // where the rows are afterwards
+  bool next_run_adds;             // else it fails as a new query's run does
   std::vector<std::string> rows;  // of `table` after the next run
 };
 
 const std::vector<DdlCase> kDdlCases = {
     {"DROP TABLE Donate", nullptr, false, {}},
     {"RENAME TABLE Donate TO Gift", "Gift", false, {"1|D1|1", "2|D2|2"}},
-    {"ALTER TABLE Donate ADD (Note VARCHAR(10) DEFAULT 'n')", "Donate", true, {"1|D1|1|n", "2|D2|2|n", "3|D3|2|n"}},
+    {"ALTER TABLE Donate ADD (Note VARCHAR(10) DEFAULT 'n')",
+     "Donate",
+     true,
+     {"1|D1|1|n", "2|D2|2|n", "3|D3|2|n"}},
     {"ALTER TABLE Donate DROP (Donor)", "Donate", false, {"1|1", "2|2"}},
     {"ALTER TABLE Donate RENAME Donor TO Giver", "Donate", false, {"1|D1|1", "2|D2|2"}},
     {"CREATE UNIQUE INDEX ByAmount ON Donate (Amount)", "Donate", false, {"1|D1|1", "2|D2|2"}},
