@@ -209,7 +209,10 @@ bool TVTRLocalCursor::RetakeTable() {
   OpenTableObject(nullptr, nullptr, nullptr);
   // A position taken on the table object of the last open means nothing now.
   *position_cache_ = TVTRIndexPositionCache{};
-  return HasKeptShape();
+  if (HasKeptShape()) return true;
+  // The buffers made for the old shape must not meet the new table object.
+  ReleaseTable();
+  return false;
 }
 
 namespace {

@@ -72,8 +72,8 @@ class TVTRLocalCursor : public TVTRCursor {
   // True when it still is the table the definitions came from: the same
   // table object ID, the same fields (object ID and name, in order), indexes
   // and constraints (object IDs and names). False when it changed shape
-  // meanwhile (DDL of this or another process): the cursor is then open on
-  // the new shape with the old definitions, and must be opened anew.
+  // meanwhile (DDL of this or another process): the cursor has then let go
+  // of it again, and must be closed and opened anew.
   bool RetakeTable();
   // 10260 / 10261 while closed.
   void LockDatabaseData() override;
