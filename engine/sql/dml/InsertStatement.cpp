@@ -5,6 +5,7 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/sql/dml/AssignValue.h"
 #include "engine/sql/dml/StatementChange.h"
+#include "engine/sql/dml/StatementTables.h"
 #include "engine/sql/operators/ResultTableName.h"
 #include "engine/sql/query/SQLSelect.h"
 #include "engine/sql/processor/StatementWords.h"
@@ -149,14 +150,13 @@ void TVTRSQLInsert::RaiseCountMismatch(size_t names, size_t values) const {
 
 void TVTRSQLInsert::Execute(const TVTRQueryContext& query, bool, bool, bool&, TVTRAO*, TVTRCursor*) {
   RowsAffected = 0;
-  std::unique_ptr<TVTRTable> table = query.NewTable(query.DatabaseName, TableName, InMemoryTarget);
-  table->Open();
+  TVTRTargetTable table(query, query.DatabaseName, TableName, InMemoryTarget);
   if (Select) {
     InsertSelected(query, *table);
   } else {
     RunInStatementSavepoint(*table->Handle(), [&] { InsertValues(*table); });
   }
-  table->Close();
+  table.Finish();
 }
 
 int32_t TVTRSQLInsert::KnownColumnCount() const {

@@ -10,6 +10,12 @@ TVTRLocalSQLProcessor::TVTRLocalSQLProcessor(std::function<TVTRQueryContext()> q
 
 TVTRLocalSQLProcessor::~TVTRLocalSQLProcessor() = default;
 
+void TVTRLocalSQLProcessor::SetSQLText(std::string_view text) {
+  if (text == SQLText) return;
+  tables_.Clear();
+  SQLText = text;
+}
+
 void TVTRLocalSQLProcessor::ParseCommands(const TVTRQueryContext& query) {
   if (lexer_->CommandCount() == 0) throw EVTRException(30145, "Blank SQL command");
   while (lexer_->NextCommand()) commands_.push_back(CreateSQLCommand(*lexer_, query));
@@ -22,6 +28,7 @@ std::unique_ptr<TVTRCursor> TVTRLocalSQLProcessor::Execute() {
   lexer_ = std::make_unique<TVTRLexer>(SQLText, &Params);
   TVTRQueryContext query = query_();
   query.InMemory = InMemory;
+  query.Tables = &tables_;
   ParseCommands(query);
 
   for (std::size_t i = 0; i < commands_.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/foundation/VTRLexer.h"
+#include "engine/sql/dml/StatementTables.h"
 #include "engine/sql/processor/QueryContext.h"
 #include "engine/sql/processor/SQLCommand.h"
 #include "engine/storage/base/SQLProcessor.h"
@@ -25,7 +26,8 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
   TVTRSQLParams& GetParams() override { return Params; }
   void SetRequestLive(bool value) override { RequestLive = value; }
   void SetInMemory(bool value) override { InMemory = value; }
-  void SetSQLText(std::string_view text) override { SQLText = text; }
+  // Another text lets go of the tables the last one kept.
+  void SetSQLText(std::string_view text) override;
   // Blank text: 30145. A statement that cannot be parsed: its syntax error,
   // and no statement of the text runs.
   std::unique_ptr<TVTRCursor> Execute() override;
@@ -45,6 +47,8 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
   void ParseCommands(const TVTRQueryContext& query);
 
   std::function<TVTRQueryContext()> query_;
+  // The tables the statements keep between runs; they go after the commands.
+  TVTRStatementTables tables_;
   // Declared before the commands, which refer to it, so that it goes after them.
   std::unique_ptr<TVTRLexer> lexer_;
   std::vector<TVTRSQLCommandPtr> commands_;
