@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRVariant.h"
+#include "engine/foundation/lexer/SQLParams.h"
 #include "engine/foundation/lexer/Tokenizer.h"
 
 TVTRLexer::TVTRLexer(std::string_view sql, const TVTRSQLParams* params) : sql_(sql), params_(params) {
@@ -13,6 +15,34 @@ TVTRLexer::TVTRLexer(std::string_view sql, const TVTRSQLParams* params) : sql_(s
 }
 
 TVTRLexer::~TVTRLexer() = default;
+
+const TVTRSQLParam& TVTRLexer::FindBoundParameter(const TVTRSQLParams* params, const std::string& name,
+                                                  int32_t ordinal) {
+  const TVTRSQLParam* param = nullptr;
+  if (params != nullptr)
+    param = ordinal == 0 ? params->FindParam(name) : ordinal <= params->Count() ? &params->Items(ordinal - 1) : nullptr;
+  if (param == nullptr) throw EVTRException::CreateFmt(30358, "Value for parameter '%s' not found", name);
+  return *param;
+}
+
+bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
+  bool same_kinds = true;
+  for (const TBoundParameter& bound : parameters_) {
+    const TVTRSQLParam& param = FindBoundParameter(params, bound.name, bound.ordinal);
+    same_kinds = same_kinds && param.DataType() == bound.value->DataType() && param.IsNull() == bound.value->IsNull();
+  }
+  if (!same_kinds) return false;
+  for (TBoundParameter& bound : parameters_)
+    bound.value->Assign(FindBoundParameter(params, bound.name, bound.ordinal), true);
+  return true;
+}
+
+bool TVTRLexer::HasReservedWord(int16_t word) const {
+  for (const TSQLCommand& command : commands_)
+    for (const TToken& token : command.tokens)
+      if (IsReservedWordToken(token, word)) return true;
+  return false;
+}
 
 bool TVTRLexer::NextCommand() {
   if (current_command_ < CommandCount()) ++current_command_;

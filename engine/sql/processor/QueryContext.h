@@ -19,6 +19,8 @@ struct TVTRQueryContext {
   std::string SessionName;
   bool InMemory = false;  // the processor's InMemory setting
 
+  bool operator==(const TVTRQueryContext&) const = default;
+
   // The context of a query component: its owner, alias and session (the
   // processor fills in its own InMemory setting).
   static TVTRQueryContext Of(TVTRQuery& query);
