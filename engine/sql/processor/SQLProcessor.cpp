@@ -17,8 +17,11 @@ void TVTRLocalSQLProcessor::ParseCommands(const TVTRQueryContext& query) {
 }
 
 bool TVTRLocalSQLProcessor::CanRunAgain() const {
-  return commands_.size() == 1 && commands_.front()->CanRunAgain() && !lexer_->HasReservedWord(rwSelect) &&
-         !lexer_->HasReservedWord(rwLastAutoinc);
+  // A subquery's tree is built once; LASTAUTOINC keeps its table open and
+  // ROWNUM its count while their nodes live.
+  for (const int16_t word : {rwSelect, rwLastAutoinc, rwRowNum})
+    if (lexer_->HasReservedWord(word)) return false;
+  return commands_.size() == 1 && commands_.front()->CanRunAgain();
 }
 
 bool TVTRLocalSQLProcessor::RunAgain(const TVTRQueryContext& query) {

@@ -6,7 +6,7 @@
 // it hands back. A failed run leaves the processor ready for the next.
 //
 // A text of one statement that can run again as parsed (INSERT ... VALUES,
-// UPDATE, DELETE without a subquery or LASTAUTOINC) is kept parsed: the
+// UPDATE, DELETE without a subquery, LASTAUTOINC or ROWNUM) is kept parsed: the
 // next run of the same text for the same query, whose parameters have the
 // types and null-ness of the last run's, rebinds the lexer's values and
 // runs the kept command; any other run lexes and parses afresh, so every

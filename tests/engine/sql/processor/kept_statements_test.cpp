@@ -129,6 +129,8 @@ TEST_F(KeptStatements, UpdatesAndDeletesGiveWhatAFreshParseGives) {
                      {"one row", {{"t", Text("x")}, {"n", Float(5)}, {"id", Integer(1)}, {"w", Text("none")}}},
                      {"two rows by the text",
                       {{"t", Text("ศาลา")}, {"n", Float(1.5)}, {"id", Integer(0)}, {"w", Text("a")}}},
+                     {"a text too long for its column fails",
+                      {{"t", Text(std::string(31, 'l'))}, {"n", Float(2)}, {"w", Text("ศาลา")}}},
                      {"Thai condition", {{"t", Text("y")}, {"n", Float(6)}, {"w", Text("วัด")}}},
                      {"no row", {{"t", Text("z")}, {"n", Float(7)}, {"w", Text("nothing")}}},
                      {"NULL values", {{"t", Null()}, {"n", Null()}, {"id", Integer(4)}}},
@@ -138,6 +140,12 @@ TEST_F(KeptStatements, UpdatesAndDeletesGiveWhatAFreshParseGives) {
   RunOnBothRoads("DELETE FROM {t} WHERE id = :id",
                  {{"one", {{"id", Integer(2)}}}, {"none", {{"id", Integer(42)}}}, {"another", {{"id", Integer(4)}}}});
   EXPECT_EQ(Rows("kept", "by_id").size(), 2u);
+}
+
+TEST_F(KeptStatements, ACountThatLivesWithItsNodeStartsAgainAtEveryRun) {
+  RunOnBothRoads("INSERT INTO {t} (id, n) VALUES (:id, ROWNUM)",
+                 {{"first", {{"id", Integer(1)}}}, {"second", {{"id", Integer(2)}}}});
+  EXPECT_EQ(Rows("kept", "by_id"), (Texts{"1|-|1|-|-", "2|-|1|-|-"}));
 }
 
 TEST_F(KeptStatements, AKeptRunNeitherLexesNorParsesAgain) {
