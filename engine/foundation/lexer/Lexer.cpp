@@ -26,14 +26,13 @@ const TVTRSQLParam& TVTRLexer::FindBoundParameter(const TVTRSQLParams* params, c
 }
 
 bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
-  bool same_kinds = true;
-  for (const TBoundParameter& bound : parameters_) {
+  // Values copied in before a marker of another kind have the kinds they were
+  // parsed with, so the lexer stays consistent; the caller drops it anyway.
+  for (TBoundParameter& bound : parameters_) {
     const TVTRSQLParam& param = FindBoundParameter(params, bound.name, bound.ordinal);
-    same_kinds = same_kinds && param.DataType() == bound.value->DataType() && param.IsNull() == bound.value->IsNull();
+    if (param.DataType() != bound.value->DataType() || param.IsNull() != bound.value->IsNull()) return false;
+    bound.value->Assign(param, true);
   }
-  if (!same_kinds) return false;
-  for (TBoundParameter& bound : parameters_)
-    bound.value->Assign(FindBoundParameter(params, bound.name, bound.ordinal), true);
   return true;
 }
 

@@ -33,10 +33,11 @@ class TVTRLexer {
 
   const std::string& SQLText() const { return sql_; }
   // Binds every marker again, in text order, to its parameter in `params`
-  // (30358 for the first one missing, as lexing raises it). Only when each
-  // value has the type and null-ness its marker was bound with are the new
-  // values copied in and true returned: a parse read from the old values
-  // then reads the same way from the new ones. Otherwise nothing changes.
+  // and copies its value in: true when each value has the type and
+  // null-ness its marker was bound with, so that a parse read from the old
+  // values reads the same way from the new ones. False at the first that
+  // differs: the text must be lexed afresh (which raises 30358 for a
+  // missing parameter after it); 30358 for a missing one before it.
   bool RebindParameters(const TVTRSQLParams* params);
   // Whether any token of any command is the reserved word.
   bool HasReservedWord(int16_t word) const;
