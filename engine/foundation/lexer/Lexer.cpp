@@ -19,8 +19,11 @@ TVTRLexer::~TVTRLexer() = default;
 const TVTRSQLParam& TVTRLexer::FindBoundParameter(const TVTRSQLParams* params, const std::string& name,
                                                   int32_t ordinal) {
   const TVTRSQLParam* param = nullptr;
-  if (params != nullptr)
-    param = ordinal == 0 ? params->FindParam(name) : ordinal <= params->Count() ? &params->Items(ordinal - 1) : nullptr;
+  if (params != nullptr && ordinal == 0) {
+    param = params->FindParam(name);
+  } else if (params != nullptr && ordinal <= params->Count()) {
+    param = &params->Items(ordinal - 1);
+  }
   if (param == nullptr) throw EVTRException::CreateFmt(30358, "Value for parameter '%s' not found", name);
   return *param;
 }

@@ -75,7 +75,9 @@ class KeptStatements : public DmlTest {
       }
       const std::string kept_error = ErrorOf(*query_);
       std::string fresh_error = ErrorOf(*fresh_);
-      if (const size_t at = fresh_error.find("anew"); at != std::string::npos) fresh_error.replace(at, 5, "kept");
+      if (const size_t at = fresh_error.find("anew"); at != std::string::npos) {
+        fresh_error.replace(at, 4, "kept");
+      }
       EXPECT_EQ(kept_error, fresh_error) << step.what;
       if (fresh_error.empty()) {
         EXPECT_EQ(query_->RowsAffected(), fresh_->RowsAffected()) << step.what;
@@ -122,23 +124,26 @@ TEST_F(KeptStatements, InsertsGiveWhatAFreshParseGivesWhateverTheValuesAndTheirK
 TEST_F(KeptStatements, UpdatesAndDeletesGiveWhatAFreshParseGives) {
   for (const char* table : {"kept", "anew"}) {
     const std::string insert = std::string("INSERT INTO ") + table + " (id, t, n) VALUES ";
-    Run(insert + "(1, 'a', 1); " + insert + "(2, 'วัด', 2); " + insert + "(3, 'a', 3); " + insert + "(4, 'b', 4)");
+    Run(insert + "(1, 'a', 1); " + insert + "(2, 'วัด', 2); " + insert + "(3, 'a', 3); " + insert +
+        "(4, 'b', 4)");
   }
-  RunOnBothRoads("UPDATE {t} SET t = :t, n = :n * 2, x = :t || :n WHERE id = :id OR t = :w",
-                 {
-                     {"one row", {{"t", Text("x")}, {"n", Float(5)}, {"id", Integer(1)}, {"w", Text("none")}}},
-                     {"two rows by the text",
-                      {{"t", Text("ศาลา")}, {"n", Float(1.5)}, {"id", Integer(0)}, {"w", Text("a")}}},
-                     {"a text too long for its column fails",
-                      {{"t", Text(std::string(31, 'l'))}, {"n", Float(2)}, {"w", Text("ศาลา")}}},
-                     {"Thai condition", {{"t", Text("y")}, {"n", Float(6)}, {"w", Text("วัด")}}},
-                     {"no row", {{"t", Text("z")}, {"n", Float(7)}, {"w", Text("nothing")}}},
-                     {"NULL values", {{"t", Null()}, {"n", Null()}, {"id", Integer(4)}}},
-                     {"a text where a number was", {{"t", Text("q")}, {"n", Text("8")}, {"id", Integer(2)}}},
-                     {"a NULL condition", {{"t", Text("r")}, {"n", Float(9)}, {"id", Null()}, {"w", Null()}}},
-                 });
-  RunOnBothRoads("DELETE FROM {t} WHERE id = :id",
-                 {{"one", {{"id", Integer(2)}}}, {"none", {{"id", Integer(42)}}}, {"another", {{"id", Integer(4)}}}});
+  RunOnBothRoads(
+      "UPDATE {t} SET t = :t, n = :n * 2, x = :t || :n WHERE id = :id OR t = :w",
+      {
+          {"one row", {{"t", Text("x")}, {"n", Float(5)}, {"id", Integer(1)}, {"w", Text("none")}}},
+          {"two rows by the text",
+           {{"t", Text("ศาลา")}, {"n", Float(1.5)}, {"id", Integer(0)}, {"w", Text("a")}}},
+          {"a text too long for its column fails",
+           {{"t", Text(std::string(31, 'l'))}, {"n", Float(2)}, {"w", Text("ศาลา")}}},
+          {"Thai condition", {{"t", Text("y")}, {"n", Float(6)}, {"w", Text("วัด")}}},
+          {"no row", {{"t", Text("z")}, {"n", Float(7)}, {"w", Text("nothing")}}},
+          {"NULL values", {{"t", Null()}, {"n", Null()}, {"id", Integer(4)}}},
+          {"a text where a number was", {{"t", Text("q")}, {"n", Text("8")}, {"id", Integer(2)}}},
+          {"a NULL condition", {{"t", Text("r")}, {"n", Float(9)}, {"id", Null()}, {"w", Null()}}},
+      });
+  RunOnBothRoads(
+      "DELETE FROM {t} WHERE id = :id",
+      {{"one", {{"id", Integer(2)}}}, {"none", {{"id", Integer(42)}}}, {"another", {{"id", Integer(4)}}}});
   EXPECT_EQ(Rows("kept", "by_id").size(), 2u);
 }
 
