@@ -142,6 +142,10 @@ void TVTRSQLInsert::ParseValues() {
     RaiseCountMismatch(FieldNames.size(), Values.size());
 }
 
+void TVTRSQLInsert::ReloadParameters() {
+  for (const auto& value : Values) value->ReloadParameters();
+}
+
 void TVTRSQLInsert::RaiseCountMismatch(size_t names, size_t values) const {
   throw EVTRException::CreateFmt(
       20259, "Number of field names doesn't equal to the number of field values: %d <> %d. Found at line %d, column %d",

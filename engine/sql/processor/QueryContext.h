@@ -23,6 +23,8 @@ struct TVTRQueryContext {
   // between runs; nil: each statement opens and closes its own.
   TVTRStatementTables* Tables = nullptr;
 
+  bool operator==(const TVTRQueryContext&) const = default;
+
   // The context of a query component: its owner, alias and session (the
   // processor fills in its own InMemory setting).
   static TVTRQueryContext Of(TVTRQuery& query);
