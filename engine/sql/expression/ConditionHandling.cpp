@@ -8,7 +8,7 @@
 namespace {
 
 bool IsIndexCandidate(const TVTRExprNode& node) {
-  return node.Operator() == eoIsNull || node.Operator() == eoIsNotNull ||
+  return node.Operator() == eoIsNull || node.Operator() == eoIsNotNull || node.Operator() == eoBetween ||
          dynamic_cast<const TVTRExprNodeComparison*>(&node) != nullptr;
 }
 

@@ -42,7 +42,7 @@ class TVTRSQLExpression final : public TVTRExpression {
   void AssignRecordBuffer(const uint8_t* record, int32_t outer_side) override;
   bool GetBooleanValue() override;
   bool IsEmpty() const override;
-  // Each comparison or IS [NOT] NULL test at the root, or under root AND
+  // Each comparison, BETWEEN or IS [NOT] NULL test at the root, or under root AND
   // nodes, is offered every index; a node that can use one adds a condition.
   void CollectScanConditions(const TVTRIndexDefs& index_defs, TVTRScanSearchConditionArray& conditions,
                              int32_t session_id) override;
@@ -110,7 +110,7 @@ class TVTRSQLExpression final : public TVTRExpression {
   // Frees the tree and binds the cursor, for a new condition of its fields.
   void Restart(TVTRCursor* cursor, const TVTRExpressionOptions& options);
   void ReadCurrentToken(const TVTRQueryContext* query, TVTRLexer& lexer, int32_t missing_code);
-  // The comparison or IS [NOT] NULL nodes at the root or under root AND nodes.
+  // The comparison, BETWEEN or IS [NOT] NULL nodes at the root or under root AND nodes.
   std::vector<TVTRExprNode*> IndexCandidates() const;
 
   TVTRLexer* lexer_ = nullptr;  // not owned; nil once a filter's own lexer is gone

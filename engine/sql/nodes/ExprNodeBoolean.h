@@ -23,6 +23,8 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
   TVTRAdvancedDataType GetDataType() override { return adtLogical; }
   // IS NULL and IS NOT NULL of a field of the searched table give index
   // conditions: IS NULL an equality with NULL, IS NOT NULL the keys after NULL.
+  // BETWEEN of such a field and two key values gives a range of the index's
+  // first column, from the low bound to the high one.
   bool CanUseIndex(int32_t column, TVTRScanComparison kind, int32_t session_id,
                    const TVTRIndexDef& index) override;
   void CollectScanConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index,
@@ -39,6 +41,8 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
   std::optional<bool> EvaluateIn();
   std::optional<bool> EvaluateBetween();
   std::optional<bool> EvaluateLike();
+  bool BetweenCanUseIndex(int32_t column, int32_t session_id, const TVTRIndexDef& index);
+  void CollectBetweenConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index);
 };
 
 // The node as an AND node, or nil.

@@ -23,6 +23,14 @@ TVTRScanComparison KindOf(TVTRExprOperator op, bool descending) {
   }
 }
 
+// A key that only bounds the compared value (converted to the field's
+// type with a loss) must take in its own key value too.
+TVTRScanComparison Inclusive(TVTRScanComparison kind) {
+  if (kind == scBefore) return scNotAfter;
+  if (kind == scAfter) return scNotBefore;
+  return kind;
+}
+
 bool IsIndexOperator(TVTRExprOperator op) {
   return op == eoEqual || op == eoGreater || op == eoLess || op == eoGreaterOrEqual || op == eoLessOrEqual;
 }
@@ -40,13 +48,8 @@ bool TVTRExprNodeComparison::CanUseIndex(int32_t column, TVTRScanComparison kind
   if (!FieldIsIndexColumn(*operands.field, column, session_id, index)) return false;
   if (options_.prefix != TVTRPrefixOperand::None || !IsIndexOperator(Operator())) return false;
   if (column > 0 && (kind != scEqual || Operator() != eoEqual)) return false;
-  const TVTRBaseDataType field_type = operands.field->BaseType();
-  const bool text = IsStringBaseType(field_type);
-  if (text && index.GetColumn(column).CaseInsensitive != options_.case_insensitive) return false;
-  if (text && operands.field->GetDataSize() < operands.key->GetDataSize()) return false;
-  const TVTRVariant& value = operands.key->GetValue();
-  if (value.IsNull()) return !options_.raw_null;
-  return SameTypeFamily(field_type, value.DataType());
+  return KeySearchesField(*operands.field, *operands.key, index, column, options_.case_insensitive,
+                          options_.raw_null);
 }
 
 void TVTRExprNodeComparison::CollectScanConditions(TVTRScanSearchConditionArray& conditions,
@@ -58,22 +61,25 @@ void TVTRExprNodeComparison::CollectScanConditions(TVTRScanSearchConditionArray&
   TVTRScanSearchCondition condition;
   StartScanCondition(condition, *operands.field, index);
   condition.Comparison = KindOf(FieldOperator(operands.field_is_right), index.GetColumn(0).Descending);
-  AddKeyValue(condition, *operands.field, operands.key->GetValue());
-  // A range with raw NULL semantics may reach the NULL keys, which the
-  // comparison refuses: it stays in the record test.
-  if (condition.Comparison == scEqual || !options_.raw_null) condition.AddCovered(&expression, this);
+  if (!AddKeyValue(condition, *operands.field, operands.key->GetValue())) {
+    condition.Comparison = Inclusive(condition.Comparison);
+  } else if (condition.Comparison == scEqual || !options_.raw_null) {
+    // A range with raw NULL semantics may reach the NULL keys, which the
+    // comparison refuses: it stays in the record test.
+    condition.AddCovered(&expression, this);
+  }
   conditions.AddCondition(condition);
 }
 
 void TVTRExprNodeComparison::UpdateScanCondition(TVTRScanSearchCondition& condition, const TVTRIndexDef&,
                                                  TVTRExpression& expression) {
   const TVTRScanOperands operands = FindScanOperands(Operand(0), Operand(1));
-  AddKeyValue(condition, *operands.field, operands.key->GetValue());
-  condition.AddCovered(&expression, this);
+  if (AddKeyValue(condition, *operands.field, operands.key->GetValue())) condition.AddCovered(&expression, this);
 }
 
 bool TVTRExprNodeBoolean::CanUseIndex(int32_t column, TVTRScanComparison kind, int32_t session_id,
                                       const TVTRIndexDef& index) {
+  if (Operator() == eoBetween) return BetweenCanUseIndex(column, session_id, index);
   if (Operator() != eoIsNull && Operator() != eoIsNotNull) return false;
   const TVTRExprNodeField* field = InnerField(Operand(0));
   if (!field || !field->BoundCursor() || !FieldIsIndexColumn(*field, column, session_id, index)) return false;
@@ -82,6 +88,7 @@ bool TVTRExprNodeBoolean::CanUseIndex(int32_t column, TVTRScanComparison kind, i
 
 void TVTRExprNodeBoolean::CollectScanConditions(TVTRScanSearchConditionArray& conditions,
                                                 const TVTRIndexDef& index, TVTRExpression& expression) {
+  if (Operator() == eoBetween) return CollectBetweenConditions(conditions, index);
   const TVTRExprNodeField* field = InnerField(Operand(0));
   if (!field || !field->BoundCursor()) throw EVTRException(20254, "Pointer is nil");
   if (index.GetColumnCount() == 0) throw EVTRException(20255, "Invalid index for search");
@@ -99,4 +106,32 @@ void TVTRExprNodeBoolean::UpdateScanCondition(TVTRScanSearchCondition& condition
                                               TVTRExpression& expression) {
   AddKeyValue(condition, *InnerField(Operand(0)), TVTRVariant());
   condition.AddCovered(&expression, this);
+}
+
+bool TVTRExprNodeBoolean::BetweenCanUseIndex(int32_t column, int32_t session_id, const TVTRIndexDef& index) {
+  if (column > 0 || OperandCount() != 3) return false;
+  TVTRExprNodeField* field = InnerField(Operand(0));
+  if (!field || !field->BoundCursor() || !FieldIsIndexColumn(*field, 0, session_id, index)) return false;
+  for (const int32_t bound : {1, 2}) {
+    TVTRExprNode& key = Operand(bound);
+    if (!IsKeyValue(key) || !KeySearchesField(*field, key, index, 0, CaseInsensitive(), false)) return false;
+  }
+  return true;
+}
+
+void TVTRExprNodeBoolean::CollectBetweenConditions(TVTRScanSearchConditionArray& conditions,
+                                                   const TVTRIndexDef& index) {
+  TVTRExprNodeField& field = *InnerField(Operand(0));
+  const bool descending = index.GetColumn(0).Descending;
+  // The node stays in the record test: the two conditions bound its rows
+  // (a bound converted to the field's type may only widen the range) and a
+  // node can stand for one condition only. A NULL bound leaves a range that
+  // the record test empties.
+  for (const auto& [bound, op] : {std::pair{1, eoGreaterOrEqual}, std::pair{2, eoLessOrEqual}}) {
+    TVTRScanSearchCondition condition;
+    StartScanCondition(condition, field, index);
+    condition.Comparison = KindOf(op, descending);
+    AddKeyValue(condition, field, Operand(bound).GetValue());
+    conditions.AddCondition(condition);
+  }
 }

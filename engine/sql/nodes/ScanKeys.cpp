@@ -9,15 +9,11 @@ TVTRExprNodeField* InnerField(TVTRExprNode& node) {
   return field && !field->IsOuter() ? field : nullptr;
 }
 
-namespace {
-
 bool IsKeyValue(TVTRExprNode& node) {
   if (AsConstant(node)) return true;
   const TVTRExprNodeField* field = AsField(node);
   return field && field->IsOuter();
 }
-
-}  // namespace
 
 TVTRScanOperands FindScanOperands(TVTRExprNode& left, TVTRExprNode& right) {
   TVTRScanOperands operands;
@@ -52,11 +48,24 @@ void StartScanCondition(TVTRScanSearchCondition& condition, const TVTRExprNodeFi
   condition.FromExpression = true;
 }
 
-void AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field, const TVTRVariant& value) {
-  // Written as the field's type; the copy keeps the node's value as it is.
+bool AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field, const TVTRVariant& value) {
+  // Written as the field's type; the copy keeps the node's value as it is
+  // and becomes the value the key holds.
   TVTRVariant key_value(value);
   field.BoundCursor()->SetFieldValue(key_value, field.TableFieldNo(), true, condition.KeyBuffer());
   ++condition.KeyFieldCount;
+  return value.IsNull() || key_value.Compare(value, {.raw_result = true}) == crEqual;
+}
+
+bool KeySearchesField(TVTRExprNodeField& field, TVTRExprNode& key, const TVTRIndexDef& index,
+                      int32_t column, bool case_insensitive, bool raw_null) {
+  const TVTRBaseDataType field_type = field.BaseType();
+  const bool text = IsStringBaseType(field_type);
+  if (text && index.GetColumn(column).CaseInsensitive != case_insensitive) return false;
+  if (text && field.GetDataSize() < key.GetDataSize()) return false;
+  const TVTRVariant& value = key.GetValue();
+  if (value.IsNull()) return !raw_null;
+  return SameTypeFamily(field_type, value.DataType());
 }
 
 namespace {

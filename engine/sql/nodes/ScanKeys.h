@@ -28,8 +28,21 @@ bool FieldIsIndexColumn(const TVTRExprNodeField& field, int32_t column, int32_t 
 void StartScanCondition(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field,
                         const TVTRIndexDef& index);
 // Writes the value into the condition's key at the field's place and counts
-// one more key column.
-void AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field, const TVTRVariant& value);
+// one more key column. Returns whether the key holds the value exactly: a
+// value the field's type cannot hold (a date-time written into a DATE field
+// loses its time) gives a key that only bounds the rows, so the comparison
+// must stay in the record test.
+bool AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field, const TVTRVariant& value);
+
+// Whether the key operand can bound a search of the field's index at that
+// column as a comparison does: text compared with the index column's case
+// rule and no longer than the field, a NULL key unless NULL compares raw,
+// else a value of the field's type family.
+bool KeySearchesField(TVTRExprNodeField& field, TVTRExprNode& key, const TVTRIndexDef& index,
+                      int32_t column, bool case_insensitive, bool raw_null);
+
+// A constant or an outer reference: fixed while the searched table is scanned.
+bool IsKeyValue(TVTRExprNode& node);
 
 // Whether a key value of that type searches the field's index as the
 // comparison compares: both text, both numbers, both dates and times, or

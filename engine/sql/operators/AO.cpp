@@ -145,6 +145,12 @@ void TVTRAO::GetColumnValue(TVTRVariant& value, int32_t column_no, bool allow_hi
     return;
   }
   TVTRTable& table = *column.SourceDataSet;
+  if (FetchedRecord) {
+    TVTRCursor& cursor = *table.Handle();
+    cursor.CurrentRecord = FetchedRecord;
+    cursor.GetFieldValue(value, column.SourceFieldNo, true);
+    return;
+  }
   if (table.Bof() && table.Eof()) return;
   table.GetFieldVariant(value, column.SourceFieldNo, true);
 }

@@ -72,6 +72,8 @@ class TVTRAO {
   // The fields (";"-separated) become the sort order; those named in the
   // other two lists sort descending or ignore case.
   virtual void Sort(std::string_view fields, std::string_view desc_fields, std::string_view no_case_fields);
+  // No sort order any more.
+  void ClearSortLists();
 
   // ---- Building the tree.
   // Adds the conjuncts to the filter with AND; the node owns them.
@@ -140,6 +142,9 @@ class TVTRAO {
   bool IsMaterialized = true;
   // The parent reads the result table from its last row to its first.
   bool ReadsBackwards = false;
+  // The parent reads every row the node gives: a filtered stored table
+  // then collects its rows in one search before they are walked.
+  bool ReadsEveryRow = false;
   std::unique_ptr<TVTRTable> ResultTable;
   std::vector<int32_t> SelectedColumns;
   bool LeftIsNull = false;
@@ -153,6 +158,10 @@ class TVTRAO {
   bool TableLocked = false;
   bool DisableTempFiles = false;
   std::vector<TVTRFieldLink> Columns;
+  // While set, the columns reading the node's table read this record of it
+  // instead of the table component's current one (a join searching the
+  // table through an index reads the records itself).
+  uint8_t* FetchedRecord = nullptr;
   TVTRAOPtr Left, Right;
   // The session of the tables below; the result table opens in it.
   std::string SessionName;
@@ -190,8 +199,6 @@ class TVTRAO {
   // A column computing the item's expression, which it takes over.
   void AddComputedColumn(TVTRSelectListItem& item);
   void CheckColumnNo(int32_t column_no, int32_t code) const;
- protected:
-  void ClearSortLists();
 };
 
 // The node's columns that read the child, in the child's numbering.

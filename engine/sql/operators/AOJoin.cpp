@@ -137,7 +137,8 @@ int32_t TVTRAOJoin::AddConvertedKey(TVTRAOPtr& input, int32_t key, TVTRAdvancedD
 
 void TVTRAOJoin::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
   if (OnCondition) OnCondition->AssignAO(this, outer_ao, outer_cursor);
-  if (!IsMaterialized) {
+  if (!IsMaterialized) ChooseLookUp();
+  if (!IsMaterialized && !lookup_) {
     SortAfterFilter(Left);
     SortAfterFilter(Right);
   }
@@ -147,6 +148,7 @@ void TVTRAOJoin::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_curso
 void TVTRAOJoin::SortAfterFilter(TVTRAOPtr& input) {
   if (!input->IsBaseTable || !input->Filter || !input->HasSortLists() || input->Distinct) return;
   TVTRAO* table = input.get();
+  table->ReadsEveryRow = true;
   auto projection = std::make_unique<TVTRAOTableExpr>(std::move(input));
   // Every column is kept: a condition of the join may read any of them.
   for (TVTRFieldLink& column : projection->Columns) column.Hidden = false;
@@ -162,7 +164,7 @@ void TVTRAOJoin::SortAfterFilter(TVTRAOPtr& input) {
 }
 
 void TVTRAOJoin::PrepareInputs() {
-  if (JoinType != jtInner && JoinType != jtFull) return;
+  if (lookup_ || (JoinType != jtInner && JoinType != jtFull)) return;
   if (Left->Result().Handle()->HasFilter() || Right->Result().Handle()->HasFilter()) return;
   if (Right->GetResultRecordCount() >= Left->GetResultRecordCount()) return;
   std::swap(Left, Right);

@@ -13,11 +13,20 @@
 // An outer join's ON condition beyond the key pairs restricts the pairs: a
 // pair matches when its keys are equal and the condition holds; a row of a
 // preserved side that matches nothing appears once, the other side NULL.
+//
+// An inner or left join whose inner input is a stored table with an index
+// on its first key (JoinLookUp.h), and whose outer input is a stored table
+// of at most an eighth of its rows, runs as an index nested loop instead:
+// the outer input is walked once, in the join's ORDER BY when a stored
+// index of an outer stored table gives it (the join then sorts nothing),
+// and each outer row's inner rows are searched through the index, so no
+// input is sorted or copied.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/sql/operators/AO.h"
+#include "engine/sql/operators/JoinLookUp.h"
 #include "platform/db/DBTypes.h"
 
 enum TVTRJoinType : uint8_t { jtCross = 0, jtInner = 1, jtLeft = 2, jtRight = 3, jtFull = 4 };
@@ -52,6 +61,7 @@ class TVTRAOJoin : public TVTRAO {
   // unless one of them is a filtered table.
   void PrepareInputs() override;
   void PassDistinctOn() override;
+  void ReleaseInputs() override { lookup_.reset(); }
 
  private:
   // Where the merge stands between two output rows.
@@ -79,9 +89,26 @@ class TVTRAOJoin : public TVTRAO {
   // Puts a projection between the join and its input, adding a column that
   // converts the child's column to `type`; returns the join's new column.
   int32_t AddConvertedKey(TVTRAOPtr& input, int32_t key, TVTRAdvancedDataType type);
+  // ---- The index nested loop (JoinNestedLoop.cpp).
+  // Takes the road when an input can be searched by its first key and the
+  // other is small enough beside it: the right one, or for an inner join
+  // the left one (the inputs then change places); the outer input walks the
+  // join's order when it can give it.
+  void ChooseLookUp();
+  // Whether the input is a stored table with a stored index giving the
+  // join's order (the walked input then takes the order and the join
+  // drops its own).
+  bool GivesOrder(const TVTRAO& input) const;
+  // The join's sort fields as the input's column names; false when one is
+  // no column of the input.
+  bool OrderFieldsOf(const TVTRAO& input, TStringList& fields) const;
+  bool NextLookedUp();
+
   // The raw comparison code of the current rows' keys (0 equal, 1 left
-  // less, 2 left greater, 3 left NULL, 4 right NULL, 5 both NULL).
+  // less, 2 left greater, 3 left NULL, 4 right NULL, 5 both NULL); that of
+  // the first unequal pair, or of one pair.
   uint8_t CompareKeys();
+  uint8_t ComparePair(size_t pair);
   bool LeftHasNullKey();
   bool RightHasNullKey();
   bool ConditionHolds();
@@ -101,4 +128,5 @@ class TVTRAOJoin : public TVTRAO {
   std::vector<bool> run_matched_;  // per right row of the run, whether any left row matched it
   size_t run_index_ = 0;
   TVTRVariant left_value_, right_value_;
+  std::unique_ptr<TVTRJoinLookUp> lookup_;  // the inner (right) input of the nested loop
 };

@@ -92,6 +92,10 @@ void TVTRAOTable::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_curs
   if (Filter) {
     ResultTable->SetFilterExpression(Filter.get(), outer_ao, outer_cursor);
     ResultTable->First();
+    // Asking for the record number collects the rows the filter leaves in
+    // one search (under one read of a multi-user file); each later step
+    // reads that collection instead of planning a search of its own.
+    if (ReadsEveryRow && !ResultTable->Eof()) (void)ResultTable->Handle()->GetRecNo();
   }
   TVTRAO::Execute(is_root, outer_ao, outer_cursor);
 }

@@ -11,11 +11,16 @@
 
 void TVTRAOJoin::First() {
   Left->FirstResult();
-  Right->FirstResult();
   LeftIsNull = RightIsNull = false;
   advance_left_ = advance_right_ = false;
   in_run_ = false;
   run_matched_.clear();
+  if (lookup_) {
+    AtEnd = false;
+    Next();
+    return;
+  }
+  Right->FirstResult();
   if (IsCross) {
     AtEnd = Left->EofResult() || Right->EofResult();  // else on the first pair
     return;
@@ -27,7 +32,7 @@ void TVTRAOJoin::First() {
 
 void TVTRAOJoin::Next() {
   if (AtEnd) return;
-  AtEnd = !(IsCross ? NextCross() : NextMerged());
+  AtEnd = !(IsCross ? NextCross() : lookup_ ? NextLookedUp() : NextMerged());
   if (AtEnd) LeftIsNull = RightIsNull = false;
 }
 
@@ -42,18 +47,21 @@ bool TVTRAOJoin::NextCross() {
 
 uint8_t TVTRAOJoin::CompareKeys() {
   for (size_t i = 0; i < LeftKeys.size(); ++i) {
-    GetColumnValue(left_value_, LeftKeys[i], true);
-    GetColumnValue(right_value_, RightKeys[i], true);
-    TVTRCompareResult code;
-    try {
-      code = left_value_.Compare(right_value_, {.raw_result = true});
-    } catch (const EVTRException& error) {
-      throw EVTRException::CreateFmt(10328, "Cannot compare values for fields: %s, %s. Error: %s",
-                                     Columns[LeftKeys[i]].Name, Columns[RightKeys[i]].Name, error.Message());
-    }
+    const uint8_t code = ComparePair(i);
     if (code != crEqual) return code;
   }
   return crEqual;
+}
+
+uint8_t TVTRAOJoin::ComparePair(size_t pair) {
+  GetColumnValue(left_value_, LeftKeys[pair], true);
+  GetColumnValue(right_value_, RightKeys[pair], true);
+  try {
+    return left_value_.Compare(right_value_, {.raw_result = true});
+  } catch (const EVTRException& error) {
+    throw EVTRException::CreateFmt(10328, "Cannot compare values for fields: %s, %s. Error: %s",
+                                   Columns[LeftKeys[pair]].Name, Columns[RightKeys[pair]].Name, error.Message());
+  }
 }
 
 bool TVTRAOJoin::LeftHasNullKey() {

@@ -81,4 +81,28 @@ TEST_F(IndexRanges, AnIndexedEqualityReadsOnlyItsRecordAndTheConditionIsWholeAft
   cursor.TableData->SearchTrace = nullptr;
 }
 
+TEST_F(IndexRanges, BetweenScansOnlyItsRangeAndKeepsTestingTheRecords) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back({std::to_string(i % 100)});
+  CreateTable("up", {{"a", adtInteger}}, rows, {Index("ByA", "a")});
+  CreateTable("down", {{"a", adtInteger}}, rows, {Index("ByA", "a", 0, "a")});
+  for (const char* table : {"up", "down"}) {
+    auto node = Node(table);
+    node->SetFilter(Condition("a BETWEEN 10 AND 12.5"));
+    auto& cursor = static_cast<TVTRLocalCursor&>(*node->Result().Handle());
+    TVTRSearchTrace trace;
+    cursor.TableData->SearchTrace = &trace;
+    std::vector<TVTRSelectListItem> items = Items({"a"});
+    node->ApplySelectList(items, false);
+    node->Execute(true, nullptr, nullptr);
+    EXPECT_GE(trace.IndexID, 0) << table;
+    EXPECT_NE(trace.StartComparison, scNone) << table;
+    EXPECT_NE(trace.EndComparison, scNone) << table;
+    EXPECT_LE(trace.RecordsRead, 9) << table;
+    cursor.TableData->SearchTrace = nullptr;
+    EXPECT_EQ(Sorted(Read(*node)), Rows({"10", "10", "10", "11", "11", "11", "12", "12", "12"})) << table;
+    EXPECT_EQ(Describe(*node->Filter->Root()), "BETWEEN(a,10,12.5)") << "the record test stays whole";
+  }
+}
+
 }  // namespace

@@ -1,0 +1,85 @@
+#include "engine/sql/operators/JoinLookUp.h"
+
+#include "engine/access/Table.h"
+#include "engine/sql/operators/AO.h"
+#include "engine/storage/base/Cursor.h"
+#include "platform/rtl/TextCase.h"
+
+namespace {
+
+bool HasBlobField(const TVTRCursor& cursor) {
+  for (int32_t i = 0; i < cursor.TableFieldDefs.GetCount(); ++i)
+    if (IsBlobBaseType(cursor.TableFieldDefs.GetFieldDef(i).BaseType)) return true;
+  return false;
+}
+
+// Whether every value of the outer key converts to the key field without
+// a loss or a failure.
+bool ConvertsExactly(const TVTRFieldLink& outer_key, const TVTRFieldDef& field) {
+  if (AdvancedTypeToBaseType(outer_key.DataType) != field.BaseType) return false;
+  return !IsStringBaseType(field.BaseType) || (outer_key.Size > 0 && outer_key.Size <= field.Size);
+}
+
+// A stored index whose first column is the field, case-sensitive; empty
+// when there is none.
+std::string KeyIndex(const TVTRCursor& cursor, const TVTRFieldDef& field) {
+  for (int32_t i = 0; i < cursor.IndexDefs.GetCount(); ++i) {
+    const TVTRIndexDef& index = cursor.IndexDefs.GetIndexDef(i);
+    if (index.Temporary || index.GetColumnCount() == 0) continue;
+    const TVTRIndexColumn& column = index.GetColumn(0);
+    if (SameText(column.FieldName, field.Name) && !column.CaseInsensitive) return index.Name;
+  }
+  return {};
+}
+
+bool IsUnique(const TVTRCursor& cursor, const std::string& index_name) {
+  const TVTRIndexDef* index = cursor.IndexDefs.GetIndexDefByName(index_name);
+  return index && (index->Unique || index->Primary);
+}
+
+}  // namespace
+
+std::string TVTRJoinLookUp::KeyIndexName(const TVTRAO& inner, int32_t key_column, const TVTRFieldLink& outer_key) {
+  if (!inner.IsBaseTable || inner.Filter || inner.Distinct || !inner.Result().Active()) return {};
+  const TVTRFieldLink& key = inner.Column(key_column);
+  if (key.SourceDataSet != &inner.Result() || key.OwnsExpression()) return {};
+  const TVTRCursor& cursor = *inner.Result().Handle();
+  if (cursor.HasFilter() || cursor.HasRange() || HasBlobField(cursor)) return {};
+  const TVTRFieldDef& field = cursor.TableFieldDefs.GetFieldDef(key.SourceFieldNo);
+  return ConvertsExactly(outer_key, field) ? KeyIndex(cursor, field) : std::string();
+}
+
+TVTRJoinLookUp::TVTRJoinLookUp(TVTRAO& inner, int32_t key_column, const std::string& index_name)
+    : inner_(inner),
+      cursor_(*inner.Result().Handle()),
+      key_field_no_(inner.Column(key_column).SourceFieldNo),
+      unique_(IsUnique(cursor_, index_name)),
+      key_(static_cast<size_t>(cursor_.KeyBufferSize)),
+      record_(static_cast<size_t>(cursor_.RecordBufferSize)) {
+  inner_.ClearSortLists();
+  inner_.Result().SetIndexName(index_name);
+  inner_.FetchedRecord = record_.data();
+}
+
+TVTRJoinLookUp::~TVTRJoinLookUp() {
+  inner_.FetchedRecord = nullptr;
+}
+
+bool TVTRJoinLookUp::Seek(const TVTRVariant& key) {
+  cursor_.InitRecordBuffer(key_.data());
+  key_value_.Assign(key, true);
+  cursor_.SetFieldValue(key_value_, key_field_no_, true, key_.data());
+  cursor_.SearchKey = key_.data();
+  cursor_.SearchKeyFieldCount = 1;
+  const bool found = cursor_.GotoKey(true);
+  cursor_.SearchKey = nullptr;
+  if (!found) return false;
+  cursor_.CurrentRecord = record_.data();
+  return cursor_.GetRecord(fmCurrent) == grOK;
+}
+
+bool TVTRJoinLookUp::Next() {
+  if (unique_) return false;
+  cursor_.CurrentRecord = record_.data();
+  return cursor_.GetRecord(fmNext) == grOK;
+}

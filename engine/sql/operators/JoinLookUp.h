@@ -1,0 +1,57 @@
+#pragma once
+// TVTRJoinLookUp: the inner input of an index nested-loop join, a stored
+// table searched through a stored index whose first column is the join key.
+// For each outer row the search positions on the first record of the key's
+// run in that index; the join steps through the run and stops at the first
+// record whose key differs. The records are read into a buffer of the
+// look-up's own, which the table node's columns read while the join runs
+// (TVTRAO::FetchedRecord), so neither input is copied into a temporary table.
+//
+// Index keys are the stored values in the index's order with ties broken by
+// the full value, so the records of one key value stand together; a key
+// column that ignores case would mix values that "=" tells apart, and is
+// never used.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/VTRVariant.h"
+#include "engine/sql/operators/FieldLink.h"
+
+class TVTRAO;
+class TVTRCursor;
+
+class TVTRJoinLookUp {
+ public:
+  // The stored index that finds the node's records by its column
+  // `key_column` for values of the outer column `outer_key`; empty when the
+  // node is no unfiltered, non-distinct stored table without BLOB fields,
+  // when no stored index has the key field as its first, case-sensitive
+  // column, or when an outer value might not convert to the key field
+  // exactly (another base type, or longer text).
+  static std::string KeyIndexName(const TVTRAO& inner, int32_t key_column, const TVTRFieldLink& outer_key);
+
+  // Makes the index the table's active one (the node's own sort order is
+  // dropped) and lends the node the look-up's record until destroyed.
+  TVTRJoinLookUp(TVTRAO& inner, int32_t key_column, const std::string& index_name);
+  ~TVTRJoinLookUp();
+  TVTRJoinLookUp(const TVTRJoinLookUp&) = delete;
+  TVTRJoinLookUp& operator=(const TVTRJoinLookUp&) = delete;
+
+  // Reads the first record whose key equals the (non-NULL) value; false
+  // when there is none.
+  bool Seek(const TVTRVariant& key);
+  // Reads the next record in the index's order; false past the last, and
+  // at once for a unique index, whose run is the record found.
+  bool Next();
+
+ private:
+  TVTRAO& inner_;
+  TVTRCursor& cursor_;
+  int32_t key_field_no_;
+  bool unique_;
+  std::vector<uint8_t> key_;
+  std::vector<uint8_t> record_;
+  TVTRVariant key_value_;
+};
