@@ -56,8 +56,8 @@ const TVTRFieldDef& TVTRCursor::ResolveField(int32_t field_no, bool by_table_fie
 
 bool TVTRCursor::GetFieldData(int32_t field_no, void* destination, const uint8_t* record) const {
   int32_t table_field_no;
-  ResolveField(field_no, false, 10005, 10005, table_field_no);
-  return ReadFieldFromRecord(table_field_no, TableFieldDefs, destination, record);
+  const TVTRFieldDef& field = ResolveField(field_no, false, 10005, 10005, table_field_no);
+  return ReadFieldValue(field, table_field_no, destination, record);
 }
 
 void TVTRCursor::SetFieldData(int32_t field_no, const void* source, uint8_t* record) const {

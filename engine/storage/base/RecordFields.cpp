@@ -71,8 +71,11 @@ bool IsEmptyText(TVTRAdvancedDataType type, const void* source) {
 bool ReadFieldFromRecord(int32_t field_no, const TVTRFieldDefs& defs, void* destination,
                          const uint8_t* record) {
   CheckFieldNo(field_no, defs, 10000);
+  return ReadFieldValue(defs.GetFieldDef(field_no), field_no, destination, record);
+}
+
+bool ReadFieldValue(const TVTRFieldDef& field, int32_t field_no, void* destination, const uint8_t* record) {
   if (GetBufferBit(field_no, record)) return false;
-  const TVTRFieldDef& field = defs.GetFieldDef(field_no);
   if (!destination || IsBlobAdvancedType(field.DataType)) return true;
   const uint8_t* data = record + field.MemoryOffset;
   switch (field.DataType) {

@@ -17,6 +17,8 @@
 // through the BLOB streams). A field number outside the list raises 10000.
 bool ReadFieldFromRecord(int32_t field_no, const TVTRFieldDefs& defs, void* destination,
                          const uint8_t* record);
+// The same for a field already resolved: `field` is definition `field_no` of the record's list.
+bool ReadFieldValue(const TVTRFieldDef& field, int32_t field_no, void* destination, const uint8_t* record);
 // A nil source, or an empty text, makes the field null. Text is copied up to
 // its terminator, at most the field's characters, and the rest of the field
 // zeroed, so a stored text always ends inside its field. A field number outside the

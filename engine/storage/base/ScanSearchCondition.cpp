@@ -2,20 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRMemory.h"
 
 void TVTRScanSearchCondition::Assign(const TVTRScanSearchCondition& source) {
   if (&source == this) return;
+  AssignSharingKey(source);
+  OwnKey();
+}
+
+void TVTRScanSearchCondition::AssignSharingKey(const TVTRScanSearchCondition& source) {
+  if (&source == this) return;
   Comparison = source.Comparison;
   FreeKey();
-  if (source.KeyBuffer() && source.KeyBufferLength() > 0) {
-    const auto length = static_cast<int32_t>(source.KeyBufferLength());
-    VTRBufferPtr key(static_cast<uint8_t*>(EngineMemoryManager().GetMem(length)));
-    std::memcpy(key.get(), source.KeyBuffer(), length);
-    owned_key_ = std::move(key);
-  }
+  borrowed_key_ = source.KeyBuffer();
   key_buffer_length_ = source.KeyBufferLength();
   KeyFieldCount = source.KeyFieldCount;
   IndexID = source.IndexID;
@@ -23,6 +25,17 @@ void TVTRScanSearchCondition::Assign(const TVTRScanSearchCondition& source) {
   FromExpression = source.FromExpression;
   CoveredExpressions = source.CoveredExpressions;
   CoveredNodes = source.CoveredNodes;
+}
+
+void TVTRScanSearchCondition::OwnKey() {
+  if (borrowed_key_ == nullptr) return;
+  if (key_buffer_length_ > 0) {
+    const auto length = static_cast<int32_t>(key_buffer_length_);
+    VTRBufferPtr key(static_cast<uint8_t*>(EngineMemoryManager().GetMem(length)));
+    std::memcpy(key.get(), borrowed_key_, length);
+    owned_key_ = std::move(key);
+  }
+  borrowed_key_ = nullptr;
 }
 
 void TVTRScanSearchCondition::SetOwnedKey(VTRBufferPtr key, uint32_t length) {
@@ -48,6 +61,26 @@ void TVTRScanSearchCondition::AddCovered(TVTRExpression* expression, TVTRExprNod
   CoveredNodes.push_back(node);
 }
 
+void TVTRScanSearchConditionArray::Clear() noexcept {
+  for (std::unique_ptr<TVTRScanSearchCondition>& item : items_) {
+    std::destroy_at(item.get());
+    std::construct_at(item.get());
+    try {
+      spares_.push_back(std::move(item));
+    } catch (...) {
+      // The object is freed with the array's items instead.
+    }
+  }
+  items_.clear();
+}
+
+std::unique_ptr<TVTRScanSearchCondition> TVTRScanSearchConditionArray::NewCondition() {
+  if (spares_.empty()) return std::make_unique<TVTRScanSearchCondition>();
+  std::unique_ptr<TVTRScanSearchCondition> condition = std::move(spares_.back());
+  spares_.pop_back();
+  return condition;
+}
+
 void TVTRScanSearchConditionArray::Delete(int32_t position) {
   if (position < 0 || position >= GetCount())
     throw EVTRException::CreateFmt(10413, "Invalid item number - ItemNo = %d, ItemCount = %d", position,
@@ -56,17 +89,26 @@ void TVTRScanSearchConditionArray::Delete(int32_t position) {
 }
 
 void TVTRScanSearchConditionArray::AddExpression(TVTRExpression* expression) {
-  auto condition = std::make_unique<TVTRScanSearchCondition>();
+  std::unique_ptr<TVTRScanSearchCondition> condition = NewCondition();
   condition->Expression = expression;
   items_.push_back(std::move(condition));
 }
 
 void TVTRScanSearchConditionArray::AddCondition(const TVTRScanSearchCondition& condition) {
+  Append(condition, true);
+}
+
+void TVTRScanSearchConditionArray::AddSharingKey(const TVTRScanSearchCondition& condition) {
+  Append(condition, false);
+}
+
+void TVTRScanSearchConditionArray::Append(const TVTRScanSearchCondition& condition, bool own_key) {
   if (!condition.Expression && condition.IndexID == -1)
     throw EVTRException::CreateFmt(10388, "Invalid scan condition - indexID = %d, count = %d",
                                    condition.IndexID, GetCount());
-  auto copy = std::make_unique<TVTRScanSearchCondition>();
-  copy->Assign(condition);
+  std::unique_ptr<TVTRScanSearchCondition> copy = NewCondition();
+  copy->AssignSharingKey(condition);
+  if (own_key) copy->OwnKey();
   items_.push_back(std::move(copy));
 }
 
@@ -92,6 +134,7 @@ void TVTRScanSearchConditionArray::ExtendConditionKey(int32_t position, const TV
                                                       const std::vector<TVTRExpression*>& expressions) {
   if (index_def.GetColumnCount() < 2) return;
   TVTRScanSearchCondition& condition = GetItem(position);
+  condition.OwnKey();
   bool extended = true;
   while (extended && condition.KeyFieldCount < index_def.GetColumnCount())
     extended = std::ranges::any_of(expressions,

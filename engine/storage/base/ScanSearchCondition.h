@@ -7,6 +7,7 @@
 // columns, and detach and re-attach the expression nodes that an index scan
 // makes redundant.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/foundation/ValueBuffer.h"
@@ -32,6 +33,12 @@ class TVTRScanSearchCondition {
 
   // Copies everything; the copy owns a copy of the source's key.
   void Assign(const TVTRScanSearchCondition& source);
+  // Copies everything but reads the source's key buffer, which must stay
+  // alive and unchanged while this condition uses it.
+  void AssignSharingKey(const TVTRScanSearchCondition& source);
+  // A borrowed key becomes a copy of its own, so that writing into it leaves
+  // the lender's buffer alone.
+  void OwnKey();
 
   // The key: a record buffer holding the key values at their field offsets.
   uint8_t* KeyBuffer() const { return borrowed_key_ ? borrowed_key_ : owned_key_.get(); }
@@ -70,6 +77,9 @@ class TVTRScanSearchConditionArray {
   TVTRScanSearchConditionArray& operator=(const TVTRScanSearchConditionArray&) = delete;
 
   int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
+  // Empties the array; the conditions' objects wait, cleared, for the next
+  // additions, so that an array used again allocates nothing.
+  void Clear() noexcept;
   // Positions are 0 .. GetCount() - 1; others raise std::out_of_range.
   TVTRScanSearchCondition& GetItem(int32_t position) const { return *items_.at(position); }
   // A position outside the array raises 10413; later conditions move down.
@@ -77,6 +87,11 @@ class TVTRScanSearchConditionArray {
   void AddExpression(TVTRExpression* expression);
   // Appends a copy. A condition with neither expression nor index raises 10388.
   void AddCondition(const TVTRScanSearchCondition& condition);
+  // As AddCondition, but the copy reads the condition's key buffer, which
+  // must stay alive and unchanged while the array is used (a look-up's key
+  // is not copied per search). Expressions widen a key only after the
+  // condition took a copy of its own.
+  void AddSharingKey(const TVTRScanSearchCondition& condition);
 
   // Lets every expression condition offer index conditions, then extends
   // every index condition's key by the equalities of all expressions.
@@ -94,5 +109,10 @@ class TVTRScanSearchConditionArray {
   void ApplyConditions(int32_t start, int32_t end);
 
  private:
+  void Append(const TVTRScanSearchCondition& condition, bool own_key);
+  // A cleared condition object, from the spares when there is one.
+  std::unique_ptr<TVTRScanSearchCondition> NewCondition();
+
   std::vector<std::unique_ptr<TVTRScanSearchCondition>> items_;
+  std::vector<std::unique_ptr<TVTRScanSearchCondition>> spares_;
 };

@@ -7,6 +7,7 @@
 // callers and are only valid while the tree is unchanged.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/storage/base/Cursor.h"
 #include "engine/storage/base/NavigationRequest.h"
@@ -23,7 +24,7 @@ class TVTRBaseIndexManager;
 struct TVTRIndexScanState {
   bool Forward = false;  // set by the first successful step
   bool Started = false;
-  std::unique_ptr<TVTRKeyPath> EndPath;  // the last entry of the range in scan direction
+  std::optional<TVTRKeyPath> EndPath;  // the last entry of the range in scan direction
   TVTRKeyPath Path;
 };
 
@@ -57,9 +58,6 @@ class TVTRIndex {
   virtual void SetRecNo(int32_t session_id, TVTRRecordID& id, int64_t rec_no) = 0;
   // Keeps in an index-ordered bitmap only the first record of each key.
   virtual void RemoveDuplicateKeys(int32_t session_id, TVTRRecordBitmap* bitmap) = 0;
-  virtual std::unique_ptr<TVTRIndexScanState> CreateScanState() {
-    return std::make_unique<TVTRIndexScanState>();
-  }
   // One step of a range scan; `id` and `record` give the current record
   // (the scan may continue from it) and `id` receives the record found.
   virtual bool ScanNext(int32_t session_id, bool restart, TVTRIndexScanState* state, TVTRRecordID& id,

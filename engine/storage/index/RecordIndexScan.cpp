@@ -59,11 +59,11 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
   if (!state->Started) {
     if (start_bound != nullptr) {
       const TVTRScanSearchCondition& end = end_bound != nullptr ? *end_bound : *start_bound;
-      auto end_path = std::make_unique<TVTRKeyPath>();
+      TVTRKeyPath end_path;
       if (&end == start_bound && end.Comparison == scEqual && end.KeyBuffer() != nullptr) {
-        if (!FindEqualRun(session_id, end, forward, state->Path, *end_path)) return false;
+        if (!FindEqualRun(session_id, end, forward, state->Path, end_path)) return false;
       } else if (!FindBound(session_id, *start_bound, forward, state->Path, start_bound->KeyFieldCount) ||
-                 !FindBound(session_id, end, !forward, *end_path, end.KeyFieldCount)) {
+                 !FindBound(session_id, end, !forward, end_path, end.KeyFieldCount)) {
         return false;
       }
       if (!restart) {
@@ -81,7 +81,7 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
           state->Path.Assign(current);
         }
       }
-      state->EndPath = std::move(end_path);
+      state->EndPath.emplace().Assign(end_path);
     } else if (restart) {
       if (!(forward ? First(session_id, state->Path) : Last(session_id, state->Path))) return false;
     } else if (!FindRecordKey(session_id, id, state->Path, record)) {
@@ -89,7 +89,7 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
     }
   }
   if (!restart && !(forward ? Next(session_id, state->Path) : Prior(session_id, state->Path))) return false;
-  if (state->EndPath != nullptr) {
+  if (state->EndPath) {
     const int c = state->Path.Compare(*state->EndPath);
     if (forward ? c > 0 : c < 0) return false;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/foundation/Invariant.h"
 #include "engine/foundation/VTRExcept.h"
@@ -90,8 +91,10 @@ SessionPageSet* TVTRPageManager::FindSessionSet(int32_t session_id) {
 }
 
 SessionPageSet& TVTRPageManager::SessionSet(int32_t session_id) {
+  if (last_set_ != nullptr && last_set_->SessionID == session_id) return *last_set_;
   if (session_id == kInvalidSessionID) throw EVTRException(20186, "Invalid Session ID");
-  return sessions_.try_emplace(session_id, session_id).first->second;
+  last_set_ = &sessions_.try_emplace(session_id, session_id).first->second;
+  return *last_set_;
 }
 
 void TVTRPageManager::TakeInUse(TVTRPage& page, SessionPageSet& set) {
@@ -125,7 +128,7 @@ TVTRPage* TVTRPageManager::GetPage(int32_t session_id, int32_t page_no, uint16_t
 TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, uint16_t expected_type) {
   // Before the read, so that the page joins the epoch of the counter read.
   if (counter_unread_) ReadCounterOfCheckedRead();
-  auto loaded = std::make_unique<TVTRPage>(*this, page_no, session_id);
+  std::unique_ptr<TVTRPage> loaded = RecycledPage(page_no, session_id);
   // Every manager's ReadPage fills the whole page (a disk read past the end with zeros).
   loaded->AllocBufferToFill();
   TVTRPage& page = *loaded;
@@ -134,6 +137,15 @@ TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, u
   page.checked_epoch_ = check_epoch_;
   AddSharedPage(std::move(loaded));
   return &page;
+}
+
+std::unique_ptr<TVTRPage> TVTRPageManager::RecycledPage(int32_t page_no, int32_t session_id) {
+  if (spare_page_ == nullptr) return std::make_unique<TVTRPage>(*this, page_no, session_id);
+  std::unique_ptr<TVTRPage> page = std::move(spare_page_);
+  // Built anew in place: nothing of the evicted page survives but its memory.
+  std::destroy_at(page.get());
+  std::construct_at(page.get(), *this, page_no, session_id);
+  return page;
 }
 
 void TVTRPageManager::CheckPageType(uint16_t found, uint16_t expected_type) const {
@@ -401,7 +413,8 @@ void TVTRPageManager::EvictToCapacity() {
   while (shared_pages_.Count() > cache_capacity_) {
     TVTRPage* victim = EvictionVictim();
     if (victim == nullptr) return;
-    shared_pages_.Delete(victim->PageNo());
+    std::unique_ptr<TVTRPage> evicted = shared_pages_.Delete(victim->PageNo());
+    if (spare_page_ == nullptr) spare_page_ = std::move(evicted);
   }
 }
 

@@ -192,6 +192,9 @@ class TVTRPageManager {
   SessionPageSet& SessionSet(int32_t session_id);
   SessionPageSet* FindSessionSet(int32_t session_id);
   TVTRPage* LoadSharedPage(int32_t session_id, int32_t page_no, uint16_t expected_type);
+  // A new page object, made from the last evicted one when there is one, so
+  // that a cache miss allocates nothing.
+  std::unique_ptr<TVTRPage> RecycledPage(int32_t page_no, int32_t session_id);
   void CopyThroughCache(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
   void RefreshShared(TVTRPage& page, uint16_t expected_type);
   void TakeInUse(TVTRPage& page, SessionPageSet& set);
@@ -225,8 +228,12 @@ class TVTRPageManager {
   int32_t cache_capacity_;
   int32_t early_write_bound_;
   std::vector<PageBuffer> spare_buffers_;  // declared before the page holders, so it outlives them
+  std::unique_ptr<TVTRPage> spare_page_;    // the last page evicted, for the next miss
   TVTRSortedPageList shared_pages_;
+  // Never erased from, so a set stays where it is: SessionSet remembers the
+  // last one asked for, which every page of a look-up asks for again.
   std::unordered_map<int32_t, SessionPageSet> sessions_;
+  SessionPageSet* last_set_ = nullptr;
   std::unordered_map<const TVTRPage*, std::unique_ptr<TVTRPage>> retired_pages_;
   // Multi-user reads: a page whose CheckedEpoch equals check_epoch_ matched
   // the file while the counter stood at known_counter_; any other counter

@@ -12,9 +12,22 @@ TVTRSortedPageList::~TVTRSortedPageList() {
 void TVTRSortedPageList::Add(std::unique_ptr<TVTRPage> page, TVTRCacheLane lane) {
   VTR_ASSERT(page->list_ == nullptr);
   TVTRPage& added = *page;
+  const int32_t page_no = added.PageNo();
+  bool inserted = false;
+  if (spare_node_.empty()) {
+    inserted = pages_.try_emplace(page_no, std::move(page)).second;
+  } else {
+    spare_node_.key() = page_no;
+    spare_node_.mapped() = std::move(page);
+    auto result = pages_.insert(std::move(spare_node_));
+    inserted = result.inserted;
+    if (!inserted) {
+      spare_node_ = std::move(result.node);
+      spare_node_.mapped().reset();
+    }
+  }
   // A damaged free-space map can hand out a page that a list holds already.
-  if (!pages_.try_emplace(added.PageNo(), std::move(page)).second)
-    throw EVTRException::CreateFmt(30425, "Page: %d already used", added.PageNo());
+  if (!inserted) throw EVTRException::CreateFmt(30425, "Page: %d already used", page_no);
   added.list_ = this;
   added.lane_ = lane;
   ++lane_counts_[lane];
@@ -28,8 +41,9 @@ std::unique_ptr<TVTRPage> TVTRSortedPageList::Delete(int32_t page_no) {
     throw EVTRException::CreateFmt(
         20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d", page_no, Count());
   }
-  std::unique_ptr<TVTRPage> page = std::move(it->second);
-  pages_.erase(it);
+  PageMap::node_type node = pages_.extract(it);
+  std::unique_ptr<TVTRPage> page = std::move(node.mapped());
+  spare_node_ = std::move(node);
   Unlink(*page);
   --lane_counts_[page->lane_];
   page->list_ = nullptr;

@@ -64,7 +64,11 @@ class TVTRSortedPageList {
   void Link(TVTRPage& page);
   void Unlink(TVTRPage& page);
 
-  std::unordered_map<int32_t, std::unique_ptr<TVTRPage>> pages_;
+  using PageMap = std::unordered_map<int32_t, std::unique_ptr<TVTRPage>>;
+  PageMap pages_;
+  // The hash node of the last page deleted, reused by the next Add so that
+  // a cache that evicts one page per miss allocates no node.
+  PageMap::node_type spare_node_;
   std::array<TVTRPage*, kCacheLanes> oldest_{};
   std::array<TVTRPage*, kCacheLanes> newest_{};
   std::array<int32_t, kCacheLanes> lane_counts_{};

@@ -297,6 +297,14 @@ class TVTRTableData : public TVTRIndexTable {
   bool KeyMatchesCondition(const uint8_t* record, const TVTRScanSearchCondition& condition);
   // Reads a stored record into the search's work record.
   bool ReadSearchRecord(TVTRRecordSearch& search, const TVTRRecordID& id);
+  // A search borrows the conditions array and the record buffer that the
+  // last finished search gave back, so that a look-up allocates neither; a
+  // search nested in another one makes its own.
+  void LendSearchScratch(TVTRRecordSearch& search);
+  void TakeBackSearchScratch(TVTRRecordSearch& search) noexcept;
 
   std::vector<uint8_t> path_record_;  // FindRecordPath's record buffer
+  std::unique_ptr<TVTRScanSearchConditionArray> spare_conditions_;
+  VTRBufferPtr spare_work_record_;
+  int32_t spare_work_record_size_ = 0;
 };

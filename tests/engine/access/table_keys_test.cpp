@@ -57,6 +57,63 @@ TEST_F(TableKeys, FindKeySearchesTheActiveIndexOnItsLeadingFields) {
   EXPECT_EQ(lines->RecordCount(), 4) << "a key search sets no range";
 }
 
+// A key of each field type is found again, each time through the same
+// key buffer of the cursor, and a value between the stored ones is not.
+TEST_F(TableKeys, FindKeyFindsKeysOfEveryFieldType) {
+  struct Case {
+    TFieldType type;
+    int32_t size;
+    std::vector<Variant> stored;  // ascending
+    Variant absent;
+  };
+  const std::vector<Case> cases = {
+      {ftSmallint, 0, {Variant(-300), Variant(7), Variant(300)}, Variant(8)},
+      {ftInteger, 0, {Variant(-70000), Variant(0), Variant(70000)}, Variant(1)},
+      {ftWord, 0, {Variant(1), Variant(500), Variant(65000)}, Variant(2)},
+      {ftLargeint, 0, {Variant(int64_t{-5'000'000'000}), Variant(int64_t{3}), Variant(int64_t{5'000'000'000})},
+       Variant(int64_t{4})},
+      {ftFloat, 0, {Variant(-2.5), Variant(0.125), Variant(1e9)}, Variant(0.5)},
+      {ftCurrency, 0, {Variant::Currency(-10.25), Variant::Currency(0.5), Variant::Currency(99.75)},
+       Variant::Currency(1.0)},
+      {ftBoolean, 0, {Variant(false), Variant(true)}, Variant()},
+      {ftDate, 0, {Variant::Date(EncodeDate(1999, 12, 31)), Variant::Date(EncodeDate(2024, 2, 29))},
+       Variant::Date(EncodeDate(2024, 3, 1))},
+      {ftTime, 0, {Variant::Date(EncodeTime(8, 0, 0, 0)), Variant::Date(EncodeTime(17, 30, 15, 0))},
+       Variant::Date(EncodeTime(9, 0, 0, 0))},
+      {ftDateTime, 0,
+       {Variant::Date(EncodeDate(2024, 1, 1) + EncodeTime(6, 0, 0, 0)),
+        Variant::Date(EncodeDate(2024, 1, 1) + EncodeTime(18, 0, 0, 0))},
+       Variant::Date(EncodeDate(2024, 1, 1) + EncodeTime(12, 0, 0, 0))},
+      {ftString, 20, {Variant("Anan"), Variant("ชัย"), Variant("วัด")}, Variant("บุญ")},
+      {ftWideString, 20, {Variant(std::u16string(u"Bua")), Variant(std::u16string(u"พระ"))},
+       Variant(std::u16string(u"ข"))},
+  };
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(n);
+    auto table = Table("Keys" + std::to_string(n));
+    table->FieldDefs().Add("K", c.type, c.size);
+    table->FieldDefs().Add("ID", ftInteger);
+    table->IndexDefs().Add("ByK", "K", {ixUnique});
+    table->CreateTable();
+    table->SetIndexName("ByK");
+    table->Open();
+    for (size_t i = 0; i < c.stored.size(); ++i) {
+      table->Append();
+      table->FieldByName("K")->SetValue(c.stored[i]);
+      table->FieldByName("ID")->SetAsInteger(static_cast<int32_t>(i));
+      table->Post();
+    }
+    for (int round = 0; round < 2; ++round) {
+      for (size_t i = c.stored.size(); i-- > 0;) {
+        ASSERT_TRUE(table->FindKey({c.stored[i]})) << i;
+        EXPECT_EQ(table->FieldByName("ID")->AsInteger(), static_cast<int32_t>(i));
+      }
+    }
+    if (!c.absent.IsNull()) EXPECT_FALSE(table->FindKey({c.absent}));
+  }
+}
+
 TEST_F(TableKeys, FindKeyWithoutAnActiveIndexIsRefused) {
   CreateMembers({{1, "u1"}});
   auto users = Table("Member");

@@ -1,11 +1,14 @@
 // The record search: the cursor's requirements become scan search
 // conditions, which are simplified, planned and run (see the other files of
 // this folder for each step).
+#include <utility>
+
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/database/DatabaseData.h"
 #include "engine/storage/table/TableData.h"
 #include "engine/storage/index/IndexManager.h"
 #include "engine/storage/table/search/RecordSearch.h"
+#include "platform/rtl/ScopeExit.h"
 
 bool TVTRTableData::FindRecord(TVTRCursor& cursor, TVTRExpression* expression, bool collect,
                                TVTRRecordBitmap* bitmap, TVTRRecordID* found, bool forward, bool from_start,
@@ -31,6 +34,8 @@ bool TVTRTableData::FindRecord(TVTRCursor& cursor, TVTRExpression* expression, b
   }
 
   TVTRRecordSearch search(cursor, session_id, collect, bitmap, forward, from_start, trace);
+  LendSearchScratch(search);
+  const ScopeExit give_back([&]() noexcept { TakeBackSearchScratch(search); });
   CollectConditions(search, expression, key_condition);
   search.Conditions->PrepareForIndexes(IndexManager->IndexDefs, session_id);
   if (!SimplifyConditions(search)) {
@@ -67,6 +72,24 @@ bool TVTRTableData::FindRecord(TVTRCursor& cursor, TVTRExpression* expression, b
   return hit;
 }
 
+void TVTRTableData::LendSearchScratch(TVTRRecordSearch& search) {
+  search.Conditions = spare_conditions_ ? std::move(spare_conditions_)
+                                        : std::make_unique<TVTRScanSearchConditionArray>();
+  search.WorkRecord = std::move(spare_work_record_);
+  search.WorkRecordSize = std::exchange(spare_work_record_size_, 0);
+}
+
+void TVTRTableData::TakeBackSearchScratch(TVTRRecordSearch& search) noexcept {
+  if (spare_conditions_ == nullptr && search.Conditions != nullptr) {
+    search.Conditions->Clear();
+    spare_conditions_ = std::move(search.Conditions);
+  }
+  if (spare_work_record_ == nullptr && search.WorkRecord != nullptr) {
+    spare_work_record_ = std::move(search.WorkRecord);
+    spare_work_record_size_ = search.WorkRecordSize;
+  }
+}
+
 void TVTRTableData::CollectConditions(TVTRRecordSearch& search, TVTRExpression* expression,
                                       const TVTRScanSearchCondition* key_condition) {
   TVTRCursor& cursor = search.Cursor;
@@ -76,31 +99,36 @@ void TVTRTableData::CollectConditions(TVTRRecordSearch& search, TVTRExpression* 
       throw EVTRException(20258,
                           "No active index is set for Key search. Set Table.IndexName to the index on search "
                           "fields.");
-    conditions.AddCondition(*key_condition);
+    // The cursor's key buffers stay as they are for the whole search.
+    conditions.AddSharingKey(*key_condition);
   }
   for (TVTRExpression* each : {expression, cursor.FilterExpression.get(), cursor.SearchExpression})
     if (each != nullptr) conditions.AddExpression(each);
 
-  const auto add_key = [&](uint8_t* key, uint32_t length, int32_t field_count,
-                           TVTRScanComparison comparison) {
+  const auto add_key = [&](uint8_t* key, uint32_t length, int32_t field_count, TVTRScanComparison comparison,
+                           bool share_key) {
     TVTRScanSearchCondition condition;
     condition.SetBorrowedKey(key, length);
     condition.KeyFieldCount = field_count;
     condition.Comparison = comparison;
     condition.IndexID = cursor.IndexID;
-    conditions.AddCondition(condition);
+    if (share_key)
+      conditions.AddSharingKey(condition);
+    else
+      conditions.AddCondition(condition);
   };
   const auto key_buffer_size = static_cast<uint32_t>(cursor.KeyBufferSize);
   if (cursor.RangeLowKey != nullptr)
     add_key(cursor.RangeLowKey, key_buffer_size, cursor.RangeLowFieldCount,
-            cursor.RangeLowExclusive ? scAfter : scNotBefore);
+            cursor.RangeLowExclusive ? scAfter : scNotBefore, true);
   if (cursor.RangeHighKey != nullptr)
     add_key(cursor.RangeHighKey, key_buffer_size, cursor.RangeHighFieldCount,
-            cursor.RangeHighExclusive ? scBefore : scNotAfter);
+            cursor.RangeHighExclusive ? scBefore : scNotAfter, true);
   // A distinct view moving from a record skips the records of its key. A
-  // search from an end starts from no record, so it skips nothing.
+  // search from an end starts from no record, so it skips nothing. The
+  // cursor's record buffer may change while the search runs: copied.
   if (cursor.HasTemporaryIndex() && !cursor.Bof && !cursor.Eof && !search.FromStart &&
       cursor.WorkRecord != nullptr)
     add_key(cursor.WorkRecord, static_cast<uint32_t>(cursor.RecordBufferSize),
-            cursor.TemporaryIndexFieldCount, search.Forward ? scAfter : scBefore);
+            cursor.TemporaryIndexFieldCount, search.Forward ? scAfter : scBefore, false);
 }

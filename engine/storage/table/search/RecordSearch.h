@@ -29,11 +29,13 @@ struct TVTRRecordSearch {
   const bool Forward;
   const bool FromStart;  // from an end of the cursor's order, not from its record
   TVTRSearchTrace& Trace;
-  std::unique_ptr<TVTRScanSearchConditionArray> Conditions = std::make_unique<TVTRScanSearchConditionArray>();
+  std::unique_ptr<TVTRScanSearchConditionArray> Conditions;  // empty at the start
   int32_t Start = -1;  // the plan: conditions bounding an index range, -1 when absent
   int32_t End = -1;
   TVTRRecordID Found;
-  VTRBufferPtr WorkRecord;  // the record under test; every expression condition reads it
+  // The record under test, of WorkRecordSize bytes; every expression condition reads it.
+  VTRBufferPtr WorkRecord;
+  int32_t WorkRecordSize = 0;
 };
 
 // A comparison of index keys, as opposed to an expression.

@@ -25,7 +25,10 @@ bool Beyond(int order, bool forward) {
 
 bool TVTRTableData::ExecutePlan(TVTRRecordSearch& search) {
   const TVTRScanSearchConditionArray& conditions = *search.Conditions;
-  search.WorkRecord.reset(static_cast<uint8_t*>(EngineMemoryManager().GetMem(RecordManager->RecordSize)));
+  if (search.WorkRecordSize != RecordManager->RecordSize) {
+    search.WorkRecord.reset(static_cast<uint8_t*>(EngineMemoryManager().GetMem(RecordManager->RecordSize)));
+    search.WorkRecordSize = RecordManager->RecordSize;
+  }
   for (int32_t i = 0; i < conditions.GetCount(); ++i)
     if (TVTRExpression* expression = conditions.GetItem(i).Expression)
       expression->AssignRecordBuffer(search.WorkRecord.get(), 0);
@@ -145,15 +148,15 @@ bool TVTRTableData::ScanCursorIndex(TVTRRecordSearch& search) {
   TVTRRecordID id = search.Cursor.CurrentRecordID;
   if (!search.FromStart && !ReadSearchRecord(search, id)) return false;
   const bool check = NeedsRecordCheck(search, search.Start, search.End);
-  const std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
-  for (bool restart = search.FromStart; index.ScanNext(search.SessionID, restart, state.get(), id,
+  TVTRIndexScanState state;
+  for (bool restart = search.FromStart; index.ScanNext(search.SessionID, restart, &state, id,
                                                        search.WorkRecord.get(), end, &start, search.Forward);
        restart = false) {
     ++search.Trace.KeysScanned;
     if (check && !(ReadSearchRecord(search, id) &&
                    CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)))
       continue;
-    if (search.Bitmap != nullptr) search.Bitmap->AddPath(start.IndexID, state->Path);
+    if (search.Bitmap != nullptr) search.Bitmap->AddPath(start.IndexID, state.Path);
     if (!search.Collect) {
       search.Found = id;
       return true;
@@ -182,10 +185,10 @@ bool TVTRTableData::ScanIndexForStorageOrder(TVTRRecordSearch& search) {
   TVTRRecordBitmap* const bitmap =
       search.Collect || (search.FromStart && !unique_hit) ? search.Bitmap : nullptr;
   const bool check = NeedsRecordCheck(search, search.Start, search.End);
-  const std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
+  TVTRIndexScanState state;
   TVTRRecordID id = current;
   bool have = false;
-  for (bool first_step = restart; index.ScanNext(search.SessionID, first_step, state.get(), id,
+  for (bool first_step = restart; index.ScanNext(search.SessionID, first_step, &state, id,
                                                  search.WorkRecord.get(), end, &start, search.Forward);
        first_step = false) {
     ++search.Trace.KeysScanned;
@@ -229,12 +232,12 @@ bool TVTRTableData::ScanIndexForOtherIndex(TVTRRecordSearch& search) {
     if (at_path != current) RaisePositionNotFound(10414, order_id, current);
   }
   if (search.Bitmap != nullptr && search.FromStart) ResetRecordBitmap(*search.Bitmap, order_id);
-  const std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
+  TVTRIndexScanState state;
   TVTRRecordID id = current;
   TVTRKeyPath path;
   TVTRKeyPath found_path;
   bool have = false;
-  for (bool first_step = true; index.ScanNext(search.SessionID, first_step, state.get(), id,
+  for (bool first_step = true; index.ScanNext(search.SessionID, first_step, &state, id,
                                               search.WorkRecord.get(), end, &start, search.Forward);
        first_step = false) {
     ++search.Trace.KeysScanned;

@@ -153,32 +153,81 @@ TEST_F(ScanConditions, ATemporaryIndexServesOnlyItsOwnSession) {
   EXPECT_EQ(array_.GetItem(1).Comparison, scAfter);
 }
 
+// Copied or shared with the caller, a key that the expressions widen is
+// written only in the array's own copy.
 TEST_F(ScanConditions, AKeyConditionIsWidenedByTheExpressionsToo) {
   AddIndex(kIndexAB, {{"A"}, {"B"}});
-  Bytes key(cursor_.KeyBufferSize, 0);
-  const int32_t a = 4;
-  cursor_.SetFieldData(0, &a, key.data());
-  TVTRScanSearchCondition goto_key;
-  goto_key.SetBorrowedKey(key.data(), cursor_.KeyBufferSize);
-  goto_key.IndexID = kIndexAB;
-  goto_key.Comparison = scEqual;
-  goto_key.KeyFieldCount = 1;
-  array_.AddCondition(goto_key);
-  FakeExpression& filter = Filter("B = 9");
-  array_.AddExpression(&filter);
-  array_.PrepareForIndexes(indexes_, 0);
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared key" : "copied key");
+    Bytes key(cursor_.KeyBufferSize, 0);
+    const int32_t a = 4;
+    cursor_.SetFieldData(0, &a, key.data());
+    TVTRScanSearchCondition goto_key;
+    goto_key.SetBorrowedKey(key.data(), cursor_.KeyBufferSize);
+    goto_key.IndexID = kIndexAB;
+    goto_key.Comparison = scEqual;
+    goto_key.KeyFieldCount = 1;
+    TVTRScanSearchConditionArray array;
+    if (shared) {
+      array.AddSharingKey(goto_key);
+      EXPECT_EQ(array.GetItem(0).KeyBuffer(), key.data()) << "a shared key is not copied";
+    } else {
+      array.AddCondition(goto_key);
+    }
+    FakeExpression& filter = Filter("B = 9");
+    array.AddExpression(&filter);
+    array.PrepareForIndexes(indexes_, 0);
 
-  ASSERT_EQ(array_.GetCount(), 2);
-  const TVTRScanSearchCondition& widened = array_.GetItem(0);
-  EXPECT_FALSE(widened.BorrowedKey()) << "the array holds its own copy";
-  EXPECT_EQ(widened.KeyFieldCount, 2);
-  EXPECT_EQ(KeyValue(widened, 0), 4);
-  EXPECT_EQ(KeyValue(widened, 1), 9);
-  EXPECT_EQ(KeyValue(goto_key, 1), 0) << "the caller's key is left alone";
-  array_.BindConditions(0, -1);
-  EXPECT_TRUE(filter.IsEmpty());
-  array_.ApplyConditions(0, -1);
-  EXPECT_EQ(filter.Root()->field, "B");
+    ASSERT_EQ(array.GetCount(), 2);
+    const TVTRScanSearchCondition& widened = array.GetItem(0);
+    EXPECT_FALSE(widened.BorrowedKey()) << "the array holds its own copy";
+    EXPECT_EQ(widened.KeyFieldCount, 2);
+    EXPECT_EQ(KeyValue(widened, 0), 4);
+    EXPECT_EQ(KeyValue(widened, 1), 9);
+    EXPECT_EQ(KeyValue(goto_key, 1), 0) << "the caller's key is left alone";
+    array.BindConditions(0, -1);
+    EXPECT_TRUE(filter.IsEmpty());
+    array.ApplyConditions(0, -1);
+    EXPECT_EQ(filter.Root()->field, "B");
+  }
+}
+
+// An array emptied and filled again (as each search of a table does) shows
+// only what was added since: nothing of the earlier conditions' keys,
+// expressions or covered nodes.
+TEST_F(ScanConditions, AClearedArrayFilledAgainHoldsOnlyTheNewConditions) {
+  AddIndex(kIndexA, {{"A"}});
+  TVTRScanSearchConditionArray array;
+  FakeExpression& filter = Filter("A = 3");
+  array.AddExpression(&filter);
+  array.PrepareForIndexes(indexes_, 0);
+  ASSERT_EQ(array.GetCount(), 2);
+  ASSERT_TRUE(array.GetItem(1).FromExpression);
+  ASSERT_FALSE(array.GetItem(1).CoveredNodes.empty());
+  array.Clear();
+  EXPECT_EQ(array.GetCount(), 0);
+
+  TVTRScanSearchCondition bound;
+  bound.IndexID = kIndexA;
+  bound.Comparison = scAfter;
+  array.AddExpression(&filter);
+  array.AddCondition(bound);
+  for (int32_t i = 0; i < 2; ++i) {
+    const TVTRScanSearchCondition& condition = array.GetItem(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(condition.KeyBuffer(), nullptr);
+    EXPECT_EQ(condition.KeyBufferLength(), 0u);
+    EXPECT_EQ(condition.KeyFieldCount, 0);
+    EXPECT_FALSE(condition.FromExpression);
+    EXPECT_TRUE(condition.CoveredNodes.empty());
+    EXPECT_TRUE(condition.CoveredExpressions.empty());
+  }
+  EXPECT_EQ(array.GetItem(0).Expression, &filter);
+  EXPECT_EQ(array.GetItem(0).IndexID, -1);
+  EXPECT_EQ(array.GetItem(0).Comparison, scNone);
+  EXPECT_EQ(array.GetItem(1).Expression, nullptr);
+  EXPECT_EQ(array.GetItem(1).IndexID, kIndexA);
+  EXPECT_EQ(array.GetItem(1).Comparison, scAfter);
 }
 
 TEST(ScanConditionArray, RemovingUnusedConditionsKeepsStartAndEndOnTheirConditions) {

@@ -187,30 +187,30 @@ TEST_F(RecordIndex, ARangeScanVisitsExactlyTheEqualKeysInEitherDirection) {
   TVTRBTreeRecordIndex& index = table_.Index(by_code);
   const TVTRScanSearchCondition& equal_two = CodeBound(2, scEqual);
   for (const bool forward : {true, false}) {
-    std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
+    TVTRIndexScanState state;
     std::vector<TVTRRecordID> seen;
     TVTRRecordID id;
     for (bool restart = true;
-         index.ScanNext(0, restart, state.get(), id, nullptr, nullptr, &equal_two, forward);
+         index.ScanNext(0, restart, &state, id, nullptr, nullptr, &equal_two, forward);
          restart = false) {
       seen.push_back(id);
     }
     std::vector<TVTRRecordID> expected = twos;
     if (!forward) std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(seen, expected) << (forward ? "forward" : "backward");
-    EXPECT_ENGINE_ERROR(index.ScanNext(0, true, state.get(), id, nullptr, nullptr, &equal_two, forward),
+    EXPECT_ENGINE_ERROR(index.ScanNext(0, true, &state, id, nullptr, nullptr, &equal_two, forward),
                         20078, "Index error: invalid params");
   }
   // Continuing from a record before the range starts at the range's first entry.
   const TVTRScanSearchCondition& from_two = CodeBound(2, scNotBefore);
   const TVTRScanSearchCondition& to_three = CodeBound(3, scNotAfter);
-  std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
+  TVTRIndexScanState state;
   TVTRRecordID id{100, 0};  // the record of CODE 0, before the range
   ASSERT_TRUE(
-      index.ScanNext(0, false, state.get(), id, table_.Stored(id).data(), &to_three, &from_two, true));
+      index.ScanNext(0, false, &state, id, table_.Stored(id).data(), &to_three, &from_two, true));
   EXPECT_EQ(id, twos[0]);
   int visited = 1;
-  while (index.ScanNext(0, false, state.get(), id, nullptr, &to_three, &from_two, true)) ++visited;
+  while (index.ScanNext(0, false, &state, id, nullptr, &to_three, &from_two, true)) ++visited;
   EXPECT_EQ(visited, 2 * 225);
   TVTRRecordID unused;
   EXPECT_ENGINE_ERROR(index.ScanNext(0, true, nullptr, unused, nullptr, nullptr, nullptr, true), 20077,
@@ -242,10 +242,10 @@ TEST_F(RecordIndex, AnEqualityScanFindsShortRunsWhereverTheyMeetALeafBoundary) {
   for (const auto& [code, ids] : runs) {
     const TVTRScanSearchCondition& equal = CodeBound(code, scEqual);
     for (const bool forward : {true, false}) {
-      std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
+      TVTRIndexScanState state;
       std::vector<TVTRRecordID> seen;
       TVTRRecordID id;
-      for (bool restart = true; index.ScanNext(0, restart, state.get(), id, nullptr, nullptr, &equal, forward);
+      for (bool restart = true; index.ScanNext(0, restart, &state, id, nullptr, nullptr, &equal, forward);
            restart = false) {
         seen.push_back(id);
       }
@@ -255,9 +255,9 @@ TEST_F(RecordIndex, AnEqualityScanFindsShortRunsWhereverTheyMeetALeafBoundary) {
     }
   }
   const TVTRScanSearchCondition& absent = CodeBound(5000, scEqual);
-  std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
+  TVTRIndexScanState state;
   TVTRRecordID id;
-  EXPECT_FALSE(index.ScanNext(0, true, state.get(), id, nullptr, nullptr, &absent, true));
+  EXPECT_FALSE(index.ScanNext(0, true, &state, id, nullptr, nullptr, &absent, true));
 }
 
 TEST_F(RecordIndex, RemovingDuplicateKeysKeepsTheFirstRecordOfEachKey) {

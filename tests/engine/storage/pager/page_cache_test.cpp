@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -277,6 +278,32 @@ TEST_F(PageCache, RecordPagesKeepTheirShareAndColdBTreePagesGo) {
   EXPECT_EQ(pages_.SharedPageList().LaneCount(clData), 16) << "B-tree pages unused for long stayed";
 }
 
+// A miss builds its page in the memory of the page evicted last: each page
+// read again shows its own number, type and content, and a page the session
+// changed meanwhile stays its own until the rollback.
+TEST_F(PageCache, PagesReadAgainAfterEvictionShowTheirOwnContent) {
+  const auto type_of = [](int32_t page_no) -> uint16_t { return page_no % 3 == 0 ? ptTableIndex : ptTableRecord; };
+  for (int32_t page_no = 0; page_no < 20; ++page_no)
+    pages_.Put(page_no, type_of(page_no), static_cast<uint8_t>(page_no));
+  pages_.SetCacheCapacity(2);
+  Change(pages_, 0, 5, 99);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int32_t page_no = 0; page_no < 20; ++page_no) {
+      for (const int32_t session : {0, 1}) {
+        HeldPage page(pages_.GetPage(session, page_no, type_of(page_no)));
+        EXPECT_EQ(page->PageNo(), page_no);
+        EXPECT_EQ(page->PageType(), type_of(page_no));
+        const bool changed = session == 0 && page_no == 5;
+        EXPECT_EQ(page->Data()[0], changed ? 99 : page_no) << "session " << session << ", page " << page_no;
+        EXPECT_EQ(page->Dirty(), changed);
+      }
+    }
+  }
+  EXPECT_EQ(pages_.SharedPageList().Count(), 2);
+  pages_.Rollback(0);
+  EXPECT_EQ(Read(pages_, 0, 5), 5);
+}
+
 TEST_F(PageCache, APageThatCouldNotBeReadIsNotCached) {
   pages_.fail_reads_ = true;
   EXPECT_EQ(NativeErrorOf([&] { pages_.GetPage(0, 3, kAnyPageType); }), 10474);
@@ -302,6 +329,26 @@ TEST_F(PageCache, MisuseIsReportedWithItsCode) {
   EXPECT_TRUE(pages_.log_.empty());
   pages_.Rollback(0);
   EXPECT_NO_THROW(pages_.CheckAllCommitted());
+}
+
+// Deleting a page leaves its hash node for the next addition; a number the
+// list holds already is still refused then, and the list stays whole.
+TEST(SortedPageList, ANumberHeldAlreadyIsRefusedAfterADeletionToo) {
+  FakePageManager manager;
+  TVTRSortedPageList list;
+  const auto page = [&manager](int32_t page_no) { return std::make_unique<TVTRPage>(manager, page_no, 0); };
+  list.Add(page(1));
+  list.Add(page(2));
+  TVTRPage* first = list.Find(1);
+  list.Delete(2);
+  EXPECT_EQ(NativeErrorOf([&] { list.Add(page(1)); }), 30425);
+  EXPECT_EQ(list.Find(1), first);
+  EXPECT_EQ(list.Find(2), nullptr);
+  list.Add(page(3));
+  list.Add(page(4));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.SortedPages(), (std::vector<TVTRPage*>{first, list.Find(3), list.Find(4)}));
+  EXPECT_EQ(list.OldestFirst(), list.SortedPages());
 }
 
 TEST(Page, ResizeKeepsTheContentOfOwnedAndBorrowedBuffers) {
