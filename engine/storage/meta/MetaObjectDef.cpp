@@ -91,11 +91,6 @@ void TVTRMetaObjectDefs::Clear() {
   items_.clear();
 }
 
-TVTRMetaObjectDef& TVTRMetaObjectDefs::GetItem(int32_t index) const {
-  CheckIndex(index, GetCount());
-  return *items_[index];
-}
-
 void TVTRMetaObjectDefs::SetItem(int32_t index, std::unique_ptr<TVTRMetaObjectDef> def) {
   CheckIndex(index, GetCount());
   CheckKind(*def);
@@ -125,7 +120,11 @@ TVTRMetaObjectDef* TVTRMetaObjectDefs::GetDefByObjectID(int32_t id) const {
 }
 
 void TVTRMetaObjectDefs::CheckIndex(int32_t index, int32_t count) const {
-  if (index < 0 || index >= count) throw std::out_of_range("definition position out of range");
+  if (index < 0 || index >= count) RaiseOutOfRange();
+}
+
+void TVTRMetaObjectDefs::RaiseOutOfRange() {
+  throw std::out_of_range("definition position out of range");
 }
 
 void TVTRMetaObjectDefs::CheckKind(const TVTRMetaObjectDef& def) const {

@@ -58,7 +58,11 @@ class TVTRMetaObjectDefs {
   virtual void Clear();
 
   // Positions are 0 .. GetCount() - 1; others raise std::out_of_range.
-  TVTRMetaObjectDef& GetItem(int32_t index) const;
+  // Inline: every field a cursor reads or writes passes here.
+  TVTRMetaObjectDef& GetItem(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= items_.size()) RaiseOutOfRange();
+    return *items_[static_cast<size_t>(index)];
+  }
   // Frees the definition at index and puts def there.
   void SetItem(int32_t index, std::unique_ptr<TVTRMetaObjectDef> def);
 
@@ -83,6 +87,7 @@ class TVTRMetaObjectDefs {
 
  private:
   void CheckIndex(int32_t index, int32_t count) const;
+  [[noreturn]] static void RaiseOutOfRange();
   void CheckKind(const TVTRMetaObjectDef& def) const;
 };
 
