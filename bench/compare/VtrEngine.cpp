@@ -172,7 +172,8 @@ std::vector<std::string> VtrEngine::Settings() const {
       "SQL work: a query component on a multi-user database component, the statements as the windows "
       "write them",
       "donation lines: the window's statement texts through a query component on a multi-user database "
-      "component of their own file, parameters set by name before every run (each run lexes and parses)"};
+      "component of their own file, parameters set by name before every run (a run whose parameters keep their types keeps "
+      "the parse of the last)"};
 }
 
 void VtrEngine::NewSession(bool multi_user) {

@@ -123,6 +123,13 @@ void TVTRLocalCursor::InitFieldDefs() {
 void TVTRLocalCursor::OpenTable(const TVTRFieldDefs* field_defs, const TVTRIndexDefs* index_defs,
                                 const TVTRConstraintDefs* constraint_defs) {
   if (TableOpened) return;
+  TVTRDatabaseDataGuard guard(SessionDatabase());
+  OpenTableObject(field_defs, index_defs, constraint_defs);
+  ReloadIndexDefs();
+}
+
+void TVTRLocalCursor::OpenTableObject(const TVTRFieldDefs* field_defs, const TVTRIndexDefs* index_defs,
+                                      const TVTRConstraintDefs* constraint_defs) {
   TVTRDatabaseData& database = SessionDatabase();
   TVTRDatabaseDataGuard guard(database);
   TVTRTableData* table = database.FindTableData(*this);
@@ -155,6 +162,7 @@ void TVTRLocalCursor::OpenOnTableData(TVTRTableData& table_data) {
   TVTRDatabaseDataGuard guard(table_data.Database);
   table_data.OpenTable(*this);
   AttachTable(table_data);
+  ReloadIndexDefs();
   InitFieldDefs();
 }
 
@@ -162,13 +170,21 @@ void TVTRLocalCursor::AttachTable(TVTRTableData& table_data) {
   SetTableData(&table_data);
   Bof = true;
   Eof = false;
-  ReloadIndexDefs();
   BlobStreams.clear();
   RecordBitmap = std::make_unique<TVTRRecordBitmap>(&table_data);
   TableOpened = true;
 }
 
 void TVTRLocalCursor::CloseTable() {
+  ReleaseTable();
+  TableFieldDefs.Clear();
+  if (!ProjectionSet) FieldDefs.Clear();
+  IndexDefs.Clear();
+  ConstraintDefs.Clear();
+}
+
+void TVTRLocalCursor::ReleaseTable() {
+  released_table_id_ = disk_table_ ? disk_table_->TableID : -1;
   if (TableData) {
     TVTRDatabaseDataGuard guard(TableData->Database);
     // The streams store what was written while the table is still there.
@@ -184,12 +200,42 @@ void TVTRLocalCursor::CloseTable() {
   }
   RecordBitmap.reset();
   FilterExpression.reset();
-  TableFieldDefs.Clear();
-  if (!ProjectionSet) FieldDefs.Clear();
-  IndexDefs.Clear();
   BlobStreams.clear();
-  ConstraintDefs.Clear();
   TableOpened = false;
+}
+
+bool TVTRLocalCursor::RetakeTable() {
+  TVTRDatabaseDataGuard guard(SessionDatabase());
+  OpenTableObject(nullptr, nullptr, nullptr);
+  // A position taken on the table object of the last open means nothing now.
+  *position_cache_ = TVTRIndexPositionCache{};
+  if (HasKeptShape()) return true;
+  // The buffers made for the old shape must not meet the new table object.
+  ReleaseTable();
+  return false;
+}
+
+namespace {
+
+bool SameObjects(const TVTRMetaObjectDefs& kept, const TVTRMetaObjectDefs& current) {
+  if (kept.GetCount() != current.GetCount()) return false;
+  for (int32_t i = 0; i < kept.GetCount(); ++i) {
+    const TVTRMetaObjectDef& a = kept.GetItem(i);
+    const TVTRMetaObjectDef& b = current.GetItem(i);
+    if (a.ObjectID != b.ObjectID || a.Name != b.Name) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TVTRLocalCursor::HasKeptShape() const {
+  if (disk_table_ == nullptr || disk_table_->TableID != released_table_id_) return false;
+  if (!SameObjects(TableFieldDefs, TableData->FieldManager->FieldDefs)) return false;
+  if (!SameObjects(IndexDefs, TableData->IndexManager->IndexDefs)) return false;
+  if (TableData->ConstraintManager)
+    return SameObjects(ConstraintDefs, TableData->ConstraintManager->ConstraintDefs);
+  return ConstraintDefs.GetCount() == 0;
 }
 
 void TVTRLocalCursor::LockDatabaseData() {

@@ -63,6 +63,18 @@ class TVTRLocalCursor : public TVTRCursor {
   void OpenTable(const TVTRFieldDefs* field_defs, const TVTRIndexDefs* index_defs,
                  const TVTRConstraintDefs* constraint_defs) override;
   void CloseTable() override;
+  // Lets go of the table object as CloseTable does (its open lock and its
+  // place among the table's cursors, so that DDL, exclusive opens and other
+  // processes see no cursor) but keeps the definitions, the record buffer
+  // sizes and the projection, for RetakeTable. A filter goes.
+  void ReleaseTable();
+  // Opens the table again after ReleaseTable, with the errors of OpenTable.
+  // True when it still is the table the definitions came from: the same
+  // table object ID, the same fields (object ID and name, in order), indexes
+  // and constraints (object IDs and names). False when it changed shape
+  // meanwhile (DDL of this or another process): the cursor has then let go
+  // of it again, and must be closed and opened anew.
+  bool RetakeTable();
   // 10260 / 10261 while closed.
   void LockDatabaseData() override;
   void UnlockDatabaseData() override;
@@ -134,8 +146,14 @@ class TVTRLocalCursor : public TVTRCursor {
   TVTRDatabaseData& SessionDatabase();
   void SetTableData(TVTRTableData* table_data);
   TVTRTableData& OpenedTable(int32_t native_error, const char* message) const;
-  // Attaches to the table object and sets the per-open state.
+  // Finds or makes the table object and opens it for the cursor.
+  void OpenTableObject(const TVTRFieldDefs* field_defs, const TVTRIndexDefs* index_defs,
+                       const TVTRConstraintDefs* constraint_defs);
+  // Attaches to the table object and sets the per-open state; the index
+  // definitions are the caller's to load.
   void AttachTable(TVTRTableData& table_data);
+  // Whether the open table object still has the definitions the cursor kept.
+  bool HasKeptShape() const;
   void ReloadIndexDefs();
   void ReloadConstraintDefs();
   // Runs a change of the table named TableName on a short-lived attachment;
@@ -166,5 +184,6 @@ class TVTRLocalCursor : public TVTRCursor {
   std::unique_ptr<TVTRIndexPositionCache> position_cache_;
   TVTRDiskTableData* disk_table_ = nullptr;  // TableData, when it is a disk table
   bool temporary_table_ = false;             // TableData is a table of "TEMP"
+  int32_t released_table_id_ = -1;           // the disk table's object ID at ReleaseTable
   std::vector<uint8_t> saved_record_;        // the caller's record while the stored one is re-read
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRVariant.h"
+#include "engine/foundation/lexer/SQLParams.h"
 #include "engine/foundation/lexer/Tokenizer.h"
 
 TVTRLexer::TVTRLexer(std::string_view sql, const TVTRSQLParams* params) : sql_(sql), params_(params) {
@@ -13,6 +15,36 @@ TVTRLexer::TVTRLexer(std::string_view sql, const TVTRSQLParams* params) : sql_(s
 }
 
 TVTRLexer::~TVTRLexer() = default;
+
+const TVTRSQLParam& TVTRLexer::FindBoundParameter(const TVTRSQLParams* params, const std::string& name,
+                                                  int32_t ordinal) {
+  const TVTRSQLParam* param = nullptr;
+  if (params != nullptr && ordinal == 0) {
+    param = params->FindParam(name);
+  } else if (params != nullptr && ordinal <= params->Count()) {
+    param = &params->Items(ordinal - 1);
+  }
+  if (param == nullptr) throw EVTRException::CreateFmt(30358, "Value for parameter '%s' not found", name);
+  return *param;
+}
+
+bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
+  // Values copied in before a marker of another kind have the kinds they were
+  // parsed with, so the lexer stays consistent; the caller drops it anyway.
+  for (TBoundParameter& bound : parameters_) {
+    const TVTRSQLParam& param = FindBoundParameter(params, bound.name, bound.ordinal);
+    if (param.DataType() != bound.value->DataType() || param.IsNull() != bound.value->IsNull()) return false;
+    bound.value->Assign(param, true);
+  }
+  return true;
+}
+
+bool TVTRLexer::HasReservedWord(int16_t word) const {
+  for (const TSQLCommand& command : commands_)
+    for (const TToken& token : command.tokens)
+      if (IsReservedWordToken(token, word)) return true;
+  return false;
+}
 
 bool TVTRLexer::NextCommand() {
   if (current_command_ < CommandCount()) ++current_command_;

@@ -2,7 +2,9 @@
 // The SQL lexer: splits a whole SQL script once, at construction, into
 // commands of tokens and binds parameter markers to copies of their values.
 // The statement parsers then walk the tokens of the current command with a
-// cursor.
+// cursor. A text run again can keep its lexer: RebindParameters puts the
+// new values into the same copies, which the tokens and whatever was parsed
+// from them keep pointing at.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "engine/foundation/lexer/Token.h"
 
+class TVTRSQLParam;
 class TVTRSQLParams;
 
 struct TSQLCommand {
@@ -29,6 +32,15 @@ class TVTRLexer {
   TVTRLexer& operator=(const TVTRLexer&) = delete;
 
   const std::string& SQLText() const { return sql_; }
+  // Binds every marker again, in text order, to its parameter in `params`
+  // and copies its value in: true when each value has the type and
+  // null-ness its marker was bound with, so that a parse read from the old
+  // values reads the same way from the new ones. False at the first that
+  // differs: the text must be lexed afresh (which raises 30358 for a
+  // missing parameter after it); 30358 for a missing one before it.
+  bool RebindParameters(const TVTRSQLParams* params);
+  // Whether any token of any command is the reserved word.
+  bool HasReservedWord(int16_t word) const;
   int32_t CommandCount() const { return static_cast<int32_t>(commands_.size()); }
   // -1 before the first NextCommand, CommandCount() after the last one.
   int32_t GetCurrentCommandNo() const { return current_command_; }
@@ -66,5 +78,15 @@ class TVTRLexer {
   const TVTRSQLParams* params_;
   std::vector<TSQLCommand> commands_;
   int32_t current_command_ = -1;
-  std::vector<std::unique_ptr<TVTRVariant>> values_;  // bound parameter values
+  // One parameter marker and the copy of the value bound to it.
+  struct TBoundParameter {
+    std::string name;     // without the colon; "Param<n>" for the n-th "?"
+    int32_t ordinal = 0;  // n for the n-th "?"; 0 for a named marker
+    std::unique_ptr<TVTRVariant> value;
+  };
+  // The parameter a marker binds to; 30358 "Value for parameter '%s' not found" when there is none.
+  static const TVTRSQLParam& FindBoundParameter(const TVTRSQLParams* params, const std::string& name,
+                                                int32_t ordinal);
+
+  std::vector<TBoundParameter> parameters_;  // in text order
 };

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/foundation/VTRExcept.h"
-#include "engine/foundation/lexer/SQLParams.h"
+#include "engine/foundation/VTRVariant.h"
 
 namespace {
 
@@ -266,21 +266,17 @@ void TVTRTokenizer::EndCommand() {
 }
 
 void TVTRTokenizer::BindParameter() {
-  const TVTRSQLParams* params = lexer_.params_;
-  const TVTRSQLParam* param = nullptr;
+  int32_t ordinal = 0;
   if (token_.text[0] == ':') {
     token_.text.erase(0, 1);
-    if (params != nullptr) param = params->FindParam(token_.text);
   } else {
-    ++question_marks_;
-    token_.text = "Param" + std::to_string(question_marks_);
-    if (params != nullptr && question_marks_ <= params->Count()) param = &params->Items(question_marks_ - 1);
+    ordinal = ++question_marks_;
+    token_.text = "Param" + std::to_string(ordinal);
   }
-  if (param == nullptr)
-    throw EVTRException::CreateFmt(30358, "Value for parameter '%s' not found", token_.text);
+  const TVTRSQLParam& param = TVTRLexer::FindBoundParameter(lexer_.params_, token_.text, ordinal);
   auto value = std::make_unique<TVTRVariant>();
-  value->Assign(*param, true);
+  value->Assign(param, true);
   token_.kind = tktParameter;
   token_.value = value.get();
-  lexer_.values_.push_back(std::move(value));
+  lexer_.parameters_.push_back({.name = token_.text, .ordinal = ordinal, .value = std::move(value)});
 }

@@ -5,6 +5,7 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/sql/dml/AssignValue.h"
 #include "engine/sql/dml/StatementChange.h"
+#include "engine/sql/dml/StatementTables.h"
 #include "engine/sql/operators/ResultTableName.h"
 #include "engine/sql/query/SQLSelect.h"
 #include "engine/sql/processor/StatementWords.h"
@@ -141,6 +142,10 @@ void TVTRSQLInsert::ParseValues() {
     RaiseCountMismatch(FieldNames.size(), Values.size());
 }
 
+void TVTRSQLInsert::ReloadParameters() {
+  for (const auto& value : Values) value->ReloadParameters();
+}
+
 void TVTRSQLInsert::RaiseCountMismatch(size_t names, size_t values) const {
   throw EVTRException::CreateFmt(
       20259, "Number of field names doesn't equal to the number of field values: %d <> %d. Found at line %d, column %d",
@@ -149,14 +154,13 @@ void TVTRSQLInsert::RaiseCountMismatch(size_t names, size_t values) const {
 
 void TVTRSQLInsert::Execute(const TVTRQueryContext& query, bool, bool, bool&, TVTRAO*, TVTRCursor*) {
   RowsAffected = 0;
-  std::unique_ptr<TVTRTable> table = query.NewTable(query.DatabaseName, TableName, InMemoryTarget);
-  table->Open();
+  TVTRTargetTable table(query, query.DatabaseName, TableName, InMemoryTarget);
   if (Select) {
     InsertSelected(query, *table);
   } else {
     RunInStatementSavepoint(*table->Handle(), [&] { InsertValues(*table); });
   }
-  table->Close();
+  table.Finish();
 }
 
 int32_t TVTRSQLInsert::KnownColumnCount() const {

@@ -34,6 +34,9 @@ class TVTRSQLInsert final : public TVTRSQLCommand {
   // takes 20259, each before any row is written. RowsAffected: the rows.
   void Execute(const TVTRQueryContext& query, bool is_top, bool request_live, bool& read_only,
                TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
+  // VALUES only: a SELECT's tree is built once.
+  bool CanRunAgain() const override { return !Select; }
+  void ReloadParameters() override;
 
   std::string TableName;
   std::string Password;  // read and not used

@@ -5,7 +5,9 @@
 
 #include "engine/access/Table.h"
 #include "engine/sql/dml/StatementChange.h"
+#include "engine/sql/dml/StatementTables.h"
 #include "engine/sql/processor/StatementWords.h"
+#include "platform/rtl/CodePage874.h"
 
 using namespace statement_words;
 
@@ -29,15 +31,17 @@ class DatabaseDataLock {
   TVTRCursor& cursor_;
 };
 
-// A closed table component on the table the live result shows.
-std::unique_ptr<TVTRTable> SameTable(const TVTRTable& result, TComponent* owner) {
-  auto table = std::make_unique<TVTRTable>(owner);
-  table->SetSessionName(result.SessionName());
-  table->SetDatabaseName(result.DatabaseName());
-  table->SetTableName(result.TableName());
-  if (result.InMemory()) table->SetInMemory(true);
-  return table;
-}
+// Frees a query expression's tree, and with it its result, at the end of a scope.
+class ResultRelease {
+ public:
+  explicit ResultRelease(TVTRSQLUnion& select) : select_(select) {}
+  ~ResultRelease() { select_.Root.reset(); }
+  ResultRelease(const ResultRelease&) = delete;
+  ResultRelease& operator=(const ResultRelease&) = delete;
+
+ private:
+  TVTRSQLUnion& select_;
+};
 
 }  // namespace
 
@@ -61,6 +65,10 @@ void TVTRSQLRowsStatement::ParseSelect() {
 
 void TVTRSQLRowsStatement::Execute(const TVTRQueryContext& query, bool, bool, bool&, TVTRAO*, TVTRCursor*) {
   RowsAffected = 0;
+  // The live result is a cursor on the table; it goes with the statement,
+  // which hands out no result, so that a prepared statement holds no cursor
+  // between its runs (DROP, RENAME and exclusive opens would be refused).
+  const ResultRelease release(*Select);
   bool result_read_only = false;
   Select->Execute(query, false, true, result_read_only, nullptr, nullptr);
   TVTRTable& result = *Select->GetResultDataSet();
@@ -68,8 +76,11 @@ void TVTRSQLRowsStatement::Execute(const TVTRQueryContext& query, bool, bool, bo
   std::vector<TBookmark> rows;
   for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.GetBookmark());
 
-  std::unique_ptr<TVTRTable> table = SameTable(result, query.Owner);
-  table->Open();
+  // The second component stands on the table the live result shows.
+  TVTRQueryContext target = query;
+  target.SessionName = result.SessionName();
+  target.InMemory = false;
+  TVTRTargetTable table(target, result.DatabaseName(), Utf8ToCp874(result.TableName()), result.InMemory());
   PrepareChanges(*table);
   RunStatementChange(*table->Handle(), 20223, [&] {
     for (const TBookmark& row : rows) {
@@ -77,6 +88,6 @@ void TVTRSQLRowsStatement::Execute(const TVTRQueryContext& query, bool, bool, bo
       ChangeRow(*table);
     }
   });
-  table->Close();
+  table.Finish();
   RowsAffected = static_cast<int32_t>(rows.size());
 }

@@ -24,6 +24,10 @@ class TVTRSQLRowsStatement : public TVTRSQLCommand {
   // locked" when the table's write lock cannot be had.
   void Execute(const TVTRQueryContext& query, bool is_top, bool request_live, bool& read_only,
                TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
+  // The internal SELECT, whose tree is built once, is parsed again from its
+  // tokens, which point at the lexer's rebound values.
+  bool CanRunAgain() const override { return true; }
+  void ReloadParameters() override { ParseSelect(); }
 
   // Holds the internal SELECT's tokens.
   std::unique_ptr<TVTRLexer> SelectLexer;

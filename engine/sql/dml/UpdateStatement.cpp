@@ -75,6 +75,11 @@ void TVTRSQLUpdate::ParseAssignments() {
   }
 }
 
+void TVTRSQLUpdate::ReloadParameters() {
+  TVTRSQLRowsStatement::ReloadParameters();
+  for (const auto& value : Values) value->ReloadParameters();
+}
+
 void TVTRSQLUpdate::PrepareChanges(TVTRTable& table) {
   targets_.clear();
   for (const std::string& name : FieldNames)

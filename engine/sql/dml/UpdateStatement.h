@@ -16,6 +16,7 @@ class TVTRSQLUpdate final : public TVTRSQLRowsStatement {
   ~TVTRSQLUpdate() override;
 
   void Parse() override;
+  void ReloadParameters() override;
 
   std::string TableName;
   std::string Password;  // read and not used

@@ -4,6 +4,7 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/sql/nodes/ExprNodeBoolean.h"
 #include "engine/sql/nodes/ExprNodeField.h"
+#include "engine/sql/nodes/ExprNodeParameter.h"
 #include "engine/sql/parser/ExpressionParser.h"
 
 TVTRSQLExpression::TVTRSQLExpression(TVTRExprNodePtr root) : root_(std::move(root)) {}
@@ -110,6 +111,10 @@ int32_t TVTRSQLExpression::GetDataSize() {
 
 bool TVTRSQLExpression::IsField() const {
   return root_ && AsField(*root_);
+}
+
+void TVTRSQLExpression::ReloadParameters() {
+  if (root_) ::ReloadParameters(*root_);
 }
 
 void TVTRSQLExpression::GetFieldName(std::string& table_name, std::string& field_name) const {

@@ -75,6 +75,9 @@ class TVTRSQLExpression final : public TVTRExpression {
   int32_t GetDataSize();
   int32_t GetPrecision() const { return 0; }
   bool IsField() const;
+  // Parameter constants take the values bound in the lexer now (a
+  // statement kept parsed, run again).
+  void ReloadParameters();
   // Another root raises 30198.
   void GetFieldName(std::string& table_name, std::string& field_name) const;
 

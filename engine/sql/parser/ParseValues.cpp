@@ -2,6 +2,7 @@
 #include "engine/sql/nodes/ExprNodeArithmetic.h"
 #include "engine/sql/nodes/ExprNodeConst.h"
 #include "engine/sql/nodes/ExprNodeField.h"
+#include "engine/sql/nodes/ExprNodeParameter.h"
 #include "engine/sql/nodes/ExprNodeStringFunction.h"
 #include "engine/sql/nodes/TextValues.h"
 #include "engine/sql/parser/ExpressionParser.h"
@@ -208,7 +209,6 @@ TVTRExprNodePtr TVTRExpressionParser::ParseDateParameter() {
 TVTRExprNodePtr TVTRExpressionParser::ParseParameter(bool (*accepts)(const TVTRVariant& value)) {
   const TVTRVariant* parameter = ParameterValue();
   if (!parameter || !accepts(*parameter)) return nullptr;
-  TVTRVariant value(*parameter);
   Next();
-  return std::make_unique<TVTRExprNodeConst>(std::move(value));
+  return std::make_unique<TVTRExprNodeParameter>(*parameter);
 }

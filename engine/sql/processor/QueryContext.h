@@ -10,6 +10,7 @@
 class TComponent;
 class TVTRDatabase;
 class TVTRQuery;
+class TVTRStatementTables;
 class TVTRTable;
 
 struct TVTRQueryContext {
@@ -18,6 +19,11 @@ struct TVTRQueryContext {
   std::string DatabaseName;
   std::string SessionName;
   bool InMemory = false;  // the processor's InMemory setting
+  // Where the statements of a prepared query keep their target tables
+  // between runs; nil: each statement opens and closes its own.
+  TVTRStatementTables* Tables = nullptr;
+
+  bool operator==(const TVTRQueryContext&) const = default;
 
   // The context of a query component: its owner, alias and session (the
   // processor fills in its own InMemory setting).

@@ -67,6 +67,13 @@ class TVTRSQLCommand {
   // (nil here). A query command writes `read_only`; others leave it.
   virtual void Execute(const TVTRQueryContext& query, bool is_top, bool request_live, bool& read_only,
                        TVTRAO* outer_ao, TVTRCursor* outer_cursor) = 0;
+  // Whether the command, once run (or failed while running), can run again
+  // as parsed after ReloadParameters, giving what a fresh parse of the same
+  // text and the lexer's rebound values would give.
+  virtual bool CanRunAgain() const { return false; }
+  // Readies a command that can run again for its next run: its parameter
+  // constants take the values the lexer holds now.
+  virtual void ReloadParameters() {}
   // Hands over the engine cursor of the result table; nil for statements
   // without a result set.
   virtual std::unique_ptr<TVTRCursor> GetResultCursor();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/foundation/VTRExcept.h"
+#include "engine/sql/parser/ParserWords.h"
 #include "engine/storage/base/Cursor.h"
 
 TVTRLocalSQLProcessor::TVTRLocalSQLProcessor(std::function<TVTRQueryContext()> query)
@@ -10,19 +11,46 @@ TVTRLocalSQLProcessor::TVTRLocalSQLProcessor(std::function<TVTRQueryContext()> q
 
 TVTRLocalSQLProcessor::~TVTRLocalSQLProcessor() = default;
 
+void TVTRLocalSQLProcessor::SetSQLText(std::string_view text) {
+  if (text == SQLText) return;
+  tables_.Clear();
+  SQLText = text;
+}
+
 void TVTRLocalSQLProcessor::ParseCommands(const TVTRQueryContext& query) {
   if (lexer_->CommandCount() == 0) throw EVTRException(30145, "Blank SQL command");
   while (lexer_->NextCommand()) commands_.push_back(CreateSQLCommand(*lexer_, query));
 }
 
+bool TVTRLocalSQLProcessor::CanRunAgain() const {
+  // A subquery's tree is built once; LASTAUTOINC keeps its table open and
+  // ROWNUM its count while their nodes live.
+  for (const int16_t word : {rwSelect, rwLastAutoinc, rwRowNum})
+    if (lexer_->HasReservedWord(word)) return false;
+  return commands_.size() == 1 && commands_.front()->CanRunAgain();
+}
+
+bool TVTRLocalSQLProcessor::RunAgain(const TVTRQueryContext& query) {
+  if (!kept_ || query != kept_for_ || lexer_->SQLText() != SQLText) return false;
+  if (!lexer_->RebindParameters(&Params)) return false;
+  commands_.front()->ReloadParameters();
+  return true;
+}
+
 std::unique_ptr<TVTRCursor> TVTRLocalSQLProcessor::Execute() {
   RowsAffected = 0;
-  commands_.clear();
-  lexer_.reset();
-  lexer_ = std::make_unique<TVTRLexer>(SQLText, &Params);
   TVTRQueryContext query = query_();
   query.InMemory = InMemory;
-  ParseCommands(query);
+  query.Tables = &tables_;
+  if (!RunAgain(query)) {
+    kept_ = false;
+    commands_.clear();
+    lexer_.reset();
+    lexer_ = std::make_unique<TVTRLexer>(SQLText, &Params);
+    ParseCommands(query);
+    kept_ = CanRunAgain();
+    kept_for_ = query;
+  }
 
   for (std::size_t i = 0; i < commands_.size(); ++i) {
     TVTRSQLCommand& command = *commands_[i];

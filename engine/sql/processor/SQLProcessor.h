@@ -4,6 +4,13 @@
 // first one runs (a syntax error anywhere runs nothing), runs the commands
 // in order and keeps the last one, which owns the result behind the cursor
 // it hands back. A failed run leaves the processor ready for the next.
+//
+// A text of one statement that can run again as parsed (INSERT ... VALUES,
+// UPDATE, DELETE without a subquery, LASTAUTOINC or ROWNUM) is kept parsed: the
+// next run of the same text for the same query, whose parameters have the
+// types and null-ness of the last run's, rebinds the lexer's values and
+// runs the kept command; any other run lexes and parses afresh, so every
+// run gives what a fresh parse gives.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +18,7 @@
 #include <vector>
 
 #include "engine/foundation/VTRLexer.h"
+#include "engine/sql/dml/StatementTables.h"
 #include "engine/sql/processor/QueryContext.h"
 #include "engine/sql/processor/SQLCommand.h"
 #include "engine/storage/base/SQLProcessor.h"
@@ -25,7 +33,8 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
   TVTRSQLParams& GetParams() override { return Params; }
   void SetRequestLive(bool value) override { RequestLive = value; }
   void SetInMemory(bool value) override { InMemory = value; }
-  void SetSQLText(std::string_view text) override { SQLText = text; }
+  // Another text lets go of the tables the last one kept.
+  void SetSQLText(std::string_view text) override;
   // Blank text: 30145. A statement that cannot be parsed: its syntax error,
   // and no statement of the text runs.
   std::unique_ptr<TVTRCursor> Execute() override;
@@ -43,11 +52,21 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
  private:
   // One command per command of the lexer, each parsed for the query.
   void ParseCommands(const TVTRQueryContext& query);
+  // Whether the kept command runs again for the query: then the lexer holds
+  // the current parameter values and the command has reloaded them.
+  bool RunAgain(const TVTRQueryContext& query);
+  // Whether the commands just parsed can be kept for the next run.
+  bool CanRunAgain() const;
 
   std::function<TVTRQueryContext()> query_;
+  // The tables the statements keep between runs; they go after the commands.
+  TVTRStatementTables tables_;
   // Declared before the commands, which refer to it, so that it goes after them.
   std::unique_ptr<TVTRLexer> lexer_;
   std::vector<TVTRSQLCommandPtr> commands_;
+  // The commands were parsed for this query and can run again.
+  bool kept_ = false;
+  TVTRQueryContext kept_for_;
 };
 
 // The command for the lexer's current command, chosen by its first words

@@ -54,9 +54,7 @@ TVTRPageManager::TVTRPageManager(int32_t page_size, int32_t page_header_size)
     : page_size_(page_size),
       page_header_size_(page_header_size),
       cache_capacity_(std::min(kMaxCacheCapacity, EngineMemoryManager().GetFreeMemorySize() / 65536)),
-      early_write_bound_(DefaultEarlyWriteBound(page_size)) {
-  shared_pages_.Reserve(cache_capacity_ + 1);
-}
+      early_write_bound_(DefaultEarlyWriteBound(page_size)) {}
 
 TVTRPageManager::~TVTRPageManager() = default;
 
@@ -393,6 +391,9 @@ void TVTRPageManager::ReleaseMark(int32_t session_id) {
 void TVTRPageManager::AddSharedPage(std::unique_ptr<TVTRPage> page) {
   const bool data = page_header_size_ >= kPageHeaderSize &&
                     (page->PageType() == ptTableRecord || page->PageType() == ptTableBlob);
+  // Room for a full cache is made with its first page: most managers of
+  // result tables never cache one.
+  if (shared_pages_.Empty()) shared_pages_.Reserve(cache_capacity_ + 1);
   shared_pages_.Add(std::move(page), data ? clData : clTree);
 }
 

@@ -176,6 +176,11 @@ bool TVTRTableData::ScanIndexForStorageOrder(TVTRRecordSearch& search) {
   const bool restart = !(unique_hit && !search.FromStart && ReadSearchRecord(search, current) &&
                          KeyMatchesCondition(search.WorkRecord.get(), start));
   if (search.Bitmap != nullptr && search.FromStart) ResetRecordBitmap(*search.Bitmap, -1);
+  // Only a search that leaves the bitmap whole marks it: an incomplete one
+  // is never read, and a mark sizes the bitmap to the record's position in
+  // the file, which a look-up by a unique key must not pay for.
+  TVTRRecordBitmap* const bitmap =
+      search.Collect || (search.FromStart && !unique_hit) ? search.Bitmap : nullptr;
   const bool check = NeedsRecordCheck(search, search.Start, search.End);
   const std::unique_ptr<TVTRIndexScanState> state = index.CreateScanState();
   TVTRRecordID id = current;
@@ -187,7 +192,7 @@ bool TVTRTableData::ScanIndexForStorageOrder(TVTRRecordSearch& search) {
     if (check && !(ReadSearchRecord(search, id) &&
                    CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)))
       continue;
-    if (search.Bitmap != nullptr) search.Bitmap->AddRecord(id);
+    if (bitmap != nullptr) bitmap->AddRecord(id);
     if (search.Collect) continue;
     if (!search.FromStart && !Beyond(RecordManager->CompareRecordIDs(id, current), search.Forward)) continue;
     if (!have || Beyond(RecordManager->CompareRecordIDs(search.Found, id), search.Forward)) {
@@ -196,8 +201,7 @@ bool TVTRTableData::ScanIndexForStorageOrder(TVTRRecordSearch& search) {
     }
     if (unique_hit) break;
   }
-  if (search.Bitmap != nullptr && !search.Collect && search.FromStart && !unique_hit)
-    search.Bitmap->Complete = true;
+  if (bitmap != nullptr && !search.Collect) bitmap->Complete = true;
   return have;
 }
 

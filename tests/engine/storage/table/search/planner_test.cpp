@@ -96,6 +96,26 @@ TEST_F(Planner, ASearchFromAnEndThroughAnotherIndexLeavesACompleteBitmap) {
   EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kRecordBitmap);
 }
 
+// A look-up by a unique key stops at its hit and leaves no bitmap sized to
+// the record's position, which grows with the file; counting still fills it.
+TEST_F(Planner, AUniqueKeyLookUpLeavesTheBitmapEmptyUntilACountNeedsIt) {
+  CreateTable({"A", "B"}, {{"UA", {"A"}, true}});
+  TableCursor& cursor = Cursor();
+  for (int32_t a = 0; a < 2000; ++a) ASSERT_TRUE(cursor.Insert({a, 0}));
+  cursor.SetFilter("A = 1990");
+  cursor.First();
+  const TVTRSearchTrace& trace = Trace();
+  ASSERT_EQ(cursor.Fetch(fmNext), grOK);
+  EXPECT_EQ(cursor.Value(), 1990);
+  EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kScanIndexForStorageOrder);
+  EXPECT_EQ(cursor.Fetch(fmNext), grEOF);
+  EXPECT_EQ(cursor->RecordBitmap->Bits.Size(), 0);
+  EXPECT_FALSE(cursor->RecordBitmap->Complete);
+  EXPECT_EQ(table_->GetRecordCount(*cursor), 1);
+  EXPECT_TRUE(cursor->RecordBitmap->Complete);
+  EXPECT_EQ(cursor->RecordBitmap->GetRecordCount(), 1);
+}
+
 // "A <= 5 AND A < 5" holds two upper bounds: they make no range, and a row
 // with A = 5 must never pass.
 class TwoUpperBounds : public Planner, public ::testing::WithParamInterface<const char*> {};

@@ -1,0 +1,81 @@
+#pragma once
+// TVTRStatementTables: the tables a prepared query's data-changing
+// statements write, kept between the query's runs so that a run does not
+// build its table component (cursor, field and index definitions, fields)
+// anew. Between runs a kept table holds nothing of the table in the engine:
+// its cursor has let go of the table object, of its open lock and of its
+// place among the table's cursors (TVTRLocalCursor::ReleaseTable), so DROP,
+// RENAME, ALTER, exclusive opens and database tools of this process or
+// another see no cursor, and a merely prepared query never blocks them.
+// A run takes the table back; when it changed shape meanwhile, it is
+// opened anew, and when it is gone, the run fails as an open would.
+//
+// Only disk tables without BLOB fields on the query's own alias are kept;
+// the others open and close with each statement. The kept tables go with this object (the query
+// unprepared, its text changed, its database closed) or with their owner.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Component.h"
+
+class TVTRTable;
+struct TVTRQueryContext;
+
+class TVTRStatementTables final : public TComponent {
+ public:
+  TVTRStatementTables() : TComponent(nullptr) {}
+  ~TVTRStatementTables() override;
+
+  // An open table component of the query's owner and session on the table
+  // (engine text) of `alias`, taken back when kept; nil for one in use.
+  TVTRTable* Take(const TVTRQueryContext& query, const std::string& alias, std::string_view table_name);
+  // Ends a statement's use of a taken table: kept when it can be, else
+  // closed and freed. A failure to let go frees it too, and raises.
+  void Give(TVTRTable& table);
+  // Closes and frees every kept table.
+  void Clear();
+
+ protected:
+  // A kept table freed by its owner is forgotten.
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  struct Kept {
+    std::string session;
+    std::string alias;
+    std::string table_name;  // engine text
+    const TComponent* owner = nullptr;
+    TVTRTable* table = nullptr;  // owned here; its owner may free it first
+    bool in_use = false;
+  };
+
+  Kept* Find(const TVTRQueryContext& query, const std::string& alias, std::string_view table_name);
+  // Forgets the kept table and frees it; errors go to the application object.
+  void Drop(TVTRTable* table);
+
+  std::vector<Kept> kept_;
+};
+
+// A statement's target table: a kept one of the query's tables when the
+// query keeps them (Tables), else one of its own. Finish ends the use with
+// its errors; without Finish (a failing statement) the table is given back
+// or closed quietly.
+class TVTRTargetTable {
+ public:
+  TVTRTargetTable(const TVTRQueryContext& query, const std::string& alias, std::string_view table_name,
+                  bool in_memory);
+  ~TVTRTargetTable();
+  TVTRTargetTable(const TVTRTargetTable&) = delete;
+  TVTRTargetTable& operator=(const TVTRTargetTable&) = delete;
+
+  TVTRTable& operator*() const { return *table_; }
+  TVTRTable* operator->() const { return table_; }
+  void Finish();
+
+ private:
+  TVTRStatementTables* tables_ = nullptr;  // the table's keeper, when kept
+  std::unique_ptr<TVTRTable> own_;
+  TVTRTable* table_ = nullptr;
+};
