@@ -131,7 +131,10 @@ void TVTRLocalCursor::WriteRecord(bool is_insert) {
   TVTRTableData& table = *TableData;
   try {
     if (is_insert) {
-      if (disk_table_) disk_table_->LoadMostUpdated(Session->SessionID);
+      if (disk_table_) {
+        disk_table_->LoadMostUpdated(Session->SessionID);
+        disk_table_->CountersChanging();
+      }
       table.FieldManager->ApplyAutoincs(*Session, CurrentRecord);
     }
     if (!temporary_table_ && table.ConstraintManager)

@@ -16,10 +16,10 @@ constexpr int32_t kNoSession = -1;
 
 int TVTRBTreePageController::CompareEntryKey(bool resolve_prefix, int32_t session_id, int32_t entry,
                                              uint8_t* key) {
+  const uint8_t* stored = page_.EntryKey(entry);
   // Only leaf values are RecordIDs that a prefix tie can be settled with.
-  const uint8_t* record_id = page_.Leaf() ? page_.EntryValue(entry) : nullptr;
-  return page_.KeyRef().CompareKeys(key, page_.EntryKey(entry), resolve_prefix, session_id, nullptr,
-                                    record_id);
+  const uint8_t* record_id = page_.Leaf() ? stored + page_.KeyLength() : nullptr;
+  return page_.KeyRef().CompareKeys(key, stored, resolve_prefix, session_id, nullptr, record_id);
 }
 
 int32_t TVTRBTreePageController::FindPosition(bool resolve_prefix, int32_t session_id, uint8_t* key,

@@ -138,6 +138,7 @@ int64_t TVTRDiskTableData::GetLastAutoincValue(int32_t session_id, int32_t field
 }
 
 void TVTRDiskTableData::AfterRollback(int32_t session_id) {
+  CountersChanging();
   if (MostUpdatedFile && FieldManager && RecordManager) LoadMostUpdated(session_id);
 }
 

@@ -56,8 +56,14 @@ class TVTRDiskTableData : public TVTRTableData {
   void LoadMetadata(int32_t session_id);
   void SaveMetadata(int32_t session_id);
   // The autoincrement and record counters; 20176 without a counters file.
+  // In single-user mode nothing but this process writes the file, so the
+  // counters in memory serve the session whose view of the file they were
+  // last loaded from or saved to, until they change or that view is rolled back.
   void LoadMostUpdated(int32_t session_id);
   void SaveMostUpdated(int32_t session_id);
+  // The counters in memory are about to change: they match the file again
+  // only once saved.
+  void CountersChanging() { counters_view_.reset(); }
   // Bytes of a stored record; 20142 for a table without fields.
   int32_t GetDiskRecordSize() const;
   void CreateBlobManager();
@@ -202,4 +208,6 @@ class TVTRDiskTableData : public TVTRTableData {
   // change count before its record was written.
   std::optional<TVTRRecordBlobWrite> pending_blobs_;
   int32_t change_count_before_ = 0;
+  // The session whose view of the counters file the counters in memory hold.
+  std::optional<int32_t> counters_view_;
 };

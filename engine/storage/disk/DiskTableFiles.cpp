@@ -101,11 +101,16 @@ void TVTRDiskTableData::SaveMostUpdated(int32_t session_id) {
   int32_t offset = 0;
   FieldManager->SaveAutoincValues(image, offset);
   DiskRecords().SaveCounters(image, offset);
+  // A write cut short leaves the file's content unknown.
+  counters_view_.reset();
   MostUpdatedFile->WriteFile(session_id, image.data(), 0, cmNone, offset);
+  counters_view_ = session_id;
 }
 
 void TVTRDiskTableData::LoadMostUpdated(int32_t session_id) {
   if (!MostUpdatedFile) throw EVTRException(20176, "Pointer is nil");
+  if (!Database.MultiUser && counters_view_ == session_id) return;
+  counters_view_.reset();
   const int32_t size = MostUpdatedFile->GetUncompressedSize(session_id);
   // Checked before the buffer is made; the readers refuse what is too short.
   if (size < 0 || size > MostUpdatedSize(*FieldManager))
@@ -115,4 +120,5 @@ void TVTRDiskTableData::LoadMostUpdated(int32_t session_id) {
   int32_t offset = 0;
   FieldManager->LoadAutoincValues(image, offset);
   DiskRecords().LoadCounters(image, offset);
+  counters_view_ = session_id;
 }

@@ -225,6 +225,7 @@ void TVTRDiskTableData::EmptyTable(TVTRCursor* cursor) {
     const int32_t session_id = SessionOf(cursor);
     const bool in_transaction = InTransaction(*cursor);
     try {
+      CountersChanging();
       TVTRTableData::EmptyTable(cursor);
       BlobManager->EmptyAll(session_id);
       RecordManager->EmptyTable(session_id);

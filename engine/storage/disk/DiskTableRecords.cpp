@@ -156,6 +156,7 @@ void TVTRDiskTableData::AfterRecordWrite(TVTRCursor& cursor) {
 template <typename Write>
 bool TVTRDiskTableData::WriteWithBlobs(TVTRCursor& cursor, Write&& write) {
   TVTRDatabaseDataGuard guard(Database);
+  CountersChanging();
   pending_blobs_.reset();
   bool written = false;
   try {

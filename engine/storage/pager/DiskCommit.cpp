@@ -98,11 +98,10 @@ void TVTRDiskPageManager::StartJournal(int32_t session_id, bool flush) {
   journal_->Start(header, [this] { return file_.Permissions(kExamineError); });
   std::copy(header_image_.begin(), header_image_.end(), journal_->Add(kJournalFileHeaderEntry, kFileHeaderSize));
   const SessionPageSet& changes = *PendingChanges(session_id);
-  std::vector<int32_t> added = changes.AddedPages;
-  std::sort(added.begin(), added.end());
-  for (const int32_t page_no : added) journal_->CoverWithoutImage(page_no);
+  for (const PageRun& run : changes.AddedPages.Runs())
+    for (int32_t i = 0; i < run.Count; ++i) journal_->CoverWithoutImage(run.First + i);
   changes.DirtyPages.ForEach([&](const TVTRPage& page) {
-    if (!std::binary_search(added.begin(), added.end(), page.PageNo())) AddBeforeImage(page.PageNo());
+    if (!changes.Added(page.PageNo())) AddBeforeImage(page.PageNo());
   });
   for (const int32_t page_no : changes.DeletedPages) {
     AddBeforeImage(page_no);

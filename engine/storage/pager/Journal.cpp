@@ -49,7 +49,7 @@ void TVTRJournal::Start(const JournalHeader& header, const std::function<uint32_
   active_ = false;
   OpenFile(permissions);
   header_ = header;
-  covered_.clear();
+  covered_.Clear();
   pending_.assign(kJournalHeaderSize, 0);
   pending_entries_.clear();
   write_position_ = 0;
@@ -58,11 +58,11 @@ void TVTRJournal::Start(const JournalHeader& header, const std::function<uint32_
 }
 
 bool TVTRJournal::Covers(int32_t page_no) const {
-  return std::binary_search(covered_.begin(), covered_.end(), page_no);
+  return covered_.Contains(page_no);
 }
 
 void TVTRJournal::CoverWithoutImage(int32_t page_no) {
-  covered_.insert(std::upper_bound(covered_.begin(), covered_.end(), page_no), page_no);
+  covered_.Insert(page_no);
 }
 
 uint8_t* TVTRJournal::Add(int32_t page_no, int32_t length) {

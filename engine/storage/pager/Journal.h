@@ -23,6 +23,7 @@
 
 #include "engine/storage/pager/DatabaseFile.h"
 #include "engine/storage/pager/JournalFormat.h"
+#include "engine/storage/pager/PageRuns.h"
 
 // Where an intact entry's image lies in the journal file.
 struct JournalEntryPlace {
@@ -85,7 +86,7 @@ class TVTRJournal {
   TVTRDatabaseFile file_;
   bool active_ = false;
   JournalHeader header_;
-  std::vector<int32_t> covered_;  // sorted page numbers
+  PageRunSet covered_;
   std::vector<uint8_t> pending_;  // what Write writes next, at write_position_
   std::vector<int64_t> pending_entries_;  // where each added entry starts in pending_
   int64_t write_position_ = 0;

@@ -42,11 +42,11 @@ bool IsNew(const std::vector<bool>& pages, int32_t page_no) {
 }
 
 // Clears the marks of the pages added past the first `kept`.
-void ForgetNewSince(std::vector<bool>& pages, const std::vector<int32_t>& added, size_t kept) {
-  for (size_t i = kept; i < added.size(); ++i) {
-    const auto index = static_cast<size_t>(added[i]);
+void ForgetNewSince(std::vector<bool>& pages, const PageRunList& added, size_t kept) {
+  added.ForEachAfter(kept, [&pages](int32_t page_no) {
+    const auto index = static_cast<size_t>(page_no);
     if (index < pages.size()) pages[index] = false;
-  }
+  });
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ TVTRPage* TVTRPageManager::AddPage(int32_t session_id, uint16_t page_type) {
   // A copy left from before the number was freed must not be served again.
   RetireSharedPage(page.PageNo());
   AddDirtyPage(set, std::move(added));
-  set.AddedPages.push_back(page.PageNo());
+  set.AddedPages.PushBack(page.PageNo());
   MarkNew(set.NewPages, page.PageNo());
   if (set.Mark) MarkNew(set.NewSinceMark, page.PageNo());
   TakeInUse(page, set);
@@ -304,7 +304,7 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
   std::vector<TVTRPage*> early;
   for (TVTRPage* page : set.DirtyPages.OldestFirst()) {
     if (static_cast<int32_t>(early.size()) >= bound / 2) break;
-    if (page->use_count_ == 0 && IsNew(set.NewPages, page->PageNo()) && MayGoEarlyUnderMark(set, *page))
+    if (page->use_count_ == 0 && set.Added(page->PageNo()) && MayGoEarlyUnderMark(set, *page))
       early.push_back(page);
   }
   std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
@@ -354,7 +354,7 @@ void TVTRPageManager::MarkSession(int32_t session_id) {
   EndMark(set);
   set.Mark.emplace();
   set.Mark->Generation = ++set.Generation;
-  set.Mark->AddedCount = set.AddedPages.size();
+  set.Mark->AddedCount = set.AddedPages.Size();
   set.Mark->DeletedCount = set.DeletedPages.size();
   // A page held across the mark may be changed without being taken again.
   if (set.PagesInUse == 0) return;
@@ -383,14 +383,14 @@ void TVTRPageManager::RollbackToMark(int32_t session_id) {
     if (page->buffer_size_ != static_cast<int32_t>(image.size())) page->ResizeBuffer(static_cast<int32_t>(image.size()));
     std::copy(image.begin(), image.end(), page->buffer_);
   }
-  while (set->AddedPages.size() > mark.AddedCount) GiveBackLastAdded(*set);
+  while (set->AddedPages.Size() > mark.AddedCount) GiveBackLastAdded(*set);
   set->DeletedPages.resize(mark.DeletedCount);
 }
 
 void TVTRPageManager::GiveBackLastAdded(SessionPageSet& set) {
-  const int32_t page_no = set.AddedPages.back();
+  const int32_t page_no = set.AddedPages.Back();
   FreePage(page_no);
-  set.AddedPages.pop_back();
+  set.AddedPages.PopBack();
   set.NewPages[static_cast<size_t>(page_no)] = false;
   // A copy written early is no page of anyone now.
   RetireSharedPage(page_no);
@@ -447,11 +447,8 @@ void TVTRPageManager::Commit(int32_t session_id) {
   // group in page order. Nothing stored refers to a new page until a changed
   // page does, so a commit cut short after its new pages leaves the previous
   // structure whole (a B-tree root split keeps its old root until the end).
-  std::vector<int32_t> added = set->AddedPages;
-  std::sort(added.begin(), added.end());
-  std::stable_partition(dirty.begin(), dirty.end(), [&added](const TVTRPage* page) {
-    return std::binary_search(added.begin(), added.end(), page->PageNo());
-  });
+  std::stable_partition(dirty.begin(), dirty.end(),
+                        [set](const TVTRPage* page) { return set->Added(page->PageNo()); });
   std::vector<int32_t> deleted = set->DeletedPages;
   std::sort(deleted.begin(), deleted.end());
   const auto is_deleted = [&deleted](int32_t page_no) {
@@ -481,7 +478,7 @@ void TVTRPageManager::Commit(int32_t session_id) {
     throw;
   }
   to_free.clear();
-  set->AddedPages.clear();
+  set->AddedPages.Clear();
   set->NewPages.clear();
   set->NewSinceMark.clear();
   set->EarlyWriteAt = 0;
@@ -505,7 +502,7 @@ void TVTRPageManager::Rollback(int32_t session_id) {
   });
   set->DirtyPages.Clear();
   set->Mark.reset();
-  while (!set->AddedPages.empty()) GiveBackLastAdded(*set);
+  while (!set->AddedPages.Empty()) GiveBackLastAdded(*set);
   set->NewPages.clear();
   set->NewSinceMark.clear();
   set->DeletedPages.clear();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/storage/pager/Page.h"
+#include "engine/storage/pager/PageRuns.h"
 #include "engine/storage/pager/SortedPageList.h"
 
 // Session IDs: a connection slot (0 and above), the engine's own work, or none.
@@ -53,16 +54,21 @@ struct PageDataPiece {
 
 struct SessionPageSet {
   explicit SessionPageSet(int32_t session_id) : SessionID(session_id) {}
-  bool Empty() const { return DirtyPages.Empty() && AddedPages.empty() && DeletedPages.empty(); }
+  bool Empty() const { return DirtyPages.Empty() && AddedPages.Empty() && DeletedPages.empty(); }
+  // Whether the session allocated the page since its commit or rollback.
+  bool Added(int32_t page_no) const {
+    const auto index = static_cast<size_t>(page_no);
+    return index < NewPages.size() && NewPages[index];
+  }
 
   int32_t SessionID;
   TVTRSortedPageList DirtyPages;
-  std::vector<int32_t> AddedPages;
+  PageRunList AddedPages;  // in the order of allocation
   std::vector<int32_t> DeletedPages;
   int32_t PagesInUse = 0;  // pages this session holds between GetPage/AddPage and ReleasePage
   uint32_t Generation = 0;  // raised by every mark; pages joining DirtyPages take it
   std::optional<SessionPageMark> Mark;
-  // By page number: allocated by the session since its commit or rollback.
+  // By page number: the pages of AddedPages.
   std::vector<bool> NewPages;
   // By page number: allocated since the mark (AddedPages past its
   // AddedCount). Kept between marks and cleared page by page, so a mark

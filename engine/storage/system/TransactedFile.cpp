@@ -91,12 +91,17 @@ int32_t TVTRInternalDBTransactedAccessFile::GetUncompressedSize(int32_t session_
 void TVTRInternalDBTransactedAccessFile::SetSize(int32_t session_id, int32_t stored_size, uint8_t algorithm,
                                                  int32_t uncompressed_size) {
   CheckOpen("SetSize");
-  const int32_t data_size = DataSize();
   HeldPage first = GetFilePage(session_id, start_page_);
-  const int32_t have = InternalFilePageCount(HeaderOfPage(*first).StoredSize, data_size);
+  Resize(session_id, *first, stored_size, algorithm, uncompressed_size);
+}
+
+void TVTRInternalDBTransactedAccessFile::Resize(int32_t session_id, TVTRPage& first, int32_t stored_size,
+                                                uint8_t algorithm, int32_t uncompressed_size) {
+  const int32_t data_size = DataSize();
+  const int32_t have = InternalFilePageCount(HeaderOfPage(first).StoredSize, data_size);
   const int32_t want = InternalFilePageCount(stored_size, data_size);
   // Only the pages the old size covers are trusted to be linked.
-  TVTRPage* last = first.get();
+  TVTRPage* last = &first;
   HeldPage walker;
   int32_t index = 0;
   while (index < want - 1 && index < have - 1 && last->NextPage() != -1) {
@@ -120,14 +125,14 @@ void TVTRInternalDBTransactedAccessFile::SetSize(int32_t session_id, int32_t sto
       last = walker.get();
     }
   }
-  SetHeaderOfPage(*first, InternalFileHeader{stored_size, uncompressed_size, algorithm});
+  SetHeaderOfPage(first, InternalFileHeader{stored_size, uncompressed_size, algorithm});
 }
 
 template <typename Visit>
-int64_t TVTRInternalDBTransactedAccessFile::VisitContent(int32_t session_id, int64_t count, bool changes,
-                                                         Visit&& visit) {
+int64_t TVTRInternalDBTransactedAccessFile::VisitContent(int32_t session_id, HeldPage first, int64_t count,
+                                                         bool changes, Visit&& visit) {
   const int32_t data_size = DataSize();
-  HeldPage page = GetFilePage(session_id, start_page_);
+  HeldPage page = std::move(first);
   LinkCycleGuard walk(start_page_);
   int32_t offset = kInternalFileHeaderSize;
   int64_t done = 0;
@@ -146,40 +151,44 @@ int64_t TVTRInternalDBTransactedAccessFile::VisitContent(int32_t session_id, int
 
 void TVTRInternalDBTransactedAccessFile::ReadFile(int32_t session_id, void* buffer, int32_t count) {
   CheckOpen("ReadFile");
-  const InternalFileHeader header = GetSize(session_id);
+  HeldPage first = GetFilePage(session_id, start_page_);
+  const InternalFileHeader header = HeaderOfPage(*first);
   if (count < 0 || header.UncompressedSize < count) {
     throw EVTRException::CreateFmt(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
                                    header.UncompressedSize, count);
   }
   auto* out = static_cast<uint8_t*>(buffer);
   if (header.Algorithm == cmNone) {
-    const int64_t found =
-        VisitContent(session_id, count, false, [out](uint8_t* bytes, int64_t at, int32_t n) {
-          std::memcpy(out + at, bytes, static_cast<size_t>(n));
-        });
+    const int64_t found = VisitContent(session_id, std::move(first), count, false,
+                                       [out](uint8_t* bytes, int64_t at, int32_t n) {
+                                         std::memcpy(out + at, bytes, static_cast<size_t>(n));
+                                       });
     if (found < count) throw ShortFile(count, found);
     return;
   }
   if (header.StoredSize <= 0) throw NotDecompressed();
-  const std::vector<uint8_t> plain = Decompressed(header, ReadStored(session_id, header.StoredSize));
+  const std::vector<uint8_t> plain =
+      Decompressed(header, ReadStored(session_id, std::move(first), header.StoredSize));
   std::memcpy(out, plain.data(), static_cast<size_t>(count));
 }
 
 std::vector<uint8_t> TVTRInternalDBTransactedAccessFile::ReadContent(int32_t session_id) {
   CheckOpen("ReadFile");
-  const InternalFileHeader header = GetSize(session_id);
+  HeldPage first = GetFilePage(session_id, start_page_);
+  const InternalFileHeader header = HeaderOfPage(*first);
   if (header.UncompressedSize < 0) {
     throw EVTRException::CreateFmt(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
                                    header.UncompressedSize, header.UncompressedSize);
   }
-  if (header.Algorithm == cmNone) return ReadStored(session_id, header.UncompressedSize);
+  if (header.Algorithm == cmNone) return ReadStored(session_id, std::move(first), header.UncompressedSize);
   if (header.StoredSize <= 0) throw NotDecompressed();
-  return Decompressed(header, ReadStored(session_id, header.StoredSize));
+  return Decompressed(header, ReadStored(session_id, std::move(first), header.StoredSize));
 }
 
-std::vector<uint8_t> TVTRInternalDBTransactedAccessFile::ReadStored(int32_t session_id, int64_t size) {
+std::vector<uint8_t> TVTRInternalDBTransactedAccessFile::ReadStored(int32_t session_id, HeldPage first,
+                                                                    int64_t size) {
   std::vector<uint8_t> stored;
-  VisitContent(session_id, size, false, [&stored](uint8_t* bytes, int64_t, int32_t n) {
+  VisitContent(session_id, std::move(first), size, false, [&stored](uint8_t* bytes, int64_t, int32_t n) {
     stored.insert(stored.end(), bytes, bytes + n);
   });
   if (stored.size() < static_cast<size_t>(size)) throw ShortFile(size, static_cast<int64_t>(stored.size()));
@@ -215,11 +224,12 @@ void TVTRInternalDBTransactedAccessFile::WriteFile(int32_t session_id, const voi
     stored = compressed.data();
     stored_size = static_cast<int64_t>(compressed.size());
   }
-  SetSize(session_id, static_cast<int32_t>(stored_size), algorithm, size);
-  const int64_t written =
-      VisitContent(session_id, stored_size, true, [stored](uint8_t* bytes, int64_t at, int32_t n) {
-        std::memcpy(bytes, stored + at, static_cast<size_t>(n));
-      });
+  HeldPage first = GetFilePage(session_id, start_page_);
+  Resize(session_id, *first, static_cast<int32_t>(stored_size), algorithm, size);
+  const int64_t written = VisitContent(session_id, std::move(first), stored_size, true,
+                                       [stored](uint8_t* bytes, int64_t at, int32_t n) {
+                                         std::memcpy(bytes, stored + at, static_cast<size_t>(n));
+                                       });
   if (written < stored_size) {
     throw EVTRException::CreateFmt(
         20158, "Cannot write after end of file. FileSize=%d. Position=%d, Count=%d", written, 0, stored_size);

@@ -54,14 +54,19 @@ class TVTRInternalDBTransactedAccessFile {
   HeldPage GetFilePage(int32_t session_id, int32_t page_no);
   // Deletes up to max_pages linked pages from page_no on.
   void DeleteChain(int32_t session_id, int32_t page_no, int32_t max_pages);
+  // SetSize on the file's first page, held by the caller.
+  void Resize(int32_t session_id, TVTRPage& first, int32_t stored_size, uint8_t algorithm,
+              int32_t uncompressed_size);
   // Calls visit(page bytes, content offset, length) for the content bytes
-  // [0, count) page by page; answers how many of them the linked pages hold
-  // before the links end or come back to a page.
+  // [0, count) page by page from the file's first page; answers how many of
+  // them the linked pages hold before the links end or come back to a page.
+  // A file's content is mostly its first page: the one page fetched serves
+  // the header and the content.
   template <typename Visit>
-  int64_t VisitContent(int32_t session_id, int64_t count, bool changes, Visit&& visit);
+  int64_t VisitContent(int32_t session_id, HeldPage first, int64_t count, bool changes, Visit&& visit);
   // The first `size` stored bytes, grown page by page; 30388 when the pages
   // hold fewer.
-  std::vector<uint8_t> ReadStored(int32_t session_id, int64_t size);
+  std::vector<uint8_t> ReadStored(int32_t session_id, HeldPage first, int64_t size);
   // The content of a compressed file from its stored bytes; 20189 when it
   // does not decompress to the size the header gives.
   static std::vector<uint8_t> Decompressed(const InternalFileHeader& header,
