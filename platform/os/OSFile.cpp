@@ -23,6 +23,16 @@ int OpenDescriptor(const std::string& path, int flags) {
   return descriptor;
 }
 
+// Moves past `done` bytes of the parts from parts[first] on: first goes past
+// the parts done with, and a part done in part continues where it stopped.
+void UseUpParts(std::span<iovec> parts, size_t& first, size_t done) {
+  while (first < parts.size() && done >= parts[first].iov_len) done -= parts[first++].iov_len;
+  if (done > 0) {
+    parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
+    parts[first].iov_len -= done;
+  }
+}
+
 // Reserves [from, to) of the file; 0 or the error. A reservation that fails
 // part-way (a full disk, or the byte-by-byte emulation of a file system
 // without fallocate) is cut off again, so the file keeps its size.
@@ -188,32 +198,26 @@ size_t OSFile::ReadScatteredAt(std::span<iovec> parts, int64_t offset) {
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
-    // Past the parts filled; a part filled in part continues where it stopped.
-    auto rest = static_cast<size_t>(n);
-    while (first < parts.size() && rest >= parts[first].iov_len) rest -= parts[first++].iov_len;
-    if (rest > 0) {
-      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + rest;
-      parts[first].iov_len -= rest;
-    }
+    UseUpParts(parts, first, static_cast<size_t>(n));
   }
   return done;
 }
 
+void OSFile::ReserveUpTo(int64_t end) {
+  if (end <= known_min_size_) return;
+  // Another process may have grown the file since this object last looked.
+  known_min_size_ = Size();
+  if (end <= known_min_size_) return;
+  const int error = Reserve(descriptor_, known_min_size_, end);
+  if (error != 0)
+    throw EOSError(Format("Cannot reserve %d bytes at %d in file", end - known_min_size_, known_min_size_), path_,
+                   error);
+  known_min_size_ = end;
+}
+
 void OSFile::WriteAt(const void* buffer, size_t count, int64_t offset) {
   if (count == 0) return;
-  const int64_t end = offset + static_cast<int64_t>(count);
-  if (end > known_min_size_) {
-    // Another process may have grown the file since this object last looked.
-    known_min_size_ = Size();
-    if (end > known_min_size_) {
-      const int error = Reserve(descriptor_, known_min_size_, end);
-      if (error != 0)
-        throw EOSError(
-            Format("Cannot reserve %d bytes at %d in file", end - known_min_size_, known_min_size_), path_,
-            error);
-      known_min_size_ = end;
-    }
-  }
+  ReserveUpTo(offset + static_cast<int64_t>(count));
   size_t done = 0;
   while (done < count) {
     const ssize_t n =
@@ -224,6 +228,25 @@ void OSFile::WriteAt(const void* buffer, size_t count, int64_t offset) {
       throw EOSError(Format("Cannot write %d bytes at %d to file", count, offset), path_, errno);
     }
     done += static_cast<size_t>(n);
+  }
+}
+
+void OSFile::WriteGatheredAt(std::span<iovec> parts, int64_t offset) {
+  size_t count = 0;
+  for (const iovec& part : parts) count += part.iov_len;
+  if (count == 0) return;
+  ReserveUpTo(offset + static_cast<int64_t>(count));
+  size_t done = 0;
+  size_t first = 0;
+  while (done < count) {
+    const int n_parts = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
+    const ssize_t n = ::pwritev(descriptor_, parts.data() + first, n_parts, offset + static_cast<int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EOSError(Format("Cannot write %d parts at %d to file", parts.size(), offset), path_, errno);
+    }
+    done += static_cast<size_t>(n);
+    UseUpParts(parts, first, static_cast<size_t>(n));
   }
 }
 

@@ -85,6 +85,9 @@ class OSFile {
   // first, so a full disk fails here before any byte is written, and the
   // file keeps its size. Callers serialise the growth of a shared file.
   void WriteAt(const void* buffer, size_t count, int64_t offset);
+  // WriteAt of the parts one after another from offset, with as few system
+  // calls as the parts allow. The parts are used up: their bases and lengths change.
+  void WriteGatheredAt(std::span<iovec> parts, int64_t offset);
   int64_t Size() const;
   // Truncates, or extends with reserved, zero-filled space; an extension the
   // disk has no room for fails and leaves the file as it was.
@@ -115,5 +118,8 @@ class OSFile {
   uint64_t device_ = 0;
   uint64_t inode_ = 0;
   uint64_t lock_owner_ = 0;     // this object's key in the process-wide lock table
+  // Reserves the space up to end unless the file is known to reach it.
+  void ReserveUpTo(int64_t end);
+
   int64_t known_min_size_ = 0;  // the file is at least this long: growth past it is reserved first
 };

@@ -252,6 +252,34 @@ void TVTRDatabaseFile::WriteBuffer(const void* buffer, int32_t native_error, int
       }
     }
   }
+  RaiseWriteFailure(native_error, position, count, error);
+}
+
+void TVTRDatabaseFile::WriteGathered(std::span<iovec> parts, int32_t native_error, int64_t position) {
+  CheckOpen("WriteGathered");
+  int64_t count = 0;
+  for (const iovec& part : parts) count += static_cast<int64_t>(part.iov_len);
+  if (TVTRFileSeam* seam = CurrentFileSeam()) {
+    seam->BeforeGatheredWrite(file_name_, position, count);
+    for (const iovec& part : parts) {
+      WriteBuffer(part.iov_base, native_error, position, static_cast<int64_t>(part.iov_len));
+      position += static_cast<int64_t>(part.iov_len);
+    }
+    return;
+  }
+  int error = EINVAL;
+  if (position >= 0) {
+    try {
+      file_.WriteGatheredAt(parts, position);
+      return;
+    } catch (const EOSError& e) {
+      error = e.ErrorCode();
+    }
+  }
+  RaiseWriteFailure(native_error, position, count, error);
+}
+
+void TVTRDatabaseFile::RaiseWriteFailure(int32_t native_error, int64_t position, int64_t count, int error) const {
   throw EVTRException::CreateFmt(native_error,
                                  "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, "
                                  "FileSize = %d, ErrorCode:%d. ErrorMessage: %s",

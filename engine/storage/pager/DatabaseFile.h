@@ -77,6 +77,11 @@ class TVTRDatabaseFile {
   // ReadBuffer, once more on failure, then raises with native_error.
   void ReadBufferChecked(void* buffer, int32_t native_error, int64_t position, int64_t count);
   void WriteBuffer(const void* buffer, int32_t native_error, int64_t position, int64_t count);
+  // WriteBuffer of the parts one after another from position, in one system
+  // call where it can (the parts are used up); with a test seam installed,
+  // each part is a write of its own. A failure may leave the parts before
+  // the failing one written.
+  void WriteGathered(std::span<iovec> parts, int32_t native_error, int64_t position);
   // Truncates, or extends with reserved space (a full disk fails here).
   void SetSize(int64_t size);
   int64_t GetSize();
@@ -106,6 +111,7 @@ class TVTRDatabaseFile {
   // Whether the test seam makes this lock call fail as without byte locks.
   bool LockingUnavailable(int64_t offset, int64_t length) const;
   int64_t SizeForMessage() const;
+  [[noreturn]] void RaiseWriteFailure(int32_t native_error, int64_t position, int64_t count, int error) const;
 
   std::string file_name_;
   TVTRFileAccessMode access_mode_ = famReadWrite;

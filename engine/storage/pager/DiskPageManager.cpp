@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int32_t kDefaultPageSize = 4096;
+// Pages written with one call, at most: 256 KiB of 4 KiB pages.
+constexpr size_t kMaxWriteRun = 64;
 
 struct NextObjectIDUnlock {
   TVTRDiskPageManager* manager;
@@ -352,21 +354,46 @@ bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16
   return true;
 }
 
-void TVTRDiskPageManager::WritePage(TVTRPage& page) {
+const uint8_t* TVTRDiskPageManager::StoredImage(TVTRPage& page, uint8_t* scratch) {
   CoverBeforeWrite(page.PageNo());
   page.SetVersion(NextPageVersion(page.Version()));
-  const uint8_t* image = page.Buffer();
-  if (page.MayEncipher() && IsEncipheredPage(page.PageNo())) {
-    // The cached page stays plain: a scratch copy is enciphered and written.
-    SetPageCipherOf(page.Buffer(), password_.Algorithm, CalcCRC32(0, page.Data(), page.DataSize()));
-    scratch_.assign(page.Buffer(), page.Buffer() + PageSize());
-    if (!cipher_->EncipherPageData(password_.Algorithm, scratch_.data() + PageHeaderSize(),
-                                   static_cast<size_t>(page.DataSize()))) {
-      throw EVTRException::CreateFmt(10469, "Cannot encipher page. PageNo: %d", page.PageNo());
-    }
-    image = scratch_.data();
+  if (!page.MayEncipher() || !IsEncipheredPage(page.PageNo())) return page.Buffer();
+  SetPageCipherOf(page.Buffer(), password_.Algorithm, CalcCRC32(0, page.Data(), page.DataSize()));
+  std::memcpy(scratch, page.Buffer(), static_cast<size_t>(PageSize()));
+  if (!cipher_->EncipherPageData(password_.Algorithm, scratch + PageHeaderSize(),
+                                 static_cast<size_t>(page.DataSize()))) {
+    throw EVTRException::CreateFmt(10469, "Cannot encipher page. PageNo: %d", page.PageNo());
   }
-  file_.WriteBuffer(image, 10469, GetPageOffset(page.PageNo()), PageSize());
+  return scratch;
+}
+
+void TVTRDiskPageManager::WritePage(TVTRPage& page) {
+  scratch_.resize(static_cast<size_t>(PageSize()));
+  file_.WriteBuffer(StoredImage(page, scratch_.data()), 10469, GetPageOffset(page.PageNo()), PageSize());
+}
+
+void TVTRDiskPageManager::WriteNewPages(std::span<TVTRPage* const> pages) {
+  size_t start = 0;
+  while (start < pages.size()) {
+    size_t end = start + 1;
+    while (end < pages.size() && end - start < kMaxWriteRun && pages[end]->PageNo() == pages[end - 1]->PageNo() + 1)
+      ++end;
+    WritePageRun(pages.subspan(start, end - start));
+    start = end;
+  }
+}
+
+void TVTRDiskPageManager::WritePageRun(std::span<TVTRPage* const> run) {
+  const auto page_size = static_cast<size_t>(PageSize());
+  // Only a file with a cipher needs the images apart from the pages.
+  const bool enciphers = cipher_ != nullptr;
+  if (enciphers) scratch_.resize(run.size() * page_size);
+  run_parts_.clear();
+  for (size_t i = 0; i < run.size(); ++i) {
+    const uint8_t* image = StoredImage(*run[i], enciphers ? scratch_.data() + i * page_size : nullptr);
+    run_parts_.push_back({const_cast<uint8_t*>(image), page_size});
+  }
+  file_.WriteGathered(run_parts_, 10469, GetPageOffset(run.front()->PageNo()));
 }
 
 bool TVTRDiskPageManager::RefreshPage(TVTRPage& page) {

@@ -79,6 +79,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void FreePage(int32_t page_no) override;
   bool ReadPage(TVTRPage& page) override;
   void WritePage(TVTRPage& page) override;
+  // Each run of up to 64 consecutive pages with one positioned write.
+  void WriteNewPages(std::span<TVTRPage* const> pages) override;
   // Both refuse a free-space map page with 30434.
   void DeletePage(int32_t session_id, int32_t page_no) override;
   TVTRPage* GetPage(int32_t session_id, int32_t page_no, uint16_t expected_type) override;
@@ -171,6 +173,11 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void CheckPassword();
   // Whether the page's data area is enciphered on disk.
   bool IsEncipheredPage(int32_t page_no) const;
+  // Raises the page's version and answers the bytes to store: the page
+  // itself, or its image enciphered into `scratch` (a page long), the cached
+  // page staying plain. The page's before-image reaches the journal first.
+  const uint8_t* StoredImage(TVTRPage& page, uint8_t* scratch);
+  void WritePageRun(std::span<TVTRPage* const> run);
   // Deciphers a page's data area read from the file and checks its CRC
   // (30446); nothing for a page stored plain.
   void DecipherReadPage(int32_t page_no, const uint8_t* header, uint8_t* data);
@@ -210,9 +217,9 @@ class TVTRDiskPageManager : public TVTRPageManager {
   DatabaseCryptoHeader crypto_header_;
   TVTRPassword password_;
   std::unique_ptr<TVTRPageCipher> cipher_;  // in an encrypted database only
-  std::vector<uint8_t> scratch_;            // the enciphered image of the page being written
+  std::vector<uint8_t> scratch_;            // the enciphered images of the pages being written
   // Reused by ReadPageRun: the run's page headers, the data areas of pages
-  // read in part, and the parts of the one read.
+  // read in part; and by it and WritePageRun: the parts of the one read or write.
   std::vector<uint8_t> run_headers_;
   std::vector<uint8_t> run_partial_;
   std::vector<iovec> run_parts_;

@@ -308,8 +308,8 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
       early.push_back(page);
   }
   std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
+  WriteNewPages(early);
   for (TVTRPage* page : early) {
-    WritePage(*page);
     std::unique_ptr<TVTRPage> written = set.DirtyPages.Delete(page->PageNo());
     written->dirty_ = false;
     // Another session may have read the free page's old content meanwhile.
@@ -443,27 +443,22 @@ void TVTRPageManager::Commit(int32_t session_id) {
   for (const TVTRPage* page : dirty) {
     if (!page->dirty_) throw EVTRException(20085, "Invalid dirty page");
   }
+  std::vector<int32_t> deleted = set->DeletedPages;
+  std::sort(deleted.begin(), deleted.end());
+  std::erase_if(dirty, [&deleted](const TVTRPage* page) {
+    return std::binary_search(deleted.begin(), deleted.end(), page->PageNo());
+  });
   // Pages this session allocated go out first, then the changed ones, each
   // group in page order. Nothing stored refers to a new page until a changed
   // page does, so a commit cut short after its new pages leaves the previous
   // structure whole (a B-tree root split keeps its old root until the end).
-  std::stable_partition(dirty.begin(), dirty.end(),
-                        [set](const TVTRPage* page) { return set->Added(page->PageNo()); });
-  std::vector<int32_t> deleted = set->DeletedPages;
-  std::sort(deleted.begin(), deleted.end());
-  const auto is_deleted = [&deleted](int32_t page_no) {
-    return std::binary_search(deleted.begin(), deleted.end(), page_no);
-  };
+  const auto changed = std::stable_partition(dirty.begin(), dirty.end(),
+                                             [set](const TVTRPage* page) { return set->Added(page->PageNo()); });
   // Pages first, then the deleted pages are given back: an I/O error on the
   // way leaves nothing that points at a freed page. The lists shrink only by
   // what is done, so the commit can be repeated or rolled back.
-  std::vector<int32_t> written;
-  written.reserve(dirty.size());
-  for (TVTRPage* page : dirty) {
-    if (is_deleted(page->PageNo())) continue;
-    WritePage(*page);
-    written.push_back(page->PageNo());
-  }
+  WriteNewPages(std::span(dirty.begin(), changed));
+  for (auto page = changed; page != dirty.end(); ++page) WritePage(**page);
   std::vector<int32_t>& to_free = set->DeletedPages;
   size_t freed = 0;
   try {
@@ -483,7 +478,8 @@ void TVTRPageManager::Commit(int32_t session_id) {
   set->NewSinceMark.clear();
   set->EarlyWriteAt = 0;
   set->Mark.reset();
-  for (const int32_t page_no : written) {
+  for (const TVTRPage* written : dirty) {
+    const int32_t page_no = written->PageNo();
     std::unique_ptr<TVTRPage> page = set->DirtyPages.Delete(page_no);
     page->dirty_ = false;
     page->checked_epoch_ = check_epoch_;
@@ -491,6 +487,10 @@ void TVTRPageManager::Commit(int32_t session_id) {
     RetireSharedPage(page_no);
     if (shared_pages_.Count() < cache_capacity_) AddSharedPage(std::move(page));
   }
+}
+
+void TVTRPageManager::WriteNewPages(std::span<TVTRPage* const> pages) {
+  for (TVTRPage* page : pages) WritePage(*page);
 }
 
 void TVTRPageManager::Rollback(int32_t session_id) {

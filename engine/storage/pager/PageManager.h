@@ -93,6 +93,11 @@ class TVTRPageManager {
   // page's bytes); false when it could not be read.
   virtual bool ReadPage(TVTRPage& page) = 0;
   virtual void WritePage(TVTRPage& page) = 0;
+  // Writes pages the session allocated itself, which no committed structure
+  // names yet, given in ascending page order, as WritePage would one by one;
+  // a manager may write consecutive pages with one call. When it fails,
+  // some of the pages may have been written.
+  virtual void WriteNewPages(std::span<TVTRPage* const> pages);
   // The page is given back when the session commits.
   virtual void DeletePage(int32_t session_id, int32_t page_no);
   // The page for reading or changing; expected_type kAnyPageType accepts any

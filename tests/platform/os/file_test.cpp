@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +37,37 @@ TEST(OSFile, WritesAndReadsAtPositionsAndReadsShortOnlyAtTheEnd) {
   EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, 8), 4u);
   EXPECT_EQ(std::string(buffer, 4), std::string("\0\0XY", 4));
   EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, 100), 0u);
+}
+
+TEST(OSFile, GatheredWritesAndScatteredReadsKeepThePartsInOrder) {
+  ScratchFolder folder;
+  // Part lengths: one part, empty parts between others, more parts than one call takes.
+  const std::vector<std::vector<size_t>> layouts = {
+      {9}, {1, 0, 3, 0, 5}, std::vector<size_t>(IOV_MAX + 5, 2)};
+  for (const std::vector<size_t>& layout : layouts) {
+    SCOPED_TRACE(layout.size());
+    OSFile file = OSFile::Create(folder.File("parts.bin"));
+    file.WriteAt("ab", 2, 0);
+    std::string expected;
+    std::vector<std::string> pieces;
+    for (const size_t length : layout) {
+      std::string piece;
+      for (size_t i = 0; i < length; ++i) piece += static_cast<char>('a' + (expected.size() + i) % 26);
+      expected += piece;
+      pieces.push_back(std::move(piece));
+    }
+    std::vector<iovec> parts;
+    for (std::string& piece : pieces) parts.push_back({piece.data(), piece.size()});
+    file.WriteGatheredAt(parts, 7);
+    EXPECT_EQ(ReadAll(file), std::string("ab\0\0\0\0\0", 7) + expected);
+
+    // Read back into parts of other lengths: the same bytes in the same order.
+    std::string read(expected.size(), '\0');
+    const size_t half = read.size() / 2;
+    std::vector<iovec> halves = {{read.data(), half}, {read.data() + half, read.size() - half}};
+    EXPECT_EQ(file.ReadScatteredAt(halves, 7), expected.size());
+    EXPECT_EQ(read, expected);
+  }
 }
 
 TEST(OSFile, SetSizeTruncatesAndExtendsWithZeros) {

@@ -51,21 +51,33 @@ class DiskCacheSeam : public TVTRFileSeam {
   std::string journal_;
 };
 
+// The bytes of a write that a kill cuts short: up to the next boundary of a
+// 4 KiB memory page, or half the write when it stays inside one.
+inline size_t CutWriteLength(const DiskEvent& write) {
+  constexpr int64_t kMemoryPage = 4096;
+  const auto to_boundary = static_cast<size_t>(kMemoryPage - write.position % kMemoryPage);
+  return to_boundary < write.bytes.size() ? to_boundary : write.bytes.size() / 2;
+}
+
 // One file as the disk holds it after `count` events: `start` and every
-// event of that file among them. nullopt for a journal none of them wrote.
+// event of that file among them; with `cut_next`, also the part of event
+// `count` that a kill cutting it short lets through, when it writes to that
+// file. nullopt for a journal none of them wrote.
 inline std::optional<std::vector<uint8_t>> Replayed(std::vector<uint8_t> start, const std::vector<DiskEvent>& events,
-                                                    size_t count, bool journal) {
-  const bool touched = std::any_of(events.begin(), events.begin() + static_cast<ptrdiff_t>(count),
+                                                    size_t count, bool journal, bool cut_next = false) {
+  const size_t last = cut_next && count < events.size() ? count + 1 : count;
+  const bool touched = std::any_of(events.begin(), events.begin() + static_cast<ptrdiff_t>(last),
                                    [journal](const DiskEvent& event) { return event.journal == journal; });
   if (journal && !touched) return std::nullopt;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < last; ++i) {
     const DiskEvent& event = events[i];
     if (event.journal != journal) continue;
     if (event.kind == DiskEvent::kSetSize) start.resize(static_cast<size_t>(event.position));
     if (event.kind != DiskEvent::kWrite) continue;
-    const size_t end_of_write = static_cast<size_t>(event.position) + event.bytes.size();
+    const size_t length = i < count ? event.bytes.size() : CutWriteLength(event);
+    const size_t end_of_write = static_cast<size_t>(event.position) + length;
     if (start.size() < end_of_write) start.resize(end_of_write);
-    std::copy(event.bytes.begin(), event.bytes.end(), start.begin() + event.position);
+    std::copy(event.bytes.begin(), event.bytes.begin() + static_cast<ptrdiff_t>(length), start.begin() + event.position);
   }
   return start;
 }
