@@ -116,7 +116,7 @@ bool RunsCameAsTheirPages(const RunSeam& seam) {
   });
 }
 
-class PageRuns : public ::testing::Test {
+class PageRunWrites : public ::testing::Test {
  protected:
   // The bytes of a new file after WriteValues through a Manager, with the
   // seam installed when there is one. The same seed gives every file the
@@ -138,7 +138,7 @@ class PageRuns : public ::testing::Test {
   ScratchFolder folder_;
 };
 
-TEST_F(PageRuns, StoredBytesAreThoseOfPagesWrittenOneByOne) {
+TEST_F(PageRunWrites, StoredBytesAreThoseOfPagesWrittenOneByOne) {
   struct Case {
     const char* name;
     TVTRPassword password;
@@ -157,7 +157,7 @@ TEST_F(PageRuns, StoredBytesAreThoseOfPagesWrittenOneByOne) {
   }
 }
 
-TEST_F(PageRuns, AKillAtAnyPageOfARunOrHalfWayThroughOneLosesNoCommittedValue) {
+TEST_F(PageRunWrites, AKillAtAnyPageOfARunOrHalfWayThroughOneLosesNoCommittedValue) {
   const std::string name = folder_.File("dat_temple.vtr");
   CreateDatabaseFile(name);
   std::vector<StoredValues> states(1);
