@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kAddDonation = "INSERT INTO Donate (ID, Donor, Amount) VALUES (:id, :donor, :amount)";
 constexpr const char* kChangeAmount = "UPDATE Donate SET Amount = :amount WHERE ID = :id";
 
+struct DdlCase;
+
 class KeptTables : public DmlTest {
  protected:
   KeptTables() {
@@ -72,6 +74,9 @@ class KeptTables : public DmlTest {
     return changer_->RowsAffected();
   }
 
+  // The kept INSERT's next run after the DDL of `c`: it adds its row, or fails as a new query's run does.
+  void ExpectTheNextRunAfter(const DdlCase& c);
+
   int32_t Remove(int32_t id) {
     remover_->ParamByName("id")->SetAsInteger(id);
     remover_->ExecSQL();
@@ -111,19 +116,23 @@ const std::vector<DdlCase> kDdlCases = {
 // The amount of the next run: 2 again, so that a new unique index on Amount refuses it.
 constexpr double kNextAmount = 2;
 
+void KeptTables::ExpectTheNextRunAfter(const DdlCase& c) {
+  const std::string next = Add(*adder_, 3, kNextAmount);
+  if (c.next_run_adds) {
+    EXPECT_EQ(next, "");
+  } else {
+    EXPECT_NE(next, "");
+    EXPECT_EQ(next, AddAnew(3, kNextAmount));
+  }
+  if (c.table != nullptr) EXPECT_EQ(Rows(c.table, "ByID"), c.rows);
+}
+
 TEST_F(KeptTables, DdlOfTheSameSessionWorksBetweenRunsAndTheNextRunSeesIt) {
   for (const DdlCase& c : kDdlCases) {
     SCOPED_TRACE(c.ddl);
     StartWithTwoRows();
     EXPECT_EQ(ErrorOf(c.ddl), "");
-    const std::string next = Add(*adder_, 3, kNextAmount);
-    if (c.next_run_adds) {
-      EXPECT_EQ(next, "");
-    } else {
-      EXPECT_NE(next, "");
-      EXPECT_EQ(next, AddAnew(3, kNextAmount));
-    }
-    if (c.table != nullptr) EXPECT_EQ(Rows(c.table, "ByID"), c.rows);
+    ExpectTheNextRunAfter(c);
   }
 }
 
@@ -136,14 +145,7 @@ TEST_F(KeptTables, DdlOfAnotherProcessWorksBetweenRunsAndTheNextRunSeesIt) {
     StartWithTwoRows();
     other.Send(c.ddl);
     EXPECT_EQ(other.Answer(), "ok");
-    const std::string next = Add(*adder_, 3, kNextAmount);
-    if (c.next_run_adds) {
-      EXPECT_EQ(next, "");
-    } else {
-      EXPECT_NE(next, "");
-      EXPECT_EQ(next, AddAnew(3, kNextAmount));
-    }
-    if (c.table != nullptr) EXPECT_EQ(Rows(c.table, "ByID"), c.rows);
+    ExpectTheNextRunAfter(c);
   }
 }
 
