@@ -37,7 +37,6 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
   const std::string own_folder = folder + "/" + engine.Name();
   std::filesystem::create_directories(own_folder);
   engine.Create(own_folder);
-  const std::vector<int32_t> ids = LookupOrder(sizes.bulk_rows, sizes.lookups);
   const int32_t single = static_cast<int32_t>(sizes.single_commits);
   const auto nothing_read = [](const std::function<void()>& write) {
     return [write] {
@@ -48,6 +47,8 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
   std::vector<StepResult> results;
   results.push_back(Timed(Thousands(sizes.bulk_rows) + " inserts (10 fields, 2 indexes), one transaction",
                           Commits::kYes, nothing_read([&] { engine.BulkInsert(sizes.bulk_rows); })));
+  // Drawn after the inserts, so that their peak holds none of the benchmark's own lists.
+  const std::vector<int32_t> ids = LookupOrder(sizes.bulk_rows, sizes.lookups);
   results.push_back(Timed(Thousands(sizes.lookups) + " point look-ups by the unique index", Commits::kNo,
                           [&] { return engine.LookUp(ids); }));
   results.push_back(Timed("full scan of " + Thousands(sizes.bulk_rows) + " rows in storage order",
