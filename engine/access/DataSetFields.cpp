@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kNilPointer = "Nil pointer occured";
-
 bool IsCalculated(const TField* field) {
   return field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup;
 }

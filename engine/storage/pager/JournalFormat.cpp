@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int32_t kSignatureSize = 16;
 constexpr int32_t kHeaderChecksumOffset = 64;
 constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
