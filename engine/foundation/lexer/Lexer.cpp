@@ -16,6 +16,14 @@ TVTRLexer::TVTRLexer(std::string_view sql, const TVTRSQLParams* params) : sql_(s
 
 TVTRLexer::~TVTRLexer() = default;
 
+namespace {
+
+[[noreturn]] void ThrowParameterNotFound(const std::string& name) {
+  throw EVTRException::CreateFmt(30358, "Value for parameter '%s' not found", name);
+}
+
+}  // namespace
+
 const TVTRSQLParam& TVTRLexer::FindBoundParameter(const TVTRSQLParams* params, const std::string& name,
                                                   int32_t ordinal) {
   const TVTRSQLParam* param = nullptr;
@@ -24,18 +32,38 @@ const TVTRSQLParam& TVTRLexer::FindBoundParameter(const TVTRSQLParams* params, c
   } else if (params != nullptr && ordinal <= params->Count()) {
     param = &params->Items(ordinal - 1);
   }
-  if (param == nullptr) throw EVTRException::CreateFmt(30358, "Value for parameter '%s' not found", name);
+  if (param == nullptr) ThrowParameterNotFound(name);
   return *param;
 }
 
+bool TVTRLexer::SameNamesAsLastRebind(const TVTRSQLParams* params) {
+  const int32_t count = params == nullptr ? 0 : params->Count();
+  bool same = rebound_ && static_cast<int32_t>(rebound_names_.size()) == count;
+  for (int32_t i = 0; same && i < count; ++i) same = params->Items(i).Name() == rebound_names_[i];
+  if (same) return true;
+  rebound_names_.resize(count);
+  for (int32_t i = 0; i < count; ++i) rebound_names_[i] = params->Items(i).Name();
+  return false;
+}
+
 bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
+  // A run again mostly hands in the list it handed in last time: the names
+  // then decide where each named marker is without searching by name.
+  const bool same_names = SameNamesAsLastRebind(params);
+  rebound_ = false;
   // Values copied in before a marker of another kind have the kinds they were
   // parsed with, so the lexer stays consistent; the caller drops it anyway.
   for (TBoundParameter& bound : parameters_) {
-    const TVTRSQLParam& param = FindBoundParameter(params, bound.name, bound.ordinal);
+    if (!same_names && bound.ordinal == 0) {
+      bound.found_at = params == nullptr ? -1 : params->IndexOfParam(bound.name);
+      if (bound.found_at < 0) ThrowParameterNotFound(bound.name);
+    }
+    const TVTRSQLParam& param =
+        bound.ordinal == 0 ? params->Items(bound.found_at) : FindBoundParameter(params, bound.name, bound.ordinal);
     if (param.DataType() != bound.value->DataType() || param.IsNull() != bound.value->IsNull()) return false;
     bound.value->Assign(param, true);
   }
+  rebound_ = true;
   return true;
 }
 

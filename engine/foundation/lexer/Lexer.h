@@ -83,10 +83,18 @@ class TVTRLexer {
     std::string name;     // without the colon; "Param<n>" for the n-th "?"
     int32_t ordinal = 0;  // n for the n-th "?"; 0 for a named marker
     std::unique_ptr<TVTRVariant> value;
+    int32_t found_at = -1;  // the named marker's index in the list of the last rebind
   };
   // The parameter a marker binds to; 30358 "Value for parameter '%s' not found" when there is none.
   static const TVTRSQLParam& FindBoundParameter(const TVTRSQLParams* params, const std::string& name,
                                                 int32_t ordinal);
 
+  // Whether `params` has the names, byte for byte and in order, of the list
+  // the named markers were last found in: a name search would find each at
+  // the same index again. Remembers the names when they differ.
+  bool SameNamesAsLastRebind(const TVTRSQLParams* params);
+
   std::vector<TBoundParameter> parameters_;  // in text order
+  std::vector<std::string> rebound_names_;   // names of the list of the last rebind
+  bool rebound_ = false;                     // rebound_names_ and found_at hold
 };

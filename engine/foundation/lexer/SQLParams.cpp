@@ -7,7 +7,12 @@ TVTRSQLParam& TVTRSQLParams::AddParam() {
 }
 
 const TVTRSQLParam* TVTRSQLParams::FindParam(std::string_view name) const {
-  for (const auto& param : items_)
-    if (SameText(param->Name(), name)) return param.get();
-  return nullptr;
+  const int32_t index = IndexOfParam(name);
+  return index < 0 ? nullptr : items_[index].get();
+}
+
+int32_t TVTRSQLParams::IndexOfParam(std::string_view name) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (SameText(items_[i]->Name(), name)) return i;
+  return -1;
 }

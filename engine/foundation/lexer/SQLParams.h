@@ -23,6 +23,8 @@ class TVTRSQLParams {
   void Clear() { items_.clear(); }
   // The first parameter of that name, compared without regard to letter case; null if none.
   const TVTRSQLParam* FindParam(std::string_view name) const;
+  // The index of FindParam's parameter; -1 if none.
+  int32_t IndexOfParam(std::string_view name) const;
 
  private:
   std::vector<std::unique_ptr<TVTRSQLParam>> items_;

@@ -229,4 +229,25 @@ TEST_F(KeptProcessor, ParametersAreFoundByNameAndPositionAgainAtEveryRun) {
   EXPECT_EQ(Rows("kept", "by_id"), (Texts{"1|one|-|-|one", "2|two|-|-|x2", "5|five|-|-|five"}));
 }
 
+// The same list objects renamed in place between runs: a marker takes the
+// first parameter of its name in any letter case, as on the first run.
+TEST_F(KeptProcessor, ParametersRenamedInPlaceAreFoundByTheirNewNames) {
+  processor_->SetSQLText("INSERT INTO kept (id, t) VALUES (:id, :t)");
+  Bind({{"id", "1"}, {"x", "ex"}, {"t", "tee"}});
+  processor_->ExecSQL();
+  TVTRSQLParams& params = processor_->GetParams();
+  params.Items(0).SetAsString("2");
+  params.Items(1).SetName("T");
+  processor_->ExecSQL();
+  params.Items(0).SetAsString("3");
+  params.Items(1).SetName("y");
+  params.Items(2).SetName("z");
+  EXPECT_EQ(EngineErrorMessageOf([&] { processor_->ExecSQL(); }),
+            "Value for parameter 't' not found - Native error: 30358");
+  params.Items(2).SetName("t");
+  params.Items(0).SetAsString("4");
+  processor_->ExecSQL();
+  EXPECT_EQ(Rows("kept", "by_id"), (Texts{"1|tee|-|-|-", "2|ex|-|-|-", "4|tee|-|-|-"}));
+}
+
 }  // namespace
