@@ -11,6 +11,8 @@
 
 #include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/pager/JournalFormat.h"
+#include "platform/os/FileSystem.h"
+#include "tests/engine/storage/StorageFixtures.h"
 
 struct DiskEvent {
   enum Kind { kWrite, kSetSize, kFlush };
@@ -92,4 +94,23 @@ inline std::optional<std::vector<uint8_t>> OnDisk(std::vector<uint8_t> start, co
     if (events[i].journal == journal && events[i].kind == DiskEvent::kFlush) forced = i + 1;
   if (journal && forced == 0) return std::nullopt;
   return Replayed(std::move(start), events, forced, journal);
+}
+
+// Leaves `database` and its journal as a kill before event `end` leaves
+// them; with `cut`, a kill that cuts event `end` short.
+inline void LeaveKilledFiles(const std::string& database, const std::vector<uint8_t>& start,
+                             const std::vector<DiskEvent>& events, size_t end, bool cut = false) {
+  WriteFileBytes(database, *Replayed(start, events, end, false, cut));
+  const std::string journal_name = JournalFileName(database);
+  DeleteFileIfPresent(journal_name);
+  if (const auto journal = Replayed({}, events, end, true, cut)) WriteFileBytes(journal_name, *journal);
+}
+
+// Which of the commit states `states[from]` and `states[from + 1]` (when
+// there is one) `holds` finds in the file, the first first; nullopt for neither.
+template <typename State, typename Holds>
+std::optional<size_t> HeldCommitState(const std::vector<State>& states, size_t from, Holds holds) {
+  for (size_t c = from; c <= std::min(from + 1, states.size() - 1); ++c)
+    if (holds(states[c])) return c;
+  return std::nullopt;
 }

@@ -56,21 +56,17 @@ class HeldAllocations : public ::testing::Test {
   // maps agree.
   void ExpectEveryKillLeavesACommit(const std::vector<uint8_t>& start, const DiskCacheSeam& seam,
                                     const std::vector<PageContents>& states, const std::vector<size_t>& returned_at) {
-    const std::string journal_name = JournalFileName(name_);
     for (size_t end = 0; end <= seam.events.size(); ++end) {
       const std::string where = "killed before event " + std::to_string(end);
       const size_t returned = static_cast<size_t>(
           std::count_if(returned_at.begin(), returned_at.end(), [end](size_t at) { return at <= end; }));
-      WriteFileBytes(name_, *Replayed(start, seam.events, end, false));
-      DeleteFileIfPresent(journal_name);
-      if (const auto journal = Replayed({}, seam.events, end, true)) WriteFileBytes(journal_name, *journal);
+      LeaveKilledFiles(name_, start, seam.events, end);
       {
         OpenResult result{};
         auto manager = OpenDatabaseFile(name_, false, &result);
         ASSERT_FALSE(result.needs_repair) << where;
-        std::optional<size_t> found;
-        for (size_t c = returned; c <= std::min(returned + 1, states.size() - 1) && !found; ++c)
-          if (Holds(*manager, states[c])) found = c;
+        const std::optional<size_t> found =
+            HeldCommitState(states, returned, [&](const auto& state) { return Holds(*manager, state); });
         ASSERT_TRUE(found) << where << ": the pages are of no commit from " << returned << " on";
         for (const int32_t page_no : AddPages(*manager, 80, 9, nullptr))
           ASSERT_EQ(states[*found].count(page_no), 0u) << where << ": live page " << page_no << " handed out";

@@ -201,22 +201,18 @@ TEST_F(PageRunWrites, AKillAtAnyPageOfARunOrHalfWayThroughOneLosesNoCommittedVal
   ASSERT_TRUE(RunBetween(seam, commit_started[1], returned_at[1], 8)) << "no flushed commit write in runs";
   ASSERT_TRUE(RunsCameAsTheirPages(seam));
 
-  const std::string journal_name = JournalFileName(name);
   for (size_t end = 0; end <= seam.events.size(); ++end) {
     for (const bool cut : {false, true}) {
       const std::string where = (cut ? "write cut short at event " : "killed before event ") + std::to_string(end);
       const size_t returned = static_cast<size_t>(
           std::count_if(returned_at.begin(), returned_at.end(), [end](size_t at) { return at <= end; }));
-      WriteFileBytes(name, *Replayed(start, seam.events, end, false, cut));
-      DeleteFileIfPresent(journal_name);
-      if (const auto journal = Replayed({}, seam.events, end, true, cut)) WriteFileBytes(journal_name, *journal);
+      LeaveKilledFiles(name, start, seam.events, end, cut);
       {
         OpenResult result{};
         auto manager = OpenDatabaseFile(name, false, &result);
         ASSERT_FALSE(result.needs_repair) << where;
-        std::optional<size_t> found;
-        for (size_t c = returned; c <= std::min(returned + 1, states.size() - 1) && !found; ++c)
-          if (Holds(*manager, states[c])) found = c;
+        const std::optional<size_t> found =
+            HeldCommitState(states, returned, [&](const auto& state) { return Holds(*manager, state); });
         ASSERT_TRUE(found) << where << ": the values are of no commit from " << returned << " on";
         // A page handed out again while a value still lies on it spoils that value.
         const Bytes next = Noise(30 * kDataSize, 8);
