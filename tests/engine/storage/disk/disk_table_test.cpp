@@ -128,6 +128,31 @@ TEST_F(DiskTable, EachOpenGivesBackTheLockItTookSoAnotherProcessCanOpenAfterward
   EXPECT_TRUE(outsider.IsOpen());
 }
 
+// Another process holding the table directory (creating, dropping or renaming
+// a table) holds up the first open of a table in this process, not a further
+// one; that one's open lock still keeps an exclusive open elsewhere out.
+TEST_F(DiskTable, OnlyTheFirstOpenOfATableInAProcessWaitsForTheTableDirectory) {
+  ScopedRetryCaps caps({3, 1});
+  TableProcess one(file_, true), other(file_, true);
+  {
+    ProcessTableCursor creator(one);
+    creator.Create();
+  }
+  ProcessTableCursor first(one), second(one), outsider(other);
+  other.database.LockTableDirectory();
+  EXPECT_ENGINE_ERROR(first.Open(), 20210, "Database tables are locked");
+  other.database.UnlockTableDirectory();
+  first.Open();
+  other.database.LockTableDirectory();
+  second.Open();
+  other.database.UnlockTableDirectory();
+  first.Close();
+  EXPECT_EQ(NativeErrorOf([&] { outsider.Open(true); }), 20208);
+  second.Close();
+  outsider.Open(true);
+  EXPECT_TRUE(outsider.IsOpen());
+}
+
 TEST_F(DiskTable, DroppingATableGivesEveryPageBack) {
   TableProcess process(file_, false);
   TVTRDiskPageManager& pages = *process.database.DiskPageManager();
