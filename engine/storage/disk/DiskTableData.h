@@ -74,6 +74,10 @@ class TVTRDiskTableData : public TVTRTableData {
   bool LockTable(int32_t session_id, TVTRTableLockType type, int32_t tries, int32_t delay_ms);
   // only_if_held: a lock the session does not hold is no error.
   bool UnlockTable(int32_t session_id, TVTRTableLockType type, bool only_if_held = false);
+  // While the session's slot holds a lock in the area under which no other
+  // process commits to the table: how many change-counter reads the page
+  // manager had made when that hold began.
+  std::optional<int64_t> ReadHeldSince(int32_t session_id) const;
   bool LockRecord(int32_t session_id, const TVTRRecordID& id, int32_t tries, int32_t delay_ms);
   bool UnlockRecord(int32_t session_id, const TVTRRecordID& id);
   // Whether a cursor holds the table open exclusively.
@@ -180,6 +184,8 @@ class TVTRDiskTableData : public TVTRTableData {
   TVTRDiskDatabaseData& DiskDatabase() const { return disk_database_; }
   // The lock area; "Nil pointer occured" with native_error while the table is not open.
   TVTRTableLocksFile& Locks(int32_t native_error) const;
+  // Whether the session's slot holds, in the lock area, a lock that covers a read.
+  bool HoldsReadInArea(int32_t session_id) const;
   // Reads the table from the file for its first cursor.
   void LoadTable(TVTRCursor& cursor);
   // Frees the managers and the file objects.
@@ -210,4 +216,9 @@ class TVTRDiskTableData : public TVTRTableData {
   int32_t change_count_before_ = 0;
   // The session whose view of the counters file the counters in memory hold.
   std::optional<int32_t> counters_view_;
+  // Per slot: the page manager's count of change-counter reads when the slot
+  // last began to hold, in the lock area, a lock under which it reads the
+  // table (read, transaction write, write or exclusive). Valid only while
+  // that hold lasts; every hold begins through LockTable.
+  std::vector<std::optional<int64_t>> read_hold_since_;
 };

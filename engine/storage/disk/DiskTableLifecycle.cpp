@@ -123,7 +123,10 @@ void TVTRDiskTableData::UnloadTable() {
 
 void TVTRDiskTableData::OpenTable(TVTRCursor& cursor) {
   TVTRDatabaseDataGuard guard(Database);
-  DirectoryLock directory(DiskDatabase(), !DirectoryLocked);
+  // Only the first open in this process reads the table directory. While a
+  // cursor here has the table open, its open lock keeps every drop, rename or
+  // exclusive open elsewhere out, so a further open needs no directory lock.
+  DirectoryLock directory(DiskDatabase(), !DirectoryLocked && Cursors.empty());
   if (!Cursors.empty() && cursor.Exclusive && !ExclusiveOpen()) {
     throw EVTRException::CreateFmt(
         20242, "Cannot access table '%s' in exclusive mode. Probably the table is open by another cursors",

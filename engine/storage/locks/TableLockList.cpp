@@ -44,6 +44,12 @@ bool TVTRTableLockList::HasCoveringLock(int32_t key, TVTRTableLockType requested
   });
 }
 
+bool TVTRTableLockList::HasCoveringLockInArea(int32_t key, TVTRTableLockType requested) const {
+  return std::any_of(entries_.begin(), entries_.end(), [key, requested](const TableLockEntry& entry) {
+    return entry.Key == key && entry.InFile && Covers(entry.Type, requested);
+  });
+}
+
 bool TVTRTableLockList::Covers(TVTRTableLockType held, TVTRTableLockType requested) {
   for (int type = 0; type < kTableLockTypeCount; ++type) {
     if (LockCompatibility[held][type] && !LockCompatibility[requested][type]) return false;

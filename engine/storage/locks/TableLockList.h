@@ -27,6 +27,8 @@ class TVTRTableLockList {
   const TableLockEntry* Find(TVTRTableLockType type, int32_t key) const;
   // Whether a lock the slot holds on the table covers the requested type.
   bool HasCoveringLock(int32_t key, TVTRTableLockType requested) const;
+  // The same, counting only locks recorded in the lock area.
+  bool HasCoveringLockInArea(int32_t key, TVTRTableLockType requested) const;
   // Whether holding `held` already keeps out everything `requested` would:
   // every type compatible with held is compatible with requested.
   static bool Covers(TVTRTableLockType held, TVTRTableLockType requested);

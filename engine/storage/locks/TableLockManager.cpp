@@ -130,13 +130,11 @@ bool TVTRDatabaseTableLockManager::UnlockTable(TVTRTableLocksFile& locks, int32_
     list.RemoveLock(type, key, force);
     return true;
   }
-  if (type == tltExclusive) {
-    if (!locks.UnlockFile()) throw EVTRException(20204, "Cannot unlock table");
-  } else if (!ReleaseInArea(section, locks, list, [&] {
-               if (!locks.UnlockType(slot, type)) throw EVTRException(20204, "Cannot unlock table");
-             })) {
-    return false;
-  }
+  // A type byte goes back without the area's own byte: giving a lock back can
+  // only make an examination running elsewhere refuse once more, never grant
+  // a lock that conflicts. The exclusive lock is the area's byte itself.
+  const bool unlocked = type == tltExclusive ? locks.UnlockFile() : locks.UnlockType(slot, type);
+  if (!unlocked) throw EVTRException(20204, "Cannot unlock table");
   list.RemoveLock(type, key, true);
   return true;
 }

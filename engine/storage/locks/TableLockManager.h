@@ -8,7 +8,8 @@
 // process can release locks meanwhile.
 //
 // Every byte lock taken under the area's own byte is given back, and the
-// area's byte itself released, on every path, exceptions included.
+// area's byte itself released, on every path, exceptions included. Table
+// locks are given back without the area's byte; record locks under it.
 //
 // A database opened exclusive needs no table locks: LockTable and UnlockTable
 // answer true at once.
@@ -38,8 +39,9 @@ class TVTRDatabaseTableLockManager {
   bool LockTable(TVTRTableLocksFile& locks, int32_t slot, TVTRTableLockType type, int32_t tries,
                  int32_t delay_ms, bool section_held = false);
   // Counts one use less (all of them with force); the lock leaves the area
-  // with the last. only_if_held: a lock the slot does not hold is no error
-  // (20202 otherwise). False when the area could not be had to release it.
+  // with the last, at once, without the area's own byte (20204 when its byte
+  // was not held). only_if_held: a lock the slot does not hold is no error
+  // (20202 otherwise). Answers true.
   bool UnlockTable(TVTRTableLocksFile& locks, int32_t slot, TVTRTableLockType type, bool force,
                    bool only_if_held);
   // A slot locks at most one record per table: a second answers false.

@@ -209,6 +209,14 @@ void TVTRPageManager::BeginCheckedRead() {
   ++checked_reads_;
 }
 
+void TVTRPageManager::BeginCheckedRead(int64_t held_since) {
+  const bool counter_stands = checked_reads_ == 0 && known_counter_ && counter_reads_ > held_since;
+  BeginCheckedRead();
+  if (!counter_stands) return;
+  counter_unread_ = false;
+  counter_trusted_ = true;
+}
+
 void TVTRPageManager::ReadCounterOfCheckedRead() {
   counter_unread_ = false;
   const std::optional<int32_t> counter = ReadCommittedCounter();
@@ -217,6 +225,8 @@ void TVTRPageManager::ReadCounterOfCheckedRead() {
   if (!counter || counter != known_counter_) ForgetCheckedPages();
   known_counter_ = counter;
   counter_trusted_ = counter.has_value();
+  // Counted once it stands, so that a read that failed stands for nothing.
+  ++counter_reads_;
 }
 
 void TVTRPageManager::EndCheckedRead() noexcept {

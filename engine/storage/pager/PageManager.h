@@ -129,7 +129,16 @@ class TVTRPageManager {
   // version again. Nested; every begin is paired with one end
   // (CheckedReadScope does it).
   void BeginCheckedRead();
+  // A begin whose caller has held the lock, without a break, since the
+  // manager had read the change counter `held_since` times (CounterReads).
+  // When the counter has been read since, and no other checked read is open,
+  // the last counter read stands: no commit that ended before it changed a
+  // page it had seen, and none touched the table after it, so the counter is
+  // not read again.
+  void BeginCheckedRead(int64_t held_since);
   void EndCheckedRead() noexcept;
+  // How often checked reads have read the change counter so far.
+  int64_t CounterReads() const { return counter_reads_; }
 
   // A new page of the session, already dirty. A page number the session
   // holds already (a damaged map called it free) raises 30425.
@@ -254,12 +263,16 @@ class TVTRPageManager {
   int32_t checked_reads_ = 0;     // depth of BeginCheckedRead
   bool counter_trusted_ = false;  // the counter read since the latest begin was a committed one
   bool counter_unread_ = false;   // a begin has not read the counter yet
+  int64_t counter_reads_ = 0;     // counter reads of checked reads so far
 };
 
 // Holds one checked read of a page manager for a scope.
 class CheckedReadScope {
  public:
   explicit CheckedReadScope(TVTRPageManager& manager) : manager_(manager) { manager_.BeginCheckedRead(); }
+  CheckedReadScope(TVTRPageManager& manager, int64_t held_since) : manager_(manager) {
+    manager_.BeginCheckedRead(held_since);
+  }
   ~CheckedReadScope() { manager_.EndCheckedRead(); }
   CheckedReadScope(const CheckedReadScope&) = delete;
   CheckedReadScope& operator=(const CheckedReadScope&) = delete;

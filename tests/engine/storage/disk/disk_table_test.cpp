@@ -7,6 +7,7 @@
 #include "engine/storage/records/DiskRecordManager.h"
 #include "platform/os/RetryPolicy.h"
 #include "tests/engine/storage/StorageFixtures.h"
+#include "tests/engine/storage/common/ReadCounter.h"
 #include "tests/engine/storage/common/RecordingFileSeam.h"
 #include "tests/engine/storage/disk/DiskTableTestSupport.h"
 
@@ -124,6 +125,31 @@ TEST_F(DiskTable, EachOpenGivesBackTheLockItTookSoAnotherProcessCanOpenAfterward
   exclusive.Close();
   shared.Close();
   EXPECT_TRUE(one.database.TableLockManager->LocksOf(one.session.SessionID).Empty());
+  outsider.Open(true);
+  EXPECT_TRUE(outsider.IsOpen());
+}
+
+// Another process holding the table directory (creating, dropping or renaming
+// a table) holds up the first open of a table in this process, not a further
+// one; that one's open lock still keeps an exclusive open elsewhere out.
+TEST_F(DiskTable, OnlyTheFirstOpenOfATableInAProcessWaitsForTheTableDirectory) {
+  ScopedRetryCaps caps({3, 1});
+  TableProcess one(file_, true), other(file_, true);
+  {
+    ProcessTableCursor creator(one);
+    creator.Create();
+  }
+  ProcessTableCursor first(one), second(one), outsider(other);
+  other.database.LockTableDirectory();
+  EXPECT_ENGINE_ERROR(first.Open(), 20210, "Database tables are locked");
+  other.database.UnlockTableDirectory();
+  first.Open();
+  other.database.LockTableDirectory();
+  second.Open();
+  other.database.UnlockTableDirectory();
+  first.Close();
+  EXPECT_EQ(NativeErrorOf([&] { outsider.Open(true); }), 20208);
+  second.Close();
   outsider.Open(true);
   EXPECT_TRUE(outsider.IsOpen());
 }
@@ -372,6 +398,39 @@ TEST_F(DiskTable, AMultiUserReadWaitsForTheReadLockAndRefreshesTheCounters) {
   EXPECT_FALSE(other.database.TableLockManager->LocksOf(other.session.SessionID)
                    .HasLock(tltRead, reader.Table().LocksFile->StartPage()))
       << "each read gives its lock back";
+}
+
+// A statement's read lock keeps other processes from committing to the table
+// while it is held: the reads under it share the change counter read after it
+// was taken, and a change committed before it was taken is seen all the same.
+TEST_F(DiskTable, ReadsUnderAHeldReadLockShareOneCounterReadAndSeeEarlierCommits) {
+  TableProcess one(file_, true), other(file_, true);
+  ProcessTableCursor writer(one), reader(other);
+  writer.Create();
+  writer.Open();
+  reader.Open();
+  for (const char* name : {"Somchai", "Malee"}) ASSERT_TRUE(writer.Insert(name));
+  const int32_t session = reader.SessionID();
+  ReadCounter reads(file_);
+  const ScopedFileSeam installed(reads);
+
+  ASSERT_TRUE(reader.Table().LockTable(session, tltRead, 1, 1));
+  ASSERT_EQ(reader.Fetch(fmNext), grOK);
+  EXPECT_EQ(reader.Name(), "Somchai");
+  reads.Take();
+  ASSERT_EQ(reader.Fetch(fmNext), grOK);
+  EXPECT_EQ(reader.Name(), "Malee");
+  EXPECT_EQ(reads.Take(), 0) << "the counter read under the lock stands";
+  ASSERT_TRUE(reader.Table().UnlockTable(session, tltRead));
+
+  ASSERT_TRUE(writer.Insert("Boonmee"));
+  ASSERT_TRUE(reader.Table().LockTable(session, tltRead, 1, 1));
+  ASSERT_EQ(reader.Fetch(fmNext), grOK) << "the record committed before the lock";
+  EXPECT_EQ(reader.Name(), "Boonmee");
+  EXPECT_GT(reads.Take(), 0);
+  EXPECT_EQ(reader.Table().GetTableRecordCount(reader), 3);
+  EXPECT_EQ(reads.Take(), 0);
+  ASSERT_TRUE(reader.Table().UnlockTable(session, tltRead));
 }
 
 }  // namespace

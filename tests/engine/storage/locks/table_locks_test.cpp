@@ -157,6 +157,21 @@ TEST_F(TableLocks, AnErrorInsideTheAreaGivesTheAreaBack) {
   EXPECT_TRUE(locks_.UnlockTable(area_, 1, tltExclusive, false, false));
 }
 
+// Another process examining the area holds its byte meanwhile: a table lock
+// still goes back at once, and the other sees it gone.
+TEST_F(TableLocks, ATableLockGoesBackWhileAnotherExaminesTheArea) {
+  for (int type = 0; type < 5; ++type) {
+    SCOPED_TRACE(type);
+    const auto lock_type = static_cast<TVTRTableLockType>(type);
+    ASSERT_TRUE(locks_.LockTable(area_, 0, lock_type, 1, 0));
+    ASSERT_TRUE(area_.LockFile());
+    EXPECT_TRUE(locks_.UnlockTable(area_, 0, lock_type, false, false));
+    EXPECT_FALSE(TypeHeld(lock_type));
+    ASSERT_TRUE(area_.UnlockFile());
+    ExpectAreaFree();
+  }
+}
+
 TEST_F(TableLocks, AnExclusiveHolderGivesBackItsEarlierLocksAtOnce) {
   const TVTRRecordID record{5, 5};
   ASSERT_TRUE(locks_.LockTable(area_, 0, tltTransactionWrite, 1, 0));
