@@ -81,14 +81,15 @@ TEST_F(IndexRanges, AnIndexedEqualityReadsOnlyItsRecordAndTheConditionIsWholeAft
   cursor.TableData->SearchTrace = nullptr;
 }
 
-TEST_F(IndexRanges, AFilteredTableUnderAProjectionIsSearchedFromItsStartOnceAndAsARootOnce) {
+TEST_F(IndexRanges, AFilteredTableUnderAProjectionIsSearchedFromItsStartOnceAndPastAUniqueKeyNever) {
   std::vector<Row> rows;
   for (int i = 0; i < 200; ++i) rows.push_back({std::to_string(i), "n" + std::to_string(i)});
   CreateTable("u", {{"a", adtInteger}, {"s", adtString, 10}}, rows, {Index("ByA", "a", kIndexUniqueBit)});
-  // A move that leaves the table at its beginning is a search from the start.
-  int searches_from_start = 0;
+  // A move that leaves the table at its beginning is a search from the start;
+  // every other move searches past the record it stands on.
+  int searches_from_start = 0, searches_further = 0;
   const auto count_starts = [&](TVTRAO& node) {
-    node.Result().AfterScroll = [&](TDataSet* table) { searches_from_start += table->Bof() ? 1 : 0; };
+    node.Result().AfterScroll = [&](TDataSet* table) { ++(table->Bof() ? searches_from_start : searches_further); };
   };
   for (const char* where : {"a = 150", "a = 150 AND s <> 'x'", "a = 1000", "a > 197"}) {
     auto table = Node("u");
@@ -97,9 +98,11 @@ TEST_F(IndexRanges, AFilteredTableUnderAProjectionIsSearchedFromItsStartOnceAndA
     auto projection = std::make_unique<TVTRAOTableExpr>(std::move(table));
     std::vector<TVTRSelectListItem> items = Items({"s"});
     projection->ApplySelectList(items, false);
-    searches_from_start = 0;
+    searches_from_start = searches_further = 0;
     projection->Execute(true, nullptr, nullptr);
     EXPECT_EQ(searches_from_start, 1) << where;
+    // The unique index holds one record of a key: nothing is searched past it.
+    if (std::string_view(where).starts_with("a = ")) EXPECT_EQ(searches_further, 0) << where;
     const Rows expected = std::string_view(where) == "a > 197" ? Rows{"n198", "n199"}
                           : std::string_view(where) == "a = 1000" ? Rows{}
                                                                   : Rows{"n150"};

@@ -180,6 +180,7 @@ class DonorLookUps : public SelectTest {
     MakeTable("customer", "cust_no VARCHAR(20), cust_name VARCHAR(40), region VARCHAR(10)", rows);
     Run("CREATE UNIQUE INDEX customer_no ON customer (cust_no)");
     Run("CREATE INDEX customer_region ON customer (region)");
+    Run("CREATE UNIQUE INDEX customer_region_name ON customer (region, cust_name)");
   }
 
   // The rows of the look-up, prepared anew; the parameter is NULL when absent.
