@@ -91,7 +91,13 @@ TEST_F(IndexRanges, AFilteredTableUnderAProjectionIsSearchedFromItsStartOnceAndP
   const auto count_starts = [&](TVTRAO& node) {
     node.Result().AfterScroll = [&](TDataSet* table) { ++(table->Bof() ? searches_from_start : searches_further); };
   };
-  for (const char* where : {"a = 150", "a = 150 AND s <> 'x'", "a = 1000", "a > 197"}) {
+  struct Case {
+    const char* where;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"a = 150", {"n150"}}, {"a = 150 AND s <> 'x'", {"n150"}}, {"a = 1000", {}}, {"a > 197", {"n198", "n199"}}};
+  for (const auto& [where, expected] : cases) {
     auto table = Node("u");
     table->SetFilter(Condition(where));
     count_starts(*table);
@@ -103,9 +109,6 @@ TEST_F(IndexRanges, AFilteredTableUnderAProjectionIsSearchedFromItsStartOnceAndP
     EXPECT_EQ(searches_from_start, 1) << where;
     // The unique index holds one record of a key: nothing is searched past it.
     if (std::string_view(where).starts_with("a = ")) EXPECT_EQ(searches_further, 0) << where;
-    const Rows expected = std::string_view(where) == "a > 197" ? Rows{"n198", "n199"}
-                          : std::string_view(where) == "a = 1000" ? Rows{}
-                                                                  : Rows{"n150"};
     EXPECT_EQ(Sorted(Read(*projection)), expected) << where;
   }
   // The stored table handed out as the result stands on its first row.
