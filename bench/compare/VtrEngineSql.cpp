@@ -127,8 +127,9 @@ Checksum VtrEngine::SqlSide::DonationReport(int32_t first_day, int32_t last_day)
 }
 
 Checksum VtrEngine::SqlSide::DonorLookUps(const std::vector<std::string>& numbers) {
-  // The planner's trace on the register's table: every look-up must read
-  // one record through the index on cust_no.
+  // The planner's trace on the register's table: every look-up must search
+  // the index on cust_no for its key, reading at most the one record (a key
+  // the index answers whole leaves the record to be read after the search).
   TVTRTable customer(&owner_);
   customer.SetDatabaseName("d_profit");
   customer.SetTableName("customer");
@@ -145,7 +146,7 @@ Checksum VtrEngine::SqlSide::DonorLookUps(const std::vector<std::string>& number
     query_.ParamByName("mcust_no")->SetAsString(number);
     trace = {};
     query_.Open();
-    if (trace.IndexID < 0 || trace.RecordsRead != 1)
+    if (trace.IndexID < 0 || trace.StartComparison != scEqual || trace.RecordsRead > 1)
       throw std::runtime_error("the look-up of " + number + " read " + std::to_string(trace.RecordsRead) +
                                " records through index " + std::to_string(trace.IndexID));
     TFields& fields = query_.Fields();

@@ -8,6 +8,7 @@
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/containers/UniqueName.h"
+#include "engine/sql/operators/OneRecordFilter.h"
 #include "engine/storage/base/ResultCodes.h"
 #include "platform/rtl/TextCase.h"
 
@@ -91,7 +92,11 @@ void TVTRAOTable::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_curs
   }
   if (Filter) {
     ResultTable->SetFilterExpression(Filter.get(), outer_ao, outer_cursor);
-    ResultTable->First();
+    passes_one_record_at_most_ =
+        Filter->Root() != nullptr && FilterPassesOneRecordAtMost(*Filter->Root(), *ResultTable->Handle());
+    // A parent reads the rows from its own First, so the node searches
+    // here only for a result handed out as it is, or to collect the rows.
+    if (is_root || ReadsEveryRow) ResultTable->First();
     // Asking for the record number collects the rows the filter leaves in
     // one search (under one read of a multi-user file); each later step
     // reads that collection instead of planning a search of its own.

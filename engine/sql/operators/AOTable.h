@@ -29,6 +29,12 @@ class TVTRAOTable : public TVTRAO {
   // Orders the table, makes it distinct and hands the filter to its cursor,
   // which answers it through indexes and record tests.
   void Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
+  // Whether the filter taken at the last execution lets one record through
+  // at most (an equality on the one field of a unique index).
+  bool PassesOneRecordAtMost() const { return passes_one_record_at_most_; }
 
   std::unique_ptr<TVTRDatabase> ExternalDatabase;
+
+ private:
+  bool passes_one_record_at_most_ = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/sql/operators/AOTableExpr.h"
 
+#include "engine/sql/operators/AOTable.h"
+
 TVTRAOTableExpr::TVTRAOTableExpr(TVTRAOPtr child) : TVTRAO(std::move(child), nullptr, "", "") {
   IsMaterialized = false;
   const auto add = [this](int32_t child_column) {
@@ -16,4 +18,18 @@ TVTRAOTableExpr::TVTRAOTableExpr(TVTRAOPtr child) : TVTRAO(std::move(child), nul
   } else {
     for (int32_t i = 0; i < Left->ColumnCount(); ++i) add(i);
   }
+}
+
+void TVTRAOTableExpr::First() {
+  past_only_record_ = false;
+  Left->FirstResult();
+}
+
+void TVTRAOTableExpr::Next() {
+  const auto* table = dynamic_cast<const TVTRAOTable*>(Left.get());
+  if (table != nullptr && table->PassesOneRecordAtMost()) {
+    past_only_record_ = true;
+    return;
+  }
+  Left->NextResult();
 }

@@ -10,8 +10,13 @@ class TVTRAOTableExpr : public TVTRAO {
   // the child has no select list), named as the child shows it.
   explicit TVTRAOTableExpr(TVTRAOPtr child);
 
-  void First() override { Left->FirstResult(); }
-  void Next() override { Left->NextResult(); }
-  bool Eof() override { return Left->EofResult(); }
+  void First() override;
+  // A stored table whose filter passes one record at most has nothing after
+  // that record: the projection ends there without searching for another.
+  void Next() override;
+  bool Eof() override { return past_only_record_ || Left->EofResult(); }
   int64_t GetRecordCount() override { return Left->GetResultRecordCount(); }
+
+ private:
+  bool past_only_record_ = false;
 };

@@ -32,9 +32,11 @@ std::string KeyIndex(const TVTRCursor& cursor, const TVTRFieldDef& field) {
   return {};
 }
 
+// Whether a key of the index's first column names at most one record: a
+// unique index of several columns holds one record per whole key only.
 bool IsUnique(const TVTRCursor& cursor, const std::string& index_name) {
   const TVTRIndexDef* index = cursor.IndexDefs.GetIndexDefByName(index_name);
-  return index && (index->Unique || index->Primary);
+  return index && (index->Unique || index->Primary) && index->GetColumnCount() == 1;
 }
 
 }  // namespace

@@ -81,6 +81,49 @@ TEST_F(IndexRanges, AnIndexedEqualityReadsOnlyItsRecordAndTheConditionIsWholeAft
   cursor.TableData->SearchTrace = nullptr;
 }
 
+TEST_F(IndexRanges, AFilteredTableUnderAProjectionIsSearchedFromItsStartOnceAndPastAUniqueKeyNever) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 200; ++i) rows.push_back({std::to_string(i), "n" + std::to_string(i)});
+  CreateTable("u", {{"a", adtInteger}, {"s", adtString, 10}}, rows, {Index("ByA", "a", kIndexUniqueBit)});
+  // A move that leaves the table at its beginning is a search from the start;
+  // every other move searches past the record it stands on.
+  int searches_from_start = 0, searches_further = 0;
+  const auto count_starts = [&](TVTRAO& node) {
+    node.Result().AfterScroll = [&](TDataSet* table) { ++(table->Bof() ? searches_from_start : searches_further); };
+  };
+  struct Case {
+    const char* where;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"a = 150", {"n150"}}, {"a = 150 AND s <> 'x'", {"n150"}}, {"a = 1000", {}}, {"a > 197", {"n198", "n199"}}};
+  for (const auto& [where, expected] : cases) {
+    auto table = Node("u");
+    table->SetFilter(Condition(where));
+    count_starts(*table);
+    auto projection = std::make_unique<TVTRAOTableExpr>(std::move(table));
+    std::vector<TVTRSelectListItem> items = Items({"s"});
+    projection->ApplySelectList(items, false);
+    searches_from_start = searches_further = 0;
+    projection->Execute(true, nullptr, nullptr);
+    EXPECT_EQ(searches_from_start, 1) << where;
+    // The unique index holds one record of a key: nothing is searched past it.
+    if (std::string_view(where).starts_with("a = ")) EXPECT_EQ(searches_further, 0) << where;
+    EXPECT_EQ(Sorted(Read(*projection)), expected) << where;
+  }
+  // The stored table handed out as the result stands on its first row.
+  auto root = Node("u");
+  root->SetFilter(Condition("a = 150"));
+  count_starts(*root);
+  std::vector<TVTRSelectListItem> items = Items({"s"});
+  root->ApplySelectList(items, false);
+  searches_from_start = 0;
+  root->Execute(true, nullptr, nullptr);
+  EXPECT_EQ(searches_from_start, 1);
+  EXPECT_FALSE(root->Result().Eof());
+  EXPECT_EQ(root->Result().FieldByName("s")->AsString(), "n150");
+}
+
 TEST_F(IndexRanges, BetweenScansOnlyItsRangeAndKeepsTestingTheRecords) {
   std::vector<Row> rows;
   for (int i = 0; i < 300; ++i) rows.push_back({std::to_string(i % 100)});

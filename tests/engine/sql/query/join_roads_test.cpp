@@ -48,6 +48,7 @@ class JoinRoads : public SelectTest {
       MakeTable(std::string("donors") + suffix, donor_columns, donors);
       MakeTable(std::string("unique_donors") + suffix, donor_columns, UniqueRows(donors));
       MakeTable(std::string("nocase_donors") + suffix, donor_columns, donors);
+      MakeTable(std::string("pair_donors") + suffix, donor_columns, donors);
     }
     Run("CREATE INDEX lines_day ON lines (bill_date)");
     Run("CREATE INDEX lines_cust ON lines (cust_no)");
@@ -55,6 +56,7 @@ class JoinRoads : public SelectTest {
     Run("CREATE INDEX donors_down ON donors (d DESC)");
     Run("CREATE UNIQUE INDEX unique_donors_cust ON unique_donors (cust_no)");
     Run("CREATE INDEX nocase_donors_cust ON nocase_donors (cust_no NOCASE)");
+    Run("CREATE UNIQUE INDEX pair_donors_key ON pair_donors (cust_no, d)");
   }
 
   // One row per key, the NULL key kept.
@@ -117,6 +119,8 @@ TEST_F(JoinRoads, EveryJoinGivesTheRowsOfTheMergedInputs) {
       // no ORDER BY, and an ORDER BY of the inner table
       "SELECT COUNT(*) FROM lines%, donors% WHERE lines%.cust_no = donors%.cust_no",
       "SELECT d, n FROM lines%, donors% WHERE lines%.cust_no = donors%.cust_no ORDER BY d DESC, n",
+      // a unique index of two columns holds several records of one key of its first
+      "SELECT n, d FROM lines% JOIN pair_donors% p ON lines%.cust_no = p.cust_no ORDER BY n, d",
       // an index ignoring case must not pair keys that "=" tells apart
       "SELECT n, d FROM lines% JOIN nocase_donors% c ON lines%.cust_no = c.cust_no ORDER BY n, d",
       // DISTINCT, and an order the walked index does not give

@@ -2,6 +2,8 @@
 // DISTINCT, live and read-only results, and the programs' own statements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/access/Database.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/DateTime.h"
@@ -160,6 +162,74 @@ TEST_F(Select, TheProgramsStatementsRunVerbatim) {
   EXPECT_EQ(OpenRows("select * from head, line where head.bill_no = line.bill_no order by item"),
             (Rows{"H1|100|H1|x|60", "H1|100|H1|y|40"}));
   EXPECT_EQ(FieldNames(), (Rows{"bill_no", "total", "bill_no_1", "item", "total_1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A donor register looked up the way the windows do: the statement prepared
+// anew for every look-up, its result a read-only copy. The copy holds what
+// the live table shows under the same condition.
+class DonorLookUps : public SelectTest {
+ protected:
+  DonorLookUps() {
+    // Enough donors that the planner searches through the indexes.
+    std::vector<std::vector<std::string>> rows = {{"ก001", "สมชาย", "north"}, {"NULL", "no number", "north"}};
+    for (int i = 100; i < 400; ++i) rows.push_back({"C" + std::to_string(i), "donor " + std::to_string(i), "south"});
+    MakeTable("customer", "cust_no VARCHAR(20), cust_name VARCHAR(40), region VARCHAR(10)", rows);
+    Run("CREATE UNIQUE INDEX customer_no ON customer (cust_no)");
+    Run("CREATE INDEX customer_region ON customer (region)");
+    Run("CREATE UNIQUE INDEX customer_region_name ON customer (region, cust_name)");
+  }
+
+  // The rows of the look-up, prepared anew; the parameter is NULL when absent.
+  Rows LookUp(const std::string& sql, const std::string* value, bool live) {
+    query_->Close();
+    query_->SetRequestLive(live);
+    query_->SQL().Clear();
+    query_->SQL().Add(sql);
+    query_->Prepare();
+    if (value != nullptr)
+      query_->ParamByName("p")->SetAsString(*value);
+    else
+      query_->ParamByName("p")->Clear();
+    query_->Open();
+    Rows rows = RowsOf(*query_);
+    query_->Close();
+    return rows;
+  }
+};
+
+TEST_F(DonorLookUps, APreparedAnewCopyHoldsTheRowsOfTheLiveTable) {
+  struct Case {
+    const char* sql;
+    const char* value;  // nullptr: the parameter is NULL
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"select * from customer where cust_No = :p", "C250", {"C250|donor 250|south"}},
+      {"select * from customer where cust_No = :p", "C999", {}},
+      {"select * from customer where cust_No = :p", nullptr, {}},
+      {"select * from customer where cust_No = :p", "ก001", {"ก001|สมชาย|north"}},
+      {"select cust_name from customer where cust_no = :p and region = 'south'", "C101", {"donor 101"}},
+      {"select cust_name from customer where cust_no = :p and region = 'north'", "C101", {}},
+      {"select cust_no from customer where region = :p", "north", {"ก001", "NULL"}},
+      {"select cust_no from customer where cust_no > :p", "C397", {"C398", "C399", "ก001"}},
+  };
+  for (const Case& c : cases) {
+    const std::string value = c.value != nullptr ? c.value : "";
+    const std::string* parameter = c.value != nullptr ? &value : nullptr;
+    Rows copied = LookUp(c.sql, parameter, false);
+    Rows live = LookUp(c.sql, parameter, true);
+    std::sort(copied.begin(), copied.end());
+    std::sort(live.begin(), live.end());
+    Rows expected = c.rows;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(copied, expected) << c.sql << " with " << (c.value ? c.value : "NULL");
+    EXPECT_EQ(live, expected) << c.sql << " with " << (c.value ? c.value : "NULL") << ", live";
+  }
+  EXPECT_TRUE(TemporaryTables().empty());
 }
 
 }  // namespace
