@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/storage/base/ResultCodes.h"
+#include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "tests/engine/access/DonateTable.h"
 #include "tests/engine/storage/HelperProcess.h"
@@ -44,6 +45,21 @@ class VersionReads : public TVTRFileSeam {
  private:
   std::string file_;
   std::map<int64_t, int64_t> reads_;
+};
+
+// The reads of the file's change counter and state byte in one file.
+class CounterReads : public TVTRFileSeam {
+ public:
+  explicit CounterReads(std::string file) : file_(std::move(file)) {}
+  void BeforeRead(const std::string& file, int64_t, int64_t count) override {
+    if (file == file_ && count == kCounterAndStateSize) ++reads_;
+  }
+  // The reads since the last call.
+  int64_t Take() { return std::exchange(reads_, 0); }
+
+ private:
+  std::string file_;
+  int64_t reads_ = 0;
 };
 
 // This process and an access helper process on one database file, each
@@ -102,6 +118,39 @@ TEST_F(TwoProcesses, ARecordChangedOrDeletedElsewhereIsReportedAndTheCallersValu
   EXPECT_EQ(donations_->Current().amount, 200);
   EXPECT_EQ(donations_->Delete(), kResultDeleteDeleted);
   EXPECT_TRUE(donations_->All().empty());
+}
+
+// A read lock the session keeps (as a statement keeps the locks of its
+// tables) makes one change-counter read stand for every read until it is
+// given back; a read under a lock taken again, or under no kept lock, sees
+// what the other process committed meanwhile.
+TEST_F(TwoProcesses, ReadsUnderAKeptReadLockCheckTheCounterOnceAndSeeCommitsMadeAfterItIsGivenBack) {
+  for (int32_t id = 2; id <= 40; ++id) ASSERT_EQ(donations_->Insert({id, "Anan", 100}), kResultOK);
+  TVTRLocalCursor& cursor = donations_->Cursor();
+  CounterReads reads(name_);
+  const ScopedFileSeam installed(reads);
+  const auto amount_of_first = [&] {
+    EXPECT_TRUE(donations_->Find(1));
+    return donations_->Current().amount;
+  };
+
+  ASSERT_TRUE(cursor.LockTable(tltRead, 1, 0));
+  EXPECT_EQ(donations_->All().size(), 40u);
+  reads.Take();
+  EXPECT_EQ(donations_->All().size(), 40u);
+  EXPECT_EQ(reads.Take(), 0) << "40 record reads under the lock kept";
+  ASSERT_TRUE(cursor.UnlockTable(tltRead, false));
+
+  EXPECT_EQ(Ask("update 1 555"), "0");
+  ASSERT_TRUE(cursor.LockTable(tltRead, 1, 0));
+  EXPECT_EQ(amount_of_first(), 555) << "committed before the lock was taken again";
+  ASSERT_TRUE(cursor.UnlockTable(tltRead, false));
+
+  EXPECT_EQ(Ask("update 1 777"), "0");
+  EXPECT_EQ(amount_of_first(), 777) << "committed between two reads under no kept lock";
+  reads.Take();
+  amount_of_first();
+  EXPECT_GT(reads.Take(), 0) << "a read under no kept lock checks the counter";
 }
 
 TEST_F(TwoProcesses, ATransactionsInsertsShowOnlyAfterItsCommit) {
