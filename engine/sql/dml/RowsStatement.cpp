@@ -34,27 +34,6 @@ class DatabaseDataLock {
   TVTRCursor& cursor_;
 };
 
-// Holds, when it can be had at once, a read lock of the table for a scope,
-// so that the reads inside share it instead of each taking and giving back
-// its own; without it each read locks and waits as it would alone.
-class SharedReadLock {
- public:
-  explicit SharedReadLock(TVTRCursor& cursor) : cursor_(cursor), locked_(cursor.LockTable(tltRead, 1, 0)) {}
-  ~SharedReadLock() {
-    try {
-      if (locked_) cursor_.UnlockTable(tltRead, true);
-    } catch (...) {
-      // The lock manager keeps the use; the session's end gives it back.
-    }
-  }
-  SharedReadLock(const SharedReadLock&) = delete;
-  SharedReadLock& operator=(const SharedReadLock&) = delete;
-
- private:
-  TVTRCursor& cursor_;
-  bool locked_;
-};
-
 // A selection that is one stored table, such as the table components a
 // prepared query keeps: only its filter changes between runs.
 bool KeepableSelection(const TVTRAO& root) {
@@ -63,6 +42,33 @@ bool KeepableSelection(const TVTRAO& root) {
 }
 
 }  // namespace
+
+// A read lock of the table, taken when it can be had at once and held
+// until Release, so that the reads meanwhile (the selection's search and
+// the collecting of its rows) share it instead of each taking and giving
+// back its own; without it each read locks and waits as it would alone.
+// Released before the cursor goes: the lock is the session's, not the cursor's.
+class TVTRSQLRowsStatement::SharedReadLock {
+ public:
+  SharedReadLock() = default;
+  ~SharedReadLock() { Release(); }
+  SharedReadLock(const SharedReadLock&) = delete;
+  SharedReadLock& operator=(const SharedReadLock&) = delete;
+
+  void Take(TVTRCursor& cursor) {
+    if (cursor_ == nullptr && cursor.LockTable(tltRead, 1, 0)) cursor_ = &cursor;
+  }
+  void Release() noexcept {
+    try {
+      if (cursor_ != nullptr) std::exchange(cursor_, nullptr)->UnlockTable(tltRead, true);
+    } catch (...) {
+      // The lock manager keeps the use; the session's end gives it back.
+    }
+  }
+
+ private:
+  TVTRCursor* cursor_ = nullptr;  // the locking cursor while held
+};
 
 TVTRSQLRowsStatement::~TVTRSQLRowsStatement() = default;
 
@@ -89,21 +95,25 @@ void TVTRSQLRowsStatement::ReloadParameters() {
 
 void TVTRSQLRowsStatement::Execute(const TVTRQueryContext& query, bool, bool, bool&, TVTRAO*, TVTRCursor*) {
   RowsAffected = 0;
-  TVTRTable& result = RunSelect(query);
+  SharedReadLock reading;
   try {
-    ChangeSelectedRows(query, result);
+    TVTRTable& result = RunSelect(query, reading);
+    ChangeSelectedRows(query, result, reading);
   } catch (...) {
+    reading.Release();
     Select->Root.reset();
     throw;
   }
   EndSelect();
 }
 
-TVTRTable& TVTRSQLRowsStatement::RunSelect(const TVTRQueryContext& query) {
+TVTRTable& TVTRSQLRowsStatement::RunSelect(const TVTRQueryContext& query, SharedReadLock& reading) {
   if (std::exchange(selection_kept_, false)) {
     if (RetakeSelection()) {
+      TVTRTable& result = *Select->GetResultDataSet();
+      reading.Take(*result.Handle());
       Select->ExecuteAgain(nullptr, nullptr);
-      return *Select->GetResultDataSet();
+      return result;
     }
     // The table changed or went meanwhile: the selection is built anew,
     // failing as a fresh one does.
@@ -123,13 +133,13 @@ bool TVTRSQLRowsStatement::RetakeSelection() {
   }
 }
 
-void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result) {
+void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result,
+                                              SharedReadLock& reading) {
   DatabaseDataLock lock(*result.Handle());
   std::vector<TBookmark> rows;
-  {
-    const SharedReadLock reading(*result.Handle());
-    for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.GetBookmark());
-  }
+  reading.Take(*result.Handle());
+  for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.GetBookmark());
+  reading.Release();
 
   // The second component stands on the table the live result shows.
   TVTRQueryContext target = query;
@@ -158,5 +168,7 @@ void TVTRSQLRowsStatement::EndSelect() {
     Select->Root.reset();
     throw;
   }
+  // Every later run reads its rows whole: its search collects them at once.
+  Select->Root->ReadsEveryRow = true;
   selection_kept_ = true;
 }

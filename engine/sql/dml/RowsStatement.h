@@ -52,13 +52,16 @@ class TVTRSQLRowsStatement : public TVTRSQLCommand {
   virtual void ChangeRow(TVTRTable& table) = 0;
 
  private:
+  class SharedReadLock;
+
   // Runs the internal SELECT, its kept tree when it still stands on the
-  // same table; the live result.
-  TVTRTable& RunSelect(const TVTRQueryContext& query);
+  // same table (under `reading`); the live result.
+  TVTRTable& RunSelect(const TVTRQueryContext& query, SharedReadLock& reading);
   // Takes the kept selection's table back: false when it must be built anew.
   bool RetakeSelection();
-  // Collects the bookmarks of the result's rows and changes each of them.
-  void ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result);
+  // Collects the bookmarks of the result's rows under `reading`, releases
+  // it and changes each row.
+  void ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result, SharedReadLock& reading);
   // After a run: keeps the selection's tree, its table let go of, or frees it.
   void EndSelect();
 

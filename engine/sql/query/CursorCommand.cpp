@@ -110,12 +110,7 @@ void TVTRSQLCursorCommand::Execute(const TVTRQueryContext& query, bool is_top, b
 
 void TVTRSQLCursorCommand::ExecuteAgain(TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
   RowsAffected = 0;
-  try {
-    RunLocked(false, outer_ao, outer_cursor);
-  } catch (...) {
-    Root.reset();
-    throw;
-  }
+  RunLocked(false, outer_ao, outer_cursor);
 }
 
 void TVTRSQLCursorCommand::RunLocked(bool is_top, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {

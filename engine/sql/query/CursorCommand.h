@@ -58,7 +58,8 @@ class TVTRSQLCursorCommand : public TVTRSQLCommand {
   void Execute(const TVTRQueryContext& query, bool is_top, bool request_live, bool& read_only,
                TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
   // Runs the tree of the last Execute (not top, without INTO) again, under
-  // the same locks; its stored tables must be open. A failure frees Root.
+  // the same locks; its stored tables must be open. After a failure the
+  // caller frees Root.
   void ExecuteAgain(TVTRAO* outer_ao, TVTRCursor* outer_cursor);
   // The result table's cursor, for the caller to own and to free before
   // the command executes again or goes (see the lifetime above).

@@ -153,10 +153,15 @@ TEST_F(KeptStatements, UpdatesAndDeletesGiveWhatAFreshParseGives) {
   shown->Open();
   RunOnBothRoads("UPDATE {t} SET n = :n WHERE id > :lo ORDER BY t DESC",
                  {{"all", {{"n", Float(5)}, {"lo", Integer(0)}}}, {"some", {{"n", Float(6)}, {"lo", Integer(2)}}}});
+  // A kept selection whose search fails, and the run after it.
+  RunOnBothRoads("DELETE FROM {t} WHERE n / :z > 100 OR id = :id",
+                 {{"a divisor", {{"z", Float(1)}, {"id", Integer(0)}}},
+                  {"a division by zero fails", {{"z", Float(0)}}},
+                  {"the next run", {{"z", Float(2)}, {"id", Integer(3)}}}});
   RunOnBothRoads(
       "DELETE FROM {t} WHERE id = :id",
       {{"one", {{"id", Integer(2)}}}, {"none", {{"id", Integer(42)}}}, {"another", {{"id", Integer(4)}}}});
-  EXPECT_EQ(Rows("kept", "by_id").size(), 2u);
+  EXPECT_EQ(Rows("kept", "by_id").size(), 1u);
 }
 
 TEST_F(KeptStatements, ACountThatLivesWithItsNodeStartsAgainAtEveryRun) {
