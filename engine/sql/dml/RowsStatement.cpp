@@ -1,11 +1,14 @@
 #include "engine/sql/dml/RowsStatement.h"
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/access/Table.h"
 #include "engine/sql/dml/StatementChange.h"
 #include "engine/sql/dml/StatementTables.h"
+#include "engine/sql/operators/AOTable.h"
 #include "engine/sql/processor/StatementWords.h"
 #include "platform/rtl/CodePage874.h"
 
@@ -31,19 +34,41 @@ class DatabaseDataLock {
   TVTRCursor& cursor_;
 };
 
-// Frees a query expression's tree, and with it its result, at the end of a scope.
-class ResultRelease {
- public:
-  explicit ResultRelease(TVTRSQLUnion& select) : select_(select) {}
-  ~ResultRelease() { select_.Root.reset(); }
-  ResultRelease(const ResultRelease&) = delete;
-  ResultRelease& operator=(const ResultRelease&) = delete;
-
- private:
-  TVTRSQLUnion& select_;
-};
+// A selection that is one stored table, such as the table components a
+// prepared query keeps: only its filter changes between runs.
+bool KeepableSelection(const TVTRAO& root) {
+  const auto* table = dynamic_cast<const TVTRAOTable*>(&root);
+  return table != nullptr && table->ExternalDatabase == nullptr && KeepableBetweenRuns(table->Result());
+}
 
 }  // namespace
+
+// A read lock of the table, taken when it can be had at once and held
+// until Release, so that the reads meanwhile (the selection's search and
+// the collecting of its rows) share it instead of each taking and giving
+// back its own; without it each read locks and waits as it would alone.
+// Released before the cursor goes: the lock is the session's, not the cursor's.
+class TVTRSQLRowsStatement::SharedReadLock {
+ public:
+  SharedReadLock() = default;
+  ~SharedReadLock() { Release(); }
+  SharedReadLock(const SharedReadLock&) = delete;
+  SharedReadLock& operator=(const SharedReadLock&) = delete;
+
+  void Take(TVTRCursor& cursor) {
+    if (cursor_ == nullptr && cursor.LockTable(tltRead, 1, 0)) cursor_ = &cursor;
+  }
+  void Release() noexcept {
+    try {
+      if (cursor_ != nullptr) std::exchange(cursor_, nullptr)->UnlockTable(tltRead, true);
+    } catch (...) {
+      // The lock manager keeps the use; the session's end gives it back.
+    }
+  }
+
+ private:
+  TVTRCursor* cursor_ = nullptr;  // the locking cursor while held
+};
 
 TVTRSQLRowsStatement::~TVTRSQLRowsStatement() = default;
 
@@ -63,18 +88,58 @@ void TVTRSQLRowsStatement::ParseSelect() {
   Select->Parse();
 }
 
+void TVTRSQLRowsStatement::ReloadParameters() {
+  if (!selection_kept_) return ParseSelect();
+  if (TVTRSQLExpression* filter = Select->Root->Filter.get()) filter->ReloadParameters();
+}
+
 void TVTRSQLRowsStatement::Execute(const TVTRQueryContext& query, bool, bool, bool&, TVTRAO*, TVTRCursor*) {
   RowsAffected = 0;
-  // The live result is a cursor on the table; it goes with the statement,
-  // which hands out no result, so that a prepared statement holds no cursor
-  // between its runs (DROP, RENAME and exclusive opens would be refused).
-  const ResultRelease release(*Select);
+  SharedReadLock reading;
+  try {
+    TVTRTable& result = RunSelect(query, reading);
+    ChangeSelectedRows(query, result, reading);
+  } catch (...) {
+    reading.Release();
+    Select->Root.reset();
+    throw;
+  }
+  EndSelect();
+}
+
+TVTRTable& TVTRSQLRowsStatement::RunSelect(const TVTRQueryContext& query, SharedReadLock& reading) {
+  if (std::exchange(selection_kept_, false)) {
+    if (RetakeSelection()) {
+      TVTRTable& result = *Select->GetResultDataSet();
+      reading.Take(*result.Handle());
+      Select->ExecuteAgain(nullptr, nullptr);
+      return result;
+    }
+    // The table changed or went meanwhile: the selection is built anew,
+    // failing as a fresh one does.
+    Select->Root.reset();
+    ParseSelect();
+  }
   bool result_read_only = false;
   Select->Execute(query, false, true, result_read_only, nullptr, nullptr);
-  TVTRTable& result = *Select->GetResultDataSet();
+  return *Select->GetResultDataSet();
+}
+
+bool TVTRSQLRowsStatement::RetakeSelection() {
+  try {
+    return RetakenAfterRelease(Select->Root->Result());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result,
+                                              SharedReadLock& reading) {
   DatabaseDataLock lock(*result.Handle());
   std::vector<TBookmark> rows;
+  reading.Take(*result.Handle());
   for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.GetBookmark());
+  reading.Release();
 
   // The second component stands on the table the live result shows.
   TVTRQueryContext target = query;
@@ -90,4 +155,20 @@ void TVTRSQLRowsStatement::Execute(const TVTRQueryContext& query, bool, bool, bo
   });
   table.Finish();
   RowsAffected = static_cast<int32_t>(rows.size());
+}
+
+void TVTRSQLRowsStatement::EndSelect() {
+  if (!KeepableSelection(*Select->Root)) {
+    Select->Root.reset();
+    return;
+  }
+  try {
+    ReleaseBetweenRuns(Select->Root->Result());
+  } catch (...) {
+    Select->Root.reset();
+    throw;
+  }
+  // Every later run reads its rows whole: its search collects them at once.
+  Select->Root->ReadsEveryRow = true;
+  selection_kept_ = true;
 }

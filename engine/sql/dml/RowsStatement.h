@@ -8,6 +8,14 @@
 //
 // The whole statement holds the database's section (LockDatabaseData) and
 // is all or nothing (StatementChange.h).
+//
+// Between runs of a prepared query the statement holds no cursor on the
+// table (DROP, RENAME and exclusive opens would be refused). A selection
+// that is one stored table of the query's database keeps its tree, its table
+// component let go of the table as a kept target's is (StatementTables.h);
+// the next run reloads the filter's parameters, takes the table back and
+// searches again. When the table changed shape or went, or the selection is
+// another, the SELECT is parsed again from its tokens and built anew.
 #include <memory>
 
 #include "engine/sql/processor/SQLCommand.h"
@@ -24,10 +32,10 @@ class TVTRSQLRowsStatement : public TVTRSQLCommand {
   // locked" when the table's write lock cannot be had.
   void Execute(const TVTRQueryContext& query, bool is_top, bool request_live, bool& read_only,
                TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
-  // The internal SELECT, whose tree is built once, is parsed again from its
-  // tokens, which point at the lexer's rebound values.
+  // The internal SELECT's tokens point at the lexer's rebound values, and so
+  // do the parameters of its kept filter.
   bool CanRunAgain() const override { return true; }
-  void ReloadParameters() override { ParseSelect(); }
+  void ReloadParameters() override;
 
   // Holds the internal SELECT's tokens.
   std::unique_ptr<TVTRLexer> SelectLexer;
@@ -42,4 +50,20 @@ class TVTRSQLRowsStatement : public TVTRSQLCommand {
   virtual void PrepareChanges(TVTRTable& table) {}
   // Changes or deletes the table's current row.
   virtual void ChangeRow(TVTRTable& table) = 0;
+
+ private:
+  class SharedReadLock;
+
+  // Runs the internal SELECT, its kept tree when it still stands on the
+  // same table (under `reading`); the live result.
+  TVTRTable& RunSelect(const TVTRQueryContext& query, SharedReadLock& reading);
+  // Takes the kept selection's table back: false when it must be built anew.
+  bool RetakeSelection();
+  // Collects the bookmarks of the result's rows under `reading`, releases
+  // it and changes each row.
+  void ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result, SharedReadLock& reading);
+  // After a run: keeps the selection's tree, its table let go of, or frees it.
+  void EndSelect();
+
+  bool selection_kept_ = false;  // Select->Root is kept, its table let go of
 };

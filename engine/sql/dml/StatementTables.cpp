@@ -15,22 +15,24 @@ TVTRLocalCursor* LocalCursorOf(const TVTRTable& table) {
   return dynamic_cast<TVTRLocalCursor*>(table.Handle());
 }
 
-// A disk table without BLOB fields, opened for shared use: its component
-// holds nothing between runs once its cursor let go of the table.
-bool Keepable(const TVTRTable& table) {
+}  // namespace
+
+bool KeepableBetweenRuns(const TVTRTable& table) {
   const TVTRLocalCursor* cursor = LocalCursorOf(table);
   if (!table.Active() || cursor == nullptr || cursor->Exclusive) return false;
   const auto* disk = dynamic_cast<const TVTRDiskTableData*>(cursor->TableData);
   return disk != nullptr && !disk->FieldManager->HasBlobFields();
 }
 
-// Takes a kept table back: false when it must be opened anew.
-bool Retaken(TVTRTable& table) {
+void ReleaseBetweenRuns(TVTRTable& table) {
+  table.Cancel();
+  LocalCursorOf(table)->ReleaseTable();
+}
+
+bool RetakenAfterRelease(TVTRTable& table) {
   TVTRLocalCursor* cursor = LocalCursorOf(table);
   return table.Active() && cursor != nullptr && cursor->RetakeTable();
 }
-
-}  // namespace
 
 TVTRStatementTables::~TVTRStatementTables() {
   Clear();
@@ -51,7 +53,7 @@ TVTRTable* TVTRStatementTables::Take(const TVTRQueryContext& query, const std::s
     if (kept->in_use) return nullptr;
     TVTRTable* table = kept->table;
     try {
-      if (!Retaken(*table)) {
+      if (!RetakenAfterRelease(*table)) {
         table->Close();
         table->Open();
       }
@@ -79,13 +81,12 @@ void TVTRStatementTables::Give(TVTRTable& table) {
   if (kept == kept_.end()) return;
   kept->in_use = false;
   try {
-    if (!Keepable(table)) {
+    if (!KeepableBetweenRuns(table)) {
       table.Close();
       Drop(&table);
       return;
     }
-    table.Cancel();
-    LocalCursorOf(table)->ReleaseTable();
+    ReleaseBetweenRuns(table);
   } catch (...) {
     Drop(&table);
     throw;

@@ -23,6 +23,17 @@
 class TVTRTable;
 struct TVTRQueryContext;
 
+// A table component a statement keeps from one run to the next (a kept
+// target, an UPDATE's or DELETE's row selection). Only an open disk table
+// without BLOB fields, opened for shared use, can be kept: between runs its
+// component holds nothing once its cursor let go of the table.
+bool KeepableBetweenRuns(const TVTRTable& table);
+// Cancels a pending edit and lets go of the table (TVTRLocalCursor::ReleaseTable).
+void ReleaseBetweenRuns(TVTRTable& table);
+// Takes a kept table back, with the errors of an open: false when it
+// changed shape meanwhile (or is closed), and must be opened anew.
+bool RetakenAfterRelease(TVTRTable& table);
+
 class TVTRStatementTables final : public TComponent {
  public:
   TVTRStatementTables() : TComponent(nullptr) {}

@@ -96,18 +96,7 @@ void TVTRSQLCursorCommand::Execute(const TVTRQueryContext& query, bool is_top, b
           IntoDatabaseName.empty() && !into_memory ? query.DatabaseName : Cp874ToUtf8(IntoDatabaseName);
       Root->SetInto(into_memory, IntoImmediate, database, Cp874ToUtf8(IntoTableName));
     }
-    if (!LockTables()) throw EVTRException(20225, "Table is locked");
-    try {
-      Root->Execute(is_top, outer_ao, outer_cursor);
-    } catch (...) {
-      try {
-        UnlockTables();
-      } catch (...) {
-        // The failure of the execution is the one the caller hears about.
-      }
-      throw;
-    }
-    UnlockTables();
+    RunLocked(is_top, outer_ao, outer_cursor);
     if (is_top) {
       read_only = !request_live || (!Root->IsBaseTable && IntoTableName.empty());
       Root->Result().Handle()->ReadOnly = read_only;
@@ -117,6 +106,26 @@ void TVTRSQLCursorCommand::Execute(const TVTRQueryContext& query, bool is_top, b
     Root.reset();
     throw;
   }
+}
+
+void TVTRSQLCursorCommand::ExecuteAgain(TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
+  RowsAffected = 0;
+  RunLocked(false, outer_ao, outer_cursor);
+}
+
+void TVTRSQLCursorCommand::RunLocked(bool is_top, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
+  if (!LockTables()) throw EVTRException(20225, "Table is locked");
+  try {
+    Root->Execute(is_top, outer_ao, outer_cursor);
+  } catch (...) {
+    try {
+      UnlockTables();
+    } catch (...) {
+      // The failure of the execution is the one the caller hears about.
+    }
+    throw;
+  }
+  UnlockTables();
 }
 
 bool TVTRSQLCursorCommand::LockTables() {

@@ -57,6 +57,10 @@ class TVTRSQLCursorCommand : public TVTRSQLCommand {
   // one-table selection or an INTO copy may.
   void Execute(const TVTRQueryContext& query, bool is_top, bool request_live, bool& read_only,
                TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
+  // Runs the tree of the last Execute (not top, without INTO) again, under
+  // the same locks; its stored tables must be open. After a failure the
+  // caller frees Root.
+  void ExecuteAgain(TVTRAO* outer_ao, TVTRCursor* outer_cursor);
   // The result table's cursor, for the caller to own and to free before
   // the command executes again or goes (see the lifetime above).
   std::unique_ptr<TVTRCursor> GetResultCursor() override;
@@ -83,6 +87,8 @@ class TVTRSQLCursorCommand : public TVTRSQLCommand {
   // while another session or process holds a conflicting lock; false when
   // a table cannot be opened or the locks stay refused.
   bool LockTables();
+  // Executes Root between LockTables and UnlockTables.
+  void RunLocked(bool is_top, TVTRAO* outer_ao, TVTRCursor* outer_cursor);
   // 20227 when a lock cannot be released.
   void UnlockTables();
   void CopyInto();

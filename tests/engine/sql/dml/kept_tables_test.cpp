@@ -149,6 +149,65 @@ TEST_F(KeptTables, DdlOfAnotherProcessWorksBetweenRunsAndTheNextRunSeesIt) {
   }
 }
 
+// DDL after which an UPDATE's or DELETE's kept row selection no longer
+// stands on the table it was built for.
+const std::vector<const char*> kSelectionDdl = {
+    "DROP TABLE Donate",
+    "ALTER TABLE Donate DROP (Donor)",
+    "CREATE INDEX ByAmount ON Donate (Amount)",
+    "DROP INDEX Donate.ByID",
+    // Re-created with its columns in another order and other rows.
+    "RENAME TABLE Donate TO Gift; CREATE TABLE Donate (Amount FLOAT, Donor VARCHAR(20), ID INTEGER, "
+    "UNIQUE INDEX ByID (ID)); INSERT INTO Donate (ID, Donor, Amount) VALUES (2, 'new', 7)",
+};
+
+TEST_F(KeptTables, UpdatesAndDeletesAfterDdlDoWhatQueriesOpeningTheirTableAnewDo) {
+  // The run's error or count, then the rows Donate holds.
+  const auto outcome = [&](TVTRQuery& query) {
+    query.ParamByName("id")->SetAsInteger(2);
+    if (query.Params().FindParam("amount") != nullptr) query.ParamByName("amount")->SetAsFloat(5);
+    std::string seen;
+    try {
+      query.ExecSQL();
+      seen = "rows " + std::to_string(query.RowsAffected());
+    } catch (const Exception& error) {
+      seen = error.Message();
+    }
+    if (ErrorOf("SELECT * FROM Donate").empty())
+      for (const std::string& row : Rows("Donate")) seen += " " + row;
+    return seen;
+  };
+  for (const char* ddl : kSelectionDdl) {
+    for (TVTRQuery* kept : {changer_.get(), remover_.get()}) {
+      SCOPED_TRACE(std::string(ddl) + " before " + kept->SQL().Text());
+      StartWithTwoRows();
+      ASSERT_EQ(ErrorOf(ddl), "");
+      const std::string after_kept = outcome(*kept);
+      StartWithTwoRows();
+      ASSERT_EQ(ErrorOf(ddl), "");
+      EXPECT_EQ(after_kept, outcome(*Prepared(kept->SQL().Text().c_str(), &form_)));
+    }
+  }
+}
+
+TEST_F(KeptTables, UpdatesAndDeletesSeeTheRowsAnotherProcessAddedOrDeletedBetweenRuns) {
+  HelperProcess other(VTR_SQL_HELPER, {file_});
+  ASSERT_EQ(other.Answer(), "ready");
+  StartWithTwoRows();
+  other.Send("INSERT INTO Donate (ID, Donor, Amount) VALUES (3, 'D3', 3)");
+  ASSERT_EQ(other.Answer(), "ok");
+  EXPECT_EQ(Change(3, 30), 1);
+  other.Send("DELETE FROM Donate WHERE ID = 1");
+  ASSERT_EQ(other.Answer(), "ok");
+  EXPECT_EQ(Change(1, 10), 0);
+  EXPECT_EQ(Remove(1), 0);
+  other.Send("INSERT INTO Donate (ID, Donor, Amount) VALUES (1, 'D1', 1)");
+  ASSERT_EQ(other.Answer(), "ok");
+  EXPECT_EQ(Remove(1), 1);
+  EXPECT_EQ(Change(3, 31), 1);
+  EXPECT_EQ(Rows("Donate", "ByID"), (std::vector<std::string>{"2|D2|2", "3|D3|31"}));
+}
+
 TEST_F(KeptTables, ExclusiveUseAndClosingTheDatabaseWorkBetweenRuns) {
   StartWithTwoRows();
   auto exclusive = Table();

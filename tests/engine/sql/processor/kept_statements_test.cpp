@@ -141,10 +141,27 @@ TEST_F(KeptStatements, UpdatesAndDeletesGiveWhatAFreshParseGives) {
           {"a text where a number was", {{"t", Text("q")}, {"n", Text("8")}, {"id", Integer(2)}}},
           {"a NULL condition", {{"t", Text("r")}, {"n", Float(9)}, {"id", Null()}, {"w", Null()}}},
       });
+  // The selection's index range takes its bounds anew at every run.
+  RunOnBothRoads("UPDATE {t} SET n = :n WHERE id BETWEEN :lo AND :hi",
+                 {{"a range", {{"n", Float(1)}, {"lo", Integer(1)}, {"hi", Integer(3)}}},
+                  {"a narrower one", {{"n", Float(2)}, {"lo", Integer(3)}, {"hi", Integer(3)}}},
+                  {"reversed", {{"n", Float(3)}, {"lo", Integer(4)}, {"hi", Integer(1)}}},
+                  {"a text bound", {{"n", Float(4)}, {"lo", Text("2")}, {"hi", Integer(9)}}}});
+  // A sorted selection, ordered by a temporary index, while a window shows
+  // the table so that its table object stays between runs.
+  const auto shown = Table("kept");
+  shown->Open();
+  RunOnBothRoads("UPDATE {t} SET n = :n WHERE id > :lo ORDER BY t DESC",
+                 {{"all", {{"n", Float(5)}, {"lo", Integer(0)}}}, {"some", {{"n", Float(6)}, {"lo", Integer(2)}}}});
+  // A kept selection whose search fails, and the run after it.
+  RunOnBothRoads("DELETE FROM {t} WHERE n / :z > 100 OR id = :id",
+                 {{"a divisor", {{"z", Float(1)}, {"id", Integer(0)}}},
+                  {"a division by zero fails", {{"z", Float(0)}}},
+                  {"the next run", {{"z", Float(2)}, {"id", Integer(3)}}}});
   RunOnBothRoads(
       "DELETE FROM {t} WHERE id = :id",
       {{"one", {{"id", Integer(2)}}}, {"none", {{"id", Integer(42)}}}, {"another", {{"id", Integer(4)}}}});
-  EXPECT_EQ(Rows("kept", "by_id").size(), 2u);
+  EXPECT_EQ(Rows("kept", "by_id").size(), 1u);
 }
 
 TEST_F(KeptStatements, ACountThatLivesWithItsNodeStartsAgainAtEveryRun) {
