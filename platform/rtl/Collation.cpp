@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -64,8 +66,22 @@ int CollateAscii(std::string_view a, std::string_view b, bool ignore_case) {
   return ignore_case ? 0 : CompareLevel(a, b, kAscii.upper, 0xFF);
 }
 
+// Texts are read eight bytes at a time where that pays: keys are compared on
+// every step of every index search.
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+uint64_t Word(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) high |= Word(text.data() + i);
+  for (; i < text.size(); ++i) high |= static_cast<uint8_t>(text[i]);
+  return (high & kHighBits) == 0;
 }
 
 // A zero-terminated, optionally case-folded copy for libthai; short texts stay
@@ -96,14 +112,24 @@ class TerminatedCopy {
   const thchar_t* text_;
 };
 
-int CompareBytes(std::string_view a, std::string_view b, bool ignore_case) {
+// How many leading bytes a and b share, case folded as the comparison asks.
+size_t SharedStart(std::string_view a, std::string_view b, bool ignore_case) {
   const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t ca = Fold(static_cast<uint8_t>(a[i]), ignore_case);
-    const uint8_t cb = Fold(static_cast<uint8_t>(b[i]), ignore_case);
-    if (ca != cb) return ca < cb ? -1 : 1;
+  size_t i = 0;
+  if (!ignore_case) {
+    for (; i + 8 <= n; i += 8) {
+      const uint64_t differ = Word(a.data() + i) ^ Word(b.data() + i);
+      if (differ != 0) {
+        // The lowest differing byte is the first in memory on a little-endian machine.
+        if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(differ) / 8;
+        break;
+      }
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
   }
-  return (a.size() > n) - (b.size() > n);
+  while (i < n && Fold(static_cast<uint8_t>(a[i]), true) == Fold(static_cast<uint8_t>(b[i]), true)) ++i;
+  return i;
 }
 
 std::string_view UpToZero(std::string_view text) {
@@ -113,12 +139,27 @@ std::string_view UpToZero(std::string_view text) {
 }  // namespace
 
 int CollateText(std::string_view a, std::string_view b, bool ignore_case) {
-  const int bytes = CompareBytes(a, b, ignore_case);
-  if (bytes == 0) return 0;
+  const size_t shared = SharedStart(a, b, ignore_case);
+  int bytes;
+  if (shared < std::min(a.size(), b.size())) {
+    bytes = Fold(static_cast<uint8_t>(a[shared]), ignore_case) <
+                    Fold(static_cast<uint8_t>(b[shared]), ignore_case)
+                ? -1
+                : 1;
+  } else if (a.size() != b.size()) {
+    bytes = a.size() < b.size() ? -1 : 1;
+  } else {
+    return 0;
+  }
   const std::string_view ca = UpToZero(a), cb = UpToZero(b);
+  // A zero byte in the shared start ends both texts at the same place.
+  if (ca.size() < shared) return bytes;
   int order;
-  if (IsAscii(ca) && IsAscii(cb)) {
-    order = CollateAscii(ca, cb, ignore_case);
+  if (IsAscii(ca) && IsAscii(cb.substr(shared))) {
+    // Every level weighs each character on its own (folded letters weigh as
+    // their other case on the levels a case-blind comparison uses), so the
+    // shared start weighs the same on both sides and only what follows decides.
+    order = CollateAscii(ca.substr(shared), cb.substr(shared), ignore_case);
   } else {
     const TerminatedCopy ta(ca, ignore_case), tb(cb, ignore_case);
     order = th_strcoll(ta.get(), tb.get());

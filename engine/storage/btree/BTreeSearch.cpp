@@ -1,6 +1,7 @@
 // Searches and walks: binary search within a page, exact entries, first and
 // last entries, and FindKey by mode.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/foundation/VTRExcept.h"
@@ -12,14 +13,38 @@ namespace {
 // No session reads records while a node's separators are compared.
 constexpr int32_t kNoSession = -1;
 
+// The entries of a held page as a search compares them: where they start and
+// how long each is are read from the page header once, not at every step of
+// the search. The page stays held and unchanged while its keys are compared.
+class PageKeys {
+ public:
+  explicit PageKeys(const TVTRBTreePage& page)
+      : first_(page.Entry(0)),
+        entry_size_(page.EntrySize()),
+        key_length_(page.KeyLength()),
+        leaf_(page.Leaf()),
+        key_ref_(page.KeyRef()) {}
+
+  int Compare(bool resolve_prefix, int32_t session_id, int32_t entry, uint8_t* key) const {
+    const uint8_t* stored = first_ + static_cast<ptrdiff_t>(entry) * entry_size_;
+    // Only leaf values are RecordIDs that a prefix tie can be settled with.
+    const uint8_t* record_id = leaf_ ? stored + key_length_ : nullptr;
+    return key_ref_.CompareKeys(key, stored, resolve_prefix, session_id, nullptr, record_id);
+  }
+
+ private:
+  const uint8_t* first_;
+  int32_t entry_size_;
+  int32_t key_length_;
+  bool leaf_;
+  TVTRBTreeKeyRef& key_ref_;
+};
+
 }  // namespace
 
 int TVTRBTreePageController::CompareEntryKey(bool resolve_prefix, int32_t session_id, int32_t entry,
                                              uint8_t* key) {
-  const uint8_t* stored = page_.EntryKey(entry);
-  // Only leaf values are RecordIDs that a prefix tie can be settled with.
-  const uint8_t* record_id = page_.Leaf() ? stored + page_.KeyLength() : nullptr;
-  return page_.KeyRef().CompareKeys(key, stored, resolve_prefix, session_id, nullptr, record_id);
+  return PageKeys(page_).Compare(resolve_prefix, session_id, entry, key);
 }
 
 int32_t TVTRBTreePageController::FindPosition(bool resolve_prefix, int32_t session_id, uint8_t* key,
@@ -30,10 +55,11 @@ int32_t TVTRBTreePageController::FindPosition(bool resolve_prefix, int32_t sessi
     status = ssEmpty;
     return 0;
   }
+  const PageKeys keys(page_);
   int32_t lo = low, hi = count - 1;
   while (lo <= hi) {
     const int32_t mid = (lo + hi) / 2;
-    int c = CompareEntryKey(resolve_prefix, session_id, mid, key);
+    int c = keys.Compare(resolve_prefix, session_id, mid, key);
     if (c == 0 && record_id != nullptr)
       c = CompareEntryRecordID(resolve_prefix, session_id, mid, record_id, key);
     if (c < 0) {

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Thai letters of UTF-8 text as code page 874 bytes; ASCII as it is.
 std::string Cp874(const std::string& utf8) {
   std::string bytes;
@@ -111,6 +113,51 @@ TEST(Collation, ComparesTextsThatAreNotZeroTerminated) {
   // Collation stops at a zero byte, the tie-break does not.
   EXPECT_GT(CollateText(std::string_view("a\0z", 3), "a", false), 0);
   EXPECT_LT(CollateText(std::string_view("a\0z", 3), "b", false), 0);
+}
+
+// The whole collation the slow way: libthai over case-folded copies cut at
+// their first zero byte, ties broken by the folded bytes.
+int FullCollation(std::string a, std::string b, bool ignore_case) {
+  for (std::string* s : {&a, &b}) {
+    if (ignore_case)
+      for (char& c : *s)
+        if (c >= 'a' && c <= 'z') c -= 32;
+  }
+  std::string ca = a.substr(0, a.find('\0')), cb = b.substr(0, b.find('\0'));
+  ca.append(4, '\0');
+  cb.append(4, '\0');
+  if (const int order = LibThai(ca, cb)) return order;
+  return Sign(std::string_view(a).compare(b));
+}
+
+// Texts that share a long start and differ after it, as neighbouring keys of
+// an index do: the shared start must not change the order, whatever it holds.
+TEST(Collation, TextsSharingAStartOrderAsTheWholeCollation) {
+  const std::string starts[] = {"",          "Donor 1A2B", "donor 1a2b", "Donor-1A2B ", "a b\x01c",
+                                Cp874("กา"), Cp874("เก"),  "a\0b"s,      "Zz09 _",      Cp874("ก") + "Ab"};
+  const std::string tails[] = {"",          "a",  "A",     "b",        "-",        " b", "\x7f",
+                               "\0x"s,      "0",  "Z9",    Cp874("ก"), Cp874("ข"), "_a", "a_",
+                               Cp874("เก"), "B-", "\x01a", "aa\0"s,    "~"};
+  for (const std::string& start : starts) {
+    for (const std::string& x : tails) {
+      for (const std::string& y : tails) {
+        for (const bool ignore_case : {false, true}) {
+          const std::string a = start + x, b = start + y;
+          SCOPED_TRACE(a + " / " + b + (ignore_case ? " (case ignored)" : ""));
+          ASSERT_EQ(FullCollation(a, b, ignore_case), Sign(CollateText(a, b, ignore_case)));
+        }
+      }
+    }
+  }
+  std::mt19937 random(23);
+  const std::string alphabet = "aAbBzZ09 _-.,'\x01\x7f" + Cp874("กขเ่้ะ");
+  for (int i = 0; i < 50000; ++i) {
+    const std::string start = RandomText(random, alphabet, 12);
+    const std::string a = start + RandomText(random, alphabet, 4),
+                      b = start + RandomText(random, alphabet, 4);
+    const bool ignore_case = i % 2 != 0;
+    ASSERT_EQ(FullCollation(a, b, ignore_case), Sign(CollateText(a, b, ignore_case))) << a << " / " << b;
+  }
 }
 
 }  // namespace
