@@ -149,10 +149,16 @@ class TVTRQuery : public TVTRDataSet {
   void TakeMasterValues();
   void HandParamsToProcessor();
 
-  // A parameter's value in the engine's form, with the name it was converted from.
+  // A parameter's value in the engine's form, with the name, type and value
+  // it was converted from (`converted` false while it holds no conversion)
+  // and the engine's type for that type.
   struct EngineValue {
     TVTRSQLParam param;
     std::string utf8_name;
+    TFieldType utf8_type = ftUnknown;
+    TVTRBaseDataType engine_type = bdtUnknown;
+    Variant utf8_value;
+    bool converted = false;
   };
 
   std::unique_ptr<TVTRSQLProcessor> processor_;

@@ -1,5 +1,7 @@
 // Running the text of TVTRQuery: the parameters become the processor's
 // engine values (text in code page 874) and the result cursor the query's.
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "engine/access/Database.h"
@@ -14,10 +16,12 @@
 
 namespace {
 
-// A typed parameter's value in the engine's form: a time keeps its time of
-// day, a BLOB its bytes as they are, text goes to code page 874.
-void SetEngineValue(TVTRSQLParam& engine, const TParam& param) {
-  engine.Clear(AdvancedTypeToBaseType(FieldTypeToAdvancedType(param.DataType())));
+// A typed parameter's value in the engine's form, of the engine's type
+// `type` for the parameter's: a time keeps its time of day, a BLOB its bytes
+// as they are, text goes to code page 874. A value already of that type is
+// only overwritten, so that a number goes into the buffer it has.
+void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType type) {
+  if (param.IsNull() || engine.DataType() != type) engine.Clear(type);
   if (param.IsNull()) return;
   switch (param.DataType()) {
     case ftTime:
@@ -30,6 +34,40 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param) {
     }
     default:
       engine.SetAsVariant(EngineTextValue(param.Value()));
+  }
+}
+
+// The engine's type for a parameter's type; none for a parameter without one.
+TVTRBaseDataType EngineTypeOf(TFieldType type) {
+  return type == ftUnknown ? bdtUnknown : AdvancedTypeToBaseType(FieldTypeToAdvancedType(type));
+}
+
+// Whether two values are the same in every bit: a number that compares
+// equal yet is another value (0 and -0) counts as changed, as do arrays.
+bool SameValue(const Variant& a, const Variant& b) {
+  if (a.VarType() != b.VarType()) return false;
+  switch (a.VarType()) {
+    case Variant::varEmpty:
+    case Variant::varNull:
+    case Variant::varString:
+    case Variant::varOleStr:
+    case Variant::varBoolean:
+      return a == b;
+    case Variant::varSingle:
+    case Variant::varDouble:
+    case Variant::varCurrency:
+    case Variant::varDate:
+      return std::bit_cast<uint64_t>(a.AsDouble()) == std::bit_cast<uint64_t>(b.AsDouble());
+    case Variant::varSmallint:
+    case Variant::varInteger:
+    case Variant::varShortInt:
+    case Variant::varByte:
+    case Variant::varWord:
+    case Variant::varLongWord:
+    case Variant::varInt64:
+      return a.AsInt64() == b.AsInt64();
+    default:
+      return false;
   }
 }
 
@@ -78,7 +116,8 @@ void TVTRQuery::TakeMasterValues() {
 // Every value is converted before the processor's list changes, so a text
 // the code page cannot hold leaves the processor as it was. The converted
 // values and the processor's list keep their entries from run to run: a
-// query run again with the same parameters only replaces values.
+// query run again with the same parameters only replaces values, and
+// converts only those whose type or value changed since their last conversion.
 void TVTRQuery::HandParamsToProcessor() {
   if (params_.Count() == 0) return;
   const size_t count = static_cast<size_t>(params_.Count());
@@ -90,8 +129,19 @@ void TVTRQuery::HandParamsToProcessor() {
       value.param.SetName(Utf8ToCp874(param.Name()));
       value.utf8_name = param.Name();
     }
-    value.param.Clear(bdtUnknown);
-    if (param.DataType() != ftUnknown) SetEngineValue(value.param, param);
+    if (value.converted && param.DataType() == value.utf8_type && SameValue(param.Value(), value.utf8_value))
+      continue;
+    value.converted = false;
+    if (param.DataType() != value.utf8_type) {
+      value.engine_type = EngineTypeOf(param.DataType());
+      value.utf8_type = param.DataType();
+    }
+    if (param.DataType() == ftUnknown)
+      value.param.Clear(bdtUnknown);
+    else
+      SetEngineValue(value.param, param, value.engine_type);
+    value.utf8_value = param.Value();
+    value.converted = true;
   }
   TVTRSQLParams& engine_params = processor_->GetParams();
   bool same_names = engine_params.Count() == params_.Count();

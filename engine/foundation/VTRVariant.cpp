@@ -186,6 +186,14 @@ void TVTRVariant::CastTo(TVTRBaseDataType data_type) {
 
 void TVTRVariant::Assign(const TVTRVariant& source, bool copy) {
   if (&source == this) return;
+  if (copy && !source.IsNull() && data_ && !borrowed_ && size_ == source.size_) {
+    // A value of the same size, as a parameter of a statement run again
+    // mostly gets, goes into the buffer already owned.
+    std::memmove(data_, source.data_, size_);
+    data_type_ = source.data_type_;
+    null_ = false;
+    return;
+  }
   Clear(source.data_type_);
   if (source.IsNull()) return;
   if (copy) {
@@ -266,8 +274,28 @@ void TVTRVariant::GetFixed(void* out, int32_t sizeof_out, TVTRBaseDataType wante
 }
 
 void TVTRVariant::SetAsString(std::string_view value) {
-  const std::string text(value);
-  SetAsTyped(text.c_str(), bdtString);
+  if ((data_type_ != bdtString && data_type_ != bdtUnknown) || value.size() >= std::numeric_limits<int32_t>::max()) {
+    const std::string text(value);
+    SetAsTyped(text.c_str(), bdtString);
+    return;
+  }
+  // Text into a text value: up to the first zero byte, with its terminator,
+  // into the buffer it owns when that has the size (empty text is NULL).
+  const auto size = static_cast<int32_t>(value.empty() ? 0 : strnlen(value.data(), value.size())) + 1;
+  data_type_ = bdtString;
+  if (size == 1) {
+    Clear();
+    return;
+  }
+  if (data_ && !borrowed_ && size_ == size) {
+    std::memmove(data_, value.data(), size - 1);
+  } else {
+    VTRBufferPtr text(static_cast<uint8_t*>(EngineMemoryManager().GetMem(size)));
+    std::memcpy(text.get(), value.data(), size - 1);
+    TakeBuffer(text.release(), size);
+  }
+  data_[size - 1] = 0;
+  null_ = false;
 }
 
 std::string TVTRVariant::GetAsString() const {

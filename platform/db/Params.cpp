@@ -91,7 +91,8 @@ TParam* TParams::CreateParam(TFieldType type, const std::string& name, TParamTyp
 
 TParam* TParams::FindParam(std::string_view name) const {
   for (const auto& param : items_) {
-    if (SameText(param->Name(), name)) return param.get();
+    // Names of another length differ in any letter case; only the others are compared.
+    if (param->Name().size() == name.size() && SameText(param->Name(), name)) return param.get();
   }
   return nullptr;
 }

@@ -158,7 +158,7 @@ void TVTRSQLInsert::Execute(const TVTRQueryContext& query, bool, bool, bool&, TV
   if (Select) {
     InsertSelected(query, *table);
   } else {
-    RunInStatementSavepoint(*table->Handle(), [&] { InsertValues(*table); });
+    RunInStatementSavepoint(*table->Handle(), [&] { InsertValues(*table, table.SameShapeAsLastRun()); });
   }
   table.Finish();
 }
@@ -215,8 +215,12 @@ std::vector<int32_t> TVTRSQLInsert::TargetsOfColumns(TVTRTable& table, int32_t c
   return targets;
 }
 
-void TVTRSQLInsert::InsertValues(TVTRTable& table) {
-  const std::vector<int32_t> targets = TargetsOfColumns(table, static_cast<int32_t>(Values.size()));
+void TVTRSQLInsert::InsertValues(TVTRTable& table, bool same_shape) {
+  if (!same_shape || value_targets_.empty()) {
+    value_targets_.clear();
+    value_targets_ = TargetsOfColumns(table, static_cast<int32_t>(Values.size()));
+  }
+  const std::vector<int32_t>& targets = value_targets_;
   TVTRCursor& cursor = *table.Handle();
   for (const auto& value : Values) value->AssignCursor(cursor, nullptr, nullptr);
   table.Append();

@@ -49,7 +49,9 @@ class TVTRSQLInsert final : public TVTRSQLCommand {
   void ParseValues();
   // The SELECT from the current token on.
   void ParseSelect();
-  void InsertValues(TVTRTable& table);
+  // `same_shape`: the table is the kept component the last run wrote, its
+  // shape unchanged, so the targets that run found still hold.
+  void InsertValues(TVTRTable& table, bool same_shape);
   void InsertSelected(const TVTRQueryContext& query, TVTRTable& table);
   // The columns the SELECT gives when its text tells (one SELECT without
   // "*"); -1 otherwise.
@@ -65,4 +67,7 @@ class TVTRSQLInsert final : public TVTRSQLCommand {
 
   int32_t values_line_ = 0;
   int32_t values_column_ = 0;
+  // VALUES: the field each value went to in the last run that found them
+  // (empty until one did).
+  std::vector<int32_t> value_targets_;
 };

@@ -48,12 +48,14 @@ TVTRStatementTables::Kept* TVTRStatementTables::Find(const TVTRQueryContext& que
 }
 
 TVTRTable* TVTRStatementTables::Take(const TVTRQueryContext& query, const std::string& alias,
-                                     std::string_view table_name) {
+                                     std::string_view table_name, bool& same_shape) {
+  same_shape = false;
   if (Kept* kept = Find(query, alias, table_name)) {
     if (kept->in_use) return nullptr;
     TVTRTable* table = kept->table;
     try {
-      if (!RetakenAfterRelease(*table)) {
+      same_shape = RetakenAfterRelease(*table);
+      if (!same_shape) {
         table->Close();
         table->Open();
       }
@@ -113,7 +115,7 @@ TVTRTargetTable::TVTRTargetTable(const TVTRQueryContext& query, const std::strin
   // A table reached through another database component (another file's)
   // goes with that component, which the statement made for itself.
   if (query.Tables != nullptr && !in_memory && !query.InMemory && alias == query.DatabaseName) {
-    table_ = query.Tables->Take(query, alias, table_name);
+    table_ = query.Tables->Take(query, alias, table_name, same_shape_);
     if (table_ != nullptr) {
       tables_ = query.Tables;
       return;

@@ -41,7 +41,10 @@ class TVTRStatementTables final : public TComponent {
 
   // An open table component of the query's owner and session on the table
   // (engine text) of `alias`, taken back when kept; nil for one in use.
-  TVTRTable* Take(const TVTRQueryContext& query, const std::string& alias, std::string_view table_name);
+  // `same_shape` tells whether it is the kept component taken back with the
+  // object ID, fields, indexes and constraints it had when it was given.
+  TVTRTable* Take(const TVTRQueryContext& query, const std::string& alias, std::string_view table_name,
+                  bool& same_shape);
   // Ends a statement's use of a taken table: kept when it can be, else
   // closed and freed. A failure to let go frees it too, and raises.
   void Give(TVTRTable& table);
@@ -83,10 +86,14 @@ class TVTRTargetTable {
 
   TVTRTable& operator*() const { return *table_; }
   TVTRTable* operator->() const { return table_; }
+  // The statement's kept component, taken back unchanged in shape: its
+  // fields are those the statement's last run on it found.
+  bool SameShapeAsLastRun() const { return same_shape_; }
   void Finish();
 
  private:
   TVTRStatementTables* tables_ = nullptr;  // the table's keeper, when kept
   std::unique_ptr<TVTRTable> own_;
   TVTRTable* table_ = nullptr;
+  bool same_shape_ = false;
 };

@@ -1,9 +1,12 @@
 #include "engine/sql/nodes/ExprNodeParameter.h"
 
+#include <typeinfo>
+
 TVTRExprNodeParameter::TVTRExprNodeParameter(const TVTRVariant& bound)
     : TVTRExprNodeConst(bound), bound_(bound) {}
 
 void ReloadParameters(TVTRExprNode& node) {
-  if (auto* parameter = dynamic_cast<TVTRExprNodeParameter*>(&node)) parameter->Reload();
+  // The class is final: a type check finds its nodes without a cast's search.
+  if (typeid(node) == typeid(TVTRExprNodeParameter)) static_cast<TVTRExprNodeParameter&>(node).Reload();
   for (int32_t i = 0; i < node.OperandCount(); ++i) ReloadParameters(node.Operand(i));
 }

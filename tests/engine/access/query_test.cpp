@@ -3,6 +3,7 @@
 // result cursor it hands over and the master that feeds its parameters.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,13 +179,40 @@ TEST_F(Queries, APreparedQueryRunAgainHandsOverOnlyThatRunsValues) {
     EXPECT_DOUBLE_EQ(params[2].GetAsDouble(), 2.5);
   }
 
-  // A refused value runs nothing; the next run has its own values.
+  // A refused value runs nothing; the next run has its own values, also
+  // when they are those of the last run that ran.
   query_->ParamByName("a")->SetAsString("中");
   EXPECT_THROW(query_->ExecSQL(), EConvertError);
   EXPECT_EQ(RunCount(), 2u);
+  query_->ParamByName("a")->SetAsString("ที่สอง");
+  query_->ExecSQL();
+  EXPECT_EQ(LastRun().params[0].GetAsString(), Utf8ToCp874("ที่สอง"));
   query_->ParamByName("a")->SetAsString("third");
   query_->ExecSQL();
   EXPECT_EQ(LastRun().params[0].GetAsString(), "third");
+  EXPECT_DOUBLE_EQ(LastRun().params[2].GetAsDouble(), 2.5) << "a value unchanged since the last run";
+
+  // The same value as another type, and a number equal to the last but not
+  // the same, are handed over as what they are now.
+  query_->ParamByName("b")->SetAsFloat(0.0);
+  query_->ParamByName("c")->SetAsDate(EncodeDate(2024, 5, 17));
+  query_->ExecSQL();
+  query_->ParamByName("b")->SetAsFloat(-0.0);
+  query_->ParamByName("c")->SetAsDateTime(EncodeDate(2024, 5, 17));
+  query_->ExecSQL();
+  EXPECT_TRUE(std::signbit(LastRun().params[1].GetAsDouble()));
+  EXPECT_EQ(LastRun().params[2].DataType(), bdtDateTime);
+
+  // A value refused as the new type is converted again at the next run,
+  // whatever the value: here the last run's, now of the text parameter.
+  query_->ParamByName("b")->SetAsInteger(1);
+  query_->ExecSQL();
+  query_->ParamByName("b")->SetAsString("中");
+  EXPECT_THROW(query_->ExecSQL(), EConvertError);
+  query_->ParamByName("b")->SetValue(Variant(1));
+  query_->ExecSQL();
+  EXPECT_EQ(LastRun().params[1].DataType(), bdtString);
+  EXPECT_EQ(LastRun().params[1].GetAsString(), "1");
 
   // A new text with other names hands over those names only.
   query_->SQL().SetText("insert into t values (:b, :d)");
@@ -195,6 +223,13 @@ TEST_F(Queries, APreparedQueryRunAgainHandsOverOnlyThatRunsValues) {
   EXPECT_EQ(params[0].Name(), "b");
   EXPECT_EQ(params[1].Name(), "d");
   EXPECT_EQ(params[1].GetAsInteger(), 4);
+
+  // A parameter without a type where a typed one stood goes as an untyped NULL.
+  query_->SQL().SetText("insert into t values (:e, :d)");
+  query_->ExecSQL();
+  EXPECT_EQ(LastRun().params[0].Name(), "e");
+  EXPECT_TRUE(LastRun().params[0].IsNull());
+  EXPECT_EQ(LastRun().params[0].DataType(), bdtUnknown);
 }
 
 TEST_F(Queries, TextTheCodePageCannotHoldIsRefusedBeforeTheProcessorRuns) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/VTRExcept.h"
@@ -75,6 +78,49 @@ TEST(Value, EmptyTextLeavesTheValueNull) {
   EXPECT_TRUE(wide.IsNull());
 }
 
+// Text set over a value reuses only a buffer of its own of the right size,
+// and reads the new text (to its first zero byte) before the old goes.
+TEST(Value, TextSetOverAValueIsThatTextInABufferOfItsOwn) {
+  char lender[] = "abc";
+  struct Case {
+    const char* what;
+    std::function<void(TVTRVariant&)> before;
+    std::function<std::string_view(const TVTRVariant&)> text;
+    std::string expected;
+  };
+  const auto owned = [](const char* text) { return [text](TVTRVariant& value) { value.SetAsString(text); }; };
+  const auto fixed = [](std::string_view text) { return [text](const TVTRVariant&) { return text; }; };
+  const std::vector<Case> cases = {
+      {"same size", owned("abc"), fixed("xyz"), "xyz"},
+      {"longer", owned("abc"), fixed("a longer text"), "a longer text"},
+      {"shorter", owned("abcdef"), fixed("ab"), "ab"},
+      {"over a borrowed text",
+       [&](TVTRVariant& value) { value.SetBuffer(lender, 4, bdtString, TVTRBufferMode::Borrow); },
+       fixed("xyz"), "xyz"},
+      {"to the first zero byte", owned("abc"), fixed(std::string_view("ab\0cd", 5)), "ab"},
+      {"its own bytes, same size", owned("abcd"),
+       [](const TVTRVariant& value) { return std::string_view(reinterpret_cast<const char*>(value.Data()), 4); },
+       "abcd"},
+      {"part of its own bytes", owned("abcd"),
+       [](const TVTRVariant& value) { return std::string_view(reinterpret_cast<const char*>(value.Data()), 2); },
+       "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVTRVariant value(bdtString);
+    c.before(value);
+    value.SetAsString(c.text(value));
+    EXPECT_EQ(value.GetAsString(), c.expected);
+    EXPECT_EQ(value.Size(), static_cast<int32_t>(c.expected.size()) + 1);
+    EXPECT_FALSE(value.IsBorrowed());
+  }
+  EXPECT_STREQ(lender, "abc") << "a lender's bytes are never written";
+  TVTRVariant untyped;
+  untyped.SetAsString("t");
+  EXPECT_EQ(untyped.DataType(), bdtString);
+  EXPECT_EQ(untyped.GetAsString(), "t");
+}
+
 TEST(Value, BorrowsOrCopiesBuffers) {
   int32_t stored = 5;
   TVTRVariant borrowed;
@@ -104,6 +150,48 @@ TEST(Value, BorrowsOrCopiesBuffers) {
   EXPECT_EQ(7, target);
   EXPECT_EQ(20056, NativeErrorOf([&] { copy.CopyToBuffer(&target, 3); }));
   EXPECT_FALSE(TVTRVariant(bdtInteger).CopyToBuffer(&target, -1));
+}
+
+// A copy into a value that owns a buffer of the source's size reuses that
+// buffer: it still takes the source's type, null-ness and bytes, and stays
+// its own when the source changes.
+TEST(Value, ACopyOverAnOwnedValueIsTheSourcesOwnCopy) {
+  const auto integer = [](int32_t n) {
+    TVTRVariant value(bdtInteger);
+    value.SetAsInteger(n);
+    return value;
+  };
+  const auto single = [] {
+    TVTRVariant value(bdtSingle);
+    value.SetAsSingle(2.5f);
+    return value;
+  };
+  const auto text = [] {
+    TVTRVariant value(bdtString);
+    value.SetAsString("abc");
+    return value;
+  };
+  const auto null_integer = [] {
+    TVTRVariant value(bdtInteger);
+    value.SetAsInteger(9);
+    value.SetNull();
+    return value;
+  };
+  for (TVTRVariant source : {integer(8), single(), text(), null_integer()}) {
+    SCOPED_TRACE(source.DataType());
+    TVTRVariant copy = integer(7);
+    copy.Assign(source, true);
+    EXPECT_EQ(copy.DataType(), source.DataType());
+    ASSERT_EQ(copy.IsNull(), source.IsNull());
+    if (source.IsNull()) continue;
+    EXPECT_FALSE(copy.IsBorrowed());
+    ASSERT_EQ(copy.Size(), source.Size());
+    const std::vector<uint8_t> bytes(source.Data(), source.Data() + source.Size());
+    EXPECT_EQ(std::vector<uint8_t>(copy.Data(), copy.Data() + copy.Size()), bytes);
+    source.Clear();
+    source.SetBuffer("zzzz", 4, copy.DataType(), TVTRBufferMode::Copy);
+    EXPECT_EQ(std::vector<uint8_t>(copy.Data(), copy.Data() + copy.Size()), bytes);
+  }
 }
 
 TEST(Value, StreamImageIsFieldByFieldLittleEndian) {

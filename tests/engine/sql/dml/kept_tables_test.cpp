@@ -109,6 +109,11 @@ const std::vector<DdlCase> kDdlCases = {
      {"1|D1|1|-|-", "2|D2|2|-|-", "3|D3|2|-|-"}},
     {"ALTER TABLE Donate DROP (Donor)", "Donate", false, {"1|1", "2|2"}},
     {"ALTER TABLE Donate RENAME Donor TO Giver", "Donate", false, {"1|D1|1", "2|D2|2"}},
+    // The same column names in another order: each value goes to its column's new place.
+    {"ALTER TABLE Donate DROP (Donor); ALTER TABLE Donate ADD (Donor VARCHAR(20))",
+     "Donate",
+     true,
+     {"1|1|-", "2|2|-", "3|2|D3"}},
     {"CREATE UNIQUE INDEX ByAmount ON Donate (Amount)", "Donate", false, {"1|D1|1", "2|D2|2"}},
     {"DROP INDEX Donate.ByDonor", "Donate", true, {"1|D1|1", "2|D2|2", "3|D3|2"}},
 };

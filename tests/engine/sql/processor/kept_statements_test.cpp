@@ -117,8 +117,10 @@ TEST_F(KeptStatements, InsertsGiveWhatAFreshParseGivesWhateverTheValuesAndTheirK
           {"a value the column cannot take fails", {{"id", Integer(8)}, {"n", Text("not a number")}}},
           {"and the next one", {{"id", Integer(9)}, {"n", Float(0.25)}, {"d", Date(2000, 2, 29)}}},
           {"an integer id as text", {{"id", Text("10")}, {"t", Text("ten")}, {"n", Float(10)}}},
+          {"a text the code page cannot hold fails", {{"id", Integer(11)}, {"t", Text("中")}}},
+          {"the text of the run before it again", {{"id", Integer(12)}, {"t", Text("ten")}}},
       });
-  EXPECT_EQ(Rows("kept", "by_id").size(), 9u);
+  EXPECT_EQ(Rows("kept", "by_id").size(), 10u);
 }
 
 TEST_F(KeptStatements, UpdatesAndDeletesGiveWhatAFreshParseGives) {
