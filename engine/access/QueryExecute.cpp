@@ -18,7 +18,7 @@ namespace {
 
 // A typed parameter's value in the engine's form, of the engine's type
 // `type` for the parameter's: a time keeps its time of day, a BLOB its bytes
-// as they are, text goes to code page 874. A value already of that type is
+// as they are, text and memo text go to code page 874. A value already of that type is
 // only overwritten, so that a number goes into the buffer it has.
 void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType type) {
   if (param.IsNull() || engine.DataType() != type) engine.Clear(type);
@@ -30,6 +30,11 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType 
     case ftBlob: {
       const std::string bytes = param.Value().AsString();
       engine.SetBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), bdtBlob, TVTRBufferMode::Copy);
+      break;
+    }
+    case ftMemo: {
+      const std::string text = Utf8ToCp874(param.Value().AsString());
+      engine.SetBuffer(text.data(), static_cast<int32_t>(text.size()), bdtMemo, TVTRBufferMode::Copy);
       break;
     }
     default:

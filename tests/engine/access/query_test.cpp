@@ -131,7 +131,7 @@ TEST_F(Queries, RowsAffectedOutlivesTheProcessor) {
 }
 
 TEST_F(Queries, ParametersReachTheProcessorAsEngineValuesInTheirOrder) {
-  query_ = Query("insert into t values (:at, :picture, :never, :name, :amount, :day)");
+  query_ = Query("insert into t values (:at, :picture, :never, :name, :amount, :day, :note)");
   const TDateTime when = EncodeDate(2024, 5, 17) + EncodeTime(14, 30, 5, 250);
   const std::string bytes("\x00\xFF\x01 \xE0", 5);
   query_->ParamByName("at")->SetAsTime(when);
@@ -139,10 +139,11 @@ TEST_F(Queries, ParametersReachTheProcessorAsEngineValuesInTheirOrder) {
   query_->ParamByName("name")->SetAsString("สมชาย");
   query_->ParamByName("amount")->SetAsFloat(12.5);
   query_->ParamByName("day")->SetAsDate(EncodeDate(2024, 5, 17));
+  query_->ParamByName("note")->SetAsMemo("ทำบุญ\r\nวันพระ");
   query_->ExecSQL();
 
   const std::vector<TVTRSQLParam>& params = LastRun().params;
-  ASSERT_EQ(params.size(), 6u);
+  ASSERT_EQ(params.size(), 7u);
   EXPECT_EQ(params[0].Name(), "at");
   EXPECT_EQ(params[0].DataType(), bdtTime);
   EXPECT_EQ(params[0].GetAsMilliseconds(), ((14 * 60 + 30) * 60 + 5) * 1000 + 250) << "the time of day only";
@@ -154,6 +155,10 @@ TEST_F(Queries, ParametersReachTheProcessorAsEngineValuesInTheirOrder) {
   EXPECT_DOUBLE_EQ(params[4].GetAsDouble(), 12.5);
   EXPECT_EQ(params[5].DataType(), bdtDate);
   EXPECT_EQ(params[5].GetAsDate(), EncodeDate(2024, 5, 17));
+  EXPECT_EQ(params[6].DataType(), bdtMemo);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(params[6].Data()), params[6].Size()),
+            Utf8ToCp874("ทำบุญ\r\nวันพระ"))
+      << "memo text in code page 874, without a terminator";
 }
 
 TEST_F(Queries, APreparedQueryRunAgainHandsOverOnlyThatRunsValues) {

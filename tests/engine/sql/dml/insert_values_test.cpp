@@ -48,6 +48,9 @@ TEST_F(InsertValues, MemoTakesTheTextWithoutTerminatorBlobTheWholeValueLargeIntA
   query_->SQL().SetText("INSERT INTO t VALUES ('memo', 'xy', 5000000000, :d, NULL)");
   query_->ParamByName("d")->SetAsDateTime(EncodeDate(2024, 1, 31));
   query_->ExecSQL();
+  query_->SQL().SetText("INSERT INTO t (m, n) VALUES (:m, 2)");
+  query_->ParamByName("m")->SetAsMemo("ทำบุญ\r\nวันพระ");
+  query_->ExecSQL();
   auto t = Table("t");
   t->Open();
   EXPECT_EQ(t->FieldByName("m")->AsString(), "memo");
@@ -55,6 +58,9 @@ TEST_F(InsertValues, MemoTakesTheTextWithoutTerminatorBlobTheWholeValueLargeIntA
   EXPECT_EQ(t->FieldByName("l")->AsLargeInt(), 5000000000);
   EXPECT_EQ(t->FieldByName("d")->AsDateTime(), EncodeDate(2024, 1, 31));
   EXPECT_TRUE(t->FieldByName("n")->IsNull());
+  t->Next();
+  EXPECT_EQ(t->FieldByName("n")->AsInteger(), 2);
+  EXPECT_EQ(t->FieldByName("m")->AsString(), "ทำบุญ\r\nวันพระ") << "a memo parameter";
 }
 
 TEST_F(InsertValues, RefusedStatementsLeaveTheTableUnchanged) {
