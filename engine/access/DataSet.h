@@ -110,11 +110,28 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   void EndHandOver() { SetDBFlag(dbfHandedOver, false); }
   TIndexDefs& IndexDefs() { return index_defs_; }
   // The structure read at each open (the SQL engine fills them to create a
-  // table) and the one a restructure makes (a copy taken at each open).
-  TVTRAdvFieldDefs& AdvFieldDefs() { return adv_field_defs_; }
-  TVTRAdvIndexDefs& AdvIndexDefs() { return adv_index_defs_; }
-  TVTRAdvFieldDefs& RestructureAdvFieldDefs() { return restructure_adv_field_defs_; }
-  TVTRAdvIndexDefs& RestructureAdvIndexDefs() { return restructure_adv_index_defs_; }
+  // table) and the one a restructure makes: a copy of the structure read,
+  // taken when one of the four is first reached for change after the open
+  // (or moved at the close), so an open that nobody restructures copies
+  // nothing. The const forms only read and take no copy.
+  TVTRAdvFieldDefs& AdvFieldDefs() {
+    TakeRestructureCopies();
+    return adv_field_defs_;
+  }
+  TVTRAdvIndexDefs& AdvIndexDefs() {
+    TakeRestructureCopies();
+    return adv_index_defs_;
+  }
+  const TVTRAdvFieldDefs& AdvFieldDefs() const { return adv_field_defs_; }
+  const TVTRAdvIndexDefs& AdvIndexDefs() const { return adv_index_defs_; }
+  TVTRAdvFieldDefs& RestructureAdvFieldDefs() {
+    TakeRestructureCopies();
+    return restructure_adv_field_defs_;
+  }
+  TVTRAdvIndexDefs& RestructureAdvIndexDefs() {
+    TakeRestructureCopies();
+    return restructure_adv_index_defs_;
+  }
   // What a table hands the cursor to create a table.
   TVTRFieldDefs& EngineFieldDefs() { return engine_field_defs_; }
   TVTRIndexDefs& EngineIndexDefs() { return engine_index_defs_; }
@@ -252,8 +269,12 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   // DatabaseName, connected and with its reference count raised.
   TVTRDatabase* OpenSessionDatabase();
   // Reads the cursor's field definitions into FieldDefs, the engine field
-  // definitions and both extended field definition lists.
+  // definitions and the extended field definitions; the restructure copy
+  // follows when it is reached.
   void ReadFieldDefs(TVTRCursor& cursor);
+  // The index definitions read at an open, in their extended and dataset
+  // forms; the restructure copy follows when it is reached.
+  void ShowIndexDefs(const TVTRIndexDefs& engine_indexes);
   // The buffer of the current state's record (nullptr: none), which the
   // cursor is given before each record operation.
   TRecordBuffer CurrentRecordBuffer() const;
@@ -321,6 +342,11 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   bool FindRecord(bool restart, bool go_forward) override;
 
  private:
+  // Copies what is pending of the restructure definitions.
+  void TakeRestructureCopies() {
+    if (restructure_fields_pending_ || restructure_indexes_pending_) CopyRestructureDefs();
+  }
+  void CopyRestructureDefs();
   friend class TVTRBLOBStream;
 
   void Attach();
@@ -362,6 +388,10 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   // them while it opens, for its index definitions): the open's own read of
   // them would read the same again.
   bool field_defs_read_from_cursor_ = false;
+  // Whether the restructure definitions are still to be copied from the
+  // ones read at the last open.
+  bool restructure_fields_pending_ = false;
+  bool restructure_indexes_pending_ = false;
   // The record that the filter state shows.
   TRecordBuffer filter_buffer_ = nullptr;
   std::vector<int16_t> index_fields_;

@@ -171,6 +171,10 @@ void TVTRDataSet::InternalClose() {
   }
   BindFields(false);
   if (DefaultFields()) DestroyFields();
+  // What was read becomes the restructure copy still pending.
+  if (restructure_fields_pending_) std::swap(restructure_adv_field_defs_, adv_field_defs_);
+  if (restructure_indexes_pending_) std::swap(restructure_adv_index_defs_, adv_index_defs_);
+  restructure_fields_pending_ = restructure_indexes_pending_ = false;
   adv_field_defs_.Clear();
   adv_index_defs_.Clear();
   engine_field_defs_.Clear();
@@ -204,7 +208,19 @@ void TVTRDataSet::ReadFieldDefs(TVTRCursor& cursor) {
     engine_field_defs_.AssignDistinct(cursor.FieldDefs);
   EngineDefsToFieldDefs(cursor.FieldDefs, cursor.ConstraintDefs, FieldDefs());
   EngineDefsToAdvFieldDefs(cursor.FieldDefs, cursor.TableFieldDefs, cursor.ConstraintDefs, adv_field_defs_);
-  restructure_adv_field_defs_.Assign(adv_field_defs_);
+  restructure_fields_pending_ = true;
+}
+
+void TVTRDataSet::ShowIndexDefs(const TVTRIndexDefs& engine_indexes) {
+  EngineIndexDefsToAdvIndexDefs(engine_indexes, adv_index_defs_);
+  AdvIndexDefsToIndexDefs(adv_index_defs_, IndexDefs());
+  restructure_indexes_pending_ = true;
+}
+
+void TVTRDataSet::CopyRestructureDefs() {
+  if (restructure_fields_pending_) restructure_adv_field_defs_.Assign(adv_field_defs_);
+  if (restructure_indexes_pending_) restructure_adv_index_defs_.Assign(adv_index_defs_, false);
+  restructure_fields_pending_ = restructure_indexes_pending_ = false;
 }
 
 TRecordBuffer TVTRDataSet::AllocRecordBuffer() {

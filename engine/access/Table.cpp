@@ -119,9 +119,7 @@ void TVTRTable::UpdateIndexDefs() {
       temporary = OpenTableCursor();
       cursor = temporary.get();
     }
-    EngineIndexDefsToAdvIndexDefs(cursor->GetIndexDefs(), AdvIndexDefs());
-    AdvIndexDefsToIndexDefs(AdvIndexDefs(), IndexDefs());
-    RestructureAdvIndexDefs().Assign(AdvIndexDefs(), false);
+    ShowIndexDefs(cursor->GetIndexDefs());
   });
 }
 

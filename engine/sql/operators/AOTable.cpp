@@ -1,5 +1,7 @@
 #include "engine/sql/operators/AOTable.h"
 
+#include <utility>
+
 #include "engine/access/Database.h"
 #include "engine/access/EngineError.h"
 #include "engine/access/EngineRuntime.h"
@@ -47,7 +49,7 @@ TVTRAOTable::TVTRAOTable(const std::string& table_name, const std::string& passw
       throw EVTRException(20225, "Table is locked");
     throw EVTRException::CreateFmt(10303, "Cannot open table %s, InMemory = %d", table_name, in_memory ? 1 : 0);
   }
-  const TVTRAdvFieldDefs& fields = table.AdvFieldDefs();
+  const TVTRAdvFieldDefs& fields = std::as_const(table).AdvFieldDefs();
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     const TVTRAdvFieldDef& field = fields.GetItem(i);
     TVTRFieldLink& column = Columns.emplace_back();

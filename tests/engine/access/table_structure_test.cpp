@@ -8,7 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/DataTypes.h"
@@ -89,6 +91,87 @@ TEST_F(TableStructure, ATableWithEveryColumnTypeReadsBackItsDefinitions) {
     EXPECT_EQ(def.DescFields(), c.desc_fields);
     EXPECT_EQ(def.CaseInsFields(), c.case_ins_fields);
   }
+}
+
+// The parts of the extended definitions a restructure works from.
+struct ShownField {
+  std::string name;
+  TVTRAdvancedDataType type;
+  int32_t size;
+  bool required;
+  bool operator==(const ShownField&) const = default;
+};
+struct ShownIndex {
+  std::string name;
+  std::string fields;
+  uint8_t options;
+  std::string desc_fields;
+  std::string case_ins_fields;
+  bool operator==(const ShownIndex&) const = default;
+};
+
+void PrintTo(const ShownField& field, std::ostream* out) {
+  *out << field.name << " type " << field.type << " size " << field.size << (field.required ? " required" : "");
+}
+
+void PrintTo(const ShownIndex& index, std::ostream* out) {
+  *out << index.name << " on " << index.fields << " options " << int{index.options} << " desc " << index.desc_fields
+       << " case-ins " << index.case_ins_fields;
+}
+
+std::vector<ShownField> Shown(const TVTRAdvFieldDefs& items) {
+  std::vector<ShownField> shown;
+  for (int32_t i = 0; i < items.GetCount(); ++i) {
+    const TVTRAdvFieldDef& item = items.GetItem(i);
+    shown.push_back({item.Name, item.DataType, item.Size, item.Required});
+  }
+  return shown;
+}
+
+std::vector<ShownIndex> Shown(const TVTRAdvIndexDefs& items) {
+  std::vector<ShownIndex> shown;
+  for (int32_t i = 0; i < items.GetCount(); ++i) {
+    const TVTRAdvIndexDef& item = items.GetItem(i);
+    shown.push_back({item.Name, item.Fields, item.Options, item.DescFields, item.CaseInsFields});
+  }
+  return shown;
+}
+
+TEST_F(TableStructure, TheRestructureDefinitionsAreThoseTheLastOpenReadUntilTheyAreChanged) {
+  const std::string thai_name = "\xAA\xD7\xE8\xCD";  // a donor's name in Thai, code page 874
+  const std::vector<ShownField> fields = {{"ID", adtInteger, 0, true},
+                                          {thai_name, adtString, 30, false},
+                                          {"Given", adtDate, 0, false}};
+  const std::vector<ShownIndex> indexes = {{"ByID", "ID", kIndexUniqueBit, "", ""},
+                                           {"ByNameDown", thai_name + ";Given", 0, thai_name, thai_name}};
+  {
+    auto table = Table("Gifts");
+    for (const ShownField& field : fields) Column(*table, field.name, field.type, field.size).Required = field.required;
+    for (const ShownIndex& index : indexes)
+      table->AdvIndexDefs().AppendIndexDef(index.name, index.fields, index.options, false, index.desc_fields,
+                                           index.case_ins_fields, "");
+    table->CreateTable();
+  }
+  auto table = Table("Gifts");
+  table->Open();
+  EXPECT_EQ(Shown(std::as_const(*table).AdvFieldDefs()), fields);
+  EXPECT_EQ(Shown(std::as_const(*table).AdvIndexDefs()), indexes);
+  // A change of what the open read leaves the restructure copy as it was read.
+  table->AdvFieldDefs().GetItem(1).Name = "Changed";
+  table->AdvIndexDefs().Clear();
+  EXPECT_EQ(Shown(table->RestructureAdvFieldDefs()), fields);
+  EXPECT_EQ(Shown(table->RestructureAdvIndexDefs()), indexes);
+
+  // A restructure's change lasts until the next open, which reads afresh,
+  // whether or not the definitions were looked at before its close.
+  table->RestructureAdvFieldDefs().Delete("Given");
+  table->RestructureAdvIndexDefs().Clear();
+  table->Close();
+  table->Open();
+  table->Close();
+  EXPECT_EQ(Shown(table->RestructureAdvFieldDefs()), fields);
+  EXPECT_EQ(Shown(table->RestructureAdvIndexDefs()), indexes);
+  EXPECT_EQ(table->AdvFieldDefs().GetCount(), 0) << "a closed table shows no definitions read";
 }
 
 TEST_F(TableStructure, RefusedDefinitionsCreateNothing) {
