@@ -146,7 +146,7 @@ void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVT
   target.SessionName = result.SessionName();
   target.InMemory = false;
   TVTRTargetTable table(target, result.DatabaseName(), Utf8ToCp874(result.TableName()), result.InMemory());
-  PrepareChanges(*table);
+  PrepareChanges(*table, table.SameShapeAsLastRun());
   RunStatementChange(*table->Handle(), 20223, [&] {
     for (const TBookmark& row : rows) {
       table->GotoBookmark(row);
