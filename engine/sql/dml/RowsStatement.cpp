@@ -168,7 +168,9 @@ void TVTRSQLRowsStatement::EndSelect() {
     Select->Root.reset();
     throw;
   }
-  // Every later run reads its rows whole: its search collects them at once.
+  // Every later run reads its rows whole: its search collects them at
+  // once, before the first row is read.
   Select->Root->ReadsEveryRow = true;
+  Select->Root->CollectsBeforeFirst = true;
   selection_kept_ = true;
 }
