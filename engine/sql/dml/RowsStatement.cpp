@@ -146,7 +146,7 @@ void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVT
   target.SessionName = result.SessionName();
   target.InMemory = false;
   TVTRTargetTable table(target, result.DatabaseName(), Utf8ToCp874(result.TableName()), result.InMemory());
-  PrepareChanges(*table);
+  PrepareChanges(*table, table.SameShapeAsLastRun());
   RunStatementChange(*table->Handle(), 20223, [&] {
     for (const TBookmark& row : rows) {
       table->GotoBookmark(row);
@@ -168,7 +168,9 @@ void TVTRSQLRowsStatement::EndSelect() {
     Select->Root.reset();
     throw;
   }
-  // Every later run reads its rows whole: its search collects them at once.
+  // Every later run reads its rows whole: its search collects them at
+  // once, before the first row is read.
   Select->Root->ReadsEveryRow = true;
+  Select->Root->CollectsBeforeFirst = true;
   selection_kept_ = true;
 }

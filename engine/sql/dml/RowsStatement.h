@@ -46,8 +46,10 @@ class TVTRSQLRowsStatement : public TVTRSQLCommand {
   void StartSelect();
   // Parses Select from the first token of SelectLexer.
   void ParseSelect();
-  // Readies the second component, open, before any row changes.
-  virtual void PrepareChanges(TVTRTable& table) {}
+  // Readies the second component, open, before any row changes;
+  // `same_shape`: it is the statement's kept component, taken back with the
+  // shape its last run found (TVTRTargetTable::SameShapeAsLastRun).
+  virtual void PrepareChanges(TVTRTable& table, bool same_shape) {}
   // Changes or deletes the table's current row.
   virtual void ChangeRow(TVTRTable& table) = 0;
 

@@ -1,5 +1,7 @@
 #include "engine/sql/dml/UpdateStatement.h"
 
+#include <utility>
+
 #include "engine/access/Table.h"
 #include "engine/sql/dml/AssignValue.h"
 #include "engine/sql/processor/StatementWords.h"
@@ -80,10 +82,13 @@ void TVTRSQLUpdate::ReloadParameters() {
   for (const auto& value : Values) value->ReloadParameters();
 }
 
-void TVTRSQLUpdate::PrepareChanges(TVTRTable& table) {
+void TVTRSQLUpdate::PrepareChanges(TVTRTable& table, bool same_shape) {
+  if (same_shape && !targets_.empty()) return;
   targets_.clear();
+  std::vector<int32_t> targets;
   for (const std::string& name : FieldNames)
-    targets_.push_back(table.Fields().IndexOf(table.FieldByName(Cp874ToUtf8(name))));
+    targets.push_back(table.Fields().IndexOf(table.FieldByName(Cp874ToUtf8(name))));
+  targets_ = std::move(targets);
 }
 
 void TVTRSQLUpdate::ChangeRow(TVTRTable& table) {

@@ -27,12 +27,13 @@ class TVTRSQLUpdate final : public TVTRSQLRowsStatement {
  private:
   void ParseAssignments();
   // A SET column the table lacks raises "Field '%s' not found" here,
-  // before any row changes.
-  void PrepareChanges(TVTRTable& table) override;
+  // before any row changes. The columns are resolved by name again unless
+  // the table is the kept one of the last run, its shape unchanged.
+  void PrepareChanges(TVTRTable& table, bool same_shape) override;
   // Every SET value is computed from the row as it was before the change.
   void ChangeRow(TVTRTable& table) override;
 
-  std::vector<int32_t> targets_;  // the visible field of each SET column
+  std::vector<int32_t> targets_;  // the visible field of each SET column; empty until found
   TToken table_token_;
   TToken alias_token_;
   bool memory_written_ = false;

@@ -145,6 +145,10 @@ class TVTRAO {
   // The parent reads every row the node gives: a filtered stored table
   // then collects its rows in one search before they are walked.
   bool ReadsEveryRow = false;
+  // With ReadsEveryRow: the rows are collected before the first is read,
+  // which then comes from the collection (a row selection walked whole
+  // once); otherwise the first is searched for and the collection follows.
+  bool CollectsBeforeFirst = false;
   std::unique_ptr<TVTRTable> ResultTable;
   std::vector<int32_t> SelectedColumns;
   bool LeftIsNull = false;

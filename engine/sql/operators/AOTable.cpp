@@ -96,13 +96,16 @@ void TVTRAOTable::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_curs
     ResultTable->SetFilterExpression(Filter.get(), outer_ao, outer_cursor);
     passes_one_record_at_most_ =
         Filter->Root() != nullptr && FilterPassesOneRecordAtMost(*Filter->Root(), *ResultTable->Handle());
+    // Asking for the count or the record number collects the rows the
+    // filter leaves in one search (under one read of a multi-user file);
+    // each later step reads that collection instead of planning a search
+    // of its own.
+    const bool collects_first = ReadsEveryRow && CollectsBeforeFirst;
+    if (collects_first) (void)ResultTable->Handle()->GetRecordCount();
     // A parent reads the rows from its own First, so the node searches
     // here only for a result handed out as it is, or to collect the rows.
     if (is_root || ReadsEveryRow) ResultTable->First();
-    // Asking for the record number collects the rows the filter leaves in
-    // one search (under one read of a multi-user file); each later step
-    // reads that collection instead of planning a search of its own.
-    if (ReadsEveryRow && !ResultTable->Eof()) (void)ResultTable->Handle()->GetRecNo();
+    if (ReadsEveryRow && !collects_first && !ResultTable->Eof()) (void)ResultTable->Handle()->GetRecNo();
   }
   TVTRAO::Execute(is_root, outer_ao, outer_cursor);
 }

@@ -74,8 +74,21 @@ class KeptTables : public DmlTest {
     return changer_->RowsAffected();
   }
 
-  // The kept INSERT's next run after the DDL of `c`: it adds its row, or fails as a new query's run does.
-  void ExpectTheNextRunAfter(const DdlCase& c);
+  // Runs the prepared UPDATE for donation `id`: empty, or the error's message.
+  static std::string ChangeOrError(TVTRQuery& changer, int32_t id, double amount) {
+    try {
+      changer.ParamByName("id")->SetAsInteger(id);
+      changer.ParamByName("amount")->SetAsFloat(amount);
+      changer.ExecSQL();
+    } catch (const Exception& error) {
+      return error.Message();
+    }
+    return {};
+  }
+
+  // The next runs of the kept INSERT and then of the kept UPDATE after the
+  // DDL of `c`: each changes its row, or fails as a new query's run does.
+  void ExpectTheNextRunsAfter(const DdlCase& c);
 
   int32_t Remove(int32_t id) {
     remover_->ParamByName("id")->SetAsInteger(id);
@@ -88,46 +101,58 @@ class KeptTables : public DmlTest {
   std::unique_ptr<TVTRQuery> remover_ = Prepared("DELETE FROM Donate WHERE ID = :id", &form_);
 };
 
-// A DDL statement and what the prepared INSERT's next run must find.
+// A DDL statement and what the next runs of the prepared INSERT (adding
+// donation 3) and UPDATE (setting donation 1's amount to 4) must find.
 struct DdlCase {
   const char* ddl;
   const char* table;              // where the rows are afterwards
   bool next_run_adds;             // else it fails as a new query's run does
-  std::vector<std::string> rows;  // of `table` after the next run
+  bool next_update_changes;       // likewise
+  std::vector<std::string> rows;  // of `table` after the next runs
 };
 
 const std::vector<DdlCase> kDdlCases = {
-    {"DROP TABLE Donate", nullptr, false, {}},
-    {"RENAME TABLE Donate TO Gift", "Gift", false, {"1|D1|1", "2|D2|2"}},
+    {"DROP TABLE Donate", nullptr, false, false, {}},
+    {"RENAME TABLE Donate TO Gift", "Gift", false, false, {"1|D1|1", "2|D2|2"}},
     {"ALTER TABLE Donate ADD (Note VARCHAR(10) DEFAULT 'n')",
      "Donate",
      true,
-     {"1|D1|1|n", "2|D2|2|n", "3|D3|2|n"}},
+     true,
+     {"1|D1|4|n", "2|D2|2|n", "3|D3|2|n"}},
     {"ALTER TABLE Donate ADD (Memo BLOB, Note VARCHAR(200))",
      "Donate",
      true,
-     {"1|D1|1|-|-", "2|D2|2|-|-", "3|D3|2|-|-"}},
-    {"ALTER TABLE Donate DROP (Donor)", "Donate", false, {"1|1", "2|2"}},
-    {"ALTER TABLE Donate RENAME Donor TO Giver", "Donate", false, {"1|D1|1", "2|D2|2"}},
+     true,
+     {"1|D1|4|-|-", "2|D2|2|-|-", "3|D3|2|-|-"}},
+    {"ALTER TABLE Donate DROP (Donor)", "Donate", false, true, {"1|4", "2|2"}},
+    {"ALTER TABLE Donate RENAME Donor TO Giver", "Donate", false, true, {"1|D1|4", "2|D2|2"}},
     // The same column names in another order: each value goes to its column's new place.
     {"ALTER TABLE Donate DROP (Donor); ALTER TABLE Donate ADD (Donor VARCHAR(20))",
      "Donate",
      true,
-     {"1|1|-", "2|2|-", "3|2|D3"}},
-    {"CREATE UNIQUE INDEX ByAmount ON Donate (Amount)", "Donate", false, {"1|D1|1", "2|D2|2"}},
-    {"DROP INDEX Donate.ByDonor", "Donate", true, {"1|D1|1", "2|D2|2", "3|D3|2"}},
+     true,
+     {"1|4|-", "2|2|-", "3|2|D3"}},
+    {"CREATE UNIQUE INDEX ByAmount ON Donate (Amount)", "Donate", false, true, {"1|D1|4", "2|D2|2"}},
+    {"DROP INDEX Donate.ByDonor", "Donate", true, true, {"1|D1|4", "2|D2|2", "3|D3|2"}},
 };
 
 // The amount of the next run: 2 again, so that a new unique index on Amount refuses it.
 constexpr double kNextAmount = 2;
 
-void KeptTables::ExpectTheNextRunAfter(const DdlCase& c) {
+void KeptTables::ExpectTheNextRunsAfter(const DdlCase& c) {
   const std::string next = Add(*adder_, 3, kNextAmount);
   if (c.next_run_adds) {
     EXPECT_EQ(next, "");
   } else {
     EXPECT_NE(next, "");
     EXPECT_EQ(next, AddAnew(3, kNextAmount));
+  }
+  const std::string next_update = ChangeOrError(*changer_, 1, 4);
+  if (c.next_update_changes) {
+    EXPECT_EQ(next_update, "");
+  } else {
+    EXPECT_NE(next_update, "");
+    EXPECT_EQ(next_update, ChangeOrError(*Prepared(kChangeAmount, &form_), 1, 4));
   }
   if (c.table != nullptr) EXPECT_EQ(Rows(c.table, "ByID"), c.rows);
 }
@@ -137,7 +162,7 @@ TEST_F(KeptTables, DdlOfTheSameSessionWorksBetweenRunsAndTheNextRunSeesIt) {
     SCOPED_TRACE(c.ddl);
     StartWithTwoRows();
     EXPECT_EQ(ErrorOf(c.ddl), "");
-    ExpectTheNextRunAfter(c);
+    ExpectTheNextRunsAfter(c);
   }
 }
 
@@ -150,7 +175,7 @@ TEST_F(KeptTables, DdlOfAnotherProcessWorksBetweenRunsAndTheNextRunSeesIt) {
     StartWithTwoRows();
     other.Send(c.ddl);
     EXPECT_EQ(other.Answer(), "ok");
-    ExpectTheNextRunAfter(c);
+    ExpectTheNextRunsAfter(c);
   }
 }
 
@@ -165,6 +190,18 @@ const std::vector<const char*> kSelectionDdl = {
     "RENAME TABLE Donate TO Gift; CREATE TABLE Donate (Amount FLOAT, Donor VARCHAR(20), ID INTEGER, "
     "UNIQUE INDEX ByID (ID)); INSERT INTO Donate (ID, Donor, Amount) VALUES (2, 'new', 7)",
 };
+
+// A run that failed on its second SET column keeps nothing of its first:
+// the next run on the same kept table fails the same way and changes nothing.
+TEST_F(KeptTables, AnUpdateOfAMissingColumnFailsAgainOnTheNextRun) {
+  StartWithTwoRows();
+  auto changer = Prepared("UPDATE Donate SET Amount = :amount, Nope = 0 WHERE ID = :id", &form_);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(ChangeOrError(*changer, 1, 4), "Field 'Nope' not found");
+  }
+  EXPECT_EQ(Rows("Donate", "ByID"), (std::vector<std::string>{"1|D1|1", "2|D2|2"}));
+}
 
 TEST_F(KeptTables, UpdatesAndDeletesAfterDdlDoWhatQueriesOpeningTheirTableAnewDo) {
   // The run's error or count, then the rows Donate holds.
