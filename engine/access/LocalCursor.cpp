@@ -356,7 +356,7 @@ void TVTRLocalCursor::FreeRecordBuffer(uint8_t*& record) {
 int64_t TVTRLocalCursor::GetRecordCount() {
   TVTRTableData& table = OpenedTable(20151, "Pointer is nil");
   TVTRDatabaseDataGuard guard(table.Database);
-  return table.GetRecordCount(*this);
+  return disk_table_ ? disk_table_->CountCursorRecords(*this) : table.GetRecordCount(*this);
 }
 
 TVTRGetRecordResult TVTRLocalCursor::GetRecord(TVTRFetchMode mode) {

@@ -86,13 +86,14 @@ void TVTRDiskTableData::AutoRollback(int32_t session_id, bool in_transaction) {
 bool TVTRDiskTableData::LockTable(int32_t session_id, TVTRTableLockType type, int32_t tries,
                                   int32_t delay_ms) {
   if (!Database.MultiUser) return true;
-  const bool read_held = ReadHeldSince(session_id).has_value();
+  const bool read_held = CurrentReadHold(session_id) != nullptr;
   // Made room for first, so that nothing can fail once the lock is taken.
   const auto slot = static_cast<size_t>(session_id);
-  if (session_id >= 0 && read_hold_since_.size() <= slot) read_hold_since_.resize(slot + 1);
+  if (session_id >= 0 && read_holds_.size() <= slot) read_holds_.resize(slot + 1);
   if (!DiskDatabase().TableLockManager->LockTable(*LocksFile, session_id, type, tries, delay_ms))
     return false;
-  if (!read_held && HoldsReadInArea(session_id)) read_hold_since_[slot] = PageManager->CounterReads();
+  if (!read_held && HoldsReadInArea(session_id))
+    read_holds_[slot] = ReadHold{PageManager->CounterReads(), ++read_holds_begun_};
   return true;
 }
 
@@ -102,12 +103,23 @@ bool TVTRDiskTableData::HoldsReadInArea(int32_t session_id) const {
       .HasCoveringLockInArea(LocksFile->StartPage(), tltRead);
 }
 
-std::optional<int64_t> TVTRDiskTableData::ReadHeldSince(int32_t session_id) const {
+const TVTRDiskTableData::ReadHold* TVTRDiskTableData::CurrentReadHold(int32_t session_id) const {
   const auto slot = static_cast<size_t>(session_id);
-  if (!Database.MultiUser || slot >= read_hold_since_.size() || !HoldsReadInArea(session_id))
-    return std::nullopt;
-  // A hold that began before this table object was loaded has no count.
-  return read_hold_since_[slot];
+  if (!Database.MultiUser || slot >= read_holds_.size() || !read_holds_[slot] || !HoldsReadInArea(session_id))
+    return nullptr;
+  return &*read_holds_[slot];
+}
+
+std::optional<int64_t> TVTRDiskTableData::ReadHeldSince(int32_t session_id) const {
+  const ReadHold* hold = CurrentReadHold(session_id);
+  if (hold == nullptr) return std::nullopt;
+  return hold->counter_reads_since;
+}
+
+std::optional<int64_t> TVTRDiskTableData::ReadHoldNumber(int32_t session_id) const {
+  const ReadHold* hold = CurrentReadHold(session_id);
+  if (hold == nullptr) return std::nullopt;
+  return hold->number;
 }
 
 bool TVTRDiskTableData::UnlockTable(int32_t session_id, TVTRTableLockType type, bool only_if_held) {

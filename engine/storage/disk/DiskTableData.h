@@ -59,6 +59,9 @@ class TVTRDiskTableData : public TVTRTableData {
   // In single-user mode nothing but this process writes the file, so the
   // counters in memory serve the session whose view of the file they were
   // last loaded from or saved to, until they change or that view is rolled back.
+  // In multi-user mode they serve it so only while the session's slot keeps
+  // the read hold (see ReadHeldSince) under which they were loaded or saved:
+  // no other process commits to the table during that hold.
   void LoadMostUpdated(int32_t session_id);
   void SaveMostUpdated(int32_t session_id);
   // The counters in memory are about to change: they match the file again
@@ -148,6 +151,9 @@ class TVTRDiskTableData : public TVTRTableData {
   void SetNaturalRecNo(TVTRCursor& cursor, int64_t rec_no) override;
   int64_t GetNaturalRecNo(TVTRCursor& cursor) override;
   int64_t GetTableRecordCount(TVTRCursor& cursor) override;
+  // The records the cursor sees (GetRecordCount), counted in multi-user mode
+  // under one read bracket with the counters and temporary indexes current.
+  int64_t CountCursorRecords(TVTRCursor& cursor);
   int32_t UnlistedRecordPageCount(TVTRCursor& cursor) override;
   int64_t GetLastAutoincValue(int32_t session_id, int32_t field_no) override;
   // Reloads the counters the rollback may have taken back.
@@ -214,11 +220,30 @@ class TVTRDiskTableData : public TVTRTableData {
   // change count before its record was written.
   std::optional<TVTRRecordBlobWrite> pending_blobs_;
   int32_t change_count_before_ = 0;
-  // The session whose view of the counters file the counters in memory hold.
-  std::optional<int32_t> counters_view_;
-  // Per slot: the page manager's count of change-counter reads when the slot
-  // last began to hold, in the lock area, a lock under which it reads the
-  // table (read, transaction write, write or exclusive). Valid only while
-  // that hold lasts; every hold begins through LockTable.
-  std::vector<std::optional<int64_t>> read_hold_since_;
+  // The session whose view of the counters file the counters in memory hold,
+  // and the number of the read hold it kept when they were loaded or saved.
+  struct CountersView {
+    int32_t session_id = 0;
+    std::optional<int64_t> read_hold;
+  };
+  std::optional<CountersView> counters_view_;
+  // A slot's unbroken hold, in the lock area, of a lock under which it reads
+  // the table (read, transaction write, write or exclusive): the page
+  // manager's count of change-counter reads when it began, and its number
+  // among the holds this object saw begin.
+  struct ReadHold {
+    int64_t counter_reads_since = 0;
+    int64_t number = 0;
+  };
+  // The session's read hold while it lasts; none for a hold that began
+  // before this object was loaded.
+  const ReadHold* CurrentReadHold(int32_t session_id) const;
+  std::optional<int64_t> ReadHoldNumber(int32_t session_id) const;
+  // Whether the counters in memory stand for the session's view of the file.
+  bool CountersCurrentFor(int32_t session_id) const;
+
+  // Per slot: the read hold it last began. Valid only while that hold lasts;
+  // every hold begins through LockTable.
+  std::vector<std::optional<ReadHold>> read_holds_;
+  int64_t read_holds_begun_ = 0;
 };

@@ -104,12 +104,18 @@ void TVTRDiskTableData::SaveMostUpdated(int32_t session_id) {
   // A write cut short leaves the file's content unknown.
   counters_view_.reset();
   MostUpdatedFile->WriteFile(session_id, image.data(), 0, cmNone, offset);
-  counters_view_ = session_id;
+  counters_view_ = CountersView{session_id, ReadHoldNumber(session_id)};
+}
+
+bool TVTRDiskTableData::CountersCurrentFor(int32_t session_id) const {
+  if (!counters_view_ || counters_view_->session_id != session_id) return false;
+  if (!Database.MultiUser) return true;
+  return counters_view_->read_hold && counters_view_->read_hold == ReadHoldNumber(session_id);
 }
 
 void TVTRDiskTableData::LoadMostUpdated(int32_t session_id) {
   if (!MostUpdatedFile) throw EVTRException(20176, "Pointer is nil");
-  if (!Database.MultiUser && counters_view_ == session_id) return;
+  if (CountersCurrentFor(session_id)) return;
   counters_view_.reset();
   const int32_t size = MostUpdatedFile->GetUncompressedSize(session_id);
   // Checked before the buffer is made; the readers refuse what is too short.
@@ -120,5 +126,5 @@ void TVTRDiskTableData::LoadMostUpdated(int32_t session_id) {
   int32_t offset = 0;
   FieldManager->LoadAutoincValues(image, offset);
   DiskRecords().LoadCounters(image, offset);
-  counters_view_ = session_id;
+  counters_view_ = CountersView{session_id, ReadHoldNumber(session_id)};
 }

@@ -112,6 +112,15 @@ int64_t TVTRDiskTableData::GetTableRecordCount(TVTRCursor& cursor) {
   });
 }
 
+int64_t TVTRDiskTableData::CountCursorRecords(TVTRCursor& cursor) {
+  if (!Database.MultiUser) return GetRecordCount(cursor);
+  return Bracketed(cursor, 20218, [&] {
+    LoadMostUpdated(SessionOf(&cursor));
+    IndexManager->RebuildTemporaryIndexes(cursor);
+    return GetRecordCount(cursor);
+  });
+}
+
 int32_t TVTRDiskTableData::UnlistedRecordPageCount(TVTRCursor& cursor) {
   TVTRDatabaseDataGuard lock(Database);
   return static_cast<int32_t>(DiskRecords().UnlistedPages(SessionOf(&cursor)).size());

@@ -153,6 +153,38 @@ TEST_F(TwoProcesses, ReadsUnderAKeptReadLockCheckTheCounterOnceAndSeeCommitsMade
   EXPECT_GT(reads.Take(), 0) << "a read under no kept lock checks the counter";
 }
 
+// The table's counters read under a kept read lock stand until it is given
+// back; read again under a new lock, or under none, they show the rows the
+// other process inserted meanwhile.
+TEST_F(TwoProcesses, CountersReadUnderAKeptReadLockShowInsertsMadeAfterItIsGivenBack) {
+  TVTRLocalCursor& cursor = donations_->Cursor();
+  ASSERT_TRUE(cursor.LockTable(tltRead, 1, 0));
+  EXPECT_EQ(cursor.GetRecordCount(), 1);
+  EXPECT_EQ(cursor.GetRecordCount(), 1);
+  ASSERT_TRUE(cursor.UnlockTable(tltRead, false));
+
+  EXPECT_EQ(Ask("insert 2 Somchai 50"), "0");
+  ASSERT_TRUE(cursor.LockTable(tltRead, 1, 0));
+  EXPECT_EQ(cursor.GetRecordCount(), 2) << "inserted before the lock was taken again";
+  ASSERT_TRUE(cursor.UnlockTable(tltRead, false));
+
+  for (int32_t id = 3; id <= 4; ++id) {
+    EXPECT_EQ(Ask("insert " + std::to_string(id) + " Malee 60"), "0");
+    EXPECT_EQ(cursor.GetRecordCount(), id) << "inserted between two counts under no kept lock";
+  }
+}
+
+// A filtered count reads the table under one read lock with its counters
+// current, so it counts what the other process committed since the last one.
+TEST_F(TwoProcesses, AFilteredCountCountsTheOtherProcessesCommittedInserts) {
+  ASSERT_EQ(donations_->Insert({2, "Anan", 100}), kResultOK);
+  TVTRLocalCursor& cursor = donations_->Cursor();
+  cursor.OnFilterRecord = [](const uint8_t*) { return true; };
+  EXPECT_EQ(cursor.GetRecordCount(), 2);
+  EXPECT_EQ(Ask("insert 3 Somchai 50"), "0");
+  EXPECT_EQ(cursor.GetRecordCount(), 3);
+}
+
 TEST_F(TwoProcesses, ATransactionsInsertsShowOnlyAfterItsCommit) {
   EXPECT_EQ(Ask("start"), "ok");
   EXPECT_EQ(Ask("insert 5 Somchai 50"), "0");
