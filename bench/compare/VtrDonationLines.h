@@ -86,12 +86,9 @@ class VtrEngine::DonationLines {
   }
 
   Checksum Update(const std::vector<int32_t>& bill_ids, int32_t offset) {
-    // The shown lines keep the table object whose trace sees the searches
-    // of the statements' own components.
-    TVTRTable donate(&owner_);
-    Show(donate);
-    TVTRSearchTrace trace;
-    static_cast<TVTRLocalCursor*>(donate.Handle())->TableData->SearchTrace = &trace;
+    // The window shows the donation's lines meanwhile, so the table stays open.
+    TVTRTable shown_lines(&owner_);
+    Show(shown_lines);
     Prepare(kEditDonationLine);
     Checksum changed;
     for (const int32_t bill_id : bill_ids) {
@@ -102,15 +99,28 @@ class VtrEngine::DonationLines {
       if (query_.RowsAffected() != 1) throw std::runtime_error("bill_id " + std::to_string(bill_id) + " not updated");
       changed.Add(line.total, static_cast<int64_t>(line.accessory_name.size()));
     }
-    static_cast<TVTRLocalCursor*>(donate.Handle())->TableData->SearchTrace = nullptr;
-    std::printf("ours: the UPDATE's search used %s (index %d), reading %lld record(s)\n",
-                trace.Strategy == TVTRSearchStrategy::kScanIndexForStorageOrder ? "an index range"
-                                                                                : "no index range",
-                trace.IndexID, static_cast<long long>(trace.RecordsRead));
+    if (!bill_ids.empty()) PrintSearchOfTheWhere(shown_lines, bill_ids.front());
     return changed;
   }
 
  private:
+  // The search a SELECT with the UPDATE's WHERE takes; the trace keeps the
+  // last search of the table only, and an UPDATE's run ends with others.
+  void PrintSearchOfTheWhere(TVTRTable& shown_lines, int32_t bill_id) {
+    TVTRSearchTrace trace;
+    TVTRTableData& table_data = *static_cast<TVTRLocalCursor*>(shown_lines.Handle())->TableData;
+    table_data.SearchTrace = &trace;
+    TVTRQuery select(&owner_);
+    select.SetDatabaseName("d_lines");
+    select.SQL().SetText("select * from donate where bill_id = :pbill_id");
+    select.ParamByName("pbill_id")->SetAsInteger(bill_id);
+    select.Open();
+    table_data.SearchTrace = nullptr;
+    std::printf("ours: a SELECT with the UPDATE's WHERE searches %s (index %d), reading %lld record(s)\n",
+                trace.IndexID >= 0 ? "an index range" : "no index range", trace.IndexID,
+                static_cast<long long>(trace.RecordsRead));
+  }
+
   TVTRHeadlessUi ui_;
   TVTREngineRuntime runtime_{ui_};
   TComponent owner_{nullptr};
