@@ -26,6 +26,12 @@ class DiskTable : public ::testing::Test {
  protected:
   DiskTable() { CreateCatalogueFile(file_); }
 
+  // Creates the table through a cursor of `process` that is closed again.
+  static void CreateTableIn(TableProcess& process) {
+    ProcessTableCursor creator(process);
+    creator.Create();
+  }
+
   ScratchFolder folder_;
   std::string file_ = folder_.File("temple.vtr");
 };
@@ -113,10 +119,7 @@ TEST_F(DiskTable, CursorsOfOneProcessShareTheTableAndAnExclusiveRequestWaitsForT
 TEST_F(DiskTable, EachOpenGivesBackTheLockItTookSoAnotherProcessCanOpenAfterwards) {
   ScopedRetryCaps caps({3, 1});
   TableProcess one(file_, true), other(file_, true);
-  {
-    ProcessTableCursor creator(one);
-    creator.Create();
-  }
+  CreateTableIn(one);
   ProcessTableCursor exclusive(one), shared(one), outsider(other);
   exclusive.Open(true);
   shared.Open();
@@ -135,10 +138,7 @@ TEST_F(DiskTable, EachOpenGivesBackTheLockItTookSoAnotherProcessCanOpenAfterward
 TEST_F(DiskTable, OnlyTheFirstOpenOfATableInAProcessWaitsForTheTableDirectory) {
   ScopedRetryCaps caps({3, 1});
   TableProcess one(file_, true), other(file_, true);
-  {
-    ProcessTableCursor creator(one);
-    creator.Create();
-  }
+  CreateTableIn(one);
   ProcessTableCursor first(one), second(one), outsider(other);
   other.database.LockTableDirectory();
   EXPECT_ENGINE_ERROR(first.Open(), 20210, "Database tables are locked");
