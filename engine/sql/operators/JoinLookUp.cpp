@@ -32,16 +32,16 @@ std::string KeyIndex(const TVTRCursor& cursor, const TVTRFieldDef& field) {
   return {};
 }
 
-// Whether a key of the index's first column names at most one record: a
-// unique index of several columns holds one record per whole key only.
+// Whether a key of the index's first column names at most one record.
 bool IsUnique(const TVTRCursor& cursor, const std::string& index_name) {
   const TVTRIndexDef* index = cursor.IndexDefs.GetIndexDefByName(index_name);
-  return index && (index->Unique || index->Primary) && index->GetColumnCount() == 1;
+  return index && index->IsUniqueByOneColumn();
 }
 
 }  // namespace
 
-std::string TVTRJoinLookUp::KeyIndexName(const TVTRAO& inner, int32_t key_column, const TVTRFieldLink& outer_key) {
+std::string TVTRJoinLookUp::KeyIndexName(const TVTRAO& inner, int32_t key_column,
+                                         const TVTRFieldLink& outer_key) {
   if (!inner.IsBaseTable || inner.Filter || inner.Distinct || !inner.Result().Active()) return {};
   const TVTRFieldLink& key = inner.Column(key_column);
   if (key.SourceDataSet != &inner.Result() || key.OwnsExpression()) return {};

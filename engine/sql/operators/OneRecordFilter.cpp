@@ -6,10 +6,6 @@
 
 namespace {
 
-bool IsStoredUniqueIndexOfOneField(const TVTRIndexDef& index) {
-  return !index.Temporary && (index.Unique || index.Primary) && index.GetColumnCount() == 1;
-}
-
 // An equality whose index condition on such an index stands in for it
 // exactly: a fixed value of the field's type family, compared by the
 // index's case rule and no longer than the field (a NULL only where the
@@ -20,7 +16,8 @@ bool NamesOneRecordAtMost(TVTRExprNode& conjunct, const TVTRCursor& cursor) {
   for (int32_t i = 0; i < cursor.IndexDefs.GetCount(); ++i) {
     const TVTRIndexDef& index = cursor.IndexDefs.GetIndexDef(i);
     // Temporary indexes are left out, so no session owns the ones asked about.
-    if (IsStoredUniqueIndexOfOneField(index) && comparison->CanUseIndex(0, scEqual, -1, index)) return true;
+    if (!index.Temporary && index.IsUniqueByOneColumn() && comparison->CanUseIndex(0, scEqual, -1, index))
+      return true;
   }
   return false;
 }

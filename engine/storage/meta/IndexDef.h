@@ -44,6 +44,9 @@ class TVTRIndexDef : public TVTRMetaObjectDef {
   TVTRIndexColumn& GetColumn(int32_t index) { return Columns.at(index); }
   const TVTRIndexColumn& GetColumn(int32_t index) const { return Columns.at(index); }
   int32_t GetColumnCount() const { return static_cast<int32_t>(Columns.size()); }
+  // Whether a key of its one column names at most one record: a unique
+  // index of several columns holds one record per whole key only.
+  bool IsUniqueByOneColumn() const { return (Unique || Primary) && Columns.size() == 1; }
   // Growing appends empty columns; shrinking drops the columns from n on.
   // A negative n raises std::invalid_argument.
   void SetColumnCount(int32_t n);
