@@ -1,6 +1,7 @@
 #include "engine/foundation/ValueCompare.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,29 @@ int CompareWide(const WideSide& a, const WideSide& b, bool ignore_case) {
   return (a.Units() > n) - (b.Units() > n);
 }
 
+TVTRCompareResult OrderStamps(const TVTRTimeStamp& a, const TVTRTimeStamp& b) {
+  if (a.date != b.date) return Order(a.date, b.date);
+  return Order(a.time, b.time);
+}
+
+// Whether a side holds a whole value of its fixed-size type.
+bool HoldsWholeValue(const TVTRValueRef& side) {
+  return side.data != nullptr && (side.size < 0 || side.size >= GetBaseTypeDataSize(side.type, 0));
+}
+
+// A day against a date-time compares as the day's midnight, which is what
+// converting it to the common type (a date-time) gives, read in place.
+std::optional<TVTRCompareResult> CompareDayWithStamp(const TVTRValueRef& first, const TVTRValueRef& second) {
+  const bool day_first = first.type == bdtDate && second.type == bdtDateTime;
+  if (!day_first && !(first.type == bdtDateTime && second.type == bdtDate)) return std::nullopt;
+  if (!HoldsWholeValue(first) || !HoldsWholeValue(second)) return std::nullopt;
+  const TVTRValueRef& day = day_first ? first : second;
+  const TVTRValueRef& stamp = day_first ? second : first;
+  const TVTRTimeStamp midnight{Load<int32_t>(day.data), 0};
+  const TVTRTimeStamp moment = ReadTimeStamp(stamp.data);
+  return day_first ? OrderStamps(midnight, moment) : OrderStamps(moment, midnight);
+}
+
 }  // namespace
 
 TVTRCompareResult CompareSameType(const void* a, int32_t size_a, const void* b, int32_t size_b,
@@ -140,11 +164,8 @@ TVTRCompareResult CompareSameType(const void* a, int32_t size_a, const void* b, 
     case bdtExtended:
       return Order(DecodeExtended(static_cast<const uint8_t*>(a)),
                    DecodeExtended(static_cast<const uint8_t*>(b)));
-    case bdtDateTime: {
-      const TVTRTimeStamp sa = ReadTimeStamp(a), sb = ReadTimeStamp(b);
-      if (sa.date != sb.date) return Order(sa.date, sb.date);
-      return Order(sa.time, sb.time);
-    }
+    case bdtDateTime:
+      return OrderStamps(ReadTimeStamp(a), ReadTimeStamp(b));
     case bdtLogical:
       return Order(Load<int16_t>(a) != 0, Load<int16_t>(b) != 0);
     default:
@@ -157,6 +178,7 @@ TVTRCompareResult CompareValueBuffers(const TVTRValueRef& first, const TVTRValue
   if (first.is_null && second.is_null) return crBothNull;
   if (first.is_null) return crFirstNull;
   if (second.is_null) return crSecondNull;
+  if (const std::optional<TVTRCompareResult> order = CompareDayWithStamp(first, second)) return *order;
   TVTRBaseDataType type = first.type;
   const void* a = first.data;
   const void* b = second.data;

@@ -6,9 +6,12 @@
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/PageHeader.h"
+#include "engine/storage/btree/BTreeBuild.h"
 #include "engine/storage/btree/BTreePage.h"
 #include "engine/storage/index/IndexManager.h"
 #include "engine/storage/index/RecordIndexSupport.h"
+#include "engine/storage/index/SortedKeyRun.h"
+#include "engine/storage/temp/TemporaryMemoryBudget.h"
 
 namespace {
 
@@ -56,7 +59,46 @@ void TVTRBTreeRecordIndex::CreateIndex(TVTRCursor* cursor, TVTRIndexDef& def) {
     root.SetDirty();
     def.RootPage = Def.RootPage = root.PageNo();
   }
-  if (cursor != nullptr) Table().ScanRecords(*cursor, [this](TVTRCursor& reader) { InsertKey(reader); });
+  if (cursor != nullptr) LoadKeys(*cursor);
+}
+
+void TVTRBTreeRecordIndex::LoadKeys(TVTRCursor& cursor) {
+  // Ties of cut keys are settled by reading records: one key at a time, the
+  // inserted one's record is at hand.
+  if (key_ref_->HasPrefixColumns()) {
+    Table().ScanRecords(cursor, [this](TVTRCursor& reader) { InsertKey(reader); });
+    return;
+  }
+  const int32_t session_id = SessionOf(&cursor);
+  TVTRSortedKeyRun run(*key_ref_, TemporaryMemoryBudget());
+  bool tree_has_keys = false;
+  const auto insert_run = [&]() {
+    run.Sort();
+    for (int32_t i = 0; i < run.Count(); ++i) {
+      uint8_t* entry = run.Entry(i);
+      TVTRKeyPath path;
+      WithRoot(session_id, [&](TVTRBTreePage& root) {
+        root.Insert(session_id, entry, path, entry + key_ref_->KeyLength);
+      });
+    }
+    run.Clear();
+    tree_has_keys = true;
+  };
+  Table().ScanRecords(cursor, [&](TVTRCursor& reader) {
+    {
+      BuiltKey key(*key_ref_, reader.CurrentRecord);
+      run.Add(key.Get(), reader.CurrentRecordID);
+    }
+    if (run.Full()) insert_run();
+  });
+  if (tree_has_keys) {
+    insert_run();
+    return;
+  }
+  run.Sort();
+  WithRoot(session_id, [&](TVTRBTreePage& root) {
+    BuildTreeFromSortedEntries(root, session_id, run.Entries(), run.Count());
+  });
 }
 
 void TVTRBTreeRecordIndex::OpenIndex(const TVTRIndexDef& def) {

@@ -68,6 +68,11 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   TVTRPageManager& Pages();
   // The key reference for Def, over the table's fields.
   void MakeKeyRef();
+  // Enters the key of every record of the table into the new, empty tree.
+  // Keys without prefix columns are sorted in memory and built bottom-up
+  // when they fit the temporary memory budget, else inserted one sorted run
+  // of that budget at a time; cut keys are inserted record by record.
+  void LoadKeys(TVTRCursor& cursor);
   // Raises `native_error` "Invalid page number" while the tree does not exist.
   void CheckRoot(int32_t native_error) const;
   // Runs `operation` on the root page object.

@@ -233,6 +233,29 @@ TEST(CompareValues, GivesResultCodes) {
   EXPECT_EQ(0, CompareValueBuffersSign({nullptr, -1, bdtInteger, true}, {nullptr, -1, bdtInteger, true}, {}));
 }
 
+TEST(CompareValues, ADayAgainstADateTimeComparesAsTheDayConvertedToADateTime) {
+  const int32_t days[] = {-800000, -1, 0, 10, 732740};
+  const TVTRTimeStamp stamps[] = {{-800000, 0}, {-1, 5}, {0, 0}, {0, 1}, {9, 86399999}, {10, 0},
+                                  {10, 1}, {11, 0}, {732740, 37800000}};
+  for (const int32_t day : days) {
+    const Raw date = Raw::Of<int32_t>(bdtDate, day);
+    const TVTRValueBuffer converted = ConvertValueBuffer(date.bytes.data(), date.size(), bdtDate, bdtDateTime);
+    const TVTRValueRef as_stamp{converted.data.get(), converted.size, bdtDateTime, false};
+    for (const TVTRTimeStamp& stamp : stamps) {
+      SCOPED_TRACE(std::to_string(day) + " against " + std::to_string(stamp.date) + "/" + std::to_string(stamp.time));
+      const Raw moment = Raw::Of<TVTRTimeStamp>(bdtDateTime, stamp);
+      EXPECT_EQ(CompareValueBuffers(Ref(date), Ref(moment), {}), CompareValueBuffers(as_stamp, Ref(moment), {}));
+      EXPECT_EQ(CompareValueBuffers(Ref(moment), Ref(date), {}), CompareValueBuffers(Ref(moment), as_stamp, {}));
+    }
+  }
+  // A side too short for its type fails as the conversion's comparison does.
+  const Raw day = Raw::Of<int32_t>(bdtDate, 10);
+  const Raw moment = Raw::Of<TVTRTimeStamp>(bdtDateTime, {10, 0});
+  EXPECT_EQ(30140, NativeErrorOf([&] {
+              CompareValueBuffers(Ref(day), {moment.bytes.data(), 4, bdtDateTime, false}, {});
+            }));
+}
+
 TEST(CompareValues, RaisesForTypesWithoutOrder) {
   const Raw five = Raw::Of<int32_t>(bdtInteger, 5);
   EXPECT_EQ(30044, NativeErrorOf([&] { CompareValueBuffers(Ref(five), Ref({"ab", bdtBlob}), {}); }));

@@ -9,8 +9,10 @@
 
 #include "engine/access/LocalCursor.h"
 #include "engine/storage/table/TableData.h"
+#include "engine/storage/temp/TemporaryMemoryBudget.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/engine/sql/query/SelectFixture.h"
 
 namespace {
@@ -178,6 +180,35 @@ TEST_F(JoinRoads, AFilteredTableReadWholeIsSearchedOnceAndWalkedThroughItsCollec
                             ".cust_no AND lines.bill_date BETWEEN '02/03/2026' AND '12/03/2026' ORDER BY n, d";
     const TVTRSearchTrace trace = TraceOf("lines", [&] { EXPECT_FALSE(RowsFor(sql).empty()); });
     EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kRecordBitmap) << donors;
+  }
+}
+
+TEST_F(JoinRoads, AResultSortedPastTheMemoryBudgetComesInTheOrderOfOneSortedWithinIt) {
+  // Sort keys with ties, NULLs, Thai text, descending columns and a key cut
+  // to its first bytes; past the budget the sort index takes its keys in
+  // sorted runs, within it all at once.
+  const char* const statements[] = {
+      "SELECT bill_date, n, d, name FROM lines%, donors% WHERE lines%.cust_no = donors%.cust_no "
+      "ORDER BY bill_date",
+      "SELECT n, d, name, k FROM lines%, donors% WHERE lines%.cust_no = donors%.cust_no ORDER BY k DESC, name",
+      "SELECT lines%.cust_no, n, d FROM lines% LEFT JOIN donors% ON lines%.cust_no = donors%.cust_no "
+      "ORDER BY lines%.cust_no DESC, bill_date",
+      "SELECT name, n FROM donors% LEFT JOIN lines% ON donors%.cust_no = lines%.cust_no "
+      "WHERE d < 120 ORDER BY name DESC, n",
+  };
+  std::vector<Rows> within;
+  for (const char* statement : statements)
+    for (const char* suffix : {"", "_plain"}) within.push_back(RowsFor(On(statement, suffix)));
+  std::vector<Rows> past;
+  {
+    SetTemporaryMemoryBudget(1024);
+    const ScopeExit measured_again([]() noexcept { SetTemporaryMemoryBudget(0); });
+    for (const char* statement : statements)
+      for (const char* suffix : {"", "_plain"}) past.push_back(RowsFor(On(statement, suffix)));
+  }
+  for (size_t i = 0; i < within.size(); ++i) {
+    EXPECT_EQ(past[i], within[i]) << statements[i / 2];
+    EXPECT_GT(within[i].size(), 60u) << statements[i / 2];
   }
 }
 

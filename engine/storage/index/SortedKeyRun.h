@@ -1,0 +1,35 @@
+#pragma once
+// TVTRSortedKeyRun: leaf entries of a record index (compact key, then
+// RecordID) gathered in memory and sorted in the tree's order, key then
+// RecordID, for filling a tree without a descent per key. Only for keys
+// without prefix columns: they compare whole, without reading records.
+#include <cstdint>
+#include <vector>
+
+#include "engine/storage/base/RecordID.h"
+#include "engine/storage/btree/RecordKeyRef.h"
+
+class TVTRSortedKeyRun {
+ public:
+  // A run holding at most about byte_budget bytes, entries and sort order together.
+  TVTRSortedKeyRun(TVTRRecordKeyRef& key_ref, int64_t byte_budget);
+
+  void Add(const uint8_t* key, const TVTRRecordID& id);
+  // Whether the run has reached its budget.
+  bool Full() const;
+  int32_t Count() const { return count_; }
+  int32_t EntrySize() const { return entry_size_; }
+  // Entry i: the key, then the stored RecordID.
+  uint8_t* Entry(int32_t i) { return entries_.data() + static_cast<size_t>(i) * static_cast<size_t>(entry_size_); }
+  const std::vector<uint8_t>& Entries() const { return entries_; }
+
+  void Sort();
+  void Clear();
+
+ private:
+  TVTRRecordKeyRef& key_ref_;
+  int64_t byte_budget_;
+  int32_t entry_size_;
+  int32_t count_ = 0;
+  std::vector<uint8_t> entries_;
+};
