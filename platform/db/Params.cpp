@@ -121,11 +121,11 @@ TParam* TParams::FindParam(std::string_view name) const {
   // starts; with repeats it must start at the first parameter.
   const size_t count = items_.size();
   const size_t start = NamesRepeat() || search_from_ >= count ? 0 : search_from_;
-  for (size_t n = 0; n < count; ++n) {
-    const size_t i = (start + n) % count;
-    const TParam& param = *items_[i];
-    // Names of another length differ in any letter case; only the others are compared.
-    if (param.Name().size() == name.size() && SameText(param.Name(), name)) {
+  for (size_t n = 0, i = start; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
+    const std::string& candidate = items_[i]->Name();
+    // Names of another length differ in any letter case; a name is mostly
+    // asked for as it is written, so the exact comparison goes first.
+    if (candidate.size() == name.size() && (candidate == name || SameText(candidate, name))) {
       search_from_ = i + 1;
       return items_[i].get();
     }
