@@ -38,7 +38,12 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType 
       break;
     }
     default:
-      engine.SetAsVariant(EngineTextValue(param.Value()));
+      // Text goes to code page 874 straight into the engine's value; the
+      // other kinds as EngineTextValue gives them.
+      if (param.Value().VarType() == Variant::varString)
+        engine.SetAsString(Utf8ToCp874(param.Value().AsString()));
+      else
+        engine.SetAsVariant(EngineTextValue(param.Value()));
   }
 }
 
