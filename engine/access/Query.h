@@ -150,8 +150,9 @@ class TVTRQuery : public TVTRDataSet {
   void HandParamsToProcessor();
 
   // A parameter's value in the engine's form, with the name, type and value
-  // it was converted from (`converted` false while it holds no conversion)
-  // and the engine's type for that type.
+  // it was converted from (`converted` false while it holds no conversion),
+  // the engine's type for that type and whether the processor's parameter
+  // of the same place holds this conversion (`handed`).
   struct EngineValue {
     TVTRSQLParam param;
     std::string utf8_name;
@@ -159,6 +160,7 @@ class TVTRQuery : public TVTRDataSet {
     TVTRBaseDataType engine_type = bdtUnknown;
     Variant utf8_value;
     bool converted = false;
+    bool handed = false;
   };
 
   std::unique_ptr<TVTRSQLProcessor> processor_;

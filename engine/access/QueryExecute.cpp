@@ -38,7 +38,12 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType 
       break;
     }
     default:
-      engine.SetAsVariant(EngineTextValue(param.Value()));
+      // Text goes to code page 874 straight into the engine's value; the
+      // other kinds as EngineTextValue gives them.
+      if (param.Value().VarType() == Variant::varString)
+        engine.SetAsString(Utf8ToCp874(param.Value().AsString()));
+      else
+        engine.SetAsVariant(EngineTextValue(param.Value()));
   }
 }
 
@@ -122,7 +127,8 @@ void TVTRQuery::TakeMasterValues() {
 // the code page cannot hold leaves the processor as it was. The converted
 // values and the processor's list keep their entries from run to run: a
 // query run again with the same parameters only replaces values, and
-// converts only those whose type or value changed since their last conversion.
+// converts only those whose type or value changed since their last conversion
+// and hands the processor only those it does not hold yet.
 void TVTRQuery::HandParamsToProcessor() {
   if (params_.Count() == 0) return;
   const size_t count = static_cast<size_t>(params_.Count());
@@ -137,6 +143,7 @@ void TVTRQuery::HandParamsToProcessor() {
     if (value.converted && param.DataType() == value.utf8_type && SameValue(param.Value(), value.utf8_value))
       continue;
     value.converted = false;
+    value.handed = false;
     if (param.DataType() != value.utf8_type) {
       value.engine_type = EngineTypeOf(param.DataType());
       value.utf8_type = param.DataType();
@@ -154,7 +161,15 @@ void TVTRQuery::HandParamsToProcessor() {
     same_names = engine_params.Items(static_cast<int32_t>(i)).Name() == engine_values_[i].param.Name();
   if (!same_names) {
     engine_params.Clear();
-    for (const EngineValue& value : engine_values_) engine_params.AddParam().SetName(value.param.Name());
+    for (EngineValue& value : engine_values_) {
+      engine_params.AddParam().SetName(value.param.Name());
+      value.handed = false;
+    }
   }
-  for (size_t i = 0; i < count; ++i) engine_params.Items(static_cast<int32_t>(i)).Assign(engine_values_[i].param, true);
+  for (size_t i = 0; i < count; ++i) {
+    EngineValue& value = engine_values_[i];
+    if (value.handed) continue;
+    engine_params.Items(static_cast<int32_t>(i)).Assign(value.param, true);
+    value.handed = true;
+  }
 }

@@ -49,6 +49,11 @@ void TParam::Set(TFieldType type, Variant value) {
   bound_ = true;
 }
 
+void TParam::SetName(std::string name) {
+  name_ = std::move(name);
+  if (owner_ != nullptr) owner_->NamesChanged();
+}
+
 void TParam::SetValue(const Variant& value) {
   if (data_type_ == ftUnknown) data_type_ = TypeOfVariant(value);
   value_ = value.IsEmpty() ? Variant::Null() : value;
@@ -69,7 +74,7 @@ void TParam::AssignField(const TField* field) {
 
 void TParam::Assign(const TPersistent* source) {
   if (const auto* param = dynamic_cast<const TParam*>(source)) {
-    name_ = param->name_;
+    SetName(param->name_);
     data_type_ = param->data_type_;
     param_type_ = param->param_type_;
     bound_ = param->bound_;
@@ -84,15 +89,46 @@ void TParam::Assign(const TPersistent* source) {
 TParam* TParams::CreateParam(TFieldType type, const std::string& name, TParamType param_type) {
   items_.push_back(std::make_unique<TParam>(name));
   TParam* param = items_.back().get();
+  param->owner_ = this;
+  NamesChanged();
   param->SetDataType(type);
   param->SetParamType(param_type);
   return param;
 }
 
+void TParams::Delete(int index) {
+  items_.erase(items_.begin() + index);
+  NamesChanged();
+}
+
+void TParams::Clear() {
+  items_.clear();
+  NamesChanged();
+}
+
+bool TParams::NamesRepeat() const {
+  if (name_repeats_ == NameRepeats::kUnknown) {
+    name_repeats_ = NameRepeats::kNone;
+    for (size_t i = 0; i < items_.size() && name_repeats_ == NameRepeats::kNone; ++i)
+      for (size_t j = i + 1; j < items_.size(); ++j)
+        if (SameText(items_[i]->Name(), items_[j]->Name())) name_repeats_ = NameRepeats::kSome;
+  }
+  return name_repeats_ == NameRepeats::kSome;
+}
+
 TParam* TParams::FindParam(std::string_view name) const {
-  for (const auto& param : items_) {
-    // Names of another length differ in any letter case; only the others are compared.
-    if (param->Name().size() == name.size() && SameText(param->Name(), name)) return param.get();
+  // With no repeated name the one match is the first wherever the search
+  // starts; with repeats it must start at the first parameter.
+  const size_t count = items_.size();
+  const size_t start = NamesRepeat() || search_from_ >= count ? 0 : search_from_;
+  for (size_t n = 0, i = start; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
+    const std::string& candidate = items_[i]->Name();
+    // Names of another length differ in any letter case; a name is mostly
+    // asked for as it is written, so the exact comparison goes first.
+    if (candidate.size() == name.size() && (candidate == name || SameText(candidate, name))) {
+      search_from_ = i + 1;
+      return items_[i].get();
+    }
   }
   return nullptr;
 }
@@ -113,6 +149,6 @@ void TParams::Assign(const TPersistent* source) {
   const auto* params = dynamic_cast<const TParams*>(source);
   if (params == nullptr) return TPersistent::Assign(source);
   if (params == this) return;
-  items_.clear();
+  Clear();
   for (const auto& from : params->items_) CreateParam(ftUnknown, from->Name())->Assign(from.get());
 }

@@ -11,6 +11,7 @@
 #include "platform/rtl/Variant.h"
 
 class TField;
+class TParams;
 
 enum TParamType : uint8_t { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
@@ -19,7 +20,7 @@ class TParam : public TPersistent {
   explicit TParam(std::string name) : name_(std::move(name)) {}
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   TFieldType DataType() const { return data_type_; }
   void SetDataType(TFieldType type) { data_type_ = type; }
   TParamType ParamType() const { return param_type_; }
@@ -67,8 +68,12 @@ class TParam : public TPersistent {
   void Assign(const TPersistent* source) override;
 
  private:
+  friend class TParams;
+
   void Set(TFieldType type, Variant value);
 
+  // The list that holds the parameter, told of every change of its name.
+  TParams* owner_ = nullptr;
   std::string name_;
   TFieldType data_type_ = ftUnknown;
   TParamType param_type_ = ptUnknown;
@@ -83,8 +88,8 @@ class TParams : public TPersistent {
   int Count() const { return static_cast<int>(items_.size()); }
   TParam* operator[](int index) const { return items_.at(index).get(); }
   TParam* CreateParam(TFieldType type, const std::string& name, TParamType param_type = ptUnknown);
-  void Delete(int index) { items_.erase(items_.begin() + index); }
-  void Clear() { items_.clear(); }
+  void Delete(int index);
+  void Clear();
   // The first parameter of that name, ignoring case; null when none.
   TParam* FindParam(std::string_view name) const;
   // Raises "Parameter '%s' not found".
@@ -102,5 +107,17 @@ class TParams : public TPersistent {
   std::vector<std::string> ParseSQL(std::string_view sql, bool create);
 
  private:
+  friend class TParam;
+
+  // Whether two parameters have the same name ignoring case; known until
+  // the list or one of its names changes.
+  enum class NameRepeats : uint8_t { kUnknown, kNone, kSome };
+  bool NamesRepeat() const;
+  void NamesChanged() { name_repeats_ = NameRepeats::kUnknown; }
+
   std::vector<std::unique_ptr<TParam>> items_;
+  mutable NameRepeats name_repeats_ = NameRepeats::kUnknown;
+  // Names are mostly asked for in the order of the list: while no name
+  // repeats, a search starts after the parameter found last.
+  mutable size_t search_from_ = 0;
 };

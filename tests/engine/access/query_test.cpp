@@ -197,6 +197,19 @@ TEST_F(Queries, APreparedQueryRunAgainHandsOverOnlyThatRunsValues) {
   EXPECT_EQ(LastRun().params[0].GetAsString(), "third");
   EXPECT_DOUBLE_EQ(LastRun().params[2].GetAsDouble(), 2.5) << "a value unchanged since the last run";
 
+  // A parameter added between runs makes the processor's list anew, with
+  // every value, also those unchanged since the last run.
+  query_->Params().CreateParam(ftInteger, "extra")->SetAsInteger(9);
+  query_->ExecSQL();
+  ASSERT_EQ(LastRun().params.size(), 4u);
+  EXPECT_EQ(LastRun().params[0].GetAsString(), "third");
+  EXPECT_DOUBLE_EQ(LastRun().params[2].GetAsDouble(), 2.5);
+  EXPECT_EQ(LastRun().params[3].GetAsInteger(), 9);
+  query_->Params().Delete(3);
+  query_->ExecSQL();
+  ASSERT_EQ(LastRun().params.size(), 3u);
+  EXPECT_EQ(LastRun().params[0].GetAsString(), "third");
+
   // The same value as another type, and a number equal to the last but not
   // the same, are handed over as what they are now.
   query_->ParamByName("b")->SetAsFloat(0.0);

@@ -59,6 +59,47 @@ TEST(Params, ParamByNameIgnoresCaseAndNamesAMissingOne) {
   EXPECT_EQ(nullptr, params.FindParam("zz"));
 }
 
+// A search by name answers the first parameter of that name, whatever names
+// were asked for before and however the list or its names changed since.
+TEST(Params, ParamByNameFindsTheFirstOfARepeatedNameAfterAnySearch) {
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::function<void(TParams&)> change;  // between the two searches
+  } cases[] = {
+      {"a repeat made by CreateParam", {"a", "b", "A"}, [](TParams&) {}},
+      {"a repeat added after a search", {"a", "b"}, [](TParams& p) { p.CreateParam(ftString, "A"); }},
+      {"a repeat made by SetName", {"a", "b", "c"}, [](TParams& p) { p[2]->SetName("A"); }},
+      {"a repeat made by Assign",
+       {"a", "b", "c"},
+       [](TParams& p) {
+         TParam renamed("A");
+         p[2]->Assign(&renamed);
+       }},
+      {"a repeat made by Assign of a list",
+       {"x"},
+       [](TParams& p) {
+         TParams source;
+         for (const char* name : {"a", "b", "A"}) source.CreateParam(ftString, name);
+         p.Assign(&source);
+       }},
+  };
+  for (const auto& c : cases) {
+    TParams params;
+    for (const std::string& name : c.names) params.CreateParam(ftString, name);
+    params.FindParam("b");
+    c.change(params);
+    EXPECT_EQ(params[0], params.ParamByName("A")) << c.what;
+    EXPECT_EQ(params[1], params.ParamByName("B")) << c.what;
+    EXPECT_EQ(params[0], params.ParamByName("a")) << c.what;
+  }
+  // Without repeats any order of asking finds each name.
+  TParams params;
+  params.ParseSQL("insert into t values(:p1, :p2, :p3, :p4)", true);
+  for (const char* name : {"p2", "p3", "P1", "p4", "p4", "p1", "p3"})
+    EXPECT_EQ(params[name[1] - '1'], params.ParamByName(name)) << name;
+}
+
 TEST(Params, SettersGiveTypeValueAndBinding) {
   TParams params;
   TParam* p = params.CreateParam(ftUnknown, "p");
