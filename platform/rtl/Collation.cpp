@@ -136,9 +136,9 @@ std::string_view UpToZero(std::string_view text) {
   return text.substr(0, text.find('\0'));
 }
 
-}  // namespace
-
-int CollateText(std::string_view a, std::string_view b, bool ignore_case) {
+// The collation of a and b; texts that may hold zeros are collated up to
+// their first zero byte (the tie-break still sees every byte).
+int Collate(std::string_view a, std::string_view b, bool ignore_case, bool may_hold_zeros) {
   const size_t shared = SharedStart(a, b, ignore_case);
   int bytes;
   if (shared < std::min(a.size(), b.size())) {
@@ -151,7 +151,7 @@ int CollateText(std::string_view a, std::string_view b, bool ignore_case) {
   } else {
     return 0;
   }
-  const std::string_view ca = UpToZero(a), cb = UpToZero(b);
+  const std::string_view ca = may_hold_zeros ? UpToZero(a) : a, cb = may_hold_zeros ? UpToZero(b) : b;
   // A zero byte in the shared start ends both texts at the same place.
   if (ca.size() < shared) return bytes;
   int order;
@@ -166,4 +166,14 @@ int CollateText(std::string_view a, std::string_view b, bool ignore_case) {
   }
   if (order != 0) return order < 0 ? -1 : 1;
   return bytes;
+}
+
+}  // namespace
+
+int CollateText(std::string_view a, std::string_view b, bool ignore_case) {
+  return Collate(a, b, ignore_case, true);
+}
+
+int CollateZeroFreeText(std::string_view a, std::string_view b, bool ignore_case) {
+  return Collate(a, b, ignore_case, false);
 }

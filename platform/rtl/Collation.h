@@ -10,3 +10,6 @@
 
 // < 0, 0 or > 0 as a sorts before, with or after b.
 int CollateText(std::string_view a, std::string_view b, bool ignore_case);
+// CollateText for texts that hold no zero byte (a key's text read up to its
+// terminator), without looking for one again.
+int CollateZeroFreeText(std::string_view a, std::string_view b, bool ignore_case);

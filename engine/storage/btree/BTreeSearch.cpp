@@ -29,7 +29,7 @@ class PageKeys {
     const uint8_t* stored = first_ + static_cast<ptrdiff_t>(entry) * entry_size_;
     // Only leaf values are RecordIDs that a prefix tie can be settled with.
     const uint8_t* record_id = leaf_ ? stored + key_length_ : nullptr;
-    return key_ref_.CompareKeys(key, stored, resolve_prefix, session_id, nullptr, record_id);
+    return key_ref_.Compare(key, stored, resolve_prefix, session_id, nullptr, record_id);
   }
 
  private:
@@ -259,7 +259,7 @@ int TVTRBTreeNodeController::CompareEntryRecordID(bool, int32_t session_id, int3
     throw EVTRException::CreateFmt(20028, "Index integrity violated. PageNo=%d EntryNo=%d", leaf.PageNo(), 0);
   }
   const uint8_t* first_value = leaf.EntryValue(0);
-  const int c = page_.KeyRef().CompareKeys(key, leaf.EntryKey(0), true, session_id, nullptr, first_value);
+  const int c = page_.KeyRef().Compare(key, leaf.EntryKey(0), true, session_id, nullptr, first_value);
   if (c != 0) return c;
   return TVTRBTreeKeyRef::CompareEntryValues(record_id, first_value, leaf.ValueSize());
 }

@@ -26,6 +26,7 @@ TVTRPageKeyRef::TVTRPageKeyRef() {
   FullKeyLength = 4;
   ValueSize = kAmountValueSize;
   ComparedColumns = 1;
+  inline_order_ = TVTRInlineKeyOrder::kPageNumber;
   TVTRKeyColumn column;
   column.KeySize = 4;
   column.FullSize = 4;

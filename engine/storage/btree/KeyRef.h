@@ -5,9 +5,11 @@
 // Compact keys (stored in pages) may keep only a prefix of a long text column;
 // full keys keep every column whole.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/foundation/DataTypes.h"
+#include "engine/storage/pager/ByteOrder.h"
 
 struct TVTRKeyColumn {
   int32_t KeyOffset = 0;     // column part in a compact key
@@ -30,6 +32,12 @@ struct TVTRKeyColumn {
 inline constexpr uint16_t kRecordIDValueSize = 6;
 inline constexpr uint16_t kAmountValueSize = 2;
 
+// Keys whose order a search works out inline, without the virtual
+// comparison: a page number (a page map's key), or one whole column of a
+// signed 32-bit number (an integer, date or time: its flag byte, then the
+// value as the record buffer holds it), in either direction.
+enum class TVTRInlineKeyOrder : uint8_t { kNone, kPageNumber, kInteger, kIntegerDescending };
+
 class TVTRBTreeKeyRef {
  public:
   TVTRBTreeKeyRef() = default;
@@ -46,6 +54,10 @@ class TVTRBTreeKeyRef {
   virtual int CompareKeys(uint8_t* key1, const uint8_t* key2, bool resolve_prefix, int32_t session_id,
                           const uint8_t* record_id1, const uint8_t* record_id2) = 0;
   virtual int CompareFullKeys(const uint8_t* full1, const uint8_t* full2) = 0;
+  // CompareKeys in exactly its order, with the keys of an inline order
+  // compared here: a search compares keys at every step.
+  int Compare(uint8_t* key1, const uint8_t* key2, bool resolve_prefix, int32_t session_id,
+              const uint8_t* record_id1, const uint8_t* record_id2);
 
   // RecordIDs (size 6) by page number (signed), then slot (unsigned); any
   // other size as unsigned bytes from the first.
@@ -61,7 +73,49 @@ class TVTRBTreeKeyRef {
   // while a caller compares a partial key.
   int32_t ComparedColumns = 0;
   std::vector<TVTRKeyColumn> Columns;
+
+ protected:
+  TVTRInlineKeyOrder inline_order_ = TVTRInlineKeyOrder::kNone;
 };
+
+namespace key_order_detail {
+
+inline int Sign(int32_t a, int32_t b) {
+  return (a > b) - (a < b);
+}
+
+inline int32_t Int32At(const uint8_t* bytes) {
+  int32_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// One integer column part: nulls (flag 1) first, then the values.
+inline int CompareIntegerParts(const uint8_t* a, const uint8_t* b) {
+  const bool null_a = a[0] == 1, null_b = b[0] == 1;
+  if (null_a || null_b) return null_a == null_b ? 0 : null_a ? -1 : 1;
+  return Sign(Int32At(a + 1), Int32At(b + 1));
+}
+
+}  // namespace key_order_detail
+
+inline int TVTRBTreeKeyRef::Compare(uint8_t* key1, const uint8_t* key2, bool resolve_prefix, int32_t session_id,
+                                    const uint8_t* record_id1, const uint8_t* record_id2) {
+  using namespace key_order_detail;
+  switch (inline_order_) {
+    case TVTRInlineKeyOrder::kPageNumber:
+      return Sign(LoadI32(key1), LoadI32(key2));
+    case TVTRInlineKeyOrder::kInteger:
+      if (ComparedColumns > 0) return CompareIntegerParts(key1, key2);
+      return 0;
+    case TVTRInlineKeyOrder::kIntegerDescending:
+      if (ComparedColumns > 0) return -CompareIntegerParts(key1, key2);
+      return 0;
+    case TVTRInlineKeyOrder::kNone:
+      break;
+  }
+  return CompareKeys(key1, key2, resolve_prefix, session_id, record_id1, record_id2);
+}
 
 // Keys of the page maps: one signed i32 page number; leaf values are u16 amounts.
 class TVTRPageKeyRef : public TVTRBTreeKeyRef {

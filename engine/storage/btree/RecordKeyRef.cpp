@@ -38,7 +38,7 @@ int CompareValues(const TVTRKeyColumn& column, const uint8_t* a, const uint8_t* 
   switch (column.DataType) {
     case bdtFixedChar:
     case bdtString:
-      r = CollateText(AnsiText(a, size), AnsiText(b, size), column.CaseInsensitive);
+      r = CollateZeroFreeText(AnsiText(a, size), AnsiText(b, size), column.CaseInsensitive);
       return r < 0 ? -1 : r > 0 ? 1 : 0;
     case bdtShortInt:
       r = Order<int8_t>(a, b, size, done);
@@ -113,6 +113,22 @@ void WriteColumn(const TVTRKeyColumn& column, const uint8_t* record, uint8_t* pa
   std::memset(part + 1 + copied, 0, static_cast<size_t>(part_size - 1 - copied));
 }
 
+// The order a search may work out inline for keys of these columns.
+TVTRInlineKeyOrder InlineOrderOf(const std::vector<TVTRKeyColumn>& columns) {
+  if (columns.size() != 1) return TVTRInlineKeyOrder::kNone;
+  const TVTRKeyColumn& column = columns.front();
+  const bool whole_int32 = !column.IsPrefix() && column.KeySize == 1 + static_cast<int32_t>(sizeof(int32_t));
+  switch (column.DataType) {
+    case bdtInteger:
+    case bdtDate:
+    case bdtTime:
+      if (!whole_int32) return TVTRInlineKeyOrder::kNone;
+      return column.Descending ? TVTRInlineKeyOrder::kIntegerDescending : TVTRInlineKeyOrder::kInteger;
+    default:
+      return TVTRInlineKeyOrder::kNone;
+  }
+}
+
 VTRBufferPtr AllocZeroed(int32_t size) {
   return VTRBufferPtr(static_cast<uint8_t*>(EngineMemoryManager().AllocMem(std::max(size, 1))));
 }
@@ -123,6 +139,7 @@ void TVTRRecordKeyRef::Init(const TVTRIndexDef& index_def, const TVTRFieldDefs* 
   if (field_defs == nullptr) throw EVTRException(20044, "Pointer is nil");
   if (field_defs->GetCount() == 0) throw EVTRException(20045, "Pointer is nil");
   Columns.clear();
+  inline_order_ = TVTRInlineKeyOrder::kNone;
   KeyLength = FullKeyLength = 0;
   for (const TVTRIndexColumn& index_column : index_def.Columns) {
     const int32_t field_no = field_defs->IndexOf(index_column.FieldName);
@@ -161,6 +178,7 @@ void TVTRRecordKeyRef::AddColumn(uint32_t field_no, int32_t record_offset, int32
   KeyLength += column.KeySize;
   FullKeyLength += column.FullSize;
   ComparedColumns = ColumnCount();
+  inline_order_ = InlineOrderOf(Columns);
 }
 
 VTRBufferPtr TVTRRecordKeyRef::AllocKey() const {

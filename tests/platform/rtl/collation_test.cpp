@@ -145,6 +145,8 @@ TEST(Collation, TextsSharingAStartOrderAsTheWholeCollation) {
           const std::string a = start + x, b = start + y;
           SCOPED_TRACE(a + " / " + b + (ignore_case ? " (case ignored)" : ""));
           ASSERT_EQ(FullCollation(a, b, ignore_case), Sign(CollateText(a, b, ignore_case)));
+          if (a.find('\0') == std::string::npos && b.find('\0') == std::string::npos)
+            ASSERT_EQ(FullCollation(a, b, ignore_case), Sign(CollateZeroFreeText(a, b, ignore_case)));
         }
       }
     }
@@ -157,6 +159,7 @@ TEST(Collation, TextsSharingAStartOrderAsTheWholeCollation) {
                       b = start + RandomText(random, alphabet, 4);
     const bool ignore_case = i % 2 != 0;
     ASSERT_EQ(FullCollation(a, b, ignore_case), Sign(CollateText(a, b, ignore_case))) << a << " / " << b;
+    ASSERT_EQ(FullCollation(a, b, ignore_case), Sign(CollateZeroFreeText(a, b, ignore_case))) << a << " / " << b;
   }
 }
 

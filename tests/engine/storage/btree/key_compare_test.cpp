@@ -193,4 +193,58 @@ TEST(KeyComparison, TwoColumnKeysOrderByTheFirstColumnThenTheSecond) {
   }
 }
 
+// Searches compare through Compare, which works some key orders out inline;
+// it must give what CompareKeys gives for keys of every shape, inline or not.
+TEST(KeyComparison, TheSearchesComparisonGivesTheGeneralOrderForEveryKeyShape) {
+  struct Shape {
+    std::vector<Column> columns;
+    int32_t max_indexed_size;  // below the field's size: a prefix column
+  };
+  const std::vector<Sample> numbers = {std::nullopt, Raw<int32_t>(INT32_MIN), Raw<int32_t>(-1),
+                                       Raw<int32_t>(0),  Raw<int32_t>(256),       Raw<int32_t>(INT32_MAX)};
+  for (const TypeSamples& samples : AllTypes()) {
+    // A number cut short compares through the value comparison, which takes whole numbers only.
+    const bool cut_short = samples.type == bdtInteger || samples.type == bdtCardinal || samples.type == bdtDate ||
+                           samples.type == bdtTime;
+    for (const bool descending : {false, true}) {
+      for (const Shape& shape : {Shape{{{samples.type, descending, false}}, 1 << 20},
+                                 Shape{{{samples.type, descending, false}}, cut_short ? 2 : 1 << 20},
+                                 Shape{{{samples.type, descending, false}, {bdtInteger, false, false}}, 1 << 20}}) {
+        const Layout layout{{samples.size, 4}};
+        TVTRRecordKeyRef key_ref;
+        for (size_t i = 0; i < shape.columns.size(); ++i) {
+          key_ref.AddColumn(static_cast<uint32_t>(i), layout.Offset(i), layout.sizes[i], shape.columns[i].type,
+                            i == 0 ? shape.max_indexed_size : 1 << 20, shape.columns[i].descending, false);
+        }
+        for (int32_t compared = 0; compared <= key_ref.ColumnCount(); ++compared) {
+          key_ref.ComparedColumns = compared;
+          for (const Sample& a : samples.values) {
+            for (const Sample& b : samples.values) {
+              for (const Sample& second : shape.columns.size() == 2 ? numbers : std::vector<Sample>{numbers[2]}) {
+                VTRBufferPtr key_a = key_ref.AllocKey(), key_b = key_ref.AllocKey();
+                key_ref.BuildKey(layout.Record({a, numbers[2]}).data(), key_a.get());
+                key_ref.BuildKey(layout.Record({b, second}).data(), key_b.get());
+                EXPECT_EQ(key_ref.Compare(key_a.get(), key_b.get(), false, 0, nullptr, nullptr),
+                          key_ref.CompareKeys(key_a.get(), key_b.get(), false, 0, nullptr, nullptr))
+                    << GetBaseTypeName(samples.type) << (descending ? " descending" : "") << ", "
+                    << shape.columns.size() << " columns, the first keeping " << shape.max_indexed_size
+                    << " bytes, " << compared << " compared";
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  TVTRPageKeyRef pages;
+  for (const Sample& a : numbers) {
+    for (const Sample& b : numbers) {
+      if (!a || !b) continue;
+      Bytes key_a = *a, key_b = *b;
+      EXPECT_EQ(pages.Compare(key_a.data(), key_b.data(), false, 0, nullptr, nullptr),
+                pages.CompareKeys(key_a.data(), key_b.data(), false, 0, nullptr, nullptr));
+    }
+  }
+}
+
 }  // namespace
