@@ -18,11 +18,18 @@ namespace {
 // as a read under the read lock is: no other process commits to the table
 // while the lock is held, so the change counter read once stands for every
 // page the write reads, and the session's own commit at its end carries the
-// pages it wrote over to the counter it raised.
+// pages it wrote over to the counter it raised. Inside a longer hold of such
+// a lock (a statement's, a transaction's), the counter read since that hold
+// began stands for the write too, as it does for a read.
 class WriteBracket {
  public:
-  WriteBracket(TVTRTableData& table, bool multi_user) {
-    if (multi_user) checked_.emplace(*table.PageManager);
+  WriteBracket(TVTRDiskTableData* disk_table, int32_t session_id) {
+    if (disk_table == nullptr) return;
+    if (const std::optional<int64_t> held_since = disk_table->ReadHeldSince(session_id)) {
+      checked_.emplace(*disk_table->PageManager, *held_since);
+    } else {
+      checked_.emplace(*disk_table->PageManager);
+    }
   }
 
  private:
@@ -109,7 +116,7 @@ void TVTRLocalCursor::Post(bool is_insert) {
   }
   std::exception_ptr failure;
   try {
-    const WriteBracket checked(table, multi_user);
+    const WriteBracket checked(multi_user ? disk_table_ : nullptr, Session->SessionID);
     WriteRecord(is_insert);
   } catch (...) {
     failure = std::current_exception();
@@ -191,7 +198,7 @@ void TVTRLocalCursor::Delete() {
   }
   std::exception_ptr failure;
   try {
-    const WriteBracket checked(table, multi_user);
+    const WriteBracket checked(multi_user ? disk_table_ : nullptr, Session->SessionID);
     DeleteCurrent();
   } catch (...) {
     failure = std::current_exception();

@@ -157,17 +157,29 @@ void TVTRDiskDatabaseData::Commit(int32_t session_id, bool flush) {
   if (!disk_page_manager_) return;
   // The engine's own session holds no table locks.
   const bool locks = MultiUser && session_id != kSystemSessionID;
-  if (locks && !TableLockManager->LockTablesForCommit(session_id))
+  const TVTROpenLockAreas open_areas = [this](int32_t key) { return OpenLockArea(key); };
+  if (locks && !TableLockManager->LockTablesForCommit(session_id, open_areas))
     throw EVTRException(20233, "Cannot commit changes. Locks of modified tables failed");
   disk_page_manager_->Commit(session_id, flush);
-  if (locks) TableLockManager->ReleaseTransactionLocks(session_id);
+  if (locks) TableLockManager->ReleaseTransactionLocks(session_id, open_areas);
 }
 
 void TVTRDiskDatabaseData::Rollback(int32_t session_id) {
   TVTRDatabaseDataGuard guard(*this);
   if (MultiUser && TableLockManager && session_id != kSystemSessionID)
-    TableLockManager->ReleaseTransactionLocks(session_id);
+    TableLockManager->ReleaseTransactionLocks(session_id, [this](int32_t key) { return OpenLockArea(key); });
   TVTRDatabaseData::Rollback(session_id);
+}
+
+TVTRTableLocksFile* TVTRDiskDatabaseData::OpenLockArea(int32_t key) {
+  TVTRDatabaseDataGuard guard(*this);
+  for (const std::unique_ptr<TVTRTableData>& table : TableDataList) {
+    const auto* disk_table = dynamic_cast<const TVTRDiskTableData*>(table.get());
+    if (disk_table == nullptr || disk_table->Cursors.empty() || disk_table->LocksFile == nullptr) continue;
+    TVTRTableLocksFile& area = *disk_table->LocksFile;
+    if (area.IsOpen() && area.StartPage() == key) return &area;
+  }
+  return nullptr;
 }
 
 void TVTRDiskDatabaseData::FlushFile() {

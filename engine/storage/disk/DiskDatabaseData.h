@@ -21,6 +21,7 @@ class TVTRActiveSessionsFile;
 class TVTRDatabaseTableLockManager;
 class TVTRDiskPageManager;
 class TVTRSystemDirectory;
+class TVTRTableLocksFile;
 
 class TVTRDiskDatabaseData : public TVTRDatabaseData {
  public:
@@ -78,6 +79,10 @@ class TVTRDiskDatabaseData : public TVTRDatabaseData {
   // when it cannot be given back.
   void LockTableDirectory();
   void UnlockTableDirectory();
+
+  // The lock area of the open table of that key (its start page); nil when
+  // no table of this object has it open.
+  TVTRTableLocksFile* OpenLockArea(int32_t key);
 
   // Nil while the file is closed.
   TVTRDiskPageManager* DiskPageManager() const { return disk_page_manager_.get(); }

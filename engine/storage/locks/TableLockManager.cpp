@@ -174,48 +174,57 @@ bool TVTRDatabaseTableLockManager::UnlockRecord(TVTRTableLocksFile& locks, int32
   return true;
 }
 
-bool TVTRDatabaseTableLockManager::LockTablesForCommit(int32_t slot) {
+template <typename Use>
+auto TVTRDatabaseTableLockManager::WithArea(int32_t key, const TVTROpenLockAreas& open_areas, Use&& use) {
+  // An open table's area has the file's geometry: its own open lock keeps
+  // every drop and restructure out.
+  if (TVTRTableLocksFile* open = open_areas ? open_areas(key) : nullptr) return use(*open);
+  TVTRTableLocksFile locks(manager_);
+  locks.OpenFile(key);
+  return use(locks);
+}
+
+bool TVTRDatabaseTableLockManager::LockTablesForCommit(int32_t slot, const TVTROpenLockAreas& open_areas) {
   SectionScope section(section_, true);
   TVTRTableLockList& list = ListOf(slot);
   if (list.Empty()) return true;
   bool locked = true;
   for (const int32_t key : list.KeysOf(tltTransactionWrite)) {
     if (list.HasCoveringLock(key, tltWrite)) continue;
-    TVTRTableLocksFile locks(manager_);
-    locks.OpenFile(key);
-    if (!LockTable(locks, slot, tltWrite, kCommitLockRetry.tries, kCommitLockRetry.delay_ms, true)) {
+    if (!WithArea(key, open_areas, [&](TVTRTableLocksFile& locks) {
+          return LockTable(locks, slot, tltWrite, kCommitLockRetry.tries, kCommitLockRetry.delay_ms, true);
+        })) {
       locked = false;
       break;
     }
   }
   if (locked) return true;
   for (const int32_t key : list.KeysOf(tltWrite)) {
-    TVTRTableLocksFile locks(manager_);
-    locks.OpenFile(key);
-    UnlockTable(locks, slot, tltWrite, false, false);
+    WithArea(key, open_areas,
+             [&](TVTRTableLocksFile& locks) { return UnlockTable(locks, slot, tltWrite, false, false); });
     if (list.HasLock(tltWrite, key)) throw EVTRException(20234, "Some table locks still exist");
   }
   return false;
 }
 
-bool TVTRDatabaseTableLockManager::ReleaseTransactionLocks(int32_t slot) {
+bool TVTRDatabaseTableLockManager::ReleaseTransactionLocks(int32_t slot, const TVTROpenLockAreas& open_areas) {
   SectionScope section(section_, true);
   TVTRTableLockList& list = ListOf(slot);
   // A record still locked after the commit is edited outside a transaction
   // from now on, and its post or cancel gives back an edit lock.
   for (const int32_t key : list.KeysOf(tltRecord)) {
     if (list.HasLock(tltEdit, key)) continue;
-    TVTRTableLocksFile locks(manager_);
-    locks.OpenFile(key);
-    if (!LockTable(locks, slot, tltEdit, kCommitLockRetry.tries, kCommitLockRetry.delay_ms, true))
+    if (!WithArea(key, open_areas, [&](TVTRTableLocksFile& locks) {
+          return LockTable(locks, slot, tltEdit, kCommitLockRetry.tries, kCommitLockRetry.delay_ms, true);
+        })) {
       return false;
+    }
   }
   const std::vector<TableLockEntry> entries = list.Entries();
   for (const TableLockEntry& entry : entries) {
     if (entry.Type != tltTransactionWrite && entry.Type != tltWrite) continue;
-    TVTRTableLocksFile locks(manager_);
-    locks.OpenFile(entry.Key);
-    UnlockTable(locks, slot, entry.Type, true, false);
+    WithArea(entry.Key, open_areas,
+             [&](TVTRTableLocksFile& locks) { return UnlockTable(locks, slot, entry.Type, true, false); });
   }
   return true;
 }

@@ -14,6 +14,7 @@
 // A database opened exclusive needs no table locks: LockTable and UnlockTable
 // answer true at once.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/storage/base/RecordID.h"
@@ -23,6 +24,10 @@
 #include "platform/os/RetryPolicy.h"
 
 class TVTRDiskPageManager;
+
+// The lock area of a table this process has open, by its key (start page);
+// nil for a table that none is open of.
+using TVTROpenLockAreas = std::function<TVTRTableLocksFile*(int32_t key)>;
 
 // The commit's upgrade of type 3 to type 4, and the edit locks kept over a
 // commit for records still locked: 900 tries 100 ms apart.
@@ -51,12 +56,13 @@ class TVTRDatabaseTableLockManager {
   bool UnlockRecord(TVTRTableLocksFile& locks, int32_t slot, const TVTRRecordID& id);
   // Before a commit: adds type 4 to every table the slot holds with type 3.
   // On failure gives back the type-4 locks and answers false (20234 when one
-  // of them stays).
-  bool LockTablesForCommit(int32_t slot);
+  // of them stays). Both work on the area an open table lends (open_areas),
+  // else on one read from the file for the moment.
+  bool LockTablesForCommit(int32_t slot, const TVTROpenLockAreas& open_areas = {});
   // After a commit or before a rollback: keeps an edit lock on every table
   // where the slot still holds a record lock, then drops all its type-3 and
   // type-4 locks. False (with nothing dropped) when an edit lock could not be had.
-  bool ReleaseTransactionLocks(int32_t slot);
+  bool ReleaseTransactionLocks(int32_t slot, const TVTROpenLockAreas& open_areas = {});
 
   int32_t SlotCount() const { return static_cast<int32_t>(lists_.size()); }
   const TVTRTableLockList& LocksOf(int32_t slot);
@@ -67,6 +73,9 @@ class TVTRDatabaseTableLockManager {
   class SectionScope;
 
   TVTRTableLockList& ListOf(int32_t slot);
+  // Calls use(area) with the lock area of the table of the key.
+  template <typename Use>
+  auto WithArea(int32_t key, const TVTROpenLockAreas& open_areas, Use&& use);
   // Gives back a lock recorded in the area; false when the area's byte could not be had.
   template <typename Unlock>
   bool ReleaseInArea(SectionScope& section, TVTRTableLocksFile& locks, const TVTRTableLockList& list,

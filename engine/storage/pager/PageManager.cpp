@@ -210,7 +210,13 @@ void TVTRPageManager::BeginCheckedRead() {
 }
 
 void TVTRPageManager::BeginCheckedRead(int64_t held_since) {
-  const bool counter_stands = checked_reads_ == 0 && known_counter_ && counter_reads_ > held_since;
+  const bool counter_stands = known_counter_ && counter_reads_ > held_since;
+  if (counter_stands && checked_reads_ > 0) {
+    // Inside an open read (a write reading its record again): the open
+    // read's state serves this one as it is, to be read if still unread.
+    ++checked_reads_;
+    return;
+  }
   BeginCheckedRead();
   if (!counter_stands) return;
   counter_unread_ = false;

@@ -131,10 +131,12 @@ class TVTRPageManager {
   void BeginCheckedRead();
   // A begin whose caller has held the lock, without a break, since the
   // manager had read the change counter `held_since` times (CounterReads).
-  // When the counter has been read since, and no other checked read is open,
-  // the last counter read stands: no commit that ended before it changed a
-  // page it had seen, and none touched the table after it, so the counter is
-  // not read again.
+  // When the counter has been read since, the last counter read stands: no
+  // commit that ended before it changed a page it had seen, and none touched
+  // the table after it, so the counter is not read again. Inside another
+  // checked read such a begin leaves that read's state as it is: it neither
+  // asks for a new counter read nor makes the outer read trust one it has
+  // not made.
   void BeginCheckedRead(int64_t held_since);
   void EndCheckedRead() noexcept;
   // How often checked reads have read the change counter so far.

@@ -153,6 +153,36 @@ TEST_F(TwoProcesses, ReadsUnderAKeptReadLockCheckTheCounterOnceAndSeeCommitsMade
   EXPECT_GT(reads.Take(), 0) << "a read under no kept lock checks the counter";
 }
 
+// A write under a kept write lock (as a statement keeps its table's) lets the
+// change-counter read made under that lock stand, as a read does; the first
+// write under a lock taken again checks the counter, so what the other
+// process committed meanwhile stays.
+TEST_F(TwoProcesses, WritesUnderAKeptWriteLockShareItsCounterReadAndKeepTheOtherProcessesCommits) {
+  TVTRLocalCursor& cursor = donations_->Cursor();
+  CounterReads reads(name_);
+  const ScopedFileSeam installed(reads);
+
+  EXPECT_EQ(Ask("update 1 555"), "0");
+  ASSERT_TRUE(cursor.LockTable(tltWrite, 1, 0));
+  ASSERT_TRUE(donations_->Find(1));
+  EXPECT_EQ(donations_->Current().amount, 555) << "committed before the lock was taken";
+  ASSERT_EQ(donations_->Edit(), kResultOK);
+  reads.Take();
+  EXPECT_EQ(donations_->Post(600), kResultOK);
+  EXPECT_EQ(reads.Take(), 0) << "the counter read under the kept lock stands for the write";
+  ASSERT_TRUE(cursor.UnlockTable(tltWrite, false));
+
+  EXPECT_EQ(Ask("insert 2 Somchai 50"), "0");
+  ASSERT_TRUE(cursor.LockTable(tltWrite, 1, 0));
+  reads.Take();
+  EXPECT_EQ(donations_->Insert({3, "Malee", 60}), kResultOK);
+  EXPECT_GT(reads.Take(), 0) << "the first write under a lock taken again checks the counter";
+  ASSERT_TRUE(cursor.UnlockTable(tltWrite, false));
+  EXPECT_EQ(Ask("ids"), "ids 1 2 3");
+  ASSERT_TRUE(donations_->Find(1));
+  EXPECT_EQ(donations_->Current().amount, 600);
+}
+
 // The table's counters read under a kept read lock stand until it is given
 // back; read again under a new lock, or under none, they show the rows the
 // other process inserted meanwhile.

@@ -6,6 +6,7 @@
 
 #include "engine/storage/pager/ByteOrder.h"
 #include "tests/engine/storage/StorageFixtures.h"
+#include "tests/engine/storage/common/ReadCounter.h"
 
 namespace {
 
@@ -290,3 +291,44 @@ TEST(TableLockList, CoverageAndCountsFollowTheLockTypes) {
 }
 
 }  // namespace
+
+// The commit raises and gives back the locks of a table this process has open
+// through the area that table lends, without reading the area from the file;
+// a table it does not have open is read as before. Another slot sees the same
+// locks either way.
+TEST_F(TableLocks, ACommitUsesTheLockAreaAnOpenTableLendsAndReadsOnlyTheOthers) {
+  const int32_t key = area_.StartPage();
+  const TVTRRecordID record{3, 0};
+  ReadCounter reads(name_);
+  const ScopedFileSeam installed(reads);
+  struct Case {
+    const char* name;
+    TVTROpenLockAreas open_areas;
+    bool reads_file;
+  };
+  const Case cases[] = {
+      {"lent", [&](int32_t asked) { return asked == key ? &area_ : nullptr; }, false},
+      {"another table lent", [](int32_t) -> TVTRTableLocksFile* { return nullptr; }, true},
+      {"none given", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(locks_.LockTable(area_, 0, tltTransactionWrite, 1, 0));
+    ASSERT_TRUE(locks_.LockRecord(area_, 0, record, 1, 0));
+    reads.Take();
+    ASSERT_TRUE(locks_.LockTablesForCommit(0, c.open_areas));
+    EXPECT_TRUE(TypeHeld(tltWrite));
+    EXPECT_FALSE(locks_.LockTable(area_, 1, tltRead, 1, 0)) << "the raised lock keeps readers out";
+    ASSERT_TRUE(locks_.ReleaseTransactionLocks(0, c.open_areas));
+    EXPECT_EQ(reads.Take() > 0, c.reads_file);
+    EXPECT_FALSE(TypeHeld(tltTransactionWrite));
+    EXPECT_FALSE(TypeHeld(tltWrite));
+    EXPECT_TRUE(locks_.LocksOf(0).HasLock(tltEdit, key)) << "the record still locked keeps an edit lock";
+    EXPECT_TRUE(TypeHeld(tltRecord));
+    EXPECT_TRUE(locks_.LockTable(area_, 1, tltRead, 1, 0));
+    EXPECT_TRUE(locks_.UnlockTable(area_, 1, tltRead, false, false));
+    EXPECT_TRUE(locks_.UnlockRecord(area_, 0, record));
+    EXPECT_TRUE(locks_.UnlockTable(area_, 0, tltEdit, false, false));
+    ExpectAreaFree();
+  }
+}

@@ -71,6 +71,39 @@ TEST_F(CheckedReads, CachedPagesCostOneCounterReadUntilAnotherProcessCommits) {
   EXPECT_EQ(reads, 1);
 }
 
+// A checked read begun inside another, under a hold whose counter read
+// stands, reads nothing more itself, and leaves the outer read's state as it
+// was: an outer read that has not read the counter yet still reads it, and
+// sees another process's commit.
+TEST_F(CheckedReads, AReadInsideAnotherUnderAStandingHoldKeepsTheOuterReadsState) {
+  auto reader = OpenDatabaseFile(name_, true);
+  const ScopedFileSeam installed(counter_);
+  int64_t reads = 0;
+  const int64_t held_since = reader->CounterReads();
+  ASSERT_EQ(ReadChecked(*reader, reads), (std::vector<uint8_t>{1, 2, 3}));
+  {
+    CheckedReadScope outer(*reader);
+    EXPECT_EQ(PageContent(*reader, 0, pages_[0]), 1);
+    counter_.Take();
+    {
+      CheckedReadScope inner(*reader, held_since);
+      EXPECT_EQ(PageContent(*reader, 0, pages_[1]), 2);
+    }
+    EXPECT_EQ(PageContent(*reader, 0, pages_[2]), 3);
+    EXPECT_EQ(counter_.Take(), 0) << "the outer read's counter read stands for the inner one";
+  }
+
+  HelperProcess writer({name_, "change", std::to_string(pages_[1]), "7"});
+  ASSERT_EQ(writer.Answer(), "changed");
+  writer.Send("commit");
+  ASSERT_EQ(writer.Answer(), "committed");
+  {
+    CheckedReadScope outer(*reader);
+    { CheckedReadScope inner(*reader, held_since); }
+    EXPECT_EQ(PageContent(*reader, 0, pages_[1]), 7) << "the outer read still reads the counter";
+  }
+}
+
 // A reader that read a page while another process's commit stood half
 // written, and that commit was then rolled back, must not keep what it read.
 TEST_F(CheckedReads, APageReadFromACommitCutShortIsReadAgainOnceItIsRolledBack) {
