@@ -139,8 +139,9 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
 
   // The active index's fields: 1-based positions in the table's fields.
   const std::vector<int16_t>& IndexFieldNumbers() const { return index_fields_; }
-  // Prepared at every open, freed at close; nullptr while closed.
-  uint8_t* KeyBuffer(TVTRKeyIndex index) const { return key_buffers_[index]; }
+  // Made empty at its first use after an open, freed at close; nullptr
+  // while closed. A table that is only walked or searched makes none.
+  uint8_t* KeyBuffer(TVTRKeyIndex index);
 
   // One field of the current record as an engine value (BLOBs read whole
   // through a BLOB stream; an empty one is a null of the field's type); the

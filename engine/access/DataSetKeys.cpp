@@ -40,6 +40,15 @@ void TVTRDataSet::InitKeyBuffer(uint8_t* key) {
   cursor_->InitRecordBuffer(key);
 }
 
+uint8_t* TVTRDataSet::KeyBuffer(TVTRKeyIndex index) {
+  uint8_t*& key = key_buffers_[index];
+  if (key == nullptr && cursor_) {
+    key = cursor_->AllocKeyBuffer();
+    InitKeyBuffer(key);
+  }
+  return key;
+}
+
 void TVTRDataSet::FreeKeyBuffers() {
   for (uint8_t*& key : key_buffers_) {
     if (key != nullptr) EngineMemoryManager().FreeAndNillMem(key);
@@ -50,11 +59,14 @@ void TVTRDataSet::FreeKeyBuffers() {
 bool TVTRDataSet::ResetCursorRange() {
   if (!cursor_) throw EVTRException(10287, "Nil pointer occured");
   TVTRCursor& cursor = *cursor_;
-  const bool active = ReadKeyInfo(key_buffers_[kiCurRangeStart], cursor.RecordSize).Modified ||
-                      ReadKeyInfo(key_buffers_[kiCurRangeEnd], cursor.RecordSize).Modified;
+  // A bound never made was never set.
+  const auto is_set = [&](const uint8_t* key) {
+    return key != nullptr && ReadKeyInfo(key, cursor.RecordSize).Modified;
+  };
+  const bool active = is_set(key_buffers_[kiCurRangeStart]) || is_set(key_buffers_[kiCurRangeEnd]);
   if (active) {
-    InitKeyBuffer(key_buffers_[kiCurRangeStart]);
-    InitKeyBuffer(key_buffers_[kiCurRangeEnd]);
+    InitKeyBuffer(KeyBuffer(kiCurRangeStart));
+    InitKeyBuffer(KeyBuffer(kiCurRangeEnd));
   }
   cursor.CancelRange();
   return active;

@@ -150,10 +150,6 @@ void TVTRDataSet::InternalOpen() {
   BindFields(true);
   if (CalcFieldsSize() > 0) cursor_->RecordBufferSize += CalcFieldsSize();
   ApplyCursorFilter();
-  for (uint8_t*& key : key_buffers_) {
-    key = cursor_->AllocKeyBuffer();
-    InitKeyBuffer(key);
-  }
   ResetCursorRange();
   PrepareCursor();
 }
@@ -200,12 +196,9 @@ void TVTRDataSet::InternalInitFieldDefs() {
 void TVTRDataSet::ReadFieldDefs(TVTRCursor& cursor) {
   cursor.DesignMode = DesignModeFlag();
   cursor.InitFieldDefs();
-  // Without a projection the visible fields are the table's, whose names
-  // the cursor has checked; a projection may show one field twice.
-  if (cursor.ProjectionSet)
-    engine_field_defs_.Assign(cursor.FieldDefs);
-  else
-    engine_field_defs_.AssignDistinct(cursor.FieldDefs);
+  // The cursor has checked the names of the table's fields; a projection may
+  // show one field twice, which its checked copy refuses.
+  if (cursor.ProjectionSet) engine_field_defs_.Assign(cursor.FieldDefs);
   EngineDefsToFieldDefs(cursor.FieldDefs, cursor.ConstraintDefs, FieldDefs());
   EngineDefsToAdvFieldDefs(cursor.FieldDefs, cursor.TableFieldDefs, cursor.ConstraintDefs, adv_field_defs_);
   restructure_fields_pending_ = true;

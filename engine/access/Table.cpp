@@ -106,6 +106,10 @@ void TVTRTable::InitFieldDefs() {
     const std::unique_ptr<TVTRLocalCursor> cursor = OpenTableCursor();
     FieldDefs().Clear();
     ReadFieldDefs(*cursor);
+    // What the next open hands the cursor, should the table have to be made
+    // again (a memory table at design time); an open cursor's definitions
+    // serve until the close, which clears these.
+    EngineFieldDefs().AssignDistinct(cursor->FieldDefs);
   });
 }
 

@@ -74,11 +74,21 @@ void TDataSet::OpenCursor(bool info_query) {
   }
 }
 
+void TDataSet::SetReadsFirstRecordOnOpen(bool value) {
+  CheckInactive();
+  reads_first_record_on_open_ = value;
+}
+
 void TDataSet::DoInternalOpen() {
   default_fields_ = fields_.Count() == 0;
   InternalOpen();
   InternalFirst();
-  UpdateBufferCount();
+  if (reads_first_record_on_open_ || !data_sources_.empty()) {
+    UpdateBufferCount();
+  } else {
+    ResizeWindow(MaxLinkBufferCount());
+    ClearBuffers();
+  }
   bof_ = true;
 }
 

@@ -46,6 +46,12 @@ class TDataSet : public TComponent {
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }
   TDataSetState State() const { return state_; }
+  // Whether an open reads the first record (the default). A dataset opened
+  // only to be searched, or walked from its own First, leaves it unread: until
+  // it is first positioned it is empty and at both ends, as an empty table
+  // opens. A dataset that a data source shows reads it whatever this says.
+  bool ReadsFirstRecordOnOpen() const { return reads_first_record_on_open_; }
+  void SetReadsFirstRecordOnOpen(bool value);
 
   // ---- Navigation.
   void First();
@@ -321,6 +327,9 @@ class TDataSet : public TComponent {
   void ActivateBuffers();
   void MoveBuffer(int from, int to);
   void SetBufferCount(int count);
+  // Grows or shrinks the window to count records, reading none; returns how
+  // many records it dropped from its start.
+  int ResizeWindow(int count);
   void UpdateBufferCount();
   void FreeBuffers();
 
@@ -351,6 +360,7 @@ class TDataSet : public TComponent {
   bool auto_calc_fields_ = true;
   bool filtered_ = false;
   bool streamed_active_ = false;
+  bool reads_first_record_on_open_ = true;
   std::string filter_text_;
   TFilterOptions filter_options_;
   TFilterRecordEvent on_filter_record_;

@@ -105,8 +105,7 @@ int TDataSet::GetPriorRecords() {
   return fetched;
 }
 
-void TDataSet::SetBufferCount(int count) {
-  if (count == buffer_count_) return;
+int TDataSet::ResizeWindow(int count) {
   int dropped = 0;
   if (count < record_count_) {
     // Keep the active record inside the smaller window: drop records before it first.
@@ -122,6 +121,12 @@ void TDataSet::SetBufferCount(int count) {
   }
   while (static_cast<int>(buffers_.size()) < count + 1) buffers_.push_back(AllocRecordBuffer());
   buffer_count_ = count;
+  return dropped;
+}
+
+void TDataSet::SetBufferCount(int count) {
+  if (count == buffer_count_) return;
+  const int dropped = ResizeWindow(count);
   GetNextRecords();
   // A window that grew at the end of the records fills up with those before it,
   // so that a grid enlarged on the last row shows its rows.

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/access/Database.h"
-#include "engine/access/EngineError.h"
 #include "engine/access/EngineRuntime.h"
 #include "engine/access/Session.h"
 #include "engine/access/SessionList.h"
@@ -11,7 +10,6 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/containers/UniqueName.h"
 #include "engine/sql/operators/OneRecordFilter.h"
-#include "engine/storage/base/ResultCodes.h"
 #include "platform/rtl/TextCase.h"
 
 TVTRAOTable::TVTRAOTable(const std::string& table_name, const std::string& password, bool in_memory,
@@ -40,13 +38,10 @@ TVTRAOTable::TVTRAOTable(const std::string& table_name, const std::string& passw
     table.SetSessionName(session_name);
     table.SetTableName(table_name);
     table.SetInMemory(in_memory);
+    // The statement positions the table itself, under its own read lock.
+    table.SetReadsFirstRecordOnOpen(false);
     table.Open();
-  } catch (const std::exception& error) {
-    // Opening reads the first record: another process's table lock that
-    // outlasts the read's attempts is the lock failure the statement reports.
-    const auto* engine_error = dynamic_cast<const EVTREngineError*>(&error);
-    if (engine_error != nullptr && engine_error->ErrorCode == kResultTableLocked)
-      throw EVTRException(20225, "Table is locked");
+  } catch (const std::exception&) {
     throw EVTRException::CreateFmt(10303, "Cannot open table %s, InMemory = %d", table_name, in_memory ? 1 : 0);
   }
   const TVTRAdvFieldDefs& fields = std::as_const(table).AdvFieldDefs();
@@ -106,6 +101,9 @@ void TVTRAOTable::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_curs
     // here only for a result handed out as it is, or to collect the rows.
     if (is_root || ReadsEveryRow) ResultTable->First();
     if (ReadsEveryRow && !collects_first && !ResultTable->Eof()) (void)ResultTable->Handle()->GetRecNo();
+  } else if (is_root) {
+    // The open read no record: a table handed out as it is stands on its first.
+    ResultTable->First();
   }
   TVTRAO::Execute(is_root, outer_ao, outer_cursor);
 }

@@ -160,6 +160,29 @@ TEST(DataSet, AnEmptyDatasetIsAtBothEnds) {
   EXPECT_THROW(dataset->Delete(), EDatabaseError);
 }
 
+// Opened without reading its first record, a dataset is at both ends until it
+// is positioned, then walks as any other; one that a data source shows reads
+// its first record at the open whatever it was told.
+TEST(DataSet, AnOpenLeavingTheFirstRecordUnreadReadsNothingUntilPositioned) {
+  auto dataset = People(3);
+  dataset->Close();
+  dataset->SetReadsFirstRecordOnOpen(false);
+  dataset->records_fetched = 0;
+  dataset->Open();
+  EXPECT_EQ(0, dataset->records_fetched);
+  EXPECT_TRUE(dataset->IsEmpty());
+  EXPECT_TRUE(dataset->Bof());
+  EXPECT_TRUE(dataset->Eof());
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), Ids(*dataset));
+
+  dataset->Close();
+  TDataSource source{nullptr};
+  source.SetDataSet(dataset.get());
+  dataset->Open();
+  EXPECT_FALSE(dataset->Eof());
+  EXPECT_EQ(1, dataset->FieldByName("ID")->AsInteger());
+}
+
 TEST(DataSet, ScrollEventsSurroundEveryMove) {
   auto dataset = People(3);
   std::vector<std::string> events;

@@ -44,9 +44,9 @@ TEST_F(TableLocks, ASelectWaitsForAWriterAndReadsWhenItIsDone) {
   EXPECT_EQ(rows, std::vector<std::string>{"A"});
 }
 
-// Opening a table node reads its first record under a read lock, so a
-// writer's lock held from before the query already stops the open: that is
-// the statement's lock failure, not a table that cannot be opened.
+// A writer's lock held from before the query stops the statement's read
+// lock: that is the statement's lock failure, not a table that cannot be
+// opened.
 TEST_F(TableLocks, PastItsAttemptsASelectFailsAndHoldsNoLock) {
   ScopedRetryCaps caps({.max_tries = 3, .max_delay_ms = 1});
   EXPECT_EQ(OpenError("SELECT d.Donor, e.Amount FROM Donate d, Donate e WHERE d.ID = e.ID"),
