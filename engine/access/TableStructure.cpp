@@ -93,6 +93,20 @@ void TVTRTable::CreateTable() {
   });
 }
 
+std::unique_ptr<TVTRCursor> TVTRTable::OpenCursorApart() {
+  CheckInactive();
+  CheckTableName();
+  SetDBFlag(dbfHandedOver, true);
+  try {
+    std::unique_ptr<TVTRLocalCursor> cursor = OpenTableCursor();
+    cursor->InitFieldDefs();
+    return cursor;
+  } catch (...) {
+    ClearDBFlagQuietly(dbfHandedOver);
+    throw;
+  }
+}
+
 void TVTRTable::DeleteTable() {
   Close();
   CheckTableName();

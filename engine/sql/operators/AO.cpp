@@ -50,6 +50,7 @@ void TVTRAO::DropResultTable() noexcept {
   } catch (...) {
     // A failing unlock must not stop the tree from being freed.
   }
+  result_cursor_apart_.reset();
   try {
     ResultTable->Close();
     if (ResultTable->Temporary() && !ResultTable->TableName().empty() && !IsBaseTable)
@@ -57,6 +58,17 @@ void TVTRAO::DropResultTable() noexcept {
   } catch (...) {
     // The tree is freed whatever its temporary tables do.
   }
+}
+
+TVTRCursor& TVTRAO::ResultCursor() const {
+  if (result_cursor_apart_) return *result_cursor_apart_;
+  TVTRCursor* cursor = ResultTable->Handle();
+  if (cursor == nullptr) throw EVTRException(10308, "Nil pointer occured");
+  return *cursor;
+}
+
+std::unique_ptr<TVTRCursor> TVTRAO::HandOverResult() {
+  return result_cursor_apart_ ? std::move(result_cursor_apart_) : ResultTable->HandOverCursor();
 }
 
 int64_t TVTRAO::GetRecordCount() {

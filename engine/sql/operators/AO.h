@@ -117,6 +117,13 @@ class TVTRAO {
   bool UnlockBaseTables();
 
   TVTRTable& Result() const { return *ResultTable; }
+  // The cursor of the statement's result: the one it was written through
+  // when the root's result table stays closed (see ResultWrittenApart),
+  // otherwise the result table's own.
+  TVTRCursor& ResultCursor() const;
+  // Gives the result's cursor to the caller (the query component), which
+  // must free it before the node goes.
+  std::unique_ptr<TVTRCursor> HandOverResult();
   TVTRAO* LeftNode() const { return Left.get(); }
   TVTRAO* RightNode() const { return Right.get(); }
   int32_t ColumnCount() const { return static_cast<int32_t>(Columns.size()); }
@@ -149,6 +156,10 @@ class TVTRAO {
   // which then comes from the collection (a row selection walked whole
   // once); otherwise the first is searched for and the collection follows.
   bool CollectsBeforeFirst = false;
+  // Set by a statement that hands the root's result to the query component
+  // and copies it nowhere: the result may then be written apart (see
+  // ResultWrittenApart), to be taken with HandOverResult.
+  bool HandsResultOver = false;
   std::unique_ptr<TVTRTable> ResultTable;
   std::vector<int32_t> SelectedColumns;
   bool LeftIsNull = false;
@@ -197,12 +208,19 @@ class TVTRAO {
   void DropResultTable() noexcept;
 
  private:
+  // Whether the result table is written and handed over through a cursor
+  // of its own while its component stays closed: the statement asked for it
+  // and the component adds no sort order or DISTINCT index.
+  bool ResultWrittenApart() const;
   OutputNames PrepareResultTable();
   void FillResultTable();
   void FinishResultTable(const OutputNames& output, bool had_top_limit);
   // A column computing the item's expression, which it takes over.
   void AddComputedColumn(TVTRSelectListItem& item);
   void CheckColumnNo(int32_t column_no, int32_t code) const;
+
+  // With ResultWrittenApart, from the table's creation until it is handed over.
+  std::unique_ptr<TVTRCursor> result_cursor_apart_;
 };
 
 // The node's columns that read the child, in the child's numbering.

@@ -173,13 +173,21 @@ TVTRAO::OutputNames TVTRAO::PrepareResultTable() {
     table.AdvIndexDefs().AppendIndexDef(NewResultIndexName(), DistinctFieldList, kIndexUniqueBit, false, "", "", "");
   }
   table.CreateTable();
+  if (ResultWrittenApart()) {
+    result_cursor_apart_ = table.OpenCursorApart();
+    return output;
+  }
   table.SetIndexName(active_index);
   table.Open();
   return output;
 }
 
+bool TVTRAO::ResultWrittenApart() const {
+  return HandsResultOver && IsRoot && !HasSortLists() && !Distinct;
+}
+
 void TVTRAO::FillResultTable() {
-  TVTRCursor& cursor = *ResultTable->Handle();
+  TVTRCursor& cursor = ResultCursor();
   // One record, one key and one value per column serve every row.
   std::vector<int32_t> visible;
   for (int32_t i = 0; i < ColumnCount(); ++i)
@@ -239,17 +247,25 @@ void TVTRAO::FinishResultTable(const OutputNames& output, bool had_top_limit) {
   ReleaseInputs();
   Left.reset();
   Right.reset();
-  table.First();
+  // A result written apart is read from its first row by whoever takes its cursor.
+  if (!result_cursor_apart_) table.First();
 }
 
 void TVTRAO::ShowOutputNames(const OutputNames& output) {
-  const TVTRFieldDefs& fields = ResultTable->Handle()->TableFieldDefs;
+  TVTRCursor& cursor = ResultCursor();
+  const TVTRFieldDefs& fields = cursor.TableFieldDefs;
   bool renamed = output.names.Count() != static_cast<int>(fields.GetCount());
   // Fields shown in another order than the table's need the projection too.
   for (int i = 0; i < output.names.Count() && !renamed; ++i)
     renamed = (!output.display_names[i].empty() && output.display_names[i] != output.names[i]) ||
               !SameText(fields.GetFieldDef(i).Name, output.names[i]);
-  if (renamed && output.names.Count() > 0) ResultTable->SetProjection(output.names, output.display_names);
+  if (!renamed || output.names.Count() == 0) return;
+  if (!result_cursor_apart_) return ResultTable->SetProjection(output.names, output.display_names);
+  // As the component's projection does, without opening the component again.
+  cursor.SetProjection(output.names, output.display_names);
+  cursor.ProjectionSet = true;
+  cursor.InitFieldDefs();
+  cursor.Bof = true;
 }
 
 void TVTRAO::ApplySort(bool free_lists) {

@@ -96,10 +96,11 @@ void TVTRSQLCursorCommand::Execute(const TVTRQueryContext& query, bool is_top, b
           IntoDatabaseName.empty() && !into_memory ? query.DatabaseName : Cp874ToUtf8(IntoDatabaseName);
       Root->SetInto(into_memory, IntoImmediate, database, Cp874ToUtf8(IntoTableName));
     }
+    Root->HandsResultOver = is_top && IntoTableName.empty();
     RunLocked(is_top, outer_ao, outer_cursor);
     if (is_top) {
       read_only = !request_live || (!Root->IsBaseTable && IntoTableName.empty());
-      Root->Result().Handle()->ReadOnly = read_only;
+      Root->ResultCursor().ReadOnly = read_only;
     }
     if (!IntoTableName.empty() && (Root->IsBaseTable || Root->IntoTableName.empty())) CopyInto();
   } catch (...) {
@@ -176,7 +177,7 @@ std::unique_ptr<TVTRCursor> TVTRSQLCursorCommand::GetResultCursor() {
   if (!Root) return nullptr;
   // The query owns the cursor from here; the table behind it stays Root's
   // until Root goes, which the query's freeing the cursor must precede.
-  return Root->Result().HandOverCursor();
+  return Root->HandOverResult();
 }
 
 TVTRTable* TVTRSQLCursorCommand::GetResultDataSet() {

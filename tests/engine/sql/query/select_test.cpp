@@ -232,4 +232,101 @@ TEST_F(DonorLookUps, APreparedAnewCopyHoldsTheRowsOfTheLiveTable) {
   EXPECT_TRUE(TemporaryTables().empty());
 }
 
+// A result copied into "TEMP" without an order shows what the same statement
+// sorted shows (whose copy the component sorts through an index): the same
+// fields with the same definitions and names, the same rows and count, read
+// only, the same again when read from its start once more.
+class CopiedResults : public SelectTest {
+ protected:
+  CopiedResults() {
+    MakeTable("kinds",
+              "id AUTOINC, code VARCHAR(10), fixed CHAR(4), small SMALLINT, big LARGEINT, w WORD, amount MONEY, "
+              "ratio FLOAT, made DATE, at_time TIMESTAMP, moment TIME, flag BOOLEAN, note MEMO, data BLOB",
+              {{"NULL", "ก01", "ab", "-3", "9000000000", "7", "12.5", "0.25", "01/05/2024", "15/05/2024 13:00:00",
+                "08:30:00", "True", "บันทึก", "xyz"},
+               {"NULL", "C02", "ab", "4", "NULL", "7", "NULL", "1.5", "NULL", "NULL", "NULL", "False", "NULL", "NULL"},
+               {"NULL", "C03", "cd", "NULL", "-1", "9", "0", "-2", "29/02/2024", "01/01/2000", "23:59:59", "NULL",
+                "memo", "NULL"},
+               {"NULL", "NULL", "NULL", "5", "5", "0", "1", "3", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}});
+    Run("CREATE UNIQUE INDEX kinds_code ON kinds (code)");
+    Run("CREATE INDEX kinds_fixed ON kinds (fixed)");
+  }
+
+  struct Shown {
+    std::vector<std::string> definitions;  // name|type|size|required of each field
+    Rows rows;                             // sorted
+    int record_count = 0;
+    bool read_only = false;
+    bool edit_refused = false;
+  };
+
+  // The statement run anew with the parameter (NULL when absent), as shown
+  // by the query; the rows are read twice and must agree.
+  Shown Show(const std::string& sql, const char* value) {
+    query_->Close();
+    query_->SQL().Clear();
+    query_->SQL().Add(sql);
+    query_->Prepare();
+    if (value != nullptr)
+      query_->ParamByName("p")->SetAsString(value);
+    else
+      query_->ParamByName("p")->Clear();
+    query_->Open();
+    Shown shown;
+    for (int i = 0; i < query_->Fields().Count(); ++i) {
+      const TField& field = *query_->Fields()[i];
+      shown.definitions.push_back(field.FieldName() + "|" + std::to_string(field.DataType()) + "|" +
+                                  std::to_string(field.Size()) + "|" + (field.Required() ? "required" : ""));
+    }
+    shown.rows = RowsOf(*query_);
+    EXPECT_EQ(RowsOf(*query_), shown.rows) << sql << ": read again";
+    std::sort(shown.rows.begin(), shown.rows.end());
+    shown.record_count = query_->RecordCount();
+    shown.read_only = query_->ReadOnly();
+    query_->First();
+    try {
+      query_->Edit();
+    } catch (const Exception&) {
+      shown.edit_refused = true;
+    }
+    EXPECT_EQ(TemporaryTables().size(), 1u) << sql << ": the result is one copy in TEMP";
+    query_->Close();
+    return shown;
+  }
+};
+
+TEST_F(CopiedResults, AnUnsortedCopyShowsWhatTheSortedCopyShows) {
+  struct Case {
+    const char* sql;
+    const char* order;  // appended for the sorted copy
+    const char* value;  // nullptr: the parameter is NULL
+    size_t rows;
+  };
+  const Case cases[] = {
+      {"select * from kinds where code = :p", "order by id", "ก01", 1},
+      {"select * from kinds where code = :p", "order by id", "C03", 1},
+      {"select * from kinds where code = :p", "order by id", "C99", 0},
+      {"select * from kinds where code = :p", "order by id", nullptr, 0},
+      {"select * from kinds where fixed = :p", "order by id", "ab", 2},
+      {"select code, note, data, flag from kinds where code <> :p", "order by code", "C02", 3},
+      {"select code as c, code, amount * 2 as twice, moment from kinds where w = cast(:p as integer)", "order by 2",
+       "7", 2},
+      {"select made, at_time, code from kinds where id > cast(:p as integer)", "order by id", "1", 3},
+      {"select fixed, count(*) as n, sum(small) as total from kinds where id <> cast(:p as integer) group by fixed",
+       "order by fixed", "2", 3},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.sql) + " with " + (c.value ? c.value : "NULL");
+    const Shown copied = Show(c.sql, c.value);
+    const Shown sorted = Show(std::string(c.sql) + " " + c.order, c.value);
+    EXPECT_EQ(copied.definitions, sorted.definitions) << what;
+    EXPECT_EQ(copied.rows, sorted.rows) << what;
+    EXPECT_EQ(copied.rows.size(), c.rows) << what << ": " << ::testing::PrintToString(copied.rows);
+    EXPECT_EQ(copied.record_count, static_cast<int>(c.rows)) << what;
+    EXPECT_TRUE(copied.read_only && copied.edit_refused) << what;
+  }
+  query_->SQL().Clear();
+  EXPECT_TRUE(TemporaryTables().empty());
+}
+
 }  // namespace
