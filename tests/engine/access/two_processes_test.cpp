@@ -13,6 +13,7 @@
 #include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "tests/engine/access/DonateTable.h"
+#include "tests/engine/storage/CounterReads.h"
 #include "tests/engine/storage/HelperProcess.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -45,21 +46,6 @@ class VersionReads : public TVTRFileSeam {
  private:
   std::string file_;
   std::map<int64_t, int64_t> reads_;
-};
-
-// The reads of the file's change counter and state byte in one file.
-class CounterReads : public TVTRFileSeam {
- public:
-  explicit CounterReads(std::string file) : file_(std::move(file)) {}
-  void BeforeRead(const std::string& file, int64_t, int64_t count) override {
-    if (file == file_ && count == kCounterAndStateSize) ++reads_;
-  }
-  // The reads since the last call.
-  int64_t Take() { return std::exchange(reads_, 0); }
-
- private:
-  std::string file_;
-  int64_t reads_ = 0;
 };
 
 // This process and an access helper process on one database file, each

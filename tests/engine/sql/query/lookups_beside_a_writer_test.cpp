@@ -8,27 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "platform/db/Params.h"
 #include "tests/engine/sql/query/SelectFixture.h"
+#include "tests/engine/storage/CounterReads.h"
 #include "tests/engine/storage/HelperProcess.h"
 
 namespace {
-
-// The reads of the file's change counter and state byte.
-class CounterReads : public TVTRFileSeam {
- public:
-  explicit CounterReads(std::string file) : file_(std::move(file)) {}
-  void BeforeRead(const std::string& file, int64_t, int64_t count) override {
-    if (file == file_ && count == kCounterAndStateSize) ++reads_;
-  }
-  int64_t Take() { return std::exchange(reads_, 0); }
-
- private:
-  std::string file_;
-  int64_t reads_ = 0;
-};
 
 class LookUpsBesideAWriter : public SelectTest {
  protected:
