@@ -23,6 +23,10 @@
 //                           numbers, "commit" by committing and printing
 //                           "committed", "rollback" by rolling back and printing
 //                           "rolled back", until standard input closes
+//   lock-table START        answers each line "TYPE" by asking once, as slot 1,
+//                           for a table lock of that type on the lock area at
+//                           page START: "granted" (and gives it back at once)
+//                           or "refused", until standard input closes
 // The database is opened multi-user. Engine errors print "error CODE".
 #include <unistd.h>
 
@@ -33,6 +37,7 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/VTRDiskEngine.h"
 #include "engine/storage/VTRPage.h"
+#include "engine/storage/locks/TableLockManager.h"
 #include "platform/os/OSFile.h"
 #include "platform/os/RetryPolicy.h"
 #include "tests/engine/storage/common/StoppingFileSeam.h"
@@ -95,6 +100,23 @@ void AnswerAllocations(TVTRDiskPageManager& manager) {
   }
 }
 
+void AnswerTableLocks(TVTRDiskPageManager& manager, int32_t start_page) {
+  constexpr int32_t kSlot = 1;
+  TVTRTableLocksFile area(manager);
+  area.OpenFile(start_page);
+  TVTRDatabaseTableLockManager locks(manager, area.SlotCount());
+  std::string line;
+  while (ReadLine(line)) {
+    const auto type = static_cast<TVTRTableLockType>(std::atoi(line.c_str()));
+    if (!locks.LockTable(area, kSlot, type, 1, 0)) {
+      Say("refused");
+      continue;
+    }
+    locks.UnlockTable(area, kSlot, type, true, false);
+    Say("granted");
+  }
+}
+
 }  // namespace
 
 void ConnectSessions(TVTRDiskPageManager& manager, int count) {
@@ -150,6 +172,8 @@ int main(int argc, char** argv) {
       ConnectSessions(manager, std::atoi(argv[3]));
     } else if (command == "allocate") {
       AnswerAllocations(manager);
+    } else if (command == "lock-table") {
+      AnswerTableLocks(manager, page_no);
     } else if (command == "create-table" && argc > 3) {
       Catalogue catalogue(manager);
       AddTableEntry(manager, catalogue.tables, argv[3]);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/storage/pager/ByteOrder.h"
+#include "tests/engine/storage/HelperProcess.h"
 #include "tests/engine/storage/StorageFixtures.h"
 #include "tests/engine/storage/common/ReadCounter.h"
 
@@ -226,6 +227,33 @@ TEST_F(TableLocks, ARecordLockedOverACommitKeepsAnEditLockOnItsTable) {
   EXPECT_TRUE(locks_.UnlockRecord(area_, 0, record));
   EXPECT_TRUE(locks_.UnlockTable(area_, 0, tltEdit, false, false));
   EXPECT_TRUE(locks_.UnlockTable(area_, 0, tltExclusive, false, false));
+  ExpectAreaFree();
+}
+
+// The edit lock kept over a commit is granted under the transaction's lock
+// that covers it, so it never reaches the area. What it would refuse another
+// process there (type 6 only: a type-3 request ignores type 2) the record's
+// own lock byte refuses as long as the record stays locked.
+TEST_F(TableLocks, AnotherProcessIsKeptOffARecordEditedOverACommitByItsRecordLock) {
+  const TVTRRecordID record{3, 0};
+  ASSERT_TRUE(locks_.LockTable(area_, 0, tltTransactionWrite, 1, 0));
+  ASSERT_TRUE(locks_.LockRecord(area_, 0, record, 1, 0));
+  ASSERT_TRUE(locks_.LockTablesForCommit(0));
+  ASSERT_TRUE(locks_.ReleaseTransactionLocks(0));
+  ASSERT_FALSE(TypeHeld(tltEdit));
+
+  HelperProcess other({name_, "lock-table", std::to_string(area_.StartPage())});
+  const auto ask = [&](TVTRTableLockType type) {
+    other.Send(std::to_string(type));
+    return other.Answer();
+  };
+  for (int type = 0; type < kTableLockTypeCount; ++type) {
+    EXPECT_EQ(ask(static_cast<TVTRTableLockType>(type)), type == tltExclusive ? "refused" : "granted") << type;
+  }
+  EXPECT_TRUE(locks_.UnlockRecord(area_, 0, record));
+  EXPECT_EQ(ask(tltExclusive), "granted") << "the record's lock byte was what refused it";
+  EXPECT_TRUE(locks_.UnlockTable(area_, 0, tltEdit, false, false));
+  other.Wait();
   ExpectAreaFree();
 }
 
