@@ -1,6 +1,7 @@
 #include "engine/storage/locks/TableLockList.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/foundation/Invariant.h"
 #include "engine/foundation/VTRExcept.h"
@@ -50,11 +51,27 @@ bool TVTRTableLockList::HasCoveringLockInArea(int32_t key, TVTRTableLockType req
   });
 }
 
-bool TVTRTableLockList::Covers(TVTRTableLockType held, TVTRTableLockType requested) {
-  for (int type = 0; type < kTableLockTypeCount; ++type) {
-    if (LockCompatibility[held][type] && !LockCompatibility[requested][type]) return false;
+namespace {
+
+// kCovers[held][requested]: every type compatible with held is compatible
+// with requested. Worked out once, since every lock asks it of each entry.
+constexpr auto kCovers = [] {
+  std::array<std::array<bool, kTableLockTypeCount>, kTableLockTypeCount> covers{};
+  for (int held = 0; held < kTableLockTypeCount; ++held) {
+    for (int requested = 0; requested < kTableLockTypeCount; ++requested) {
+      bool covered = true;
+      for (int type = 0; type < kTableLockTypeCount; ++type)
+        covered = covered && !(LockCompatibility[held][type] && !LockCompatibility[requested][type]);
+      covers[held][requested] = covered;
+    }
   }
-  return true;
+  return covers;
+}();
+
+}  // namespace
+
+bool TVTRTableLockList::Covers(TVTRTableLockType held, TVTRTableLockType requested) {
+  return kCovers[held][requested];
 }
 
 std::vector<int32_t> TVTRTableLockList::KeysOf(TVTRTableLockType type) const {

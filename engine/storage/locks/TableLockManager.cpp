@@ -102,22 +102,6 @@ bool TVTRDatabaseTableLockManager::LockTable(TVTRTableLocksFile& locks, int32_t 
   });
 }
 
-template <typename Unlock>
-bool TVTRDatabaseTableLockManager::ReleaseInArea(SectionScope& section, TVTRTableLocksFile& locks,
-                                                 const TVTRTableLockList& list, Unlock&& unlock) {
-  // Under its own exclusive lock the slot has the area's byte already.
-  if (list.HasLock(tltExclusive, locks.StartPage())) {
-    unlock();
-    return true;
-  }
-  return section.Retry(kByteLockRetry, [&] {
-    AreaLock area(locks, kOneTry);
-    if (!area.Held()) return false;
-    unlock();
-    return true;
-  });
-}
-
 bool TVTRDatabaseTableLockManager::UnlockTable(TVTRTableLocksFile& locks, int32_t slot,
                                                TVTRTableLockType type, bool force, bool only_if_held) {
   if (manager_.Exclusive()) return true;
@@ -165,11 +149,11 @@ bool TVTRDatabaseTableLockManager::UnlockRecord(TVTRTableLocksFile& locks, int32
   const int32_t key = locks.StartPage();
   const TableLockEntry* entry = list.Find(tltRecord, key);
   if (entry == nullptr) return false;
-  if (entry->InFile && !ReleaseInArea(section, locks, list, [&] {
-        if (!locks.UnlockRecord(slot)) throw EVTRException(20206, "Cannot unlock record");
-      })) {
-    return false;
-  }
+  // As a table lock, a record lock goes back without the area's own byte: an
+  // examination running elsewhere finds the byte still held (and the
+  // RecordID, which stays, still ours) and refuses once more, or finds it
+  // free; a new RecordID is only ever written under the area's byte.
+  if (entry->InFile && !locks.UnlockRecord(slot)) throw EVTRException(20206, "Cannot unlock record");
   list.RemoveLock(tltRecord, key, false);
   return true;
 }

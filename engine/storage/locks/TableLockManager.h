@@ -9,7 +9,7 @@
 //
 // Every byte lock taken under the area's own byte is given back, and the
 // area's byte itself released, on every path, exceptions included. Table
-// locks are given back without the area's byte; record locks under it.
+// and record locks are given back without the area's byte.
 //
 // A database opened exclusive needs no table locks: LockTable and UnlockTable
 // answer true at once.
@@ -76,10 +76,6 @@ class TVTRDatabaseTableLockManager {
   // Calls use(area) with the lock area of the table of the key.
   template <typename Use>
   auto WithArea(int32_t key, const TVTROpenLockAreas& open_areas, Use&& use);
-  // Gives back a lock recorded in the area; false when the area's byte could not be had.
-  template <typename Unlock>
-  bool ReleaseInArea(SectionScope& section, TVTRTableLocksFile& locks, const TVTRTableLockList& list,
-                     Unlock&& unlock);
 
   std::vector<TVTRTableLockList> lists_;
   TCriticalSection section_;

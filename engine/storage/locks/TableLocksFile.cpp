@@ -80,7 +80,7 @@ bool TVTRTableLocksFile::LockRecord(int32_t slot, const TVTRRecordID& id) {
   if (!lock.Held()) return false;
   std::array<uint8_t, kRecordIDSize> image;
   StoreRecordID(image.data(), id);
-  area.DirectWriteBuffer(image.data(), kRecordIDSize, RecordIDPosition(slot));
+  area.DirectWriteListed(image.data(), kRecordIDSize, RecordIDPosition(slot));
   // The record lock lasts until UnlockRecord.
   lock.Keep();
   return true;

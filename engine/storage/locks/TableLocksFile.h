@@ -50,7 +50,10 @@ class TVTRTableLocksFile {
   // Whether no other slot holds a type incompatible with the request; a
   // request of type 3 is not held up by others' type 2.
   bool CanLock(int32_t slot, TVTRTableLockType type);
-  // Locks the slot's record-lock byte and records the RecordID it locks.
+  // Locks the slot's record-lock byte and records the RecordID it locks, in
+  // the page the open listed for it: the area is that of a table this
+  // process has open, whose open lock keeps every drop or restructure out,
+  // so its pages and size are those read at the open.
   bool LockRecord(int32_t slot, const TVTRRecordID& id);
   bool UnlockRecord(int32_t slot);
   bool IsRecordLockedByOthers(int32_t slot, const TVTRRecordID& id);

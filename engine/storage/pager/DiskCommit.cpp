@@ -121,7 +121,12 @@ void TVTRDiskPageManager::AddBeforeImage(int32_t page_no) {
     return;
   }
   const auto length = static_cast<int32_t>(std::min<int64_t>(PageSize(), old_size - offset));
-  file_.ReadBufferChecked(journal_->Add(page_no, length), kBeforeImageReadError, offset, length);
+  // The journal's room is not cleared: what a read leaves alone past the
+  // file's end goes in as zeros, as it always did.
+  uint8_t* image = journal_->Add(page_no, length);
+  if (file_.ReadBufferZeroFilled(image, length, offset)) return;
+  std::fill_n(image, length, uint8_t{0});
+  file_.ReadBufferChecked(image, kBeforeImageReadError, offset, length);
 }
 
 void TVTRDiskPageManager::CoverBeforeWrite(int32_t page_no) {

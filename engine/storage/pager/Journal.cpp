@@ -50,7 +50,8 @@ void TVTRJournal::Start(const JournalHeader& header, const std::function<uint32_
   OpenFile(permissions);
   header_ = header;
   covered_.Clear();
-  pending_.assign(kJournalHeaderSize, 0);
+  pending_.Clear();
+  pending_.Append(kJournalHeaderSize);
   pending_entries_.clear();
   write_position_ = 0;
   header_written_ = false;
@@ -67,24 +68,23 @@ void TVTRJournal::CoverWithoutImage(int32_t page_no) {
 
 uint8_t* TVTRJournal::Add(int32_t page_no, int32_t length) {
   CoverWithoutImage(page_no);
-  const size_t start = pending_.size();
-  pending_entries_.push_back(static_cast<int64_t>(start));
-  pending_.resize(start + kJournalEntryHeadSize + static_cast<size_t>(length) + kJournalEntryTrailerSize);
-  uint8_t* entry = pending_.data() + start;
+  pending_entries_.push_back(static_cast<int64_t>(pending_.Size()));
+  uint8_t* entry =
+      pending_.Append(kJournalEntryHeadSize + static_cast<size_t>(length) + kJournalEntryTrailerSize);
   EncodeJournalEntryHead(JournalEntryHead{page_no, length},
                          std::span<uint8_t, kJournalEntryHeadSize>(entry, kJournalEntryHeadSize));
   return entry + kJournalEntryHeadSize;
 }
 
 void TVTRJournal::Write(bool sync) {
-  if (header_written_ && pending_.empty()) return;
+  if (header_written_ && pending_.Empty()) return;
   if (!header_written_)
-    EncodeJournalHeader(header_, std::span<uint8_t, kJournalHeaderSize>(pending_.data(), kJournalHeaderSize));
-  for (const int64_t start : pending_entries_) SealJournalEntry(header_.Salt, pending_.data() + start);
-  file_.WriteBuffer(pending_.data(), kJournalWriteError, write_position_, static_cast<int64_t>(pending_.size()));
+    EncodeJournalHeader(header_, std::span<uint8_t, kJournalHeaderSize>(pending_.Data(), kJournalHeaderSize));
+  for (const int64_t start : pending_entries_) SealJournalEntry(header_.Salt, pending_.Data() + start);
+  file_.WriteBuffer(pending_.Data(), kJournalWriteError, write_position_, static_cast<int64_t>(pending_.Size()));
   header_written_ = true;
-  write_position_ += static_cast<int64_t>(pending_.size());
-  pending_.clear();
+  write_position_ += static_cast<int64_t>(pending_.Size());
+  pending_.Clear();
   pending_entries_.clear();
   if (sync) file_.FlushFileBuffers();
 }

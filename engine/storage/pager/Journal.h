@@ -24,6 +24,7 @@
 #include "engine/storage/pager/DatabaseFile.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "engine/storage/pager/PageRuns.h"
+#include "engine/storage/pager/UnclearedBytes.h"
 
 // Where an intact entry's image lies in the journal file.
 struct JournalEntryPlace {
@@ -59,7 +60,8 @@ class TVTRJournal {
   // Marks the page covered without an image.
   void CoverWithoutImage(int32_t page_no);
   // Room for the before-image of `length` bytes of the page (or of the file
-  // header), to be filled before the next Write; the page is covered from now.
+  // header), to be filled whole before the next Write (it holds whatever an
+  // earlier journal left there); the page is covered from now.
   uint8_t* Add(int32_t page_no, int32_t length);
   // Writes what was added since the last Write (the header first); syncs when asked.
   void Write(bool sync);
@@ -87,7 +89,10 @@ class TVTRJournal {
   bool active_ = false;
   JournalHeader header_;
   PageRunSet covered_;
-  std::vector<uint8_t> pending_;  // what Write writes next, at write_position_
+  // What Write writes next, at write_position_; every byte is written before
+  // it is: the header at the first Write, each entry's head at its Add, its
+  // image by the caller and its checksum at the Write.
+  UnclearedBytes pending_;
   std::vector<int64_t> pending_entries_;  // where each added entry starts in pending_
   int64_t write_position_ = 0;
   bool header_written_ = false;

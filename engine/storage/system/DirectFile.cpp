@@ -52,6 +52,7 @@ void TVTRInternalDBDirectAccessFile::CreateFile(int32_t size) {
   }
   start_page_ = page_list_[0];
   size_ = size;
+  stored_size_ = size;
 }
 
 void TVTRInternalDBDirectAccessFile::DeleteFile(int32_t start_page) {
@@ -71,6 +72,7 @@ void TVTRInternalDBDirectAccessFile::DeleteFile(int32_t start_page) {
 void TVTRInternalDBDirectAccessFile::CloseFile() {
   start_page_ = -1;
   size_ = 0;
+  stored_size_ = 0;
   page_list_.SetSize(0);
 }
 
@@ -107,6 +109,7 @@ void TVTRInternalDBDirectAccessFile::OpenFile(int32_t start_page) {
   // offers the whole page.
   const int32_t room = page_list_.Count() * data_size - kInternalFileHeaderSize;
   size_ = page_list_.Count() == 1 ? room : std::min(stored_size, room);
+  stored_size_ = stored_size;
   start_page_ = start_page;
 }
 
@@ -126,21 +129,27 @@ TVTRInternalDBDirectAccessFile::BytePlace TVTRInternalDBDirectAccessFile::PlaceO
   return BytePlace{index, page_list_[index], kPageHeaderSize + place.DataOffset};
 }
 
+int32_t TVTRInternalDBDirectAccessFile::ListedAfter(int32_t index) const {
+  return index + 1 < page_list_.Count() ? page_list_[index + 1] : -1;
+}
+
 template <typename Move>
-int32_t TVTRInternalDBDirectAccessFile::Transfer(int32_t count, int32_t position, Move&& move) {
+int32_t TVTRInternalDBDirectAccessFile::Transfer(int32_t count, int32_t position, bool read_links, Move&& move) {
   VTR_ASSERT(count >= 0);
   if (count == 0) return 0;
   const BytePlace place = PlaceOf(position);
+  int32_t index = place.PageIndex;
   int32_t page_no = place.PageNo;
   int32_t offset = place.PageOffset;
   int32_t done = 0;
   while (true) {
-    const int32_t next = ReadLinkHeader(page_no).NextPage;
+    const int32_t next = read_links ? ReadLinkHeader(page_no).NextPage : ListedAfter(index);
     const int32_t length = std::min(manager_.PageSize() - offset, count - done);
     move(page_no, offset, done, length);
     done += length;
     if (done == count || next == -1) return done;
     page_no = next;
+    ++index;
     offset = kPageHeaderSize;
   }
 }
@@ -148,14 +157,24 @@ int32_t TVTRInternalDBDirectAccessFile::Transfer(int32_t count, int32_t position
 void TVTRInternalDBDirectAccessFile::DirectReadBuffer(void* buffer, int32_t count, int32_t position) {
   CheckOpen("DirectReadBuffer");
   auto* bytes = static_cast<uint8_t*>(buffer);
-  Transfer(count, position, [this, bytes](int32_t page_no, int32_t offset, int32_t done, int32_t length) {
-    manager_.ReadPageBytes(bytes + done, page_no, length, offset);
-  });
+  Transfer(count, position, true,
+           [this, bytes](int32_t page_no, int32_t offset, int32_t done, int32_t length) {
+             manager_.ReadPageBytes(bytes + done, page_no, length, offset);
+           });
 }
 
 void TVTRInternalDBDirectAccessFile::DirectWriteBuffer(const void* buffer, int32_t count, int32_t position) {
   CheckOpen("DirectWriteBuffer");
-  const int32_t stored_size = GetSize();
+  WriteWithin(GetSize(), buffer, count, position, true);
+}
+
+void TVTRInternalDBDirectAccessFile::DirectWriteListed(const void* buffer, int32_t count, int32_t position) {
+  CheckOpen("DirectWriteListed");
+  WriteWithin(stored_size_, buffer, count, position, false);
+}
+
+void TVTRInternalDBDirectAccessFile::WriteWithin(int32_t stored_size, const void* buffer, int32_t count,
+                                                 int32_t position, bool read_links) {
   const auto past_end = [&] {
     return EVTRException::CreateFmt(20158,
                                     "Cannot write after end of file. FileSize=%d. Position=%d, Count=%d",
@@ -163,10 +182,10 @@ void TVTRInternalDBDirectAccessFile::DirectWriteBuffer(const void* buffer, int32
   };
   if (position < 0 || int64_t{position} + count > stored_size) throw past_end();
   const auto* bytes = static_cast<const uint8_t*>(buffer);
-  const int32_t written =
-      Transfer(count, position, [this, bytes](int32_t page_no, int32_t offset, int32_t done, int32_t length) {
-        manager_.WritePageBytes(bytes + done, page_no, length, offset);
-      });
+  const int32_t written = Transfer(count, position, read_links,
+                                  [this, bytes](int32_t page_no, int32_t offset, int32_t done, int32_t length) {
+                                    manager_.WritePageBytes(bytes + done, page_no, length, offset);
+                                  });
   if (written < count) throw past_end();
 }
 

@@ -46,6 +46,11 @@ class TVTRInternalDBDirectAccessFile {
   // Reads stop early where the pages end; writes past the stored size raise 20158.
   void DirectReadBuffer(void* buffer, int32_t count, int32_t position);
   void DirectWriteBuffer(const void* buffer, int32_t count, int32_t position);
+  // DirectWriteBuffer for an owner whose locks keep every deletion of the
+  // file out meanwhile (a table's lock area while this process has the table
+  // open): the bytes go to the pages listed at the open, checked against the
+  // size stored then, without reading the size and the links again.
+  void DirectWriteListed(const void* buffer, int32_t count, int32_t position);
 
   bool LockFile();
   bool UnlockFile();
@@ -71,15 +76,21 @@ class TVTRInternalDBDirectAccessFile {
   int32_t ReadStoredSize(int32_t start_page);
   LinkHeader ReadLinkHeader(int32_t page_no);
   BytePlace PlaceOf(int64_t position) const;
+  // The page after the one at `index` of the page list, or -1.
+  int32_t ListedAfter(int32_t index) const;
   // Calls move(page number, page offset, bytes done, length) for the pieces of
-  // count bytes from position on, following the links in the file; answers
-  // the bytes covered before the links ended.
+  // count bytes from position on, following the links in the file (or the
+  // page list, unless `read_links`); answers the bytes covered before the
+  // links ended.
   template <typename Move>
-  int32_t Transfer(int32_t count, int32_t position, Move&& move);
+  int32_t Transfer(int32_t count, int32_t position, bool read_links, Move&& move);
+  // Writes count bytes at position of a file of stored_size bytes.
+  void WriteWithin(int32_t stored_size, const void* buffer, int32_t count, int32_t position, bool read_links);
 
   TVTRDiskPageManager& manager_;
   int32_t start_page_ = -1;
   uint16_t page_type_;
   int32_t size_ = 0;
+  int32_t stored_size_ = 0;  // as read at the open, or given at the creation
   TVTRIntegerArray page_list_;
 };

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/storage/base/ResultCodes.h"
+#include "engine/storage/disk/DiskTableData.h"
+#include "engine/storage/pager/DiskPageManager.h"
 #include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "tests/engine/access/DonateTable.h"
@@ -88,6 +90,49 @@ TEST_F(TwoProcesses, TheSecondEditOfARecordFindsItLockedAndHoldsNothingAfterward
   EXPECT_EQ(Ask("update 1 175"), "0");
   ASSERT_TRUE(donations_->Find(1));
   EXPECT_EQ(donations_->Current().amount, 175);
+}
+
+// The reads of one file that fall within a range of positions.
+class RangeReads : public TVTRFileSeam {
+ public:
+  RangeReads(std::string file, int64_t from, int64_t to) : file_(std::move(file)), from_(from), to_(to) {}
+  void BeforeRead(const std::string& file, int64_t position, int64_t count) override {
+    if (file == file_ && position < to_ && position + count > from_) ++reads_;
+  }
+  int64_t Take() { return std::exchange(reads_, 0); }
+
+ private:
+  std::string file_;
+  int64_t from_;
+  int64_t to_;
+  int64_t reads_ = 0;
+};
+
+// A record lock writes its RecordID into the lock area of the open table
+// where the open found the area, without reading the area's size and page
+// links again (the table's open lock keeps drops and restructures out): the
+// other process reads it there and is kept off that record, and only that one.
+TEST_F(TwoProcesses, ARecordLockReachesTheOtherProcessWithoutReadingTheLockAreaAgain) {
+  ASSERT_EQ(donations_->Insert({2, "Somchai", 50}), kResultOK);
+  auto& table = dynamic_cast<TVTRDiskTableData&>(*donations_->Cursor().TableData);
+  auto& pages = dynamic_cast<TVTRDiskPageManager&>(*table.PageManager);
+  const int64_t area = pages.GetPageOffset(table.LocksFile->StartPage());
+  RangeReads reads(name_, area, area + pages.PageSize());
+  const ScopedFileSeam installed(reads);
+  for (const int32_t id : {1, 2}) {
+    SCOPED_TRACE(id);
+    const int32_t other_id = 3 - id;
+    ASSERT_TRUE(donations_->Find(id));
+    reads.Take();
+    ASSERT_EQ(donations_->Edit(), kResultOK);
+    EXPECT_EQ(reads.Take(), 0) << "the record lock read the lock area";
+    EXPECT_EQ(Ask("edit " + std::to_string(id)), "-12");
+    EXPECT_EQ(Ask("edit " + std::to_string(other_id)), "0");
+    EXPECT_EQ(Ask("cancel"), "0");
+    EXPECT_EQ(donations_->Post(100 + id), kResultOK);
+    EXPECT_EQ(Ask("update " + std::to_string(id) + " " + std::to_string(200 + id)), "0");
+  }
+  EXPECT_EQ(Ask("ids"), "ids 1 2");
 }
 
 TEST_F(TwoProcesses, ARecordChangedOrDeletedElsewhereIsReportedAndTheCallersValuesStay) {

@@ -160,8 +160,8 @@ TEST_F(TableLocks, AnErrorInsideTheAreaGivesTheAreaBack) {
 }
 
 // Another process examining the area holds its byte meanwhile: a table lock
-// still goes back at once, and the other sees it gone.
-TEST_F(TableLocks, ATableLockGoesBackWhileAnotherExaminesTheArea) {
+// or a record lock still goes back at once, and the other sees it gone.
+TEST_F(TableLocks, ALockGoesBackWhileAnotherExaminesTheArea) {
   for (int type = 0; type < 5; ++type) {
     SCOPED_TRACE(type);
     const auto lock_type = static_cast<TVTRTableLockType>(type);
@@ -172,6 +172,17 @@ TEST_F(TableLocks, ATableLockGoesBackWhileAnotherExaminesTheArea) {
     ASSERT_TRUE(area_.UnlockFile());
     ExpectAreaFree();
   }
+  const TVTRRecordID record{4, 2};
+  ASSERT_TRUE(locks_.LockRecord(area_, 0, record, 1, 0));
+  ASSERT_TRUE(area_.LockFile());
+  EXPECT_TRUE(area_.IsRecordLockedByOthers(1, record));
+  EXPECT_TRUE(locks_.UnlockRecord(area_, 0, record));
+  EXPECT_FALSE(area_.IsRecordLockedByOthers(1, record));
+  EXPECT_FALSE(TypeHeld(tltRecord));
+  ASSERT_TRUE(area_.UnlockFile());
+  EXPECT_TRUE(locks_.LockRecord(area_, 1, record, 1, 0)) << "the record is free for another slot";
+  EXPECT_TRUE(locks_.UnlockRecord(area_, 1, record));
+  ExpectAreaFree();
 }
 
 TEST_F(TableLocks, AnExclusiveHolderGivesBackItsEarlierLocksAtOnce) {

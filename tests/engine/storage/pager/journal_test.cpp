@@ -1,7 +1,10 @@
 // The commit's journal where it cannot be written, and on an enciphered file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +72,66 @@ TEST_F(Journal, ACommitWhoseJournalCannotBeWrittenFailsBeforeAnyChange) {
     EXPECT_EQ(PageContent(*manager, 0, page_no_), before + 1);
   }
   ExpectHeaderAgreesWithMaps(name_);
+}
+
+// Fills the data area of every page with its own byte and commits.
+void FillAndCommit(TVTRDiskPageManager& manager, const std::vector<int32_t>& pages, uint8_t base) {
+  for (const int32_t page_no : pages) {
+    HeldPage page(manager.GetPage(0, page_no, kAnyPageType));
+    std::fill_n(page->Data(), page->DataSize(), static_cast<uint8_t>(base + page_no));
+    page->SetDirty(true);
+  }
+  manager.Commit(0);
+}
+
+// The journal's buffer is kept between commits and not cleared: a commit that
+// journals less than the one before still writes, byte for byte, its own
+// header, the file header and each page as the file held them before it.
+TEST_F(Journal, ACommitAfterALargerOneJournalsExactlyItsOwnBeforeImages) {
+  auto manager = OpenDatabaseFile(name_);
+  std::vector<int32_t> pages = {page_no_};
+  for (uint8_t n = 0; n < 5; ++n) pages.push_back(AddCommittedPage(*manager, 0, n));
+  FillAndCommit(*manager, pages, 0x10);
+  FillAndCommit(*manager, pages, 0x40);
+
+  const std::vector<int32_t> changed = {pages[2]};
+  const std::vector<uint8_t> before = FileBytes(name_);
+  RecordingFileSeam journal_writes(journal_);
+  {
+    ScopedFileSeam installed(journal_writes);
+    FillAndCommit(*manager, changed, 0x70);
+  }
+  ASSERT_FALSE(journal_writes.events.empty());
+  const std::vector<uint8_t>& written = journal_writes.events.front().bytes;
+  ASSERT_EQ(journal_writes.events.front().position, 0);
+  const std::optional<JournalHeader> header =
+      DecodeJournalHeader(std::span<const uint8_t, kJournalHeaderSize>(written.data(), kJournalHeaderSize));
+  ASSERT_TRUE(header.has_value()) << "the header is not whole";
+  EXPECT_EQ(header->FileSize, static_cast<int64_t>(before.size()));
+
+  struct Expected {
+    int32_t page_no;
+    int64_t offset;
+    int32_t length;
+  };
+  std::vector<Expected> expected = {{kJournalFileHeaderEntry, manager->HeaderOffset(), kFileHeaderSize}};
+  for (const int32_t page_no : changed) expected.push_back({page_no, manager->GetPageOffset(page_no), 4096});
+  size_t position = kJournalHeaderSize;
+  for (const Expected& entry : expected) {
+    SCOPED_TRACE(entry.page_no);
+    const uint8_t* at = written.data() + position;
+    ASSERT_LE(position + kJournalEntryHeadSize + entry.length + kJournalEntryTrailerSize, written.size());
+    const JournalEntryHead head =
+        DecodeJournalEntryHead(std::span<const uint8_t, kJournalEntryHeadSize>(at, kJournalEntryHeadSize));
+    EXPECT_EQ(head.PageNo, entry.page_no);
+    ASSERT_EQ(head.Length, entry.length);
+    EXPECT_TRUE(IsJournalEntryIntact(header->Salt, at, entry.length));
+    const uint8_t* image = at + kJournalEntryHeadSize;
+    const auto from = before.begin() + entry.offset;
+    EXPECT_TRUE(std::equal(from, from + entry.length, image)) << "the image is not the page as it stood";
+    position += kJournalEntryHeadSize + entry.length + kJournalEntryTrailerSize;
+  }
+  EXPECT_EQ(position, written.size()) << "more was written than the entries";
 }
 
 // Keeps the bytes of the database file and its journal as they stand just
