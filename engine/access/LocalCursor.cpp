@@ -65,6 +65,22 @@ void TVTRLocalCursor::CreateTable(const TVTRFieldDefs& field_defs, const TVTRInd
   CloseTable();
 }
 
+void TVTRLocalCursor::CreateOpenTable(TVTRFieldDefs& field_defs, TVTRIndexDefs& index_defs,
+                                      TVTRConstraintDefs& constraint_defs) {
+  TVTRDatabaseData& database = SessionDatabase();
+  TVTRDatabaseDataGuard guard(database);
+  CloseTable();
+  if (database.TableExists(TableName)) DeleteTable();
+  SetTableData(database.GetTableData(*this));
+  try {
+    TableData->CreateTable(*this, field_defs, index_defs, constraint_defs);
+    OpenOnTableData(*TableData);
+  } catch (...) {
+    CloseTable();
+    throw;
+  }
+}
+
 template <typename Change>
 void TVTRLocalCursor::ChangeTable(int32_t missing_code, Change&& change) {
   TVTRDatabaseData& database = SessionDatabase();
@@ -193,7 +209,7 @@ void TVTRLocalCursor::ReleaseTable() {
     TVTRDiskTableData* disk = disk_table_;
     SetTableData(nullptr);
     table->CloseTable(*this);
-    if (DesignMode && (InMemory || Temporary))
+    if ((DesignMode || DropsTableWhenClosed) && (InMemory || Temporary))
       table->DeleteTable(this, true);
     else if (disk)
       disk->FreeIfUnused();

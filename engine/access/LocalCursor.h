@@ -49,6 +49,10 @@ class TVTRLocalCursor : public TVTRCursor {
   // Drops a table of that name first; the cursor is closed afterwards.
   void CreateTable(const TVTRFieldDefs& field_defs, const TVTRIndexDefs& index_defs,
                    const TVTRConstraintDefs& constraint_defs) override;
+  // Creates the table as CreateTable does, from definitions it may change,
+  // and stays open on it with its field definitions read; a failure leaves
+  // the cursor closed.
+  void CreateOpenTable(TVTRFieldDefs& field_defs, TVTRIndexDefs& index_defs, TVTRConstraintDefs& constraint_defs);
   // A missing table raises 20132.
   void DeleteTable() override;
   // A missing table raises 20133.
@@ -133,11 +137,14 @@ class TVTRLocalCursor : public TVTRCursor {
   void RollbackAutoTransaction() override;
   bool ValidateConstraints(bool is_insert) override;
 
-  // Opens the cursor on a table object without looking it up (the record
-  // index of a B-tree does so).
+  // Opens the cursor on a table object without looking it up (one it has
+  // just created).
   void OpenOnTableData(TVTRTableData& table_data);
 
   TVTRTableData* TableData = nullptr;  // owned by the database object
+  // A table of "MEMORY" or "TEMP" goes when the cursor lets go of it (a
+  // result table that is this cursor's alone).
+  bool DropsTableWhenClosed = false;
   TVTRDatabaseData* DatabaseData = nullptr;
 
  private:

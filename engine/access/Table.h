@@ -122,13 +122,16 @@ class TVTRTable : public TVTRDataSet {
   // program (the SQL engine) filled those. Inactive only; 20182 inside a
   // transaction; nothing is created when a definition is refused.
   void CreateTable();
-  // A cursor opened on the table as an open of the component would open it,
+  // Creates a table of "TEMP" or "MEMORY" defined by the extended field
+  // definitions alone (index definitions are not read), with the checks of
+  // CreateTable, and returns the cursor it was created through, open on it
   // with its field definitions read, for the caller to own while the
   // component stays closed (the SQL engine writes a result through it and
-  // hands it to the query component). The component stays attached to its
-  // database, as after HandOverCursor, so that the cursor's session stays
-  // connected; the cursor must be freed before the component closes its table.
-  std::unique_ptr<TVTRCursor> OpenCursorApart();
+  // hands it to the query component). The table goes when that cursor is
+  // freed. The component stays attached to its database, as after
+  // HandOverCursor, so that the cursor's session stays connected; the cursor
+  // must be freed before the component closes.
+  std::unique_ptr<TVTRCursor> CreateTableApart();
   // Closes the table first; 20183 inside a transaction.
   void DeleteTable();
   // Inactive only; also inside a transaction.

@@ -93,13 +93,24 @@ void TVTRTable::CreateTable() {
   });
 }
 
-std::unique_ptr<TVTRCursor> TVTRTable::OpenCursorApart() {
+std::unique_ptr<TVTRCursor> TVTRTable::CreateTableApart() {
   CheckInactive();
   CheckTableName();
   SetDBFlag(dbfHandedOver, true);
   try {
-    std::unique_ptr<TVTRLocalCursor> cursor = OpenTableCursor();
-    cursor->InitFieldDefs();
+    NormaliseExtendedFieldDefs();
+    CheckExtendedFieldDefs();
+    TVTRFieldDefs fields;
+    TVTRIndexDefs indexes;
+    TVTRConstraintDefs constraints;
+    AdvFieldDefsToEngineDefs(AdvFieldDefs(), fields, indexes, constraints, Temporary());
+    CheckNoTransaction(20182, "CreateTable");
+    std::unique_ptr<TVTRLocalCursor> cursor = NewCursor();
+    cursor->Exclusive = exclusive_;
+    cursor->ReadOnly = ReadOnly() || Database()->ReadOnly;
+    cursor->DropsTableWhenClosed = true;
+    cursor->CreateOpenTable(fields, indexes, constraints);
+    SetReadOnly(cursor->ReadOnly);
     return cursor;
   } catch (...) {
     ClearDBFlagQuietly(dbfHandedOver);

@@ -53,7 +53,8 @@ void TVTRAO::DropResultTable() noexcept {
   result_cursor_apart_.reset();
   try {
     ResultTable->Close();
-    if (ResultTable->Temporary() && !ResultTable->TableName().empty() && !IsBaseTable)
+    if (ResultTable->Temporary() && !ResultTable->TableName().empty() && !IsBaseTable &&
+        !result_dropped_with_cursor_)
       ResultTable->DeleteTable();
   } catch (...) {
     // The tree is freed whatever its temporary tables do.

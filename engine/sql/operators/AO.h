@@ -9,7 +9,8 @@
 // materialises: its result table is the stored table itself.
 //
 // Destroying a node closes its result table and drops it when it is a
-// temporary one, so a tree freed after a failure leaves nothing behind.
+// temporary one, so a tree freed after a failure leaves nothing behind; a
+// root's result written apart goes with its cursor instead.
 //
 // The parts: AO.cpp (construction, column values and names, locks),
 // AOExecute.cpp (execution, materialisation, sorting, DISTINCT),
@@ -221,6 +222,9 @@ class TVTRAO {
 
   // With ResultWrittenApart, from the table's creation until it is handed over.
   std::unique_ptr<TVTRCursor> result_cursor_apart_;
+  // The result table was created apart: it goes with the cursor, here or
+  // wherever it was handed, and is never dropped by name.
+  bool result_dropped_with_cursor_ = false;
 };
 
 // The node's columns that read the child, in the child's numbering.

@@ -172,11 +172,13 @@ TVTRAO::OutputNames TVTRAO::PrepareResultTable() {
   if (Distinct) {
     table.AdvIndexDefs().AppendIndexDef(NewResultIndexName(), DistinctFieldList, kIndexUniqueBit, false, "", "", "");
   }
-  table.CreateTable();
   if (ResultWrittenApart()) {
-    result_cursor_apart_ = table.OpenCursorApart();
+    // From here the table belongs to the cursor, whoever ends up freeing it.
+    result_dropped_with_cursor_ = true;
+    result_cursor_apart_ = table.CreateTableApart();
     return output;
   }
+  table.CreateTable();
   table.SetIndexName(active_index);
   table.Open();
   return output;

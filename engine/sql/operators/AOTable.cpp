@@ -45,6 +45,7 @@ TVTRAOTable::TVTRAOTable(const std::string& table_name, const std::string& passw
     throw EVTRException::CreateFmt(10303, "Cannot open table %s, InMemory = %d", table_name, in_memory ? 1 : 0);
   }
   const TVTRAdvFieldDefs& fields = std::as_const(table).AdvFieldDefs();
+  Columns.reserve(static_cast<size_t>(fields.GetCount()));
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     const TVTRAdvFieldDef& field = fields.GetItem(i);
     TVTRFieldLink& column = Columns.emplace_back();

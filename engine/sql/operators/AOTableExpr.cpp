@@ -13,6 +13,7 @@ TVTRAOTableExpr::TVTRAOTableExpr(TVTRAOPtr child) : TVTRAO(std::move(child), nul
     column.SourceNode = Left.get();
     column.SourceFieldNo = child_column;
   };
+  Columns.reserve(Left->HasProjection ? Left->SelectedColumns.size() : Left->Columns.size());
   if (Left->HasProjection) {
     for (const int32_t selected : Left->SelectedColumns) add(selected);
   } else {

@@ -14,7 +14,7 @@
 //   negation      [NOT] truth-test
 //   truth-test    boolean-unit [IS [NOT] TRUE|FALSE|UNKNOWN]
 //   boolean-unit  "(" condition ")" | predicate
-//   predicate     truth constant | quantified comparison | comparison | LIKE
+//   predicate     truth constant | comparison (quantified or not) | LIKE
 //                 | IS NULL | BETWEEN | IN | EXISTS
 //   operand       scalar subquery | NULL | value               ParseValues.cpp
 //   value         additive | concatenation | TRUE|FALSE | NULL | MIMETOBIN
@@ -126,9 +126,9 @@ class TVTRExpressionParser {
   TVTRExprNodePtr ParseBooleanUnit();
   TVTRExprNodePtr ParsePredicate();
   TVTRExprNodePtr ParseTruthConstant();
+  // operand OP (ANY | SOME | ALL) subquery, else operand OP operand: the
+  // left operand is read once for both.
   TVTRExprNodePtr ParseComparison();
-  // operand OP (ANY | SOME | ALL) subquery.
-  TVTRExprNodePtr ParseQuantifiedComparison();
   TVTRExprNodePtr ParseLike();
   TVTRExprNodePtr ParseIsNull();
   TVTRExprNodePtr ParseBetween();

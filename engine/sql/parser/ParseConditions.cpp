@@ -121,10 +121,10 @@ TVTRExprNodePtr TVTRExpressionParser::ParseBooleanUnit() {
 
 TVTRExprNodePtr TVTRExpressionParser::ParsePredicate() {
   return FirstAlternative(Choice::Predicate,
-                          {&TVTRExpressionParser::ParseTruthConstant, &TVTRExpressionParser::ParseQuantifiedComparison,
-                           &TVTRExpressionParser::ParseComparison, &TVTRExpressionParser::ParseLike,
-                           &TVTRExpressionParser::ParseIsNull, &TVTRExpressionParser::ParseBetween,
-                           &TVTRExpressionParser::ParseIn, &TVTRExpressionParser::ParseExists});
+                          {&TVTRExpressionParser::ParseTruthConstant, &TVTRExpressionParser::ParseComparison,
+                           &TVTRExpressionParser::ParseLike, &TVTRExpressionParser::ParseIsNull,
+                           &TVTRExpressionParser::ParseBetween, &TVTRExpressionParser::ParseIn,
+                           &TVTRExpressionParser::ParseExists});
 }
 
 TVTRExprNodePtr TVTRExpressionParser::ParseTruthConstant() {
@@ -143,25 +143,22 @@ TVTRExprNodePtr TVTRExpressionParser::ParseComparison() {
   const TVTRExprOperator op = ComparisonOperatorOf(token_);
   if (op == eoNone) return nullptr;
   Next();
+  // The quantified comparison is tried first; without its quantifier and
+  // subquery the same left operand and operator begin the plain one.
+  const Mark after_operator = Here();
+  const TVTRQuantifier quantifier = AtWord(rwAll) ? qnAll : AtWord(rwAny) || AtWord(rwSome) ? qnAny : qnNone;
+  if (quantifier != qnNone) {
+    Next();
+    if (TVTRExprNodePtr subquery = ParseSubquery(true, false)) {
+      const TVTRComparisonOptions options{
+          .case_insensitive = options_.case_insensitive, .raw_null = options_.raw_null, .quantifier = quantifier};
+      return std::make_unique<TVTRExprNodeComparison>(op, options, std::move(left), std::move(subquery));
+    }
+    Back(after_operator);
+  }
   TVTRExprNodePtr right = ParseOperand();
   if (!right) return nullptr;
   return MakeComparison(op, std::move(left), std::move(right));
-}
-
-TVTRExprNodePtr TVTRExpressionParser::ParseQuantifiedComparison() {
-  TVTRExprNodePtr left = ParseOperand();
-  if (!left) return nullptr;
-  const TVTRExprOperator op = ComparisonOperatorOf(token_);
-  if (op == eoNone) return nullptr;
-  Next();
-  const TVTRQuantifier quantifier = AtWord(rwAll) ? qnAll : AtWord(rwAny) || AtWord(rwSome) ? qnAny : qnNone;
-  if (quantifier == qnNone) return nullptr;
-  Next();
-  TVTRExprNodePtr subquery = ParseSubquery(true, false);
-  if (!subquery) return nullptr;
-  const TVTRComparisonOptions options{
-      .case_insensitive = options_.case_insensitive, .raw_null = options_.raw_null, .quantifier = quantifier};
-  return std::make_unique<TVTRExprNodeComparison>(op, options, std::move(left), std::move(subquery));
 }
 
 TVTRExprNodePtr TVTRExpressionParser::ParseLike() {

@@ -1,5 +1,6 @@
 // The result of a query lives in "TEMP" from its run to the processor's next
-// run or its end; a failed run leaves nothing behind.
+// run or its end, an unsorted one handed to the query only until the query
+// lets go of it; a failed run leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,10 +20,12 @@ class ResultLifetime : public SelectTest {
   }
 
   static constexpr const char* kJoin = "SELECT t.a, c FROM t, u WHERE t.a = u.a";
+  // Sorted, its result stays with the statement when the query closes.
+  static constexpr const char* kSortedJoin = "SELECT t.a, c FROM t, u WHERE t.a = u.a ORDER BY c";
 };
 
 TEST_F(ResultLifetime, UnprepareDropsTheResult) {
-  OpenRows(kJoin);
+  OpenRows(kSortedJoin);
   EXPECT_EQ(TemporaryTables().size(), 1u);
   query_->Close();
   query_->UnPrepare();
@@ -30,7 +33,7 @@ TEST_F(ResultLifetime, UnprepareDropsTheResult) {
 }
 
 TEST_F(ResultLifetime, ARunDropsThePreviousResultBeforeMakingItsOwn) {
-  OpenRows(kJoin);
+  OpenRows(kSortedJoin);
   const std::vector<std::string> first = TemporaryTables();
   ASSERT_EQ(first.size(), 1u);
   query_->Close();
@@ -40,6 +43,16 @@ TEST_F(ResultLifetime, ARunDropsThePreviousResultBeforeMakingItsOwn) {
   EXPECT_NE(second, first);
   query_->SQL().SetText("SELECT a FROM t");
   EXPECT_TRUE(TemporaryTables().empty()) << "a change of the text frees the processor";
+}
+
+TEST_F(ResultLifetime, AnUnsortedResultGoesWhenTheQueryLetsGoOfIt) {
+  EXPECT_EQ(OpenRows(kJoin), (std::vector<std::string>{"1|one", "2|two"}));
+  EXPECT_EQ(TemporaryTables().size(), 1u);
+  query_->Close();
+  EXPECT_TRUE(TemporaryTables().empty()) << "closed, the query freed the result";
+  query_->ExecSQL();
+  EXPECT_TRUE(TemporaryTables().empty()) << "a run that opens no dataset lets go of its result at once";
+  EXPECT_EQ(RowsFor(kJoin), (std::vector<std::string>{"1|one", "2|two"})) << "the prepared statement runs again";
 }
 
 TEST_F(ResultLifetime, AFailedRunLeavesNoTemporaryTable) {

@@ -50,6 +50,10 @@ TEST_F(Select, SyntaxAndNameErrorsGiveTheirCodesAndPlaces) {
       {"SELECT a FROM t GROUP a", "Token 'BY' expected, but 'a' found at line 1, column 23 - Native error: 30185"},
       {"SELECT a FROM t ORDER BY a, ,", "Unexpected token ',' found at line 1, column 29 - Native error: 30189"},
       {"SELECT a FROM t UNION a", "Token 'SELECT' expected, but 'a' found at line 1, column 23 - Native error: 30194"},
+      {"SELECT a FROM t WHERE a = ALL (1)",
+       "Boolean expression expected, but '=' found at line 1, column 25 - Native error: 30066"},
+      {"SELECT a FROM t WHERE a < ALL (SELECT a FROM t) + 1",
+       "End of SQL command expected, but '+' found at line 1, column 49 - Native error: 20260"},
   };
   for (const Case& c : cases) EXPECT_EQ(OpenError(c.sql), c.message) << c.sql;
   const std::string parenthesised = OpenError("SELECT a FROM t WHERE (a + 1) > 3");
