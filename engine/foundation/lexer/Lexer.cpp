@@ -70,7 +70,8 @@ bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
   // Values copied in before a marker of another kind have the kinds they were
   // parsed with, so the lexer stays consistent; the caller drops it anyway.
   for (TBoundParameter& bound : parameters_) {
-    if (!same_names && bound.ordinal == 0) bound.found_at = params == nullptr ? -1 : params->IndexOfParam(bound.name);
+    if (!same_names && bound.ordinal == 0)
+      bound.found_at = params == nullptr ? -1 : params->IndexOfParam(bound.name);
     const int32_t index = BoundIndex(params, bound);
     // A parameter untouched since its value was copied in: the copy holds it.
     const uint64_t stamp = params->Stamp(index);

@@ -83,7 +83,7 @@ class TVTRLexer {
     std::string name;     // without the colon; "Param<n>" for the n-th "?"
     int32_t ordinal = 0;  // n for the n-th "?"; 0 for a named marker
     std::unique_ptr<TVTRVariant> value;
-    int32_t found_at = -1;     // the named marker's index in the list of the last rebind
+    int32_t found_at = -1;      // the named marker's index in the list of the last rebind
     uint64_t copied_stamp = 0;  // the list's stamp of the parameter value last copied in
   };
   // The parameter a marker binds to; 30358 "Value for parameter '%s' not found" when there is none.

@@ -7,7 +7,8 @@ void AssignValueToField(const TVTRVariant* value, TVTRDataSet& dataset, int32_t 
   if (value == nullptr) throw EVTRException(30359, "Value is Null");
   const TVTRBaseDataType field_type = dataset.Handle()->FieldDefs.GetFieldDef(field_index).BaseType;
   // NULL, and any value of a field other than a BLOB or memo, goes in converted to the field's type.
-  if (value->IsNull() || !IsBlobBaseType(field_type)) return dataset.SetFieldVariant(*value, field_index, false);
+  if (value->IsNull() || !IsBlobBaseType(field_type))
+    return dataset.SetFieldVariant(*value, field_index, false);
   int32_t size = value->Size();
   if (field_type == bdtMemo && value->IsString() && !value->IsWideString() && size > 0) --size;
   TVTRVariant stored(field_type);

@@ -88,7 +88,8 @@ void TVTRCursor::SetFieldFromValue(const TVTRVariant& value, int32_t field_no, b
                                    uint8_t* record) const {
   int32_t table_field_no;
   const TVTRFieldDef& field = ResolveField(field_no, by_table_field, 20192, 20193, table_field_no);
-  if (value.IsNull() || value.DataType() == field.BaseType) return WriteVariant(field, table_field_no, value, record);
+  if (value.IsNull() || value.DataType() == field.BaseType)
+    return WriteVariant(field, table_field_no, value, record);
   TVTRVariant converted;
   converted.Assign(value, false);
   converted.CastTo(field.BaseType);

@@ -166,7 +166,8 @@ class TVTRCursor {
   void SetFieldValue(TVTRVariant& value, int32_t field_no, bool by_table_field, uint8_t* record) const;
   // Writes as SetFieldValue does, leaving `value` as it is: a value of
   // another type than the field's is converted in a copy.
-  void SetFieldFromValue(const TVTRVariant& value, int32_t field_no, bool by_table_field, uint8_t* record) const;
+  void SetFieldFromValue(const TVTRVariant& value, int32_t field_no, bool by_table_field,
+                         uint8_t* record) const;
 
   // A zero-filled record buffer of the engine memory manager.
   uint8_t* AllocRecordBuffer() const;
