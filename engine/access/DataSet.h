@@ -148,9 +148,9 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   // field numbers count the table's fields with by_table_field, else the
   // visible ones. For the SQL engine.
   void GetFieldVariant(TVTRVariant& value, int32_t field_index, bool by_table_field);
-  // Writes the value into the current record (a non-null BLOB through a
-  // BLOB stream).
-  void SetFieldVariant(TVTRVariant& value, int32_t field_index, bool by_table_field);
+  // Writes the value, converted to the field's type, into the current record
+  // (a non-null BLOB through a BLOB stream); `value` stays as it is.
+  void SetFieldVariant(const TVTRVariant& value, int32_t field_index, bool by_table_field);
 
   // Copies every record of `source` into `dest`, field by field: a field
   // of `dest` is found through the object IDs of a restructure with

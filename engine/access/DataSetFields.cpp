@@ -152,12 +152,13 @@ void TVTRDataSet::GetFieldVariant(TVTRVariant& value, int32_t field_index, bool 
   }
 }
 
-void TVTRDataSet::SetFieldVariant(TVTRVariant& value, int32_t field_index, bool by_table_field) {
+void TVTRDataSet::SetFieldVariant(const TVTRVariant& value, int32_t field_index, bool by_table_field) {
   TVTRCursor& cursor = CheckedCursor(10316);
   const TVTRFieldDefs& defs = by_table_field ? cursor.TableFieldDefs : cursor.FieldDefs;
   const bool blob = field_index >= 0 && field_index < defs.GetCount() &&
                     IsBlobAdvancedType(defs.GetFieldDef(field_index).DataType);
-  if (!blob || value.IsNull()) return cursor.SetFieldValue(value, field_index, by_table_field, CurrentRecordBuffer());
+  if (!blob || value.IsNull())
+    return cursor.SetFieldFromValue(value, field_index, by_table_field, CurrentRecordBuffer());
   TVTRBLOBStream stream(VariantField(field_index, by_table_field), bmWrite);
   stream.WriteBuffer(value.Data(), value.Size());
 }

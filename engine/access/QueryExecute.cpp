@@ -40,9 +40,14 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType 
     default:
       // Text goes to code page 874 straight into the engine's value; the
       // other kinds as EngineTextValue gives them.
-      if (param.Value().VarType() == Variant::varString)
-        engine.SetAsString(Utf8ToCp874(param.Value().AsString()));
-      else
+      if (param.Value().VarType() == Variant::varString) {
+        // ASCII text is the same in code page 874: it goes in without a converted copy.
+        const std::string text = param.Value().AsString();
+        if (IsAsciiText(text))
+          engine.SetAsString(text);
+        else
+          engine.SetAsString(Utf8ToCp874(text));
+      } else
         engine.SetAsVariant(EngineTextValue(param.Value()));
   }
 }
@@ -156,9 +161,11 @@ void TVTRQuery::HandParamsToProcessor() {
     value.converted = true;
   }
   TVTRSQLParams& engine_params = processor_->GetParams();
-  bool same_names = engine_params.Count() == params_.Count();
+  // Read only: writing access would renew the stamps of values not handed over.
+  const TVTRSQLParams& engine_list = engine_params;
+  bool same_names = engine_list.Count() == params_.Count();
   for (size_t i = 0; same_names && i < count; ++i)
-    same_names = engine_params.Items(static_cast<int32_t>(i)).Name() == engine_values_[i].param.Name();
+    same_names = engine_list.Items(static_cast<int32_t>(i)).Name() == engine_values_[i].param.Name();
   if (!same_names) {
     engine_params.Clear();
     for (EngineValue& value : engine_values_) {

@@ -52,6 +52,12 @@ class TDataSet : public TComponent {
   // opens. A dataset that a data source shows reads it whatever this says.
   bool ReadsFirstRecordOnOpen() const { return reads_first_record_on_open_; }
   void SetReadsFirstRecordOnOpen(bool value);
+  // Whether a post reads the posted record back into the window (the
+  // default). A dataset only written through (a statement's target) leaves it
+  // unread: after the post it is empty and at both ends until it is next
+  // positioned. A dataset that a data source shows reads it whatever this says.
+  bool ReadsRecordAfterPost() const { return reads_record_after_post_; }
+  void SetReadsRecordAfterPost(bool value) { reads_record_after_post_ = value; }
 
   // ---- Navigation.
   void First();
@@ -361,6 +367,7 @@ class TDataSet : public TComponent {
   bool filtered_ = false;
   bool streamed_active_ = false;
   bool reads_first_record_on_open_ = true;
+  bool reads_record_after_post_ = true;
   std::string filter_text_;
   TFilterOptions filter_options_;
   TFilterRecordEvent on_filter_record_;

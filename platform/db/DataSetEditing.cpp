@@ -109,7 +109,12 @@ void TDataSet::Post() {
   CheckOperation(&TDataSet::InternalPost, OnPostError);
   FreeFieldBuffers();
   SetState(dsBrowse);
-  Resync({});
+  if (reads_record_after_post_ || !data_sources_.empty()) {
+    Resync({});
+  } else {
+    ClearBuffers();
+    DataEvent(deDataSetChange, 0);
+  }
   Fire(AfterPost, this);
 }
 

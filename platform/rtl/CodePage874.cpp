@@ -71,6 +71,10 @@ bool UnicodeToCp874(char32_t code_point, uint8_t& byte) {
   return false;
 }
 
+bool IsAsciiText(std::string_view text) {
+  return AsciiPrefixLength(text) == text.size();
+}
+
 std::string Cp874ToUtf8(std::string_view text) {
   const size_t ascii = AsciiPrefixLength(text);
   if (ascii == text.size()) return std::string(text);

@@ -12,5 +12,8 @@ bool Cp874ToUnicode(uint8_t byte, char32_t& code_point);
 // The byte of a character; false when the code page cannot hold it.
 bool UnicodeToCp874(char32_t code_point, uint8_t& byte);
 
+// Whether every byte is ASCII: such text is the same in code page 874 and in UTF-8.
+bool IsAsciiText(std::string_view text);
+
 std::string Cp874ToUtf8(std::string_view text);
 std::string Utf8ToCp874(std::string_view text);

@@ -39,11 +39,27 @@ const TVTRSQLParam& TVTRLexer::FindBoundParameter(const TVTRSQLParams* params, c
 bool TVTRLexer::SameNamesAsLastRebind(const TVTRSQLParams* params) {
   const int32_t count = params == nullptr ? 0 : params->Count();
   bool same = rebound_ && static_cast<int32_t>(rebound_names_.size()) == count;
-  for (int32_t i = 0; same && i < count; ++i) same = params->Items(i).Name() == rebound_names_[i];
+  for (int32_t i = 0; same && i < count; ++i) {
+    // A parameter untouched since its name was compared still has that name.
+    const uint64_t stamp = params->Stamp(i);
+    if (stamp == rebound_stamps_[i]) continue;
+    same = params->Items(i).Name() == rebound_names_[i];
+    rebound_stamps_[i] = stamp;
+  }
   if (same) return true;
   rebound_names_.resize(count);
-  for (int32_t i = 0; i < count; ++i) rebound_names_[i] = params->Items(i).Name();
+  rebound_stamps_.resize(count);
+  for (int32_t i = 0; i < count; ++i) {
+    rebound_names_[i] = params->Items(i).Name();
+    rebound_stamps_[i] = params->Stamp(i);
+  }
   return false;
+}
+
+int32_t TVTRLexer::BoundIndex(const TVTRSQLParams* params, const TBoundParameter& bound) {
+  const int32_t index = bound.ordinal == 0 ? bound.found_at : bound.ordinal - 1;
+  if (params == nullptr || index < 0 || index >= params->Count()) ThrowParameterNotFound(bound.name);
+  return index;
 }
 
 bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
@@ -54,14 +70,16 @@ bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
   // Values copied in before a marker of another kind have the kinds they were
   // parsed with, so the lexer stays consistent; the caller drops it anyway.
   for (TBoundParameter& bound : parameters_) {
-    if (!same_names && bound.ordinal == 0) {
+    if (!same_names && bound.ordinal == 0)
       bound.found_at = params == nullptr ? -1 : params->IndexOfParam(bound.name);
-      if (bound.found_at < 0) ThrowParameterNotFound(bound.name);
-    }
-    const TVTRSQLParam& param =
-        bound.ordinal == 0 ? params->Items(bound.found_at) : FindBoundParameter(params, bound.name, bound.ordinal);
+    const int32_t index = BoundIndex(params, bound);
+    // A parameter untouched since its value was copied in: the copy holds it.
+    const uint64_t stamp = params->Stamp(index);
+    if (stamp == bound.copied_stamp) continue;
+    const TVTRSQLParam& param = params->Items(index);
     if (param.DataType() != bound.value->DataType() || param.IsNull() != bound.value->IsNull()) return false;
     bound.value->Assign(param, true);
+    bound.copied_stamp = stamp;
   }
   rebound_ = true;
   return true;

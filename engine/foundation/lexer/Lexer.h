@@ -83,7 +83,8 @@ class TVTRLexer {
     std::string name;     // without the colon; "Param<n>" for the n-th "?"
     int32_t ordinal = 0;  // n for the n-th "?"; 0 for a named marker
     std::unique_ptr<TVTRVariant> value;
-    int32_t found_at = -1;  // the named marker's index in the list of the last rebind
+    int32_t found_at = -1;      // the named marker's index in the list of the last rebind
+    uint64_t copied_stamp = 0;  // the list's stamp of the parameter value last copied in
   };
   // The parameter a marker binds to; 30358 "Value for parameter '%s' not found" when there is none.
   static const TVTRSQLParam& FindBoundParameter(const TVTRSQLParams* params, const std::string& name,
@@ -93,8 +94,11 @@ class TVTRLexer {
   // the named markers were last found in: a name search would find each at
   // the same index again. Remembers the names when they differ.
   bool SameNamesAsLastRebind(const TVTRSQLParams* params);
+  // The index in `params` of the parameter the marker binds to (30358 when there is none).
+  static int32_t BoundIndex(const TVTRSQLParams* params, const TBoundParameter& bound);
 
   std::vector<TBoundParameter> parameters_;  // in text order
   std::vector<std::string> rebound_names_;   // names of the list of the last rebind
+  std::vector<uint64_t> rebound_stamps_;     // the list's stamps when those names were last compared
   bool rebound_ = false;                     // rebound_names_ and found_at hold
 };

@@ -1,18 +1,35 @@
 #include "engine/foundation/lexer/SQLParams.h"
 
+#include <atomic>
+
 #include "platform/rtl/TextCase.h"
 
+namespace {
+
+uint64_t NewStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+TVTRSQLParam& TVTRSQLParams::Items(int32_t index) {
+  Item& entry = items_.at(index);
+  entry.stamp = NewStamp();
+  return *entry.item;
+}
+
 TVTRSQLParam& TVTRSQLParams::AddParam() {
-  return *items_.emplace_back(std::make_unique<TVTRSQLParam>());
+  return *items_.emplace_back(Item{.item = std::make_unique<TVTRSQLParam>(), .stamp = NewStamp()}).item;
 }
 
 const TVTRSQLParam* TVTRSQLParams::FindParam(std::string_view name) const {
   const int32_t index = IndexOfParam(name);
-  return index < 0 ? nullptr : items_[index].get();
+  return index < 0 ? nullptr : items_[index].item.get();
 }
 
 int32_t TVTRSQLParams::IndexOfParam(std::string_view name) const {
   for (int32_t i = 0; i < Count(); ++i)
-    if (SameText(items_[i]->Name(), name)) return i;
+    if (SameText(items_[i].item->Name(), name)) return i;
   return -1;
 }

@@ -15,9 +15,14 @@ class TVTRSQLParams {
   TVTRSQLParams& operator=(const TVTRSQLParams&) = delete;
 
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  // Requires 0 <= index < Count().
-  TVTRSQLParam& Items(int32_t index) { return *items_.at(index); }
-  const TVTRSQLParam& Items(int32_t index) const { return *items_.at(index); }
+  // Requires 0 <= index < Count(). The parameter may be changed through the
+  // reference until the list is next read: the access renews its stamp.
+  TVTRSQLParam& Items(int32_t index);
+  const TVTRSQLParam& Items(int32_t index) const { return *items_.at(index).item; }
+  // A number no other parameter of the process had or will have, renewed at
+  // every access that may change the parameter (Items, AddParam): while it
+  // stays, so do the parameter's name and value.
+  uint64_t Stamp(int32_t index) const { return items_.at(index).stamp; }
   // Appends an untyped NULL parameter; the caller sets its name and value.
   TVTRSQLParam& AddParam();
   void Clear() { items_.clear(); }
@@ -27,5 +32,9 @@ class TVTRSQLParams {
   int32_t IndexOfParam(std::string_view name) const;
 
  private:
-  std::vector<std::unique_ptr<TVTRSQLParam>> items_;
+  struct Item {
+    std::unique_ptr<TVTRSQLParam> item;
+    uint64_t stamp;
+  };
+  std::vector<Item> items_;
 };

@@ -6,16 +6,12 @@
 void AssignValueToField(const TVTRVariant* value, TVTRDataSet& dataset, int32_t field_index) {
   if (value == nullptr) throw EVTRException(30359, "Value is Null");
   const TVTRBaseDataType field_type = dataset.Handle()->FieldDefs.GetFieldDef(field_index).BaseType;
+  // NULL, and any value of a field other than a BLOB or memo, goes in converted to the field's type.
+  if (value->IsNull() || !IsBlobBaseType(field_type))
+    return dataset.SetFieldVariant(*value, field_index, false);
+  int32_t size = value->Size();
+  if (field_type == bdtMemo && value->IsString() && !value->IsWideString() && size > 0) --size;
   TVTRVariant stored(field_type);
-  if (value->IsNull()) {
-    // Stays the NULL of the field's type.
-  } else if (IsBlobBaseType(field_type)) {
-    int32_t size = value->Size();
-    if (field_type == bdtMemo && value->IsString() && !value->IsWideString() && size > 0) --size;
-    stored.SetBuffer(value->Data(), size, field_type, TVTRBufferMode::Borrow);
-  } else {
-    stored.Assign(*value, false);
-    stored.CastTo(field_type);
-  }
+  stored.SetBuffer(value->Data(), size, field_type, TVTRBufferMode::Borrow);
   dataset.SetFieldVariant(stored, field_index, false);
 }

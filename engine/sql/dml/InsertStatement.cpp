@@ -155,6 +155,8 @@ void TVTRSQLInsert::RaiseCountMismatch(size_t names, size_t values) const {
 void TVTRSQLInsert::Execute(const TVTRQueryContext& query, bool, bool, bool&, TVTRAO*, TVTRCursor*) {
   RowsAffected = 0;
   TVTRTargetTable table(query, query.DatabaseName, TableName, InMemoryTarget);
+  // Nothing reads the target's window: each row is appended afresh.
+  table->SetReadsRecordAfterPost(false);
   if (Select) {
     InsertSelected(query, *table);
   } else {

@@ -80,12 +80,29 @@ void TVTRCursor::SetFieldValue(TVTRVariant& value, int32_t field_no, bool by_tab
                                uint8_t* record) const {
   int32_t table_field_no;
   const TVTRFieldDef& field = ResolveField(field_no, by_table_field, 20192, 20193, table_field_no);
+  if (!value.IsNull()) value.CastTo(field.BaseType);
+  WriteVariant(field, table_field_no, value, record);
+}
+
+void TVTRCursor::SetFieldFromValue(const TVTRVariant& value, int32_t field_no, bool by_table_field,
+                                   uint8_t* record) const {
+  int32_t table_field_no;
+  const TVTRFieldDef& field = ResolveField(field_no, by_table_field, 20192, 20193, table_field_no);
+  if (value.IsNull() || value.DataType() == field.BaseType)
+    return WriteVariant(field, table_field_no, value, record);
+  TVTRVariant converted;
+  converted.Assign(value, false);
+  converted.CastTo(field.BaseType);
+  WriteVariant(field, table_field_no, converted, record);
+}
+
+void TVTRCursor::WriteVariant(const TVTRFieldDef& field, int32_t table_field_no, const TVTRVariant& value,
+                              uint8_t* record) const {
   if (!record) record = CurrentRecord;
   if (value.IsNull()) {
     SetBufferBit(true, table_field_no, record);
     return;
   }
-  value.CastTo(field.BaseType);
   if (value.Size() > field.MemoryDataSize) throw EVTRException(20056, "Buffer size exceeded");
   // A shorter value must not leave the tail of the one before it behind.
   std::memset(record + field.MemoryOffset, 0, field.MemoryDataSize);

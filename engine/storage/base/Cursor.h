@@ -164,6 +164,10 @@ class TVTRCursor {
   // `record` (nil: CurrentRecord). A value longer than the field raises
   // 20056; numbers out of range 20192 (table fields) or 20193.
   void SetFieldValue(TVTRVariant& value, int32_t field_no, bool by_table_field, uint8_t* record) const;
+  // Writes as SetFieldValue does, leaving `value` as it is: a value of
+  // another type than the field's is converted in a copy.
+  void SetFieldFromValue(const TVTRVariant& value, int32_t field_no, bool by_table_field,
+                         uint8_t* record) const;
 
   // A zero-filled record buffer of the engine memory manager.
   uint8_t* AllocRecordBuffer() const;
@@ -256,4 +260,7 @@ class TVTRCursor {
   // The table field a field number names.
   const TVTRFieldDef& ResolveField(int32_t field_no, bool by_table_field, int32_t table_code,
                                    int32_t cursor_code, int32_t& table_field_no) const;
+  // Writes a value of the field's base type (or NULL) into `record` (nil: CurrentRecord).
+  void WriteVariant(const TVTRFieldDef& field, int32_t table_field_no, const TVTRVariant& value,
+                    uint8_t* record) const;
 };

@@ -28,6 +28,32 @@ TEST(Editing, InsertPlacesTheRecordBeforeTheActiveOneAppendAtTheEnd) {
   EXPECT_EQ((std::vector<std::string>{"P1", "before P2", "P2", "P3", "last"}), Names(*dataset));
 }
 
+// A dataset told not to read its posted record back reads nothing at the
+// post and stands at both ends until positioned; one a data source shows
+// reads it back whatever it was told.
+TEST(Editing, APostLeavingTheRecordUnreadReadsNothingUntilPositioned) {
+  auto dataset = People(2);
+  dataset->SetReadsRecordAfterPost(false);
+  dataset->records_fetched = 0;
+  dataset->Append();
+  dataset->FieldByName("NAME")->SetAsString("unread");
+  dataset->Post();
+  EXPECT_EQ(0, dataset->records_fetched);
+  EXPECT_EQ(dsBrowse, dataset->State());
+  EXPECT_TRUE(dataset->IsEmpty());
+  EXPECT_TRUE(dataset->Bof());
+  EXPECT_TRUE(dataset->Eof());
+  EXPECT_EQ((std::vector<std::string>{"P1", "P2", "unread"}), Names(*dataset));
+
+  TDataSource source{nullptr};
+  source.SetDataSet(dataset.get());
+  dataset->Append();
+  dataset->FieldByName("NAME")->SetAsString("shown");
+  dataset->Post();
+  EXPECT_FALSE(dataset->Eof());
+  EXPECT_EQ("shown", dataset->FieldByName("NAME")->AsString());
+}
+
 TEST(Editing, CancelDropsTheChangeAndReturnsToTheRecord) {
   auto dataset = People(3);
   dataset->Next();

@@ -248,6 +248,27 @@ TEST_F(KeptProcessor, ParametersAreFoundByNameAndPositionAgainAtEveryRun) {
   EXPECT_EQ(Rows("kept", "by_id"), (Texts{"1|one|-|-|one", "2|two|-|-|x2", "5|five|-|-|five"}));
 }
 
+// A run copies in the values written since the last copy, through the list's
+// items or a list made anew, and keeps the others; reading the list changes
+// nothing.
+TEST_F(KeptProcessor, AParameterUntouchedSinceItsCopyKeepsItsValueAndAChangedOneIsCopiedAgain) {
+  processor_->SetSQLText("INSERT INTO kept (id, t, x) VALUES (:id, :t, :x)");
+  Bind({{"id", "1"}, {"t", "same"}, {"x", "one"}});
+  processor_->ExecSQL();
+  TVTRSQLParams& params = processor_->GetParams();
+  params.Items(0).SetAsString("2");
+  params.Items(2).SetAsString("two");
+  processor_->ExecSQL();
+  const TVTRSQLParams& read = params;
+  EXPECT_EQ(read.Items(2).GetAsString(), "two");
+  params.Items(0).SetAsString("3");
+  processor_->ExecSQL();
+  Bind({{"id", "4"}, {"t", "anew"}, {"x", "four"}});
+  processor_->ExecSQL();
+  EXPECT_EQ(Rows("kept", "by_id"),
+            (Texts{"1|same|-|-|one", "2|same|-|-|two", "3|same|-|-|two", "4|anew|-|-|four"}));
+}
+
 // The same list objects renamed in place between runs: a marker takes the
 // first parameter of its name in any letter case, as on the first run.
 TEST_F(KeptProcessor, ParametersRenamedInPlaceAreFoundByTheirNewNames) {
