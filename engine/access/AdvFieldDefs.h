@@ -55,6 +55,8 @@ class TVTRAdvFieldDefs {
   // The first item of that name (ignoring case), or nullptr.
   TVTRAdvFieldDef* Find(std::string_view name) const;
   void Clear() { items_.clear(); }
+  // Room for `count` items without growing the list again.
+  void Reserve(int32_t count) { items_.reserve(static_cast<size_t>(count)); }
 
  private:
   std::vector<std::unique_ptr<TVTRAdvFieldDef>> items_;

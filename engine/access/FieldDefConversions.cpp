@@ -85,6 +85,7 @@ void AdvFieldDefsToEngineDefs(const TVTRAdvFieldDefs& items, TVTRFieldDefs& engi
 void EngineDefsToAdvFieldDefs(const TVTRFieldDefs& visible, const TVTRFieldDefs& table_fields,
                               const TVTRConstraintDefs& constraints, TVTRAdvFieldDefs& items) {
   items.Clear();
+  items.Reserve(visible.GetCount());
   for (int32_t i = 0; i < visible.GetCount(); ++i) {
     const TVTRFieldDef& field = visible.GetFieldDef(i);
     TVTRAdvFieldDef& item = items.AddFieldDef();
@@ -134,6 +135,7 @@ void EngineDefsToAdvFieldDefs(const TVTRFieldDefs& visible, const TVTRFieldDefs&
 void EngineDefsToFieldDefs(const TVTRFieldDefs& visible, const TVTRConstraintDefs& constraints,
                            TFieldDefs& field_defs) {
   field_defs.Clear();
+  field_defs.Reserve(visible.GetCount());
   for (int32_t i = 0; i < visible.GetCount(); ++i) {
     const TVTRFieldDef& field = visible.GetFieldDef(i);
     const TFieldType type = AdvancedTypeToFieldType(field.DataType);

@@ -45,6 +45,7 @@ std::vector<TField*> TDataSet::GetFieldList(std::string_view field_names) const 
 }
 
 void TDataSet::CreateFields() {
+  fields_.Reserve(fields_.Count() + field_defs_.Count());
   for (int i = 0; i < field_defs_.Count(); ++i) field_defs_[i]->CreateField(this, this);
 }
 

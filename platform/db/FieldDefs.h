@@ -52,6 +52,8 @@ class TFieldDefs : public TDefCollection {
   TFieldDef* Add(const std::string& name, TFieldType type, int size = 0, bool required = false);
   void Delete(int index);
   void Clear();
+  // Room for `count` definitions without growing the list again.
+  void Reserve(int count) { items_.reserve(static_cast<size_t>(count)); }
   // Position of the name (ignoring case), -1 when missing.
   int IndexOf(std::string_view name) const;
   // Raises "Field '%s' not found".

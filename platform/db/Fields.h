@@ -25,6 +25,8 @@ class TFields {
   void Remove(TField* field);
   // Frees every field.
   void Clear();
+  // Room for `count` fields without growing the list again.
+  void Reserve(int count) { list_.reserve(static_cast<size_t>(count)); }
   int IndexOf(const TField* field) const;
   TField* FindField(std::string_view name) const;
   // Raises "Field '%s' not found".

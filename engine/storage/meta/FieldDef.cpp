@@ -83,9 +83,21 @@ void TVTRFieldDef::CalcSizes() {
 }
 
 void TVTRFieldDefs::AssignDistinct(const TVTRFieldDefs& source) {
+  CopyFields(source, false);
+}
+
+void TVTRFieldDefs::Assign(const TVTRMetaObjectDefs& source) {
+  const auto* fields = dynamic_cast<const TVTRFieldDefs*>(&source);
+  if (!fields) return TVTRMetaObjectDefs::Assign(source);
+  CopyFields(*fields, true);
+}
+
+void TVTRFieldDefs::CopyFields(const TVTRFieldDefs& source, bool check_names) {
   Clear();
   items_.reserve(source.items_.size());
   for (const auto& item : source.items_) {
+    if (check_names && IndexOf(item->Name) >= 0)
+      throw EVTRException::CreateFmt(10424, "Duplicate field name %s", item->Name);
     auto field = std::make_unique<TVTRFieldDef>();
     field->AssignField(static_cast<const TVTRFieldDef&>(*item));
     items_.push_back(std::move(field));

@@ -71,6 +71,9 @@ class TVTRFieldDefs : public TVTRMetaObjectDefs {
   // Assign, or copied from one by this): the same copies, without the
   // duplicate-name check.
   void AssignDistinct(const TVTRFieldDefs& source);
+  // Assign; a source of field definitions is copied without finding out the
+  // kind of each definition.
+  void Assign(const TVTRMetaObjectDefs& source) override;
   TVTRFieldDef& AddFieldDef();
   TVTRFieldDef& GetFieldDef(int32_t index) const { return static_cast<TVTRFieldDef&>(GetItem(index)); }
   TVTRFieldDef* GetFieldDefByName(std::string_view name) const {
@@ -88,6 +91,9 @@ class TVTRFieldDefs : public TVTRMetaObjectDefs {
 
  protected:
   std::string_view ClassName() const override { return "TVTRFieldDefs"; }
+  // Clears, then copies the source's fields in order; with `check_names` a
+  // name met twice (ignoring case) raises 10424 for the second one.
+  void CopyFields(const TVTRFieldDefs& source, bool check_names);
   std::unique_ptr<TVTRMetaObjectDef> CreateDef() const override;
   bool Holds(const TVTRMetaObjectDef& def) const override;
 };
