@@ -207,10 +207,16 @@ TVTRDatabaseFreeSpaceManager::TVTRDatabaseFreeSpaceManager(TVTRDiskPageManager& 
 TVTRDatabaseFreeSpaceManager::~TVTRDatabaseFreeSpaceManager() = default;
 
 bool TVTRDatabaseFreeSpaceManager::IsMapPage(int32_t page_no) const {
+  if (page_no >= no_map_from_ && page_no <= no_map_to_) return false;
   if (page_no < 0) return false;
-  if (page_no % pfs_span_ == 0 || page_no % eam_span_ == 0) return true;
-  const int64_t before = page_no - 1;
-  return before >= 0 && before % pfs_span_ == 0 && before % eam_span_ == 0;
+  const int64_t pfs = page_no / pfs_span_ * pfs_span_;
+  const int64_t eam = page_no / eam_span_ * eam_span_;
+  if (page_no == pfs || page_no == eam || (page_no - 1 == pfs && page_no - 1 == eam)) return true;
+  // Strictly between the multiples of P and of Q around the page, and past
+  // the page one after them, lies no map page.
+  no_map_from_ = std::max(pfs, eam) + 2;
+  no_map_to_ = std::min(pfs + pfs_span_, eam + eam_span_) - 1;
+  return false;
 }
 
 std::array<int32_t, 2> TVTRDatabaseFreeSpaceManager::MapPagesOf(int32_t page_no) const {

@@ -123,6 +123,10 @@ class TVTRDatabaseFreeSpaceManager {
   int64_t pfs_span_;          // P: pages per PFS page
   int64_t eam_extents_;       // X: extents per EAM page
   int64_t eam_span_;          // Q: pages per EAM page
+  // The pages around the last one IsMapPage found no map page among (none
+  // while from > to), answered again without a division.
+  mutable int64_t no_map_from_ = 1;
+  mutable int64_t no_map_to_ = 0;
   int32_t last_used_page_;
   int32_t page_count_;
   // The header's values as the file holds them.

@@ -293,6 +293,32 @@ TEST_F(FreeSpace, ACommitGivesDeletedPagesBackAndMarksThemFreed) {
 
 // Map pages of 64 data bytes, so the search for a free page passes whole
 // runs of full bytes before it finds one.
+// Map pages are told apart in any order of asking: going up, going down and
+// hopping, with Q a multiple of P (4 pages per extent: Q = 128) and not (3
+// pages per extent: Q = 96, so only every third PFS page has an EAM page
+// beside it and the others lie alone).
+TEST(MapPages, EveryPageIsAMapPageExactlyWhereTheFormatPlacesOne) {
+  for (const int32_t extent : {4, 3}) {
+    ScratchFolder folder;
+    const std::string name = folder.File("maps.vtr");
+    CreateDatabaseFile(name, kPageSize, extent);
+    const auto manager = OpenDatabaseFile(name);
+    const int32_t q = 32 * extent;
+    const auto map_page = [q](int32_t page_no) {
+      return page_no % kP == 0 || page_no % q == 0 || (page_no > 0 && (page_no - 1) % kP == 0 && (page_no - 1) % q == 0);
+    };
+    constexpr int32_t kPages = 6 * 192 + 3;
+    std::vector<int32_t> order;
+    for (int32_t page_no = 0; page_no < kPages; ++page_no) order.push_back(page_no);
+    for (int32_t page_no = kPages; page_no-- > 0;) order.push_back(page_no);
+    for (int32_t i = 0; i < kPages; ++i) order.push_back(i * 37 % kPages);
+    for (const int32_t page_no : order) {
+      ASSERT_EQ(manager->FreeSpaceManager().IsMapPage(page_no), map_page(page_no))
+          << "page " << page_no << ", " << extent << " pages per extent";
+    }
+  }
+}
+
 TEST(FreeSpaceSearch, AFreedPageAnywhereInTheMapsIsTheNextOneHandedOut) {
   ScratchFolder folder;
   const std::string name = folder.File("maps.vtr");
