@@ -13,14 +13,10 @@ constexpr int32_t kWordBytes = 8;
 int32_t WordCount(int32_t size) { return (size + kWordBytes - 1) / kWordBytes; }
 int32_t MapBytes(int32_t size) { return (WordCount(size) + 7) / 8; }
 
-// Word `word_no` of a record of `size` bytes; a short last word is padded with zeros.
-uint64_t LoadWord(const uint8_t* record, int32_t word_no, int32_t size) {
-  const int32_t offset = word_no * kWordBytes;
+// The last word of a record whose size is not a multiple of 8, padded with zeros.
+uint64_t ShortLastWord(const uint8_t* record, int32_t size) {
   uint64_t word = 0;
-  if (size - offset >= kWordBytes)
-    std::memcpy(&word, record + offset, kWordBytes);
-  else
-    std::memcpy(&word, record + offset, static_cast<size_t>(size - offset));
+  std::memcpy(&word, record + size / kWordBytes * kWordBytes, static_cast<size_t>(size % kWordBytes));
   return word;
 }
 
@@ -46,21 +42,27 @@ int32_t TVTRPackedRecords::MaxPackedSize(int32_t size) {
 
 int32_t TVTRPackedRecords::Pack(const uint8_t* record, int32_t size, uint8_t* packed) {
   const int32_t words = WordCount(size);
+  const int32_t whole_words = size / kWordBytes;
   uint8_t* map = packed;
   uint8_t* out = packed + MapBytes(size);
   // Every word is stored and the output moves on only past a non-zero one: no branch per word.
-  for (int32_t first = 0; first < words; first += 8) {
-    const int32_t group_end = std::min(words, first + 8);
-    uint32_t bits = 0;
-    for (int32_t word_no = first; word_no < group_end; ++word_no) {
-      const uint64_t word = LoadWord(record, word_no, size);
-      std::memcpy(out, &word, kWordBytes);
-      const bool kept = word != 0;
-      out += kept ? kWordBytes : 0;
-      bits |= uint32_t{kept} << (word_no - first);
+  uint32_t bits = 0;
+  auto put = [&](int32_t word_no, uint64_t word) {
+    std::memcpy(out, &word, kWordBytes);
+    const uint32_t kept = word != 0 ? 1 : 0;
+    out += kept * kWordBytes;
+    bits |= kept << (word_no % 8);
+    if (word_no % 8 == 7 || word_no == words - 1) {
+      map[word_no / 8] = static_cast<uint8_t>(bits);
+      bits = 0;
     }
-    map[first / 8] = static_cast<uint8_t>(bits);
+  };
+  for (int32_t word_no = 0; word_no < whole_words; ++word_no) {
+    uint64_t word;
+    std::memcpy(&word, record + word_no * kWordBytes, kWordBytes);
+    put(word_no, word);
   }
+  if (whole_words < words) put(whole_words, ShortLastWord(record, size));
   return static_cast<int32_t>(out - packed);
 }
 

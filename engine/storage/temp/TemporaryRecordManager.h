@@ -3,8 +3,9 @@
 // table. Records are numbered 0, 1, 2, ... in insert order; a record's
 // RecordID holds its number in its 6 bytes (page: the low 32 bits, slot: the
 // high 16). Records below MemoryRecordLimit stay in memory, packed
-// (PackedRecords.h: the limit counts whole records, so packed ones take at
-// most the budget); record n beyond lies in a spill file at (n - MemoryRecordLimit) ×
+// (PackedRecords.h; the limit still counts whole records, so they take at
+// most the budget plus, for records without a zero word, a 64th and 9 bytes
+// each); record n beyond lies in a spill file at (n - MemoryRecordLimit) ×
 // RecordSize, a "VTR" temporary file made on first use and deleted when the
 // table is emptied or freed. With KeepInMemory nothing spills.
 //
