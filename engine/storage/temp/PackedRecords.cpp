@@ -105,15 +105,23 @@ void TVTRPackedRecords::Append(const uint8_t* record) {
 
 void TVTRPackedRecords::Read(int64_t number, uint8_t* buffer) const {
   VTR_ASSERT(number >= 0 && number < count_);
-  uint64_t place;
-  std::memcpy(&place, starts_.At(number), sizeof place);
-  Unpack(blocks_[place >> 32].bytes.get() + static_cast<uint32_t>(place), buffer, record_size_);
+  const auto size = static_cast<size_t>(record_size_);
+  if (number != last_read_number_) {
+    uint64_t place;
+    std::memcpy(&place, starts_.At(number), sizeof place);
+    last_read_.resize(size);
+    last_read_number_ = -1;  // stays so if the unpacking fails
+    Unpack(blocks_[place >> 32].bytes.get() + static_cast<uint32_t>(place), last_read_.data(), record_size_);
+    last_read_number_ = number;
+  }
+  std::memcpy(buffer, last_read_.data(), size);
 }
 
 void TVTRPackedRecords::Truncate(int64_t count) {
   if (count < 0 || count >= count_) return;
   uint64_t place;
   std::memcpy(&place, starts_.At(count), sizeof place);
+  if (last_read_number_ >= count) last_read_number_ = -1;
   block_ = static_cast<size_t>(place >> 32);
   fill_ = static_cast<int32_t>(static_cast<uint32_t>(place));
   count_ = count;
@@ -122,6 +130,8 @@ void TVTRPackedRecords::Truncate(int64_t count) {
 void TVTRPackedRecords::Clear() {
   starts_.Clear();
   blocks_.clear();
+  last_read_ = {};
+  last_read_number_ = -1;
   block_ = 0;
   fill_ = 0;
   count_ = 0;

@@ -34,7 +34,8 @@ class TVTRPackedRecords {
   int64_t Count() const { return count_; }
   // Stores a record as number Count().
   void Append(const uint8_t* record);
-  // Writes record `number` (below Count()) whole into `buffer`.
+  // Writes record `number` (below Count()) whole into `buffer`. The record
+  // read last is kept unpacked: readers often read one record twice in a row.
   void Read(int64_t number, uint8_t* buffer) const;
   // Keeps the records below `count`; later appends take the place of the rest.
   void Truncate(int64_t count);
@@ -69,4 +70,6 @@ class TVTRPackedRecords {
   std::vector<BlockEntry> blocks_;
   size_t block_ = 0;   // the block being filled, when blocks_ is not empty
   int32_t fill_ = 0;   // bytes used in it
+  mutable std::vector<uint8_t> last_read_;  // record last_read_number_, unpacked
+  mutable int64_t last_read_number_ = -1;   // -1: none, or dropped since
 };

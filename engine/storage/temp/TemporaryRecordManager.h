@@ -4,8 +4,8 @@
 // RecordID holds its number in its 6 bytes (page: the low 32 bits, slot: the
 // high 16). Records below MemoryRecordLimit stay in memory, packed
 // (PackedRecords.h; the limit still counts whole records, so they take at
-// most the budget plus, for records without a zero word, a 64th and 9 bytes
-// each); record n beyond lies in a spill file at (n - MemoryRecordLimit) ×
+// most the budget plus, for records without a zero word, a 64th and up to
+// 16 bytes each); record n beyond lies in a spill file at (n - MemoryRecordLimit) ×
 // RecordSize, a "VTR" temporary file made on first use and deleted when the
 // table is emptied or freed. With KeepInMemory nothing spills.
 //

@@ -65,8 +65,10 @@ TEST(PackedRecords, RecordsReadBackAfterTruncationsAndAcrossBlocks) {
   // Mostly zeros: the blocks, though each is twice the one before, take less than the records whole.
   EXPECT_LT(records.BlockBytes(), records.Count() * kSize * 2 / 3);
   // At the last record, into a middle block, into the first block; each followed by other records.
+  Bytes buffer(kSize);
   for (const int64_t kept : {2999, 1500, 2}) {
     SCOPED_TRACE(kept);
+    records.Read(kept, buffer.data());  // the record read last is dropped too
     records.Truncate(kept);
     expected.resize(static_cast<size_t>(kept));
     for (int64_t n = 10000; n < 10000 + 1200; ++n) {
@@ -74,15 +76,20 @@ TEST(PackedRecords, RecordsReadBackAfterTruncationsAndAcrossBlocks) {
       expected.push_back(make(n));
     }
     ASSERT_EQ(records.Count(), static_cast<int64_t>(expected.size()));
-    Bytes buffer(kSize);
+    records.Read(kept, buffer.data());
+    EXPECT_EQ(buffer, expected[static_cast<size_t>(kept)]);
     for (int64_t n = 0; n < records.Count(); ++n) {
       records.Read(n, buffer.data());
       ASSERT_EQ(buffer, expected[static_cast<size_t>(n)]) << n;
     }
   }
+  records.Read(0, buffer.data());
   records.Clear();
   EXPECT_EQ(records.Count(), 0);
   EXPECT_EQ(records.BlockBytes(), 0);
+  records.Append(make(77).data());
+  records.Read(0, buffer.data());
+  EXPECT_EQ(buffer, make(77));
 }
 
 }  // namespace
