@@ -221,17 +221,6 @@ void TVTRAO::FillResultTable() {
 
 void TVTRAO::FinishResultTable(const OutputNames& output, bool had_top_limit) {
   TVTRTable& table = *ResultTable;
-  if (HasSortLists() && !had_top_limit && !Distinct) {
-    for (int i = 0; i < SortFields->Count(); ++i) {
-      const int position = output.display_names.IndexOf((*SortFields)[i]);
-      if (position >= 0) SortFields->Put(i, output.names[position]);
-    }
-    const TVTRSortSpec spec = ListsToSortSpec(*SortFields, *SortOrders, *SortCases);
-    const std::string index_name = NewResultIndexName();
-    table.AddIndex(index_name, spec.Fields, TIndexOptions{}, spec.DescFields, spec.NoCaseFields);
-    table.SetIndexName(index_name);
-  }
-  ShowOutputNames(output);
   // Columns now read the result table's fields, which hold the visible columns in order.
   std::vector<int32_t> field_of(Columns.size(), -1);
   int32_t field_no = 0;
@@ -246,9 +235,21 @@ void TVTRAO::FinishResultTable(const OutputNames& output, bool had_top_limit) {
     column.SourceFieldNo = field_of[i];
   }
   IsMaterialized = true;
+  // The inputs go before the sort index is built, so that it reuses their memory.
   ReleaseInputs();
   Left.reset();
   Right.reset();
+  if (HasSortLists() && !had_top_limit && !Distinct) {
+    for (int i = 0; i < SortFields->Count(); ++i) {
+      const int position = output.display_names.IndexOf((*SortFields)[i]);
+      if (position >= 0) SortFields->Put(i, output.names[position]);
+    }
+    const TVTRSortSpec spec = ListsToSortSpec(*SortFields, *SortOrders, *SortCases);
+    const std::string index_name = NewResultIndexName();
+    table.AddIndex(index_name, spec.Fields, TIndexOptions{}, spec.DescFields, spec.NoCaseFields);
+    table.SetIndexName(index_name);
+  }
+  ShowOutputNames(output);
   // A result written apart is read from its first row by whoever takes its cursor.
   if (!result_cursor_apart_) table.First();
 }

@@ -54,8 +54,7 @@ bool TVTRTemporaryRecordManager::InsertRecord(int32_t session_id, const uint8_t*
     const int64_t number = RecordCount;
     if (number >= kMaxRecordNumber) return false;
     if (InMemory(number)) {
-      if (number >= memory_.Capacity()) memory_.Grow();
-      std::memcpy(memory_.At(number), record, static_cast<size_t>(RecordSize));
+      memory_.Append(record);
     } else {
       if (write_buffer_.empty()) write_buffer_.resize(static_cast<size_t>(records_per_block_) * RecordSize);
       if (buffered_ == records_per_block_) WriteOut();
@@ -89,7 +88,7 @@ void TVTRTemporaryRecordManager::WriteOut() {
 void TVTRTemporaryRecordManager::ReadRecord(int64_t number, uint8_t* buffer) {
   const auto size = static_cast<size_t>(RecordSize);
   if (InMemory(number)) {
-    std::memcpy(buffer, memory_.At(number), size);
+    memory_.Read(number, buffer);
     return;
   }
   const int64_t first_buffered = RecordCount - buffered_;
@@ -170,6 +169,7 @@ int64_t TVTRTemporaryRecordManager::EstimateRecordNo(int32_t session_id, const T
 
 void TVTRTemporaryRecordManager::Truncate(int64_t count) {
   if (count < 0 || count >= RecordCount) return;
+  memory_.Truncate(count);
   // Records past the count that reached the file are overwritten by later appends.
   buffered_ = static_cast<int32_t>(std::max<int64_t>(count - (RecordCount - buffered_), 0));
   read_count_ = 0;

@@ -2,8 +2,10 @@
 // TVTRTemporaryRecordManager: the append-only record store of a temporary
 // table. Records are numbered 0, 1, 2, ... in insert order; a record's
 // RecordID holds its number in its 6 bytes (page: the low 32 bits, slot: the
-// high 16). Records below MemoryRecordLimit stay in memory (RecordSlots.h);
-// record n beyond lies in a spill file at (n - MemoryRecordLimit) ×
+// high 16). Records below MemoryRecordLimit stay in memory, packed
+// (PackedRecords.h; the limit still counts whole records, so they take at
+// most the budget plus, for records without a zero word, a 64th and up to
+// 16 bytes each); record n beyond lies in a spill file at (n - MemoryRecordLimit) ×
 // RecordSize, a "VTR" temporary file made on first use and deleted when the
 // table is emptied or freed. With KeepInMemory nothing spills.
 //
@@ -16,7 +18,7 @@
 #include <vector>
 
 #include "engine/foundation/stream/VTRFileStream.h"
-#include "engine/storage/memory/RecordSlots.h"
+#include "engine/storage/temp/PackedRecords.h"
 #include "engine/storage/table/RecordManager.h"
 
 class TVTRTemporaryRecordManager : public TVTRBaseRecordManager {
@@ -59,7 +61,7 @@ class TVTRTemporaryRecordManager : public TVTRBaseRecordManager {
   void WriteOut();
   void ReadRecord(int64_t number, uint8_t* buffer);
 
-  TVTRRecordSlots memory_;
+  TVTRPackedRecords memory_;
   int64_t memory_record_limit_;
   bool keep_in_memory_;
   int32_t records_per_block_;
