@@ -43,13 +43,17 @@ TVTRTableData& TVTRLocalCursor::OpenedTable(int32_t native_error, const char* me
   return *TableData;
 }
 
+void TVTRLocalCursor::AttachNewTable(TVTRDatabaseData& database) {
+  CloseTable();
+  if (database.TableExists(TableName)) DeleteTable();
+  SetTableData(database.GetTableData(*this));
+}
+
 void TVTRLocalCursor::CreateTable(const TVTRFieldDefs& field_defs, const TVTRIndexDefs& index_defs,
                                   const TVTRConstraintDefs& constraint_defs) {
   TVTRDatabaseData& database = SessionDatabase();
   TVTRDatabaseDataGuard guard(database);
-  CloseTable();
-  if (database.TableExists(TableName)) DeleteTable();
-  SetTableData(database.GetTableData(*this));
+  AttachNewTable(database);
   try {
     TVTRFieldDefs fields;
     fields.Assign(field_defs);
@@ -69,9 +73,7 @@ void TVTRLocalCursor::CreateOpenTable(TVTRFieldDefs& field_defs, TVTRIndexDefs& 
                                       TVTRConstraintDefs& constraint_defs) {
   TVTRDatabaseData& database = SessionDatabase();
   TVTRDatabaseDataGuard guard(database);
-  CloseTable();
-  if (database.TableExists(TableName)) DeleteTable();
-  SetTableData(database.GetTableData(*this));
+  AttachNewTable(database);
   try {
     TableData->CreateTable(*this, field_defs, index_defs, constraint_defs);
     OpenOnTableData(*TableData);
