@@ -18,9 +18,6 @@ constexpr size_t kMaxPageRun = 64;
 // The changed pages a session keeps before it writes new ones early.
 constexpr int32_t kEarlyWriteBytes = 4 << 20;
 constexpr int32_t kLeastEarlyWritePages = 64;
-// What one early write takes at most (never more than half the bound): the
-// fewer pages go at a time, the longer the others stay changed in memory.
-constexpr int32_t kEarlyWriteBatchBytes = 256 << 10;
 // Eviction: a B-tree page goes before the least recently used record or
 // BLOB page only once it has lain unused this many uses per cache page
 // longer, or once record and BLOB pages are down to their least share of
@@ -93,7 +90,8 @@ SessionPageSet* TVTRPageManager::FindSessionSet(int32_t session_id) {
   return it == sessions_.end() ? nullptr : &it->second;
 }
 
-SessionPageSet& TVTRPageManager::RememberSessionSet(int32_t session_id) {
+SessionPageSet& TVTRPageManager::SessionSet(int32_t session_id) {
+  if (last_set_ != nullptr && last_set_->SessionID == session_id) return *last_set_;
   if (session_id == kInvalidSessionID) throw EVTRException(20186, "Invalid Session ID");
   last_set_ = &sessions_.try_emplace(session_id, session_id).first->second;
   return *last_set_;
@@ -311,49 +309,33 @@ void TVTRPageManager::ReleasePage(TVTRPage* page) {
     // above the cache keep two sessions from changing one page.
     if (!retired->dirty_) return;
     AddDirtyPage(set, std::move(retired));
-  } else {
-    // The early writes take the session's pages least recently used first.
-    set.DirtyPages.StampUse(*page);
   }
-  if (set.DirtyPages.Count() > early_write_bound_) WriteEarlyPastBound(set);
+  WriteEarlyPastBound(set);
 }
 
 void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
+  const int32_t bound = early_write_bound_;
   const int32_t changed = set.DirtyPages.Count();
-  if (!MayWriteEarly() || changed <= early_write_bound_ || changed < set.EarlyWriteAt) return;
-  const auto batch = static_cast<size_t>(EarlyWriteBatch());
-  std::vector<TVTRPage*>& early = early_batch_;
-  early.clear();
-  set.DirtyPages.ForEach([&](TVTRPage& page) {
-    if (page.use_count_ == 0 && set.Added(page.PageNo()) && MayGoEarlyUnderMark(set, page)) early.push_back(&page);
-  });
-  if (early.size() > batch) {
-    const auto less_recent = [](const TVTRPage* a, const TVTRPage* b) { return a->last_use_ < b->last_use_; };
-    std::nth_element(early.begin(), early.begin() + static_cast<ptrdiff_t>(batch), early.end(), less_recent);
-    early.resize(batch);
+  if (!MayWriteEarly() || changed <= bound || changed < set.EarlyWriteAt) return;
+  std::vector<TVTRPage*> early;
+  for (TVTRPage* page : set.DirtyPages.OldestFirst()) {
+    if (static_cast<int32_t>(early.size()) >= bound / 2) break;
+    if (page->use_count_ == 0 && set.Added(page->PageNo()) && MayGoEarlyUnderMark(set, *page))
+      early.push_back(page);
   }
   std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
   WriteNewPages(early);
   for (TVTRPage* page : early) {
     std::unique_ptr<TVTRPage> written = set.DirtyPages.Delete(page->PageNo());
     written->dirty_ = false;
-    // It matches the file now: served as it is until another process commits.
-    written->checked_epoch_ = check_epoch_;
     // Another session may have read the free page's old content meanwhile.
     RetireSharedPage(written->PageNo());
-    AddSharedPage(std::move(written));
+    if (shared_pages_.Count() < cache_capacity_) AddSharedPage(std::move(written));
   }
-  // The pages just written weigh against the clean pages held already, so
-  // that a B-tree page of the transaction stays rather than be read back.
-  EvictToCapacity();
   // Pages that may not go early are not looked at again before the list grows
-  // by a batch; a list that went down by a batch is looked at again as soon
-  // as it passes the bound, so what it keeps never creeps up.
-  set.EarlyWriteAt = set.DirtyPages.Count() + static_cast<int32_t>(batch);
-}
-
-int32_t TVTRPageManager::EarlyWriteBatch() const {
-  return std::max(1, std::min(early_write_bound_ / 2, kEarlyWriteBatchBytes / std::max(page_size_, 1)));
+  // by half the bound; a list that went down to half the bound is looked at
+  // again as soon as it passes the bound, so what it keeps never creeps up.
+  set.EarlyWriteAt = set.DirtyPages.Count() + bound / 2;
 }
 
 bool TVTRPageManager::MayGoEarlyUnderMark(const SessionPageSet& set, const TVTRPage& page) {

@@ -10,10 +10,10 @@
 // Every GetPage and AddPage is paired with one ReleasePage (HeldPage does it).
 //
 // Memory stays flat in a long transaction: a manager that may write early
-// (a database file) writes the least recently used pages a session
-// allocated itself, which no committed structure names yet, to their place
-// in the file once the session holds more than a bound of changed pages, and
-// keeps them only as clean cached pages. The pages of committed structures that the session
+// (a database file) writes the oldest pages a session allocated itself, which
+// no committed structure names yet, to their place in the file once the
+// session holds more than a bound of changed pages, and keeps them only as
+// clean cached pages. The pages of committed structures that the session
 // changed stay in its list until its commit.
 #include <algorithm>
 #include <cstdint>
@@ -166,10 +166,8 @@ class TVTRPageManager {
   int32_t CacheCapacity() const { return cache_capacity_; }
   void SetCacheCapacity(int32_t capacity) { cache_capacity_ = capacity; }
   // The changed pages a session keeps before new ones are written early
-  // (4 MiB of pages, at least 64); then its least recently used new pages go,
-  // EarlyWriteBatch at a time (256 KiB of pages, at most half the bound).
+  // (4 MiB of pages, at least 64); the oldest half of its new pages go then.
   int32_t EarlyWriteBound() const { return early_write_bound_; }
-  int32_t EarlyWriteBatch() const;
   void SetEarlyWriteBound(int32_t pages) { early_write_bound_ = std::max(pages, 2); }
   const TVTRSortedPageList& SharedPageList() const { return shared_pages_; }
   // Whether the session has changed, added or deleted pages since its last commit or rollback.
@@ -213,12 +211,7 @@ class TVTRPageManager {
   void ForgetCheckedPages();
 
  private:
-  // Inline, since every page fetch and release asks again for the set asked for last.
-  SessionPageSet& SessionSet(int32_t session_id) {
-    return last_set_ != nullptr && last_set_->SessionID == session_id ? *last_set_ : RememberSessionSet(session_id);
-  }
-  // The session's set, made when it has none, remembered as the last asked for.
-  SessionPageSet& RememberSessionSet(int32_t session_id);
+  SessionPageSet& SessionSet(int32_t session_id);
   SessionPageSet* FindSessionSet(int32_t session_id);
   TVTRPage* LoadSharedPage(int32_t session_id, int32_t page_no, uint16_t expected_type);
   // A new page object, made from the last evicted one when there is one, so
@@ -236,9 +229,8 @@ class TVTRPageManager {
   void EvictToCapacity();
   // The page eviction takes next, or null while every page is in use.
   TVTRPage* EvictionVictim() const;
-  // Past the session's bound, writes a batch of its least recently used
-  // pages allocated since its commit that nobody holds and that may go early
-  // under its mark, and keeps them as clean cached pages.
+  // Past the session's bound, writes its oldest unused pages allocated
+  // since its commit that may go early under its mark, and keeps them clean.
   void WriteEarlyPastBound(SessionPageSet& set);
   // Whether writing the page now leaves a rollback to the session's mark
   // able to bring back what the page held at the mark.
@@ -259,7 +251,6 @@ class TVTRPageManager {
   int32_t early_write_bound_;
   std::vector<PageBuffer> spare_buffers_;  // declared before the page holders, so it outlives them
   std::unique_ptr<TVTRPage> spare_page_;    // the last page evicted, for the next miss
-  std::vector<TVTRPage*> early_batch_;       // the pages of one early write, kept for the next
   TVTRSortedPageList shared_pages_;
   // Never erased from, so a set stays where it is: SessionSet remembers the
   // last one asked for, which every page of a look-up asks for again.

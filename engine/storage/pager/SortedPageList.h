@@ -6,9 +6,7 @@
 //
 // Recency is kept per lane: the shared cache puts record and BLOB pages in a
 // lane of their own, so that its eviction can weigh them against the B-tree
-// pages that every look-up passes through. A dirty set uses one lane and
-// stamps each use of a page (StampUse) instead of moving it: it looks at the
-// order only when it chooses the pages to write early.
+// pages that every look-up passes through. A dirty set uses one lane.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -51,9 +49,8 @@ class TVTRSortedPageList {
   // Uses counted since the list began; a page's LastUse is this count when
   // it was added or touched last.
   uint64_t Uses() const { return uses_; }
-  // Counts a use of the page without moving it in the recency order: its
-  // LastUse alone tells when it was used last.
-  void StampUse(TVTRPage& page) { page.last_use_ = ++uses_; }
+  // The pages of every lane, least recently used first.
+  std::vector<TVTRPage*> OldestFirst() const;
   // The pages in ascending page number.
   std::vector<TVTRPage*> SortedPages() const;
   template <typename Visit>

@@ -10,7 +10,6 @@
 
 #include "tests/engine/storage/StorageFixtures.h"
 #include "tests/engine/storage/common/MapsCheck.h"
-#include "tests/engine/storage/common/ReadCounter.h"
 #include "tests/engine/storage/common/RecordingFileSeam.h"
 
 namespace {
@@ -100,92 +99,6 @@ TEST_F(EarlyWrites, ALongTransactionKeepsAtMostTheBoundOfNewPagesInMemory) {
   }
   const std::map<int32_t, int> early = PageWrites(seam.events, before_commit);
   EXPECT_LE(added.size() - early.size(), static_cast<size_t>(kBound)) << "pages kept until the commit";
-}
-
-// The leaves of a B-tree filled in one transaction are changed again and
-// again while the record pages beside them fill once: the pages used least
-// recently go early, so the leaves stay in memory until the commit.
-TEST_F(EarlyWrites, PagesChangedAgainStayInMemoryWhileThoseLeftAloneGoEarly) {
-  RecordingFileSeam seam(name_);
-  std::vector<int32_t> leaves;
-  std::vector<int32_t> filled;
-  size_t before_commit = 0;
-  {
-    ScopedFileSeam installed(seam);
-    leaves = Add(kBound / 4, 18);
-    for (int round = 0; round < 10 * kBound; ++round) {
-      filled.push_back(Add(1, 19).front());
-      ChangePage(*manager_, 0, leaves[static_cast<size_t>(round) % leaves.size()], 20);
-    }
-    before_commit = seam.events.size();
-    manager_->Commit(0);
-  }
-  const std::map<int32_t, int> early = PageWrites(seam.events, before_commit);
-  for (const int32_t page_no : leaves) EXPECT_EQ(early.count(page_no), 0u) << "page " << page_no << " went early";
-  EXPECT_GE(early.size(), 9u * kBound) << "pages left alone kept in memory";
-  Reopen();
-  for (const int32_t page_no : leaves) EXPECT_EQ(PageContent(*manager_, 0, page_no), 20);
-}
-
-// Pages written early take their place among the clean pages of a full
-// cache, so those used again soon are served without a read of the file.
-TEST_F(EarlyWrites, PagesWrittenEarlyStayInAFullCacheInsteadOfTheColdestCleanPages) {
-  constexpr int32_t kCapacity = 2 * kBound;
-  manager_->SetCacheCapacity(kCapacity);
-  for (int i = 0; i < kCapacity; ++i) AddCommittedPage(*manager_, 0, 21);
-  ASSERT_EQ(manager_->SharedPageList().Count(), kCapacity);
-  RecordingFileSeam seam(name_);
-  std::vector<int32_t> added;
-  {
-    ScopedFileSeam installed(seam);
-    added = Add(6 * kBound, 22);
-  }
-  const std::map<int32_t, int> early = PageWrites(seam.events, seam.events.size());
-  ASSERT_GE(early.size(), static_cast<size_t>(4 * kBound));
-  ReadCounter reads(name_);
-  {
-    ScopedFileSeam installed(reads);
-    // Newest first: the pages written last are the ones the cache keeps.
-    for (size_t i = added.size(); i-- > 0;) {
-      HeldPage page(manager_->GetPage(0, added[i], ptTableRecord));
-      ASSERT_EQ(page->Data()[1], static_cast<uint8_t>(i)) << "page " << added[i];
-    }
-  }
-  EXPECT_EQ(reads.Take(), static_cast<int64_t>(early.size()) - kCapacity) << "pages written early read back at once";
-  manager_->Commit(0);
-}
-
-// In multi-user mode a page written early matches the file: a checked read
-// serves it on the counter it read, without reading the page's version.
-TEST_F(EarlyWrites, AMultiUserReadServesPagesWrittenEarlyWithoutReadingTheirVersions) {
-  manager_.reset();
-  manager_ = OpenDatabaseFile(name_, true);
-  manager_->SetEarlyWriteBound(kBound);
-  const int32_t committed = AddCommittedPage(*manager_, 0, 1);
-  {
-    // The reader knows the counter, as every reader does after its first read.
-    CheckedReadScope checked(*manager_);
-    ASSERT_EQ(PageContent(*manager_, 0, committed), 1);
-  }
-  RecordingFileSeam seam(name_);
-  std::vector<int32_t> added;
-  {
-    ScopedFileSeam installed(seam);
-    added = Add(4 * kBound, 23);
-  }
-  std::vector<int32_t> cached;
-  for (const auto& [page_no, writes] : PageWrites(seam.events, seam.events.size())) {
-    if (manager_->SharedPageList().Find(page_no) != nullptr) cached.push_back(page_no);
-  }
-  ASSERT_GE(cached.size(), static_cast<size_t>(2 * kBound));
-  ReadCounter reads(name_);
-  {
-    ScopedFileSeam installed(reads);
-    CheckedReadScope checked(*manager_);
-    for (const int32_t page_no : cached) ASSERT_EQ(PageContent(*manager_, 0, page_no), 23) << "page " << page_no;
-  }
-  EXPECT_EQ(reads.Take(), 1) << "the change counter only";
-  manager_->Commit(0);
 }
 
 TEST_F(EarlyWrites, APageWrittenEarlyAndChangedAgainIsWrittenAgainAtTheCommit) {

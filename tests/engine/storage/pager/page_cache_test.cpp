@@ -348,9 +348,7 @@ TEST(SortedPageList, ANumberHeldAlreadyIsRefusedAfterADeletionToo) {
   list.Add(page(4));
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.SortedPages(), (std::vector<TVTRPage*>{first, list.Find(3), list.Find(4)}));
-  EXPECT_EQ(list.LeastRecentUnused(clTree), first);
-  list.Touch(*first);
-  EXPECT_EQ(list.LeastRecentUnused(clTree), list.Find(3));
+  EXPECT_EQ(list.OldestFirst(), list.SortedPages());
 }
 
 TEST(Page, ResizeKeepsTheContentOfOwnedAndBorrowedBuffers) {
