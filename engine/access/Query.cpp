@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/access/Database.h"
 #include "engine/access/ErrorMessage.h"
 #include "engine/foundation/VTRExcept.h"
 #include "platform/db/DBConsts.h"
@@ -91,7 +92,10 @@ TVTRQuery::TVTRQuery(TComponent* owner) : TVTRDataSet(owner) {}
 
 TVTRQuery::~TVTRQuery() {
   Destroying();
-  ShowingEngineErrors(this, [this] { Disconnect(); });
+  ShowingEngineErrors(this, [this] {
+    Disconnect();
+    spare_processor_.reset();
+  });
 }
 
 void TVTRQuery::SQLChanged() {
@@ -151,14 +155,36 @@ void TVTRQuery::SetPrepared(bool value) {
     CreateProcessor(text_);
   } else {
     if (no_result_cursor_ && processor_) last_rows_affected_ = static_cast<int32_t>(processor_->GetRowCount());
-    processor_.reset();
+    KeepSpareProcessor();
   }
   prepared_ = value;
 }
 
+// A program that sets the same text anew before each run (clearing and
+// adding its lines) gets the processor back with the table components its
+// statements keep, instead of opening them anew. The spare holds no run:
+// its commands and results go now, as with the processor itself. Its kept
+// components stay attached to the database component, which is why only a
+// component that stays connected without datasets keeps one.
+void TVTRQuery::KeepSpareProcessor() {
+  spare_processor_.reset();
+  if (!processor_) return;
+  const TVTRDatabase* database = Database();
+  if (database == nullptr || !database->KeepConnection()) {
+    processor_.reset();
+    return;
+  }
+  processor_->FreeLastRun();
+  spare_processor_ = std::move(processor_);
+  spare_text_ = text_;
+}
+
 void TVTRQuery::CreateProcessor(const std::string& text) {
   const std::string engine_text = Utf8ToCp874(text);
-  std::unique_ptr<TVTRSQLProcessor> processor = CreateSQLProcessor(*this);
+  std::unique_ptr<TVTRSQLProcessor> spare = std::move(spare_processor_);
+  std::unique_ptr<TVTRSQLProcessor> processor =
+      spare && spare_text_ == text ? std::move(spare) : CreateSQLProcessor(*this);
+  spare.reset();
   processor->SetRequestLive(request_live_);
   processor->SetInMemory(InMemory());
   processor->SetSQLText(engine_text);

@@ -143,6 +143,8 @@ class TVTRQuery : public TVTRDataSet {
   void SQLChanged();
   void SetPrepared(bool value);
   void CreateProcessor(const std::string& text);
+  // Keeps the processor as the spare when it can be kept, else frees it.
+  void KeepSpareProcessor();
   // Runs the text: with `open_result` the result cursor (nil for a
   // statement), else nil.
   std::unique_ptr<TVTRCursor> ExecuteQuery(bool open_result);
@@ -164,6 +166,11 @@ class TVTRQuery : public TVTRDataSet {
   };
 
   std::unique_ptr<TVTRSQLProcessor> processor_;
+  // The processor of the text last unprepared, with the table components
+  // it keeps, for the text prepared again (see SetPrepared); the query
+  // keeps it only on a database component that keeps its connection.
+  std::unique_ptr<TVTRSQLProcessor> spare_processor_;
+  std::string spare_text_;
   std::vector<EngineValue> engine_values_;
   TVTRQuerySQL sql_{*this};
   bool prepared_ = false;

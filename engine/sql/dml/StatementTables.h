@@ -12,7 +12,8 @@
 //
 // Only disk tables without BLOB fields on the query's own alias are kept;
 // the others open and close with each statement. The kept tables go with this object (the query
-// unprepared, its text changed, its database closed) or with their owner.
+// freed, its text changed to another, its database closed) or with their owner; a query that
+// sets the same text anew keeps its processor, and them (TVTRQuery::KeepSpareProcessor).
 #include <memory>
 #include <string>
 #include <string_view>

@@ -36,20 +36,29 @@ TVTRAO::TVTRAO(TVTRAOPtr left, TVTRAOPtr right, std::string alias, std::string t
   SelectedColumns.reserve(100);
 }
 
+TVTRAO::TVTRAO(std::unique_ptr<TVTRTable> result_table, std::string alias, std::string table_name)
+    : TableName(std::move(table_name)), Alias(std::move(alias)), ResultTable(std::move(result_table)) {
+  SelectedColumns.reserve(100);
+}
+
 TVTRAO::~TVTRAO() {
   // Columns may compute from this node's result: free them first.
   Columns.clear();
   DropResultTable();
 }
 
-void TVTRAO::DropResultTable() noexcept {
-  if (!ResultTable) return;
+void TVTRAO::ReleaseTableLock() noexcept {
   try {
     if (IsBaseTable && TableLocked && ResultTable->Active()) ResultTable->Handle()->UnlockTable(tltRead, true);
     TableLocked = false;
   } catch (...) {
     // A failing unlock must not stop the tree from being freed.
   }
+}
+
+void TVTRAO::DropResultTable() noexcept {
+  if (!ResultTable) return;
+  ReleaseTableLock();
   result_cursor_apart_.reset();
   try {
     ResultTable->Close();

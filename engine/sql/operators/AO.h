@@ -37,6 +37,9 @@ class TVTRAO {
   // DisableTempFiles is the OR of the children's. A node with children
   // starts unmaterialised.
   TVTRAO(TVTRAOPtr left, TVTRAOPtr right, std::string alias, std::string table_name);
+  // A node without children over the result table given (nil: set by the
+  // node's own constructor).
+  TVTRAO(std::unique_ptr<TVTRTable> result_table, std::string alias, std::string table_name);
   virtual ~TVTRAO();
   TVTRAO(const TVTRAO&) = delete;
   TVTRAO& operator=(const TVTRAO&) = delete;
@@ -207,6 +210,8 @@ class TVTRAO {
   // Releases the table lock and closes the result table, dropping it when
   // it is a temporary one; never raises.
   void DropResultTable() noexcept;
+  // Releases the read lock a stored table's node holds; never raises.
+  void ReleaseTableLock() noexcept;
 
  private:
   // Whether the result table is written and handed over through a cursor

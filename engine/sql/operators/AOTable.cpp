@@ -9,16 +9,55 @@
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/containers/UniqueName.h"
+#include "engine/sql/dml/ReadTables.h"
 #include "engine/sql/operators/OneRecordFilter.h"
 #include "platform/rtl/TextCase.h"
 
+namespace {
+
+[[noreturn]] void RaiseCannotOpen(const std::string& table_name, bool in_memory) {
+  throw EVTRException::CreateFmt(10303, "Cannot open table %s, InMemory = %d", table_name, in_memory ? 1 : 0);
+}
+
+}  // namespace
+
 TVTRAOTable::TVTRAOTable(const std::string& table_name, const std::string& password, bool in_memory,
                          bool disable_temp_files, const std::string& session_name,
-                         const std::string& external_file_name, const std::string& database_name, std::string alias)
-    : TVTRAO(nullptr, nullptr, std::move(alias), table_name) {
+                         const std::string& external_file_name, const std::string& database_name, std::string alias,
+                         TVTRReadTables* read_tables)
+    : TVTRAO(nullptr, std::move(alias), table_name) {
   DisableTempFiles = disable_temp_files;
   IsBaseTable = true;
   SessionName = session_name;
+  if (external_file_name.empty() && !in_memory) read_tables_ = read_tables;
+  try {
+    if (read_tables_ != nullptr) ResultTable = read_tables_->Take(session_name, database_name, table_name);
+  } catch (const std::exception&) {
+    RaiseCannotOpen(table_name, false);
+  }
+  if (!ResultTable) OpenTable(table_name, password, in_memory, disable_temp_files, session_name,
+                              external_file_name, database_name);
+  const TVTRAdvFieldDefs& fields = std::as_const(*ResultTable).AdvFieldDefs();
+  Columns.reserve(static_cast<size_t>(fields.GetCount()));
+  for (int32_t i = 0; i < fields.GetCount(); ++i) {
+    const TVTRAdvFieldDef& field = fields.GetItem(i);
+    TVTRFieldLink& column = Columns.emplace_back();
+    column.Name = field.Name;
+    column.DataType = field.DataType;
+    column.Size = field.Size;
+    column.BlobCompressionAlgorithm = field.BlobCompressionAlgorithm;
+    column.BlobCompressionMode = field.BlobCompressionMode;
+    column.BlobBlockSize = field.BlobBlockSize;
+    column.SourceDataSet = ResultTable.get();
+    column.SourceFieldNo = i;
+    column.Hidden = true;
+  }
+}
+
+void TVTRAOTable::OpenTable(const std::string& table_name, const std::string& password, bool in_memory,
+                            bool disable_temp_files, const std::string& session_name,
+                            const std::string& external_file_name, const std::string& database_name) {
+  ResultTable = std::make_unique<TVTRTable>(nullptr);
   TVTRTable& table = *ResultTable;
   try {
     if (!external_file_name.empty()) {
@@ -42,26 +81,15 @@ TVTRAOTable::TVTRAOTable(const std::string& table_name, const std::string& passw
     table.SetReadsFirstRecordOnOpen(false);
     table.Open();
   } catch (const std::exception&) {
-    throw EVTRException::CreateFmt(10303, "Cannot open table %s, InMemory = %d", table_name, in_memory ? 1 : 0);
-  }
-  const TVTRAdvFieldDefs& fields = std::as_const(table).AdvFieldDefs();
-  Columns.reserve(static_cast<size_t>(fields.GetCount()));
-  for (int32_t i = 0; i < fields.GetCount(); ++i) {
-    const TVTRAdvFieldDef& field = fields.GetItem(i);
-    TVTRFieldLink& column = Columns.emplace_back();
-    column.Name = field.Name;
-    column.DataType = field.DataType;
-    column.Size = field.Size;
-    column.BlobCompressionAlgorithm = field.BlobCompressionAlgorithm;
-    column.BlobCompressionMode = field.BlobCompressionMode;
-    column.BlobBlockSize = field.BlobBlockSize;
-    column.SourceDataSet = &table;
-    column.SourceFieldNo = i;
-    column.Hidden = true;
+    RaiseCannotOpen(table_name, in_memory);
   }
 }
 
 TVTRAOTable::~TVTRAOTable() {
+  if (read_tables_ != nullptr && ResultTable) {
+    ReleaseTableLock();
+    read_tables_->Give(std::move(ResultTable));
+  }
   // The table goes before the database component it is opened through.
   DropResultTable();
 }

@@ -11,16 +11,19 @@
 #include "engine/sql/operators/AO.h"
 
 class TVTRDatabase;
+class TVTRReadTables;
 
 class TVTRAOTable : public TVTRAO {
  public:
   // Opens the table; another process's table lock that outlasts the read's
   // attempts raises 20225, any other failure 10303. With an external file name
   // the table is opened through a new database component on that file,
-  // under a new alias "ExternalDb" and a number.
+  // under a new alias "ExternalDb" and a number. A table of the database
+  // itself is taken back from `read_tables` when it keeps the table's
+  // component, and given to it when the node goes.
   TVTRAOTable(const std::string& table_name, const std::string& password, bool in_memory,
               bool disable_temp_files, const std::string& session_name, const std::string& external_file_name,
-              const std::string& database_name, std::string alias);
+              const std::string& database_name, std::string alias, TVTRReadTables* read_tables = nullptr);
   ~TVTRAOTable() override;
 
   // A qualifier naming neither the table nor its alias raises 30327. The
@@ -36,5 +39,12 @@ class TVTRAOTable : public TVTRAO {
   std::unique_ptr<TVTRDatabase> ExternalDatabase;
 
  private:
+  // Opens a component of its own on the table.
+  void OpenTable(const std::string& table_name, const std::string& password, bool in_memory,
+                 bool disable_temp_files, const std::string& session_name, const std::string& external_file_name,
+                 const std::string& database_name);
+
   bool passes_one_record_at_most_ = false;
+  // Where the table's component goes when the node does; nil: it is closed.
+  TVTRReadTables* read_tables_ = nullptr;
 };

@@ -10,6 +10,7 @@
 class TComponent;
 class TVTRDatabase;
 class TVTRQuery;
+class TVTRReadTables;
 class TVTRStatementTables;
 class TVTRTable;
 
@@ -22,6 +23,9 @@ struct TVTRQueryContext {
   // Where the statements of a prepared query keep their target tables
   // between runs; nil: each statement opens and closes its own.
   TVTRStatementTables* Tables = nullptr;
+  // Where the query keeps the components its SELECTs read its stored tables
+  // through between statements; nil: each node opens and closes its own.
+  TVTRReadTables* ReadTables = nullptr;
 
   bool operator==(const TVTRQueryContext&) const = default;
 

@@ -14,7 +14,14 @@ TVTRLocalSQLProcessor::~TVTRLocalSQLProcessor() = default;
 void TVTRLocalSQLProcessor::SetSQLText(std::string_view text) {
   if (text == SQLText) return;
   tables_.Clear();
+  read_tables_.Clear();
   SQLText = text;
+}
+
+void TVTRLocalSQLProcessor::FreeLastRun() {
+  kept_ = false;
+  commands_.clear();
+  lexer_.reset();
 }
 
 void TVTRLocalSQLProcessor::ParseCommands(const TVTRQueryContext& query) {
@@ -42,6 +49,7 @@ std::unique_ptr<TVTRCursor> TVTRLocalSQLProcessor::Execute() {
   TVTRQueryContext query = query_();
   query.InMemory = InMemory;
   query.Tables = &tables_;
+  query.ReadTables = &read_tables_;
   if (!RunAgain(query)) {
     kept_ = false;
     commands_.clear();

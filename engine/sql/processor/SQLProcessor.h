@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/foundation/VTRLexer.h"
+#include "engine/sql/dml/ReadTables.h"
 #include "engine/sql/dml/StatementTables.h"
 #include "engine/sql/processor/QueryContext.h"
 #include "engine/sql/processor/SQLCommand.h"
@@ -41,6 +42,7 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
   void ExecSQL() override;
   int64_t GetRowCount() const override { return RowsAffected; }
   bool GetReadOnly() const override { return ReadOnlyResult; }
+  void FreeLastRun() override;
 
   bool ReadOnlyResult = false;
   bool RequestLive = false;
@@ -61,6 +63,7 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
   std::function<TVTRQueryContext()> query_;
   // The tables the statements keep between runs; they go after the commands.
   TVTRStatementTables tables_;
+  TVTRReadTables read_tables_;
   // Declared before the commands, which refer to it, so that it goes after them.
   std::unique_ptr<TVTRLexer> lexer_;
   std::vector<TVTRSQLCommandPtr> commands_;

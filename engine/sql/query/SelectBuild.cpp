@@ -105,7 +105,8 @@ TVTRAOPtr TVTRSQLSelect::BuildReference(TVTRTableReference& reference, const TVT
       return std::make_unique<TVTRAOTable>(reference.TableName, reference.Password,
                                            reference.InMemory || query.InMemory,
                                            database != nullptr && database->DisableTempFiles, query.SessionName,
-                                           reference.ExternalFile, query.DatabaseName, reference.Alias);
+                                           reference.ExternalFile, query.DatabaseName, reference.Alias,
+                                           query.ReadTables);
     }
     case trkSubquery: {
       TVTRAOPtr node = reference.Subquery->BuildAO(query, true, outer_ao, outer_cursor, allow_unapplied);

@@ -32,6 +32,10 @@ class TVTRSQLProcessor {
   virtual int64_t GetRowCount() const = 0;
   // Whether the last result cannot be edited.
   virtual bool GetReadOnly() const = 0;
+  // Frees what the last run left (its commands and their results) but the
+  // table components the processor keeps between statements, for a query
+  // that keeps the processor to run the same text again.
+  virtual void FreeLastRun() {}
 };
 
 using TVTRSQLProcessorFactory = std::function<std::unique_ptr<TVTRSQLProcessor>(TVTRQuery& owner)>;

@@ -5,8 +5,8 @@
 // read-only answer a test scripts, and answers a text that begins with
 // SELECT with a cursor over a real table of the "TEMP" database: one column
 // per engine parameter (named and typed after it; "N" when there is none)
-// and one row of their values. The result tables live until the next run or
-// until the processor is freed.
+// and one row of their values. The result tables live until the next run,
+// until the query lets go of the run, or until the processor is freed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +52,7 @@ class FakeSQLProcessor : public TVTRSQLProcessor {
   void ExecSQL() override;
   int64_t GetRowCount() const override { return row_count_; }
   bool GetReadOnly() const override { return read_only_; }
+  void FreeLastRun() override { DropResult(); }
 
  private:
   void Record(bool exec_sql);

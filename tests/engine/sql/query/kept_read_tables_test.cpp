@@ -1,0 +1,166 @@
+// A query whose SELECT text is set anew before each run, as the windows'
+// look-ups do, keeps the table component the statement reads through from
+// one run to the next. Kept, the table must block nothing, and each run must
+// show what a new query component shows: DDL of the same session or of
+// another process between runs, an order or projection an earlier statement
+// set, and a database component that disconnects without datasets.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/access/Database.h"
+#include "platform/os/RetryPolicy.h"
+#include "tests/engine/sql/dml/DmlFixture.h"
+#include "tests/engine/storage/HelperProcess.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr const char* kLookUp = "select * from Donate where ID = :id";
+
+class KeptReadTables : public DmlTest {
+ protected:
+  KeptReadTables() {
+    database_->SetKeepConnection(true);
+    database_->Open();
+  }
+
+  void StartWithThreeRows() {
+    Run("DROP TABLE IF EXISTS Gift; DROP TABLE IF EXISTS Donate; "
+        "CREATE TABLE Donate (ID INTEGER, Donor VARCHAR(20), Amount FLOAT, UNIQUE INDEX ByID (ID), "
+        "INDEX ByDonor (Donor)); "
+        "INSERT INTO Donate (ID, Donor, Amount) VALUES (2, 'B', 2); "
+        "INSERT INTO Donate (ID, Donor, Amount) VALUES (1, 'C', 1); "
+        "INSERT INTO Donate (ID, Donor, Amount) VALUES (3, 'A', 3)");
+  }
+
+  // The query's text set anew and run: the field names, then each row
+  // (fields joined by "|", NULL as "-"), or the error's message.
+  static Lines Shown(TVTRQuery& query, const std::string& sql, int32_t id) {
+    Lines shown;
+    try {
+      query.Close();
+      query.SQL().Clear();
+      query.SQL().Add(sql);
+      query.Prepare();
+      if (query.Params().Count() > 0) query.ParamByName("id")->SetAsInteger(id);
+      query.Open();
+      std::string names;
+      for (int i = 0; i < query.Fields().Count(); ++i) names += (i ? "|" : "") + query.Fields()[i]->FieldName();
+      shown.push_back(names);
+      for (; !query.Eof(); query.Next()) {
+        std::string row;
+        for (int i = 0; i < query.Fields().Count(); ++i) {
+          const TField* field = query.Fields()[i];
+          row += (i ? "|" : "") + (field->IsNull() ? std::string("-") : field->AsString());
+        }
+        shown.push_back(row);
+      }
+      query.Close();
+    } catch (const Exception& error) {
+      shown.push_back(error.Message());
+    }
+    return shown;
+  }
+
+  // What a query component made for the one run shows.
+  Lines ShownAnew(const std::string& sql, int32_t id) {
+    TVTRQuery query(&form_);
+    query.SetDatabaseName("d_main");
+    return Shown(query, sql, id);
+  }
+
+  // The look-up of donation 1, then the DDL by `run_ddl`, then the look-up
+  // again: it must show what a new query component shows.
+  template <typename RunDdl>
+  void ExpectTheNextLookUpAfter(const char* ddl, RunDdl run_ddl) {
+    SCOPED_TRACE(ddl);
+    StartWithThreeRows();
+    ASSERT_EQ(Shown(*looker_, kLookUp, 1), (Lines{"ID|Donor|Amount", "1|C|1"}));
+    run_ddl(ddl);
+    const Lines next = Shown(*looker_, kLookUp, 1);
+    EXPECT_EQ(next, ShownAnew(kLookUp, 1));
+    EXPECT_EQ(Shown(*looker_, kLookUp, 1), next) << "run again";
+  }
+
+  std::unique_ptr<TVTRQuery> looker_ = [this] {
+    auto query = std::make_unique<TVTRQuery>(&form_);
+    query->SetDatabaseName("d_main");
+    return query;
+  }();
+};
+
+// DDL after which the kept component no longer stands on the table it read.
+const std::vector<const char*> kDdl = {
+    "DROP TABLE Donate",
+    "RENAME TABLE Donate TO Gift",
+    "ALTER TABLE Donate ADD (Note VARCHAR(10) DEFAULT 'n')",
+    "ALTER TABLE Donate DROP (Donor)",
+    "ALTER TABLE Donate RENAME Donor TO Giver",
+    // The same column names in another order.
+    "ALTER TABLE Donate DROP (Donor); ALTER TABLE Donate ADD (Donor VARCHAR(20))",
+    "CREATE INDEX ByAmount ON Donate (Amount)",
+    "DROP INDEX Donate.ByID",
+    // Re-created with its columns in another order and other rows.
+    "RENAME TABLE Donate TO Gift; CREATE TABLE Donate (Amount FLOAT, Donor VARCHAR(20), ID INTEGER, "
+    "UNIQUE INDEX ByID (ID)); INSERT INTO Donate (ID, Donor, Amount) VALUES (1, 'new', 7)",
+};
+
+TEST_F(KeptReadTables, DdlOfTheSameSessionWorksBetweenLookUpsAndTheNextSeesIt) {
+  for (const char* ddl : kDdl)
+    ExpectTheNextLookUpAfter(ddl, [this](const char* sql) { EXPECT_EQ(ErrorOf(sql), ""); });
+}
+
+TEST_F(KeptReadTables, DdlOfAnotherProcessWorksBetweenLookUpsAndTheNextSeesIt) {
+  ScopedRetryCaps caps{{50, 2}};
+  HelperProcess other(VTR_SQL_HELPER, {file_});
+  ASSERT_EQ(other.Answer(), "ready");
+  for (const char* ddl : kDdl)
+    ExpectTheNextLookUpAfter(ddl, [&](const char* sql) {
+      other.Send(sql);
+      EXPECT_EQ(other.Answer(), "ok");
+    });
+}
+
+// A statement ordered through an index of its stored table (a temporary
+// one, or a stored one a join searches), or showing some of its fields,
+// leaves that order or projection on the table's component; the next
+// statement reads the table in its stored order, every field shown.
+TEST_F(KeptReadTables, WhatAnEarlierStatementSetOnTheTableIsNotTheNextOnes) {
+  StartWithThreeRows();
+  // Enough donations that a join searches them by ID for each of the few gifts.
+  for (int id = 10; id < 20; ++id)
+    Run("INSERT INTO Donate (ID, Donor, Amount) VALUES (" + std::to_string(id) + ", 'D', 0)");
+  Run("DROP TABLE IF EXISTS Gift; CREATE TABLE Gift (GiftID INTEGER); INSERT INTO Gift (GiftID) VALUES (3)");
+  const Lines stored = ShownAnew("select * from Donate", 0);
+  ASSERT_EQ(stored.size(), 14u);
+  ASSERT_EQ(stored[1], "2|B|2") << "the stored order is not the order of ID";
+  const char* earlier[] = {"select * from Donate order by Donor",
+                           "select * from Donate where Donor > 'A' order by Donor",
+                           "select * from Gift, Donate where Gift.GiftID = Donate.ID",
+                           "select Donor from Donate where ID > 0", "select Amount as a, ID from Donate"};
+  for (const char* sql : earlier) {
+    SCOPED_TRACE(sql);
+    const Lines anew = ShownAnew(sql, 0);
+    EXPECT_EQ(Shown(*looker_, sql, 0), anew);
+    EXPECT_EQ(Shown(*looker_, sql, 0), anew) << "run again";
+    EXPECT_EQ(Shown(*looker_, "select * from Donate", 0), stored);
+  }
+}
+
+// A database component that keeps no connection without datasets still
+// disconnects once the look-up's query lets go of its text.
+TEST_F(KeptReadTables, ADatabaseKeepingNoConnectionDisconnectsAfterTheLookUp) {
+  StartWithThreeRows();
+  database_->Close();
+  database_->SetKeepConnection(false);
+  EXPECT_EQ(Shown(*looker_, kLookUp, 2), (Lines{"ID|Donor|Amount", "2|B|2"}));
+  looker_->SQL().Clear();
+  EXPECT_FALSE(database_->Connected());
+  EXPECT_EQ(Shown(*looker_, kLookUp, 3), (Lines{"ID|Donor|Amount", "3|A|3"}));
+}
+
+}  // namespace
