@@ -181,10 +181,8 @@ void TVTRQuery::KeepSpareProcessor() {
 
 void TVTRQuery::CreateProcessor(const std::string& text) {
   const std::string engine_text = Utf8ToCp874(text);
-  std::unique_ptr<TVTRSQLProcessor> spare = std::move(spare_processor_);
-  std::unique_ptr<TVTRSQLProcessor> processor =
-      spare && spare_text_ == text ? std::move(spare) : CreateSQLProcessor(*this);
-  spare.reset();
+  std::unique_ptr<TVTRSQLProcessor> processor = std::move(spare_processor_);
+  if (!processor || spare_text_ != text) processor = CreateSQLProcessor(*this);
   processor->SetRequestLive(request_live_);
   processor->SetInMemory(InMemory());
   processor->SetSQLText(engine_text);
