@@ -148,6 +148,9 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   // field numbers count the table's fields with by_table_field, else the
   // visible ones. For the SQL engine.
   void GetFieldVariant(TVTRVariant& value, int32_t field_index, bool by_table_field);
+  // The record GetFieldVariant reads a field of other than a BLOB from:
+  // the current state's (nullptr: none).
+  const uint8_t* FieldVariantRecord() const { return CurrentRecordBuffer(); }
   // Writes the value, converted to the field's type, into the current record
   // (a non-null BLOB through a BLOB stream); `value` stays as it is.
   void SetFieldVariant(const TVTRVariant& value, int32_t field_index, bool by_table_field);

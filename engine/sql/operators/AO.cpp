@@ -177,6 +177,32 @@ void TVTRAO::GetColumnValue(TVTRVariant& value, int32_t column_no, bool allow_hi
   table.GetFieldVariant(value, column.SourceFieldNo, true);
 }
 
+bool TVTRAO::GetColumnSource(int32_t column_no, TFieldSource& source) {
+  if (column_no < 0 || column_no >= ColumnCount()) return false;
+  const TVTRFieldLink& column = Columns[column_no];
+  if (column.Expression) return false;
+  if (column.SourceNode) {
+    if ((LeftIsNull && column.SourceNode == Left.get()) || (RightIsNull && column.SourceNode == Right.get())) {
+      source = {};
+      return true;
+    }
+    return column.SourceNode->GetColumnSource(column.SourceFieldNo, source);
+  }
+  if (!column.SourceDataSet || column.SourceDataSet->Handle() == nullptr) return false;
+  TVTRTable& table = *column.SourceDataSet;
+  source.cursor = table.Handle();
+  source.field_no = column.SourceFieldNo;
+  if (FetchedRecord) {
+    source.record = FetchedRecord;
+  } else if (table.Bof() && table.Eof()) {
+    source.record = nullptr;
+  } else {
+    source.record = table.FieldVariantRecord();
+    if (source.record == nullptr) return false;
+  }
+  return true;
+}
+
 std::string TVTRAO::GetColumnFieldName(int32_t column_no, bool at_this_node) {
   CheckColumnNo(column_no, 10306);
   const TVTRFieldLink& column = Columns[column_no];

@@ -94,6 +94,17 @@ class TVTRAO {
   // 10307, a column without source 10309, a hidden one without permission
   // 10310. The columns of a missing join side read NULL.
   void GetColumnValue(TVTRVariant& value, int32_t column_no, bool allow_hidden);
+  // Where GetColumnValue (hidden columns allowed) would read the column's
+  // value for the current row when it reads a stored field as it is: the
+  // cursor, the record and the table field; a nil record where it reads
+  // NULL (a missing join side, a table on no row). False when the column
+  // computes its value, or GetColumnValue would raise.
+  struct TFieldSource {
+    const TVTRCursor* cursor = nullptr;
+    const uint8_t* record = nullptr;
+    int32_t field_no = -1;
+  };
+  bool GetColumnSource(int32_t column_no, TFieldSource& source);
   // The column's field name here (at_this_node) or at its source. 10306
   // out of range.
   std::string GetColumnFieldName(int32_t column_no, bool at_this_node);

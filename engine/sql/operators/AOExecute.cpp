@@ -207,8 +207,11 @@ void TVTRAO::FillResultTable() {
     cursor.CurrentRecord = record.get();
     cursor.InitRecord(record.get(), true);
     for (size_t k = 0; k < visible.size(); ++k) {
+      const auto field_no = static_cast<int32_t>(k);
+      TFieldSource source;
+      if (GetColumnSource(visible[k], source) && CopyField(cursor, source, field_no)) continue;
       GetColumnValue(values[k], visible[k], true);
-      WriteField(cursor, values[k], static_cast<int32_t>(k));
+      WriteField(cursor, values[k], field_no);
     }
     // A DISTINCT row equal to an earlier one is refused by the distinct index.
     if (Distinct && !cursor.ValidateConstraints(true)) continue;

@@ -90,6 +90,10 @@ class TVTRAOJoin : public TVTRAO {
   // converts the child's column to `type`; returns the join's new column.
   int32_t AddConvertedKey(TVTRAOPtr& input, int32_t key, TVTRAdvancedDataType type);
   // ---- The index nested loop (JoinNestedLoop.cpp).
+  // Whether searching the inner input once per outer row pays, and whether
+  // the outer input may then walk an index for the join's order.
+  enum class TSearchRoad : uint8_t { kNone, kOuterInAnyOrder, kOuterInStorageOrder };
+  static TSearchRoad SearchRoad(TVTRAO& outer, TVTRAO& inner);
   // Takes the road when an input can be searched by its first key and the
   // other is small enough beside it: the right one, or for an inner join
   // the left one (the inputs then change places); the outer input walks the

@@ -1,5 +1,7 @@
 #include "engine/sql/operators/JoinLookUp.h"
 
+#include <algorithm>
+
 #include "engine/access/Table.h"
 #include "engine/sql/operators/AO.h"
 #include "engine/storage/base/Cursor.h"
@@ -71,6 +73,25 @@ bool TVTRJoinLookUp::Seek(const TVTRVariant& key) {
   cursor_.InitRecordBuffer(key_.data());
   key_value_.Assign(key, true);
   cursor_.SetFieldValue(key_value_, key_field_no_, true, key_.data());
+  std::vector<uint8_t>* kept = nullptr;
+  if (unique_) {
+    const TVTRFieldDef& field = cursor_.TableFieldDefs.GetFieldDef(key_field_no_);
+    const auto [place, added] = found_.try_emplace(
+        std::string(reinterpret_cast<const char*>(key_.data()) + field.MemoryOffset,
+                    static_cast<size_t>(field.MemoryDataSize)));
+    if (!added) {
+      if (place->second.empty()) return false;
+      std::ranges::copy(place->second, record_.begin());
+      return true;
+    }
+    kept = &place->second;
+  }
+  const bool found = Search();
+  if (found && kept != nullptr) *kept = record_;
+  return found;
+}
+
+bool TVTRJoinLookUp::Search() {
   cursor_.SearchKey = key_.data();
   cursor_.SearchKeyFieldCount = 1;
   const bool found = cursor_.GotoKey(true);

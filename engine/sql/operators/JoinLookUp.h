@@ -7,6 +7,14 @@
 // look-up's own, which the table node's columns read while the join runs
 // (TVTRAO::FetchedRecord), so neither input is copied into a temporary table.
 //
+// Through a unique index of one column the run of a key is its one record
+// or none, and the inner table does not change while the join runs (it is
+// read under the statement's lock): the look-up keeps what each key found,
+// by the key field's bytes, and a key met again reads that instead of
+// searching. The inner table is one the page cache holds, or at most an
+// eighth of the outer one's size, so what it keeps stays within the table's
+// own size.
+//
 // Index keys are the stored values in the index's order with ties broken by
 // the full value, so the records of one key value stand together; a key
 // column that ignores case would mix values that "=" tells apart, and is
@@ -14,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/foundation/VTRVariant.h"
@@ -47,6 +56,9 @@ class TVTRJoinLookUp {
   bool Next();
 
  private:
+  // Searches the key in key_ and reads its first record.
+  bool Search();
+
   TVTRAO& inner_;
   TVTRCursor& cursor_;
   int32_t key_field_no_;
@@ -54,4 +66,7 @@ class TVTRJoinLookUp {
   std::vector<uint8_t> key_;
   std::vector<uint8_t> record_;
   TVTRVariant key_value_;
+  // With a unique index: per key field's bytes, the record found (empty:
+  // none).
+  std::unordered_map<std::string, std::vector<uint8_t>> found_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/access/LocalCursor.h"
 #include "engine/access/Table.h"
 #include "engine/sql/operators/AOJoin.h"
 #include "engine/sql/operators/SortSpec.h"
@@ -13,9 +14,13 @@ namespace {
 
 // The nested loop searches the inner table once per outer row, each search
 // a descent of its index and a record read; the merge sorts the outer
-// input and walks the inner table once. The loop is taken only where the
-// outer input has at most one row per this many rows of the inner table.
+// input and walks the inner table once. The loop is taken where the outer
+// input has at most one row per this many rows of the inner table.
 constexpr int64_t kRowsPerSearch = 8;
+// It is taken too, whatever the outer input's size, where the inner table's
+// records fill at most this share of its page cache: its searches then read
+// cached pages, and cost less than copying and sorting the outer input.
+constexpr int64_t kCacheShareOfInner = 2;
 
 // The rows a not yet executed input gives at most: a stored table's record
 // count (its filter is not applied yet); -1 for other nodes, which have yet
@@ -24,36 +29,59 @@ int64_t RowsAtMost(TVTRAO& input) {
   return input.IsBaseTable ? input.Result().RecordCount() : -1;
 }
 
-// Whether walking `outer` and searching `inner` costs less than merging.
-bool SearchPays(TVTRAO& outer, TVTRAO& inner) {
-  const int64_t outer_rows = RowsAtMost(outer);
-  return outer_rows >= 0 && outer_rows * kRowsPerSearch <= RowsAtMost(inner);
+// Whether the stored table's records fit in its share of the page cache.
+bool StaysCached(TVTRAO& table) {
+  const auto* cursor = dynamic_cast<const TVTRLocalCursor*>(table.Result().Handle());
+  if (cursor == nullptr || cursor->TableData == nullptr || cursor->TableData->PageManager == nullptr) return false;
+  const TVTRPageManager& pages = *cursor->TableData->PageManager;
+  const int64_t cache_bytes = static_cast<int64_t>(pages.CacheCapacity()) * pages.PageSize();
+  return RowsAtMost(table) * cursor->RecordSize * kCacheShareOfInner <= cache_bytes;
 }
 
 }  // namespace
 
+TVTRAOJoin::TSearchRoad TVTRAOJoin::SearchRoad(TVTRAO& outer, TVTRAO& inner) {
+  const int64_t outer_rows = RowsAtMost(outer);
+  if (outer_rows < 0) return TSearchRoad::kNone;
+  if (outer_rows * kRowsPerSearch <= RowsAtMost(inner)) return TSearchRoad::kOuterInAnyOrder;
+  return StaysCached(inner) ? TSearchRoad::kOuterInStorageOrder : TSearchRoad::kNone;
+}
+
 void TVTRAOJoin::ChooseLookUp() {
   if ((JoinType != jtInner && JoinType != jtLeft) || Distinct || Left->Distinct || Right->Distinct) return;
+  // The index searching the inner input and the road it allows; no index
+  // where searching does not pay.
   const auto index_of = [this](TVTRAO& inner, const std::vector<int32_t>& inner_keys, TVTRAO& outer,
-                               const std::vector<int32_t>& outer_keys) {
+                               const std::vector<int32_t>& outer_keys, TSearchRoad& road) {
+    road = TSearchRoad::kNone;
     const TVTRFieldLink& key = Columns[inner_keys.front()];
     if (!LinksTo(key, &inner)) return std::string();
     const std::string name = TVTRJoinLookUp::KeyIndexName(inner, key.SourceFieldNo, Columns[outer_keys.front()]);
-    return name.empty() || !SearchPays(outer, inner) ? std::string() : name;
+    if (!name.empty()) road = SearchRoad(outer, inner);
+    return road == TSearchRoad::kNone ? std::string() : name;
   };
-  std::string index_name = index_of(*Right, RightKeys, *Left, LeftKeys);
+  TSearchRoad road, left_road = TSearchRoad::kNone;
+  std::string index_name = index_of(*Right, RightKeys, *Left, LeftKeys, road);
   const std::string left_index =
-      JoinType == jtInner ? index_of(*Left, LeftKeys, *Right, RightKeys) : std::string();
+      JoinType == jtInner ? index_of(*Left, LeftKeys, *Right, RightKeys, left_road) : std::string();
   if (index_name.empty() && left_index.empty()) return;
-  if (index_name.empty()) {
+  // Searching the smaller input from the larger one's rows is the cheaper
+  // of two roads that both pay.
+  const bool search_left =
+      index_name.empty() || (!left_index.empty() && left_road == TSearchRoad::kOuterInAnyOrder &&
+                             road == TSearchRoad::kOuterInStorageOrder);
+  if (search_left) {
     std::swap(Left, Right);
     std::swap(LeftKeys, RightKeys);
     index_name = left_index;
+    road = left_road;
   }
   lookup_ = std::make_unique<TVTRJoinLookUp>(*Right, Columns[RightKeys.front()].SourceFieldNo, index_name);
   Left->ClearSortLists();
   Left->ReadsEveryRow = true;
-  if (!GivesOrder(*Left)) return;
+  // An outer table many times the inner one's size is read in storage
+  // order: walking one of its indexes would read its pages at random.
+  if (road != TSearchRoad::kOuterInAnyOrder || !GivesOrder(*Left)) return;
   Left->SortFields = std::make_unique<TStringList>();
   OrderFieldsOf(*Left, *Left->SortFields);
   Left->SortOrders = std::move(SortOrders);

@@ -1,8 +1,10 @@
 #include "engine/sql/operators/ResultWriting.h"
 
+#include <cstring>
 #include <utility>
 
 #include "engine/access/EngineError.h"
+#include "engine/foundation/containers/BufferBits.h"
 #include "engine/sql/operators/AO.h"
 
 void WriteField(TVTRCursor& cursor, TVTRVariant& value, int32_t field_no) {
@@ -13,6 +15,26 @@ void WriteField(TVTRCursor& cursor, TVTRVariant& value, int32_t field_no) {
   TVTRStream* blob = cursor.OpenBlob(true, false, field_no, bomWrite);
   if (value.Size() > 0) blob->WriteBuffer(value.Data(), value.Size());
   cursor.CloseBlob(field_no);
+}
+
+bool CopyField(TVTRCursor& cursor, const TVTRAO::TFieldSource& source, int32_t field_no) {
+  uint8_t* record = cursor.CurrentRecord;
+  if (source.record == nullptr) {
+    SetBufferBit(true, field_no, record);
+    return true;
+  }
+  const TVTRFieldDefs& fields = source.cursor->TableFieldDefs;
+  if (source.field_no < 0 || source.field_no >= fields.GetCount()) return false;
+  const TVTRFieldDef& from = fields.GetFieldDef(source.field_no);
+  const TVTRFieldDef& to = cursor.TableFieldDefs.GetFieldDef(field_no);
+  // A text of one byte is written as an empty one whatever the byte.
+  if (from.BaseType != to.BaseType || from.MemoryDataSize != to.MemoryDataSize || IsBlobBaseType(to.BaseType) ||
+      (IsStringBaseType(to.BaseType) && to.MemoryDataSize <= 1))
+    return false;
+  const bool null = GetBufferBit(source.field_no, source.record);
+  if (!null) std::memcpy(record + to.MemoryOffset, source.record + from.MemoryOffset, to.MemoryDataSize);
+  SetBufferBit(null, field_no, record);
+  return true;
 }
 
 void PostNewRecord(TVTRCursor& cursor) {

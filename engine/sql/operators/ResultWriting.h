@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "engine/foundation/VTRVariant.h"
+#include "engine/sql/operators/AO.h"
 #include "engine/storage/base/Cursor.h"
-
-class TVTRAO;
 
 // A record buffer of the cursor, given back when it goes.
 class TVTRRecordBuffer {
@@ -26,6 +25,13 @@ class TVTRRecordBuffer {
 // Writes the value into table field `field_no` of the cursor's current
 // record: a BLOB through a stream, anything else in place.
 void WriteField(TVTRCursor& cursor, TVTRVariant& value, int32_t field_no);
+
+// Writes the field of the source into table field `field_no` of the
+// cursor's current record as its bytes, when both fields hold the same type
+// in as many bytes and are no BLOB: the bytes that reading the value and
+// writing it would give; NULL, whatever the fields, for a source without a
+// record. False, writing nothing, otherwise.
+bool CopyField(TVTRCursor& cursor, const TVTRAO::TFieldSource& source, int32_t field_no);
 
 // Posts the cursor's current record as a new one; a refusal raises
 // EVTREngineError with the cursor's result code.

@@ -37,7 +37,7 @@ void TVTRSortedKeyRun::Sort() {
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     uint8_t* entry_a = Entry(static_cast<int32_t>(a));
     const uint8_t* entry_b = Entry(static_cast<int32_t>(b));
-    const int c = key_ref_.CompareKeys(entry_a, entry_b, false, kNoSession, nullptr, nullptr);
+    const int c = key_ref_.Compare(entry_a, entry_b, false, kNoSession, nullptr, nullptr);
     if (c != 0) return c < 0;
     return TVTRBTreeKeyRef::CompareEntryValues(entry_a + key_length, entry_b + key_length, kRecordIDSize) < 0;
   });

@@ -173,6 +173,28 @@ TEST_F(JoinRoads, TheReportWalksTheDateIndexAndSearchesEachDonor) {
   EXPECT_LE(trace.RecordsRead, 2);
 }
 
+TEST_F(JoinRoads, AnInnerTableTheCacheHoldsIsSearchedFromAnOuterTableOfAnySize) {
+  // The donors are nine times the lines: walking them and searching the
+  // lines pays only while the lines' records stay in the page cache.
+  const std::string statement =
+      "SELECT d, n FROM donors% LEFT JOIN lines% ON donors%.cust_no = lines%.cust_no ORDER BY d, n";
+  const Rows merged = RowsFor(On(statement, "_plain"));
+  auto lines = Table("lines");
+  lines->Open();
+  TVTRPageManager& pages = *static_cast<TVTRLocalCursor*>(lines->Handle())->TableData->PageManager;
+  const int32_t capacity = pages.CacheCapacity();
+  for (const int32_t cached_pages : {capacity, 1}) {
+    pages.SetCacheCapacity(cached_pages);
+    const ScopeExit restored([&]() noexcept { pages.SetCacheCapacity(capacity); });
+    Rows searched;
+    const TVTRSearchTrace trace = TraceOf("lines", [&] { searched = RowsFor(On(statement, "")); });
+    EXPECT_EQ(searched, merged) << cached_pages;
+    EXPECT_EQ(trace.StartComparison == scEqual && trace.StartKeyFieldCount == 1, cached_pages == capacity)
+        << "the lines searched by their donor number with " << cached_pages << " cached pages";
+  }
+  EXPECT_GT(merged.size(), 800u);
+}
+
 TEST_F(JoinRoads, AFilteredTableReadWholeIsSearchedOnceAndWalkedThroughItsCollectedRows) {
   // Searched (the lines walked) and merged (the lines sorted after their filter).
   for (const char* donors : {"donors", "donors_plain"}) {

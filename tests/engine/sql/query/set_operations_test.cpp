@@ -69,6 +69,17 @@ TEST_F(SetOperations, UnionAllKeepsColumnsThatCannotBeCompared) {
   EXPECT_EQ(FieldNames(), Rows{"a"});
 }
 
+// A union's column takes the first input's type and the longer text: the
+// second input's values are converted into it, not copied as they are
+// stored (a float's bytes are no integer's, and a short last field has no
+// bytes behind it for the longer text).
+TEST_F(SetOperations, UnionAllWritesTheSecondInputsValuesInTheFirstInputsTypes) {
+  MakeTable("whole", "a LARGEINT, t VARCHAR(40)", {{"7", "a text of many more characters than two"}});
+  MakeTable("parts", "a FLOAT, t VARCHAR(2)", {{"3", "ab"}, {"NULL", "NULL"}});
+  EXPECT_EQ(RowsFor("SELECT a, t FROM whole UNION ALL SELECT a, t FROM parts"),
+            (Rows{"7|a text of many more characters than two", "3|ab", "NULL|NULL"}));
+}
+
 // Integer keys against texts are merged in their common type on both sides:
 // in their own orders 2 comes before 10 but "10" before "2".
 TEST_F(SetOperations, KeysOfDifferentTypeFamiliesMergeInTheirCommonType) {
