@@ -25,6 +25,9 @@ constexpr int32_t kLeastEarlyWritePages = 64;
 // reads of its other records.
 constexpr uint32_t kTreeGraceFactor = 16;
 constexpr int32_t kLeastDataShare = 8;
+// The before-images whose memory a session keeps from one mark to the next:
+// the pages one row's change takes, with room to spare.
+constexpr size_t kSpareMarkImages = 16;
 
 int32_t DefaultEarlyWriteBound(int32_t page_size) {
   return std::max(kLeastEarlyWritePages, kEarlyWriteBytes / std::max(page_size, 1));
@@ -112,7 +115,7 @@ TVTRPage* TVTRPageManager::GetPage(int32_t session_id, int32_t page_no, uint16_t
   SessionPageSet& set = SessionSet(session_id);
   TVTRPage* page = set.DirtyPages.Find(page_no);
   if (page != nullptr && set.Mark) {
-    KeepBeforeImage(*set.Mark, *page);
+    KeepBeforeImage(set, *page);
   } else if (page == nullptr) {
     page = shared_pages_.Find(page_no);
     if (page == nullptr) {
@@ -345,24 +348,35 @@ bool TVTRPageManager::MayGoEarlyUnderMark(const SessionPageSet& set, const TVTRP
   // Not taken since the mark: the file then holds what it held at the mark.
   // A page taken since holds its content of the mark only in the mark's
   // image, or (when it rejoined after going early) only in the file.
-  return page.dirty_since_ < set.Mark->Generation && !set.Mark->BeforeImages.contains(page.PageNo());
+  return page.dirty_since_ < set.Mark->Generation && page.imaged_in_ != set.Mark->Generation;
 }
 
 void TVTRPageManager::EndMark(SessionPageSet& set) {
   if (!set.Mark) return;
   ForgetNewSince(set.NewSinceMark, set.AddedPages, set.Mark->AddedCount);
   set.Mark.reset();
+  DropImagesPastSpare(set);
+}
+
+void TVTRPageManager::DropImagesPastSpare(SessionPageSet& set) {
+  if (set.MarkImages.size() > kSpareMarkImages) set.MarkImages.resize(kSpareMarkImages);
 }
 
 void TVTRPageManager::AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page) {
   page->dirty_since_ = set.Generation;
+  page->imaged_in_ = 0;
   set.DirtyPages.Add(std::move(page));
 }
 
-void TVTRPageManager::KeepBeforeImage(SessionPageMark& mark, const TVTRPage& page) {
-  if (page.dirty_since_ >= mark.Generation) return;
-  const auto [image, added] = mark.BeforeImages.try_emplace(page.PageNo());
-  if (added) image->second.assign(page.buffer_, page.buffer_ + page.buffer_size_);
+void TVTRPageManager::KeepBeforeImage(SessionPageSet& set, TVTRPage& page) {
+  SessionPageMark& mark = *set.Mark;
+  if (page.dirty_since_ >= mark.Generation || page.imaged_in_ == mark.Generation) return;
+  if (mark.ImageCount == set.MarkImages.size()) set.MarkImages.emplace_back();
+  PageImage& image = set.MarkImages[mark.ImageCount];
+  image.PageNo = page.PageNo();
+  image.Bytes.assign(page.buffer_, page.buffer_ + page.buffer_size_);
+  ++mark.ImageCount;
+  page.imaged_in_ = mark.Generation;
 }
 
 void TVTRPageManager::MarkSession(int32_t session_id) {
@@ -374,8 +388,8 @@ void TVTRPageManager::MarkSession(int32_t session_id) {
   set.Mark->DeletedCount = set.DeletedPages.size();
   // A page held across the mark may be changed without being taken again.
   if (set.PagesInUse == 0) return;
-  set.DirtyPages.ForEach([&set](const TVTRPage& page) {
-    if (page.UseCount() > 0) KeepBeforeImage(*set.Mark, page);
+  set.DirtyPages.ForEach([&set](TVTRPage& page) {
+    if (page.UseCount() > 0) KeepBeforeImage(set, page);
   });
 }
 
@@ -393,12 +407,14 @@ void TVTRPageManager::RollbackToMark(int32_t session_id) {
     if (page.dirty_since_ >= mark.Generation) joined.push_back(page.PageNo());
   });
   for (const int32_t page_no : joined) set->DirtyPages.Delete(page_no);
-  for (auto& [page_no, image] : mark.BeforeImages) {
-    TVTRPage* page = set->DirtyPages.Find(page_no);
+  for (size_t kept = 0; kept < mark.ImageCount; ++kept) {
+    const std::vector<uint8_t>& image = set->MarkImages[kept].Bytes;
+    TVTRPage* page = set->DirtyPages.Find(set->MarkImages[kept].PageNo);
     VTR_ASSERT(page != nullptr);
     if (page->buffer_size_ != static_cast<int32_t>(image.size())) page->ResizeBuffer(static_cast<int32_t>(image.size()));
     std::copy(image.begin(), image.end(), page->buffer_);
   }
+  DropImagesPastSpare(*set);
   while (set->AddedPages.Size() > mark.AddedCount) GiveBackLastAdded(*set);
   set->DeletedPages.resize(mark.DeletedCount);
 }
@@ -494,6 +510,7 @@ void TVTRPageManager::Commit(int32_t session_id) {
   set->NewSinceMark.clear();
   set->EarlyWriteAt = 0;
   set->Mark.reset();
+  DropImagesPastSpare(*set);
   for (const TVTRPage* written : dirty) {
     const int32_t page_no = written->PageNo();
     std::unique_ptr<TVTRPage> page = set->DirtyPages.Delete(page_no);
@@ -518,6 +535,7 @@ void TVTRPageManager::Rollback(int32_t session_id) {
   });
   set->DirtyPages.Clear();
   set->Mark.reset();
+  DropImagesPastSpare(*set);
   while (!set->AddedPages.Empty()) GiveBackLastAdded(*set);
   set->NewPages.clear();
   set->NewSinceMark.clear();

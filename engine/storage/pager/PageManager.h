@@ -35,13 +35,20 @@ inline constexpr int32_t kMaxCacheCapacity = 1000;
 
 // A savepoint inside a session's changes: the pages that were changed at
 // the mark keep their content of then (copied when the session first takes
-// one again), the pages changed, allocated or deleted since are told apart
-// by the generation they joined in and by the lengths of the lists.
+// one again, into the first ImageCount of the session's MarkImages), the
+// pages changed, allocated or deleted since are told apart by the
+// generation they joined in and by the lengths of the lists.
 struct SessionPageMark {
   uint32_t Generation = 0;
   size_t AddedCount = 0;
   size_t DeletedCount = 0;
-  std::unordered_map<int32_t, std::vector<uint8_t>> BeforeImages;
+  size_t ImageCount = 0;
+};
+
+// A page's content when a mark began.
+struct PageImage {
+  int32_t PageNo = 0;
+  std::vector<uint8_t> Bytes;
 };
 
 // Bytes of one page's data area that ReadPageData copies to Out.
@@ -68,6 +75,10 @@ struct SessionPageSet {
   int32_t PagesInUse = 0;  // pages this session holds between GetPage/AddPage and ReleasePage
   uint32_t Generation = 0;  // raised by every mark; pages joining DirtyPages take it
   std::optional<SessionPageMark> Mark;
+  // The before-images of the mark (its first ImageCount); the others keep
+  // their memory for the images of later marks, so a statement's mark
+  // allocates nothing once the session has had one like it.
+  std::vector<PageImage> MarkImages;
   // By page number: the pages of AddedPages.
   std::vector<bool> NewPages;
   // By page number: allocated since the mark (AddedPages past its
@@ -223,7 +234,7 @@ class TVTRPageManager {
   // A changed page joins the session's changes.
   void AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page);
   // Under a mark, the first use of a page changed before it keeps its content.
-  static void KeepBeforeImage(SessionPageMark& mark, const TVTRPage& page);
+  static void KeepBeforeImage(SessionPageSet& set, TVTRPage& page);
   // Shared pages go to the recency lane of their kind.
   void AddSharedPage(std::unique_ptr<TVTRPage> page);
   void EvictToCapacity();
@@ -237,6 +248,9 @@ class TVTRPageManager {
   static bool MayGoEarlyUnderMark(const SessionPageSet& set, const TVTRPage& page);
   // Ends the session's mark, if any.
   static void EndMark(SessionPageSet& set);
+  // Keeps the memory of as many before-images as a statement's mark takes,
+  // so what a large statement took does not stay with the session.
+  static void DropImagesPastSpare(SessionPageSet& set);
   // Gives back the page the session allocated last.
   void GiveBackLastAdded(SessionPageSet& set);
   void CheckReleased(const SessionPageSet& set) const;

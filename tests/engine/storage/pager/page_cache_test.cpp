@@ -211,6 +211,46 @@ TEST_F(PageCache, AReleasedMarkKeepsEveryChangeAndAPageHeldAcrossTheMarkIsRestor
   EXPECT_EQ(Read(pages_, 0, 4), 45);
 }
 
+// Each mark keeps a page's content of its own start once, however often the
+// page is taken under it, whichever session's mark imaged the page before,
+// and however many pages it takes (more than the images kept between marks).
+TEST_F(PageCache, EveryMarkRestoresThePagesAsTheyStoodAtItsOwnStart) {
+  Change(pages_, 0, 1, 11);
+  pages_.MarkSession(0);
+  Change(pages_, 0, 1, 12);
+  Change(pages_, 0, 1, 13);  // taken again under the same mark
+  pages_.RollbackToMark(0);
+  EXPECT_EQ(Read(pages_, 0, 1), 11) << "the second take replaced the mark's image";
+
+  pages_.MarkSession(0);
+  Change(pages_, 0, 1, 14);  // imaged under this mark
+  pages_.ReleaseMark(0);
+  pages_.MarkSession(0);
+  Change(pages_, 0, 1, 15);
+  pages_.RollbackToMark(0);
+  EXPECT_EQ(Read(pages_, 0, 1), 14) << "an earlier mark's image stood for the later mark";
+
+  // Session 2 images page 2 under a mark of the generation of session 1's below.
+  Change(pages_, 2, 2, 21);
+  pages_.MarkSession(2);
+  pages_.MarkSession(2);
+  Change(pages_, 2, 2, 22);
+  pages_.ReleaseMark(2);
+  pages_.Commit(2);
+  Change(pages_, 1, 2, 23);
+  pages_.MarkSession(1);
+  pages_.MarkSession(1);
+  Change(pages_, 1, 2, 24);
+  pages_.RollbackToMark(1);
+  EXPECT_EQ(Read(pages_, 1, 2), 23) << "another session's image stood for this session's mark";
+
+  for (int32_t page_no = 0; page_no < 20; ++page_no) Change(pages_, 0, page_no, 30);
+  pages_.MarkSession(0);
+  for (int32_t page_no = 0; page_no < 20; ++page_no) Change(pages_, 0, page_no, 31);
+  pages_.RollbackToMark(0);
+  for (int32_t page_no = 0; page_no < 20; ++page_no) EXPECT_EQ(Read(pages_, 0, page_no), 30) << page_no;
+}
+
 TEST_F(PageCache, AStaleCopyInUseIsRetiredAtCommit) {
   Change(pages_, 0, 10, 7);
   Change(pages_, 0, 11, 3);
