@@ -90,7 +90,8 @@ bool TVTRDatabaseTableLockManager::LockTable(TVTRTableLocksFile& locks, int32_t 
   }
   return section.Retry(RetryPolicy{tries, delay_ms, true}, [&] {
     AreaLock area(locks, kOneTry);
-    if (!area.Held() || !locks.CanLock(slot, type)) return false;
+    if (!area.Held()) return false;
+    if (!list.KeepsOthersFromWhatItExamines(key, type) && !locks.CanLock(slot, type)) return false;
     if (type == tltExclusive) {
       list.AddLock(type, key, true);
       area.Keep();
