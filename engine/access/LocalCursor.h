@@ -177,6 +177,11 @@ class TVTRLocalCursor : public TVTRCursor {
   // The lock a change takes: type 3 inside a session or automatic
   // transaction, else `outside`.
   TVTRTableLockType WriteLockType(TVTRTableLockType outside) const;
+  // Whether an Edit is a statement's, posted at once under the table's write
+  // lock: it then probes the record's lock instead of taking it.
+  bool EditsUnderStatementLock() const;
+  // Gives back the record lock the last Edit took, if it took one.
+  void GiveRecordLockBack(const TVTRRecordID& locked);
   // Re-reads the stored record into CurrentRecord, keeping the caller's
   // record in saved_record_; false when the record is gone.
   bool RereadCurrent();
@@ -196,4 +201,5 @@ class TVTRLocalCursor : public TVTRCursor {
   bool temporary_table_ = false;             // TableData is a table of "TEMP"
   int32_t released_table_id_ = -1;           // the disk table's object ID at ReleaseTable
   std::vector<uint8_t> saved_record_;        // the caller's record while the stored one is re-read
+  bool record_lock_taken_ = false;           // the last Edit holds its record's lock until Post or Cancel
 };

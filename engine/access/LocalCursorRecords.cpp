@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "engine/access/LocalCursor.h"
 #include "engine/foundation/VTRExcept.h"
@@ -80,9 +81,16 @@ void TVTRLocalCursor::Edit() {
     return;
   }
   const TVTRRecordID locked = CurrentRecordID;
+  record_lock_taken_ = !EditsUnderStatementLock();
   try {
-    if (!disk_table_->LockRecord(Session->SessionID, locked, kRecordLockRetry.tries,
-                                 kRecordLockRetry.delay_ms)) {
+    const bool free =
+        record_lock_taken_
+            ? disk_table_->LockRecord(Session->SessionID, locked, kRecordLockRetry.tries,
+                                      kRecordLockRetry.delay_ms)
+            : disk_table_->RecordFreeForStatement(Session->SessionID, locked, kRecordLockRetry.tries,
+                                                  kRecordLockRetry.delay_ms);
+    if (!free) {
+      record_lock_taken_ = false;
       UnlockTable(lock, false);
       LastResult = kResultRecordLocked;
       return;
@@ -93,14 +101,24 @@ void TVTRLocalCursor::Edit() {
       LastResult = kResultUpdateModified;
     }
   } catch (...) {
-    disk_table_->UnlockRecord(Session->SessionID, locked);
+    GiveRecordLockBack(locked);
     UnlockTable(lock, false);
     throw;
   }
   if (LastResult == kResultOK) return;
   RestoreSaved();
-  disk_table_->UnlockRecord(Session->SessionID, locked);
+  GiveRecordLockBack(locked);
   UnlockTable(lock, false);
+}
+
+bool TVTRLocalCursor::EditsUnderStatementLock() const {
+  // An automatic transaction is a statement's change: it edits and posts
+  // each row at once, under the table's write lock.
+  return InAutoTransaction && disk_table_->WriteLockedInArea(Session->SessionID);
+}
+
+void TVTRLocalCursor::GiveRecordLockBack(const TVTRRecordID& locked) {
+  if (std::exchange(record_lock_taken_, false)) disk_table_->UnlockRecord(Session->SessionID, locked);
 }
 
 void TVTRLocalCursor::Post(bool is_insert) {
@@ -126,7 +144,7 @@ void TVTRLocalCursor::Post(bool is_insert) {
     // be posted; the cancel gives it back. The edit lock goes only where it
     // is held: an Edit inside a transaction took type 3 instead.
     if (!is_insert && !failure && LastResult != kResultFailure) {
-      disk_table_->UnlockRecord(Session->SessionID, CurrentRecordID);
+      GiveRecordLockBack(CurrentRecordID);
       UnlockTable(tltEdit, true);
     }
     if (!in_transaction) UnlockTable(tltWrite, false);
@@ -235,7 +253,7 @@ void TVTRLocalCursor::Cancel(bool was_insert) {
   if (disk_table_) disk_table_->FreeRecordBlobs(CurrentRecord);
   if (was_insert) table.ReleaseRecordBlobs(CurrentRecord);
   if (MultiUserDisk() && !was_insert) {
-    disk_table_->UnlockRecord(Session->SessionID, CurrentRecordID);
+    GiveRecordLockBack(CurrentRecordID);
     // A Post that failed has given the edit lock back already.
     UnlockTable(tltEdit, true);
   }

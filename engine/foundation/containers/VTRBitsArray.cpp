@@ -92,10 +92,19 @@ void TVTRBitsArray::SetSize(int32_t n) {
     std::memset(bits + kept, 0, static_cast<size_t>(UsedBytes(size_) - kept));
     size_ = n;
     set_count_ = CountSetBits();
+    high_ = std::min(high_, n - 1);
   } else {
     Reserve(WordBytes(n));
     size_ = n;
   }
+}
+
+void TVTRBitsArray::Clear() {
+  if (set_count_ > 0) {
+    const int32_t first = low_ / 64 * 8;
+    std::memset(bits_.get() + first, 0, static_cast<size_t>(high_ / 64 * 8 + 8 - first));
+  }
+  size_ = set_count_ = 0;
 }
 
 int32_t TVTRBitsArray::CountSetBits() const {
@@ -107,6 +116,8 @@ void TVTRBitsArray::SetAllBits() {
   std::memset(bits_.get(), 0xFF, static_cast<size_t>(UsedBytes(size_)));
   ClearPadding(bits_.get(), size_);
   set_count_ = size_;
+  low_ = 0;
+  high_ = size_ - 1;
 }
 
 bool TVTRBitsArray::FindFirst(bool value, int32_t& position) const {
@@ -131,13 +142,13 @@ bool TVTRBitsArray::FindNext(bool from_start, bool forward, int32_t& position, i
 }
 
 bool TVTRBitsArray::FindSetForward(int64_t start, int32_t& position) const {
-  start = std::max<int64_t>(start, 0);
-  if (start >= size_) return false;
-  const int32_t words = WordCount();
+  start = std::max<int64_t>(start, low_);
+  if (set_count_ == 0 || start > high_) return false;
+  const int32_t last = high_ / 64;
   auto k = static_cast<int32_t>(start / 64);
   uint64_t word = Word(k) & (~uint64_t{0} << (start % 64));
   while (word == 0) {
-    if (++k == words) return false;
+    if (k++ == last) return false;
     word = Word(k);
   }
   position = k * 64 + std::countr_zero(word);
@@ -145,11 +156,13 @@ bool TVTRBitsArray::FindSetForward(int64_t start, int32_t& position) const {
 }
 
 bool TVTRBitsArray::FindSetBackward(int64_t start, int32_t& position) const {
-  if (start < 0) return false;
+  start = std::min<int64_t>(start, high_);
+  if (set_count_ == 0 || start < low_) return false;
+  const int32_t first = low_ / 64;
   auto k = static_cast<int32_t>(start / 64);
   uint64_t word = Word(k) & (~uint64_t{0} >> (63 - start % 64));
   while (word == 0) {
-    if (k-- == 0) return false;
+    if (k-- == first) return false;
     word = Word(k);
   }
   position = k * 64 + 63 - std::countl_zero(word);
@@ -218,4 +231,6 @@ void TVTRBitsArray::LoadFromStream(TStream& stream) {
   capacity_ = capacity;
   size_ = size;
   set_count_ = set_count;
+  low_ = 0;
+  high_ = size - 1;
 }

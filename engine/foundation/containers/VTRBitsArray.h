@@ -2,7 +2,9 @@
 // A bit map that keeps the number of its set bits and finds the n-th set bit:
 // the record bitmaps of filtered views and the used-page maps of the page
 // managers. Bit n is bit n mod 8 of byte n div 8. Every bit at or past Size()
-// is zero, so whole bytes and words can be counted without masking.
+// is zero, so whole bytes and words can be counted without masking. The map
+// keeps bounds of its set bits, so a search for the next set bit looks only
+// between them.
 //
 // Stream image, little-endian:
 //   offset  width  content
@@ -28,6 +30,9 @@ class TVTRBitsArray {
   // New bits are clear; shrinking drops the bits past n from the count; 0
   // releases the memory. Raises std::invalid_argument for n < 0.
   void SetSize(int32_t n);
+  // Size 0, keeping the memory for the next growth: only the words between
+  // the bounds of the set bits are cleared.
+  void Clear();
   // Outside 0 .. Size() - 1: 10394 (GetBit), 10395 (SetBit).
   bool GetBit(int32_t n) const {
     if (n < 0 || n >= size_) RaiseInvalidBit(10394, n, size_);
@@ -39,6 +44,7 @@ class TVTRBitsArray {
     const auto mask = static_cast<uint8_t>(1u << (n % 8));
     if (((byte & mask) != 0) == value) return;
     byte ^= mask;
+    if (value) WidenSetBounds(n);
     set_count_ += value ? 1 : -1;
   }
   // Counts the set bits afresh (the kept count needs no recount).
@@ -75,9 +81,18 @@ class TVTRBitsArray {
   void Reserve(int32_t bytes);
   bool FindSetForward(int64_t start, int32_t& position) const;
   bool FindSetBackward(int64_t start, int32_t& position) const;
+  // Makes low_ .. high_ hold bit n, about to be set.
+  void WidenSetBounds(int32_t n) {
+    low_ = set_count_ == 0 || n < low_ ? n : low_;
+    high_ = set_count_ == 0 || n > high_ ? n : high_;
+  }
 
   Block bits_;  // capacity_ bytes, a multiple of 8 so whole words can be read
   int32_t capacity_ = 0;
   int32_t size_ = 0;
   int32_t set_count_ = 0;
+  // While set_count_ > 0, every set bit lies in low_ .. high_ (clearing a bit
+  // leaves the bounds wider than they need be).
+  int32_t low_ = 0;
+  int32_t high_ = 0;
 };

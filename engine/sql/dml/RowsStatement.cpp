@@ -43,24 +43,42 @@ bool KeepableSelection(const TVTRAO& root) {
 
 }  // namespace
 
-// A read lock of the table, taken when it can be had at once and held
-// until Release, so that the reads meanwhile (the selection's search and
-// the collecting of its rows) share it instead of each taking and giving
-// back its own; without it each read locks and waits as it would alone.
-// Released before the cursor goes: the lock is the session's, not the cursor's.
-class TVTRSQLRowsStatement::SharedReadLock {
+// The lock a run of a kept selection holds on its table from before its
+// search: the table's write lock, when the statement writes outside a
+// transaction and that lock can be had at once, which the search's reads, the
+// changes and the statement's own write lock share until the change is
+// committed; else a read lock, when it can be had at once, which the search
+// and the collecting of its rows share and which is given back before the
+// rows change. Without either each read and the change lock and wait as they
+// would alone. Released before the cursor goes: the lock is the session's,
+// not the cursor's.
+class TVTRSQLRowsStatement::SelectionLock {
  public:
-  SharedReadLock() = default;
-  ~SharedReadLock() { Release(); }
-  SharedReadLock(const SharedReadLock&) = delete;
-  SharedReadLock& operator=(const SharedReadLock&) = delete;
+  SelectionLock() = default;
+  ~SelectionLock() { Release(); }
+  SelectionLock(const SelectionLock&) = delete;
+  SelectionLock& operator=(const SelectionLock&) = delete;
 
-  void Take(TVTRCursor& cursor) {
-    if (cursor_ == nullptr && cursor.LockTable(tltRead, 1, 0)) cursor_ = &cursor;
+  void TakeWrite(TVTRCursor& cursor) {
+    if (cursor_ == nullptr && !cursor.Session->InTransaction && cursor.LockTable(tltWrite, 1, 0)) {
+      cursor_ = &cursor;
+      type_ = tltWrite;
+    }
+  }
+  void TakeRead(TVTRCursor& cursor) {
+    if (cursor_ == nullptr && cursor.LockTable(tltRead, 1, 0)) {
+      cursor_ = &cursor;
+      type_ = tltRead;
+    }
+  }
+  // Gives a read lock back; a write lock stays until Release.
+  void ReleaseRead() noexcept {
+    if (type_ == tltRead) Release();
   }
   void Release() noexcept {
     try {
-      if (cursor_ != nullptr) std::exchange(cursor_, nullptr)->UnlockTable(tltRead, true);
+      // The automatic transaction's commit may have given a write lock back with its own.
+      if (cursor_ != nullptr) std::exchange(cursor_, nullptr)->UnlockTable(type_, true);
     } catch (...) {
       // The lock manager keeps the use; the session's end gives it back.
     }
@@ -68,6 +86,7 @@ class TVTRSQLRowsStatement::SharedReadLock {
 
  private:
   TVTRCursor* cursor_ = nullptr;  // the locking cursor while held
+  TVTRTableLockType type_ = tltRead;
 };
 
 TVTRSQLRowsStatement::~TVTRSQLRowsStatement() = default;
@@ -95,23 +114,25 @@ void TVTRSQLRowsStatement::ReloadParameters() {
 
 void TVTRSQLRowsStatement::Execute(const TVTRQueryContext& query, bool, bool, bool&, TVTRAO*, TVTRCursor*) {
   RowsAffected = 0;
-  SharedReadLock reading;
+  SelectionLock locked;
   try {
-    TVTRTable& result = RunSelect(query, reading);
-    ChangeSelectedRows(query, result, reading);
+    TVTRTable& result = RunSelect(query, locked);
+    ChangeSelectedRows(query, result, locked);
   } catch (...) {
-    reading.Release();
+    locked.Release();
     Select->Root.reset();
     throw;
   }
+  locked.Release();
   EndSelect();
 }
 
-TVTRTable& TVTRSQLRowsStatement::RunSelect(const TVTRQueryContext& query, SharedReadLock& reading) {
+TVTRTable& TVTRSQLRowsStatement::RunSelect(const TVTRQueryContext& query, SelectionLock& locked) {
   if (std::exchange(selection_kept_, false)) {
     if (RetakeSelection()) {
       TVTRTable& result = *Select->GetResultDataSet();
-      reading.Take(*result.Handle());
+      locked.TakeWrite(*result.Handle());
+      locked.TakeRead(*result.Handle());
       Select->ExecuteAgain(nullptr, nullptr);
       return result;
     }
@@ -134,12 +155,12 @@ bool TVTRSQLRowsStatement::RetakeSelection() {
 }
 
 void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result,
-                                              SharedReadLock& reading) {
+                                              SelectionLock& locked) {
   DatabaseDataLock lock(*result.Handle());
   std::vector<TBookmark> rows;
-  reading.Take(*result.Handle());
+  locked.TakeRead(*result.Handle());
   for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.GetBookmark());
-  reading.Release();
+  locked.ReleaseRead();
 
   // The second component stands on the table the live result shows.
   TVTRQueryContext target = query;

@@ -54,16 +54,16 @@ class TVTRSQLRowsStatement : public TVTRSQLCommand {
   virtual void ChangeRow(TVTRTable& table) = 0;
 
  private:
-  class SharedReadLock;
+  class SelectionLock;
 
   // Runs the internal SELECT, its kept tree when it still stands on the
-  // same table (under `reading`); the live result.
-  TVTRTable& RunSelect(const TVTRQueryContext& query, SharedReadLock& reading);
+  // same table (under `locked`); the live result.
+  TVTRTable& RunSelect(const TVTRQueryContext& query, SelectionLock& locked);
   // Takes the kept selection's table back: false when it must be built anew.
   bool RetakeSelection();
-  // Collects the bookmarks of the result's rows under `reading`, releases
-  // it and changes each row.
-  void ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result, SharedReadLock& reading);
+  // Collects the bookmarks of the result's rows under `locked`, gives a
+  // read lock back and changes each row.
+  void ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result, SelectionLock& locked);
   // After a run: keeps the selection's tree, its table let go of, or frees it.
   void EndSelect();
 

@@ -33,7 +33,7 @@ bool TVTRRecordBitmap::IsStale() const {
 
 void TVTRRecordBitmap::Reset() {
   Complete = false;
-  Bits.SetSize(0);
+  Bits.Clear();
 }
 
 void TVTRRecordBitmap::AddRecord(const TVTRRecordID& id) {

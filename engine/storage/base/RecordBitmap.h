@@ -18,7 +18,8 @@ class TVTRRecordBitmap {
   explicit TVTRRecordBitmap(TVTRTableData* table_data);
 
   void SetSize(int64_t size);
-  // Empties the bitmap; it is no longer complete.
+  // Empties the bitmap, keeping its memory for the next fill; it is no
+  // longer complete.
   void Reset();
   void SetAll() { Bits.SetAllBits(); }
   // The table changed since the bitmap was emptied for its last fill.

@@ -138,6 +138,19 @@ bool TVTRDiskTableData::UnlockRecord(int32_t session_id, const TVTRRecordID& id)
   return DiskDatabase().TableLockManager->UnlockRecord(*LocksFile, session_id, id);
 }
 
+bool TVTRDiskTableData::WriteLockedInArea(int32_t session_id) const {
+  if (!Database.MultiUser) return false;
+  const TableLockEntry* write =
+      DiskDatabase().TableLockManager->LocksOf(session_id).Find(tltWrite, LocksFile->StartPage());
+  return write != nullptr && write->InFile;
+}
+
+bool TVTRDiskTableData::RecordFreeForStatement(int32_t session_id, const TVTRRecordID& id, int32_t tries,
+                                               int32_t delay_ms) {
+  if (!Database.MultiUser) return true;
+  return DiskDatabase().TableLockManager->RecordFreeForStatement(*LocksFile, session_id, id, tries, delay_ms);
+}
+
 bool TVTRDiskTableData::ExclusiveOpen() const {
   return std::ranges::any_of(open_locks_, [](const auto& open) { return open.second == tltExclusive; });
 }

@@ -17,3 +17,10 @@ inline constexpr std::array<std::array<bool, kTableLockTypeCount>, kTableLockTyp
     {true, true, true, true, true, true, false},
     {false, false, false, false, false, false, false},
 }};
+
+// Whether a request of `requested` looks in the area for another slot
+// holding `held`. Others' edits do not hold up a transaction's change
+// (record locks keep the two off each other's records).
+constexpr bool ExaminesHeld(int held, int requested) {
+  return !LockCompatibility[held][requested] && !(requested == tltTransactionWrite && held == tltEdit);
+}

@@ -53,22 +53,42 @@ bool TVTRTableLockList::HasCoveringLockInArea(int32_t key, TVTRTableLockType req
 
 namespace {
 
-// kCovers[held][requested]: every type compatible with held is compatible
-// with requested. Worked out once, since every lock asks it of each entry.
-constexpr auto kCovers = [] {
-  std::array<std::array<bool, kTableLockTypeCount>, kTableLockTypeCount> covers{};
+using TypeTable = std::array<std::array<bool, kTableLockTypeCount>, kTableLockTypeCount>;
+
+// table[held][requested]: whether `holds(held, requested, type)` for every type.
+template <typename Holds>
+constexpr TypeTable ForEveryType(Holds holds) {
+  TypeTable table{};
   for (int held = 0; held < kTableLockTypeCount; ++held) {
     for (int requested = 0; requested < kTableLockTypeCount; ++requested) {
-      bool covered = true;
-      for (int type = 0; type < kTableLockTypeCount; ++type)
-        covered = covered && !(LockCompatibility[held][type] && !LockCompatibility[requested][type]);
-      covers[held][requested] = covered;
+      bool all = true;
+      for (int type = 0; type < kTableLockTypeCount; ++type) all = all && holds(held, requested, type);
+      table[held][requested] = all;
     }
   }
-  return covers;
-}();
+  return table;
+}
+
+// kCovers[held][requested]: every type compatible with held is compatible
+// with requested. Worked out once, since every lock asks it of each entry.
+constexpr TypeTable kCovers = ForEveryType([](int held, int requested, int type) {
+  return !(LockCompatibility[held][type] && !LockCompatibility[requested][type]);
+});
+
+// kExcludes[held][requested]: every type a request of `requested` looks for
+// is one that `held` looked for when it was granted and one whose requests
+// look for `held`.
+constexpr TypeTable kExcludes = ForEveryType([](int held, int requested, int type) {
+  return !ExaminesHeld(type, requested) || (ExaminesHeld(type, held) && ExaminesHeld(held, type));
+});
 
 }  // namespace
+
+bool TVTRTableLockList::KeepsOthersFromWhatItExamines(int32_t key, TVTRTableLockType requested) const {
+  return std::any_of(entries_.begin(), entries_.end(), [key, requested](const TableLockEntry& entry) {
+    return entry.Key == key && entry.InFile && kExcludes[entry.Type][requested];
+  });
+}
 
 bool TVTRTableLockList::Covers(TVTRTableLockType held, TVTRTableLockType requested) {
   return kCovers[held][requested];

@@ -32,6 +32,11 @@ class TVTRTableLockList {
   // Whether holding `held` already keeps out everything `requested` would:
   // every type compatible with held is compatible with requested.
   static bool Covers(TVTRTableLockType held, TVTRTableLockType requested);
+  // Whether a lock the slot holds in the area makes the examination of a
+  // request certain to pass: no other slot can hold a type the request looks
+  // for, since the held lock's own examination found none and every request
+  // of such a type since looks for the held lock.
+  bool KeepsOthersFromWhatItExamines(int32_t key, TVTRTableLockType requested) const;
 
   const std::vector<TableLockEntry>& Entries() const { return entries_; }
   // The tables the slot holds this type on, in list order.

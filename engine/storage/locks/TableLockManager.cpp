@@ -90,7 +90,8 @@ bool TVTRDatabaseTableLockManager::LockTable(TVTRTableLocksFile& locks, int32_t 
   }
   return section.Retry(RetryPolicy{tries, delay_ms, true}, [&] {
     AreaLock area(locks, kOneTry);
-    if (!area.Held() || !locks.CanLock(slot, type)) return false;
+    if (!area.Held()) return false;
+    if (!list.KeepsOthersFromWhatItExamines(key, type) && !locks.CanLock(slot, type)) return false;
     if (type == tltExclusive) {
       list.AddLock(type, key, true);
       area.Keep();
@@ -140,6 +141,18 @@ bool TVTRDatabaseTableLockManager::LockRecord(TVTRTableLocksFile& locks, int32_t
     list.AddLock(tltRecord, key, true);
     return true;
   });
+}
+
+bool TVTRDatabaseTableLockManager::RecordFreeForStatement(TVTRTableLocksFile& locks, int32_t slot,
+                                                          const TVTRRecordID& id, int32_t tries,
+                                                          int32_t delay_ms) {
+  SectionScope section(section_, true);
+  if (ListOf(slot).HasLock(tltRecord, locks.StartPage())) return false;
+  // Only a slot holding the edit lock can take a record lock meanwhile; one
+  // it takes on `id` after this probe finds the record as committed and its
+  // post, which waits for the write lock, finds it changed, exactly as one
+  // taken after the post that a record lock would have held it off until.
+  return section.Retry(RetryPolicy{tries, delay_ms}, [&] { return !locks.IsRecordLockedByOthers(slot, id); });
 }
 
 bool TVTRDatabaseTableLockManager::UnlockRecord(TVTRTableLocksFile& locks, int32_t slot,

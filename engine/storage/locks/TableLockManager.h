@@ -52,6 +52,12 @@ class TVTRDatabaseTableLockManager {
   // A slot locks at most one record per table: a second answers false.
   bool LockRecord(TVTRTableLocksFile& locks, int32_t slot, const TVTRRecordID& id, int32_t tries,
                   int32_t delay_ms);
+  // Whether a slot that edits and posts a record at once, under the table's
+  // write lock inside its automatic transaction, may change `id`: it holds
+  // no record lock in the table and no other slot holds one on `id` (retried
+  // as LockRecord waits). Takes nothing and leaves the area's own byte alone.
+  bool RecordFreeForStatement(TVTRTableLocksFile& locks, int32_t slot, const TVTRRecordID& id, int32_t tries,
+                              int32_t delay_ms);
   // False when the slot holds no record lock in the table.
   bool UnlockRecord(TVTRTableLocksFile& locks, int32_t slot, const TVTRRecordID& id);
   // Before a commit: adds type 4 to every table the slot holds with type 3.

@@ -63,11 +63,8 @@ bool TVTRTableLocksFile::IsTypeLockedByOthers(int32_t slot, TVTRTableLockType ty
 
 bool TVTRTableLocksFile::CanLock(int32_t slot, TVTRTableLockType type) {
   for (int held = 0; held < kTableLockTypeCount; ++held) {
-    if (LockCompatibility[held][type]) continue;
-    // Others' edits do not hold up a transaction's change: record locks keep
-    // the two off each other's records.
-    if (type == tltTransactionWrite && held == tltEdit) continue;
-    if (IsTypeLockedByOthers(slot, static_cast<TVTRTableLockType>(held))) return false;
+    if (ExaminesHeld(held, type) && IsTypeLockedByOthers(slot, static_cast<TVTRTableLockType>(held)))
+      return false;
   }
   return true;
 }

@@ -105,12 +105,22 @@ TEST(BitsArray, StreamImagesRoundTrip) {
   }
 }
 
-TEST(BitsArray, CountStaysRightThroughEveryChange) {
+// The searches look only between the bounds the map keeps of its set bits,
+// and a cleared map keeps its memory: every change must leave the bounds
+// around every set bit and clear what a later growth shows.
+TEST(BitsArray, CountAndSearchesStayRightThroughEveryChange) {
   std::mt19937 random(5);
   TVTRBitsArray bits;
   Model model;
-  for (int step = 0; step < 3000; ++step) {
-    const int action = std::uniform_int_distribution<int>(0, 19)(random);
+  const auto nearest = [&](int32_t from, bool forward) {
+    const auto size = static_cast<int32_t>(model.size());
+    for (int32_t p = forward ? std::max(from + 1, 0) : std::min(from - 1, size - 1); p >= 0 && p < size;
+         p += forward ? 1 : -1)
+      if (model[static_cast<size_t>(p)]) return p;
+    return -1;
+  };
+  for (int step = 0; step < 6000; ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 29)(random);
     if (action == 0) {
       const int32_t size = std::uniform_int_distribution<int32_t>(0, 300)(random);
       bits.SetSize(size);
@@ -118,6 +128,9 @@ TEST(BitsArray, CountStaysRightThroughEveryChange) {
     } else if (action == 1) {
       bits.SetAllBits();
       model.assign(model.size(), true);
+    } else if (action == 2) {
+      bits.Clear();
+      model.clear();
     } else if (!model.empty()) {
       const auto n =
           std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(model.size()) - 1)(random);
@@ -126,6 +139,19 @@ TEST(BitsArray, CountStaysRightThroughEveryChange) {
       model[static_cast<size_t>(n)] = value;
     }
     ASSERT_EQ(bits.SetBitsCount(), ModelCount(model)) << "step " << step;
+    const auto from = std::uniform_int_distribution<int32_t>(-1, static_cast<int32_t>(model.size()))(random);
+    for (const bool forward : {true, false}) {
+      for (const bool from_start : {true, false}) {
+        const int32_t start = from_start ? (forward ? -1 : static_cast<int32_t>(model.size())) : from;
+        const int32_t expected = nearest(start, forward);
+        int32_t position = -7;
+        ASSERT_EQ(bits.FindNext(from_start, forward, position, from), expected >= 0)
+            << "step " << step << " from " << start << (forward ? " forward" : " backward");
+        if (expected >= 0) {
+          ASSERT_EQ(position, expected) << "step " << step;
+        }
+      }
+    }
     if (step % 50 == 0) ExpectSame(bits, model);
   }
 }

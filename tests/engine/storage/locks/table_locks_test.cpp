@@ -76,6 +76,35 @@ TEST_F(TableLocks, TwoSlotsShareATableAsTheLockTypesAllow) {
   }
 }
 
+// A slot that holds a lock skips the examination of a request whose
+// conflicts its lock keeps out: in every state two slots can reach, a third
+// request of the first is granted exactly as the other slot's lock allows.
+TEST_F(TableLocks, ARequestBesideAnotherSlotsLockIsGrantedAsThatLockAllowsWhateverTheSlotHolds) {
+  for (int held = 0; held < tltExclusive; ++held) {
+    for (int other = 0; other < tltExclusive; ++other) {
+      for (const bool other_first : {false, true}) {
+        const auto held_type = static_cast<TVTRTableLockType>(held);
+        const auto other_type = static_cast<TVTRTableLockType>(other);
+        const bool reached =
+            other_first
+                ? locks_.LockTable(area_, 1, other_type, 1, 0) && locks_.LockTable(area_, 0, held_type, 1, 0)
+                : locks_.LockTable(area_, 0, held_type, 1, 0) && locks_.LockTable(area_, 1, other_type, 1, 0);
+        for (int requested = 0; reached && requested < kTableLockTypeCount; ++requested) {
+          if (requested == held) continue;
+          SCOPED_TRACE(testing::Message()
+                       << "held " << held << ", other " << other << ", requested " << requested);
+          const auto requested_type = static_cast<TVTRTableLockType>(requested);
+          EXPECT_EQ(locks_.LockTable(area_, 0, requested_type, 1, 0), kGranted[other][requested] == '1');
+          EXPECT_TRUE(locks_.UnlockTable(area_, 0, requested_type, true, true));
+        }
+        EXPECT_TRUE(locks_.UnlockTable(area_, 0, held_type, true, true));
+        EXPECT_TRUE(locks_.UnlockTable(area_, 1, other_type, true, true));
+        ExpectAreaFree();
+      }
+    }
+  }
+}
+
 TEST_F(TableLocks, TheExclusiveLockCoversEveryOtherLockWithoutTouchingTheArea) {
   const TVTRRecordID record{9, 1};
   ASSERT_TRUE(locks_.LockTable(area_, 0, tltExclusive, 1, 0));
