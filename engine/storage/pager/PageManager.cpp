@@ -18,6 +18,13 @@ constexpr size_t kMaxPageRun = 64;
 // The changed pages a session keeps before it writes new ones early.
 constexpr int32_t kEarlyWriteBytes = 4 << 20;
 constexpr int32_t kLeastEarlyWritePages = 64;
+// What one early write takes at most (never more than half the bound): the
+// fewer pages go at a time, the closer what a session keeps stays to the bound.
+constexpr int32_t kEarlyWriteBatchBytes = 256 << 10;
+// The part of the cache (one part in this many) that sessions' changed pages
+// past their bound leave to clean pages: the inner B-tree pages every insert
+// passes through stay there.
+constexpr int32_t kLeastCleanShare = 8;
 // Eviction: a B-tree page goes before the least recently used record or
 // BLOB page only once it has lain unused this many uses per cache page
 // longer, or once record and BLOB pages are down to their least share of
@@ -271,9 +278,9 @@ TVTRPage* TVTRPageManager::AddPage(int32_t session_id, uint16_t page_type) {
   }
   // A copy left from before the number was freed must not be served again.
   RetireSharedPage(page.PageNo());
+  MarkNew(set.NewPages, page.PageNo());
   AddDirtyPage(set, std::move(added));
   set.AddedPages.PushBack(page.PageNo());
-  MarkNew(set.NewPages, page.PageNo());
   if (set.Mark) MarkNew(set.NewSinceMark, page.PageNo());
   TakeInUse(page, set);
   return &page;
@@ -312,33 +319,70 @@ void TVTRPageManager::ReleasePage(TVTRPage* page) {
     // above the cache keep two sessions from changing one page.
     if (!retired->dirty_) return;
     AddDirtyPage(set, std::move(retired));
+  } else {
+    // The early writes take the pages used least recently.
+    set.DirtyPages.Touch(*page);
   }
   WriteEarlyPastBound(set);
 }
 
 void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
-  const int32_t bound = early_write_bound_;
   const int32_t changed = set.DirtyPages.Count();
-  if (!MayWriteEarly() || changed <= bound || changed < set.EarlyWriteAt) return;
-  std::vector<TVTRPage*> early;
-  for (TVTRPage* page : set.DirtyPages.OldestFirst()) {
-    if (static_cast<int32_t>(early.size()) >= bound / 2) break;
-    if (page->use_count_ == 0 && set.Added(page->PageNo()) && MayGoEarlyUnderMark(set, *page))
-      early.push_back(page);
-  }
+  if (!MayWriteEarly() || changed <= early_write_bound_ + set.BorrowedRoom) return;
+  // BLOB pages waiting go early rather than take room they would not use again.
+  if (set.DirtyPages.LaneCount(clNewBlob) == 0 && BorrowCacheRoom(set)) return;
+  if (changed < set.EarlyWriteAt) return;
+  const auto batch = static_cast<size_t>(EarlyWriteBatch());
+  std::vector<TVTRPage*>& early = early_batch_;
+  early.clear();
+  // Pages taken since a mark were used since, so they lie at the recent end:
+  // the walk passes few pages that may not go.
+  const auto take = [&](TVTRPage& page) {
+    if (page.use_count_ == 0 && MayGoEarlyUnderMark(set, page)) early.push_back(&page);
+    return early.size() < batch;
+  };
+  set.DirtyPages.VisitOldestFirst(clNewBlob, take);
+  if (early.size() < batch) set.DirtyPages.VisitOldestFirst(clNew, take);
   std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
   WriteNewPages(early);
   for (TVTRPage* page : early) {
+    const bool blob = page->lane_ == clNewBlob;
     std::unique_ptr<TVTRPage> written = set.DirtyPages.Delete(page->PageNo());
     written->dirty_ = false;
     // Another session may have read the free page's old content meanwhile.
     RetireSharedPage(written->PageNo());
-    if (shared_pages_.Count() < cache_capacity_) AddSharedPage(std::move(written));
+    // A B-tree or record page takes the place of the coldest clean page, so
+    // a page the transaction uses again soon is not read back; a BLOB page,
+    // written once, only fills room the cache has.
+    if (!blob) {
+      AddSharedPage(std::move(written));
+      EvictToCapacity();
+    } else if (shared_pages_.Count() < CleanCapacity()) {
+      AddSharedPage(std::move(written));
+    }
   }
   // Pages that may not go early are not looked at again before the list grows
-  // by half the bound; a list that went down to half the bound is looked at
-  // again as soon as it passes the bound, so what it keeps never creeps up.
-  set.EarlyWriteAt = set.DirtyPages.Count() + bound / 2;
+  // by a batch; a list that went down by a batch is looked at again as soon
+  // as it passes the bound, so what it keeps never creeps up.
+  set.EarlyWriteAt = set.DirtyPages.Count() + static_cast<int32_t>(batch);
+}
+
+bool TVTRPageManager::BorrowCacheRoom(SessionPageSet& set) {
+  if (set.BorrowedRoom >= early_write_bound_ || borrowed_room_ >= cache_capacity_ - cache_capacity_ / kLeastCleanShare)
+    return false;
+  ++borrowed_room_;
+  ++set.BorrowedRoom;
+  EvictToCapacity();
+  return true;
+}
+
+void TVTRPageManager::ReturnBorrowedRoom(SessionPageSet& set) {
+  borrowed_room_ -= set.BorrowedRoom;
+  set.BorrowedRoom = 0;
+}
+
+int32_t TVTRPageManager::EarlyWriteBatch() const {
+  return std::max(1, std::min(early_write_bound_ / 2, kEarlyWriteBatchBytes / std::max(page_size_, 1)));
 }
 
 bool TVTRPageManager::MayGoEarlyUnderMark(const SessionPageSet& set, const TVTRPage& page) {
@@ -365,7 +409,10 @@ void TVTRPageManager::DropImagesPastSpare(SessionPageSet& set) {
 void TVTRPageManager::AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page) {
   page->dirty_since_ = set.Generation;
   page->imaged_in_ = 0;
-  set.DirtyPages.Add(std::move(page));
+  TVTRCacheLane lane = clCommitted;
+  if (set.Added(page->PageNo()))
+    lane = page_header_size_ >= kPageHeaderSize && page->PageType() == ptTableBlob ? clNewBlob : clNew;
+  set.DirtyPages.Add(std::move(page), lane);
 }
 
 void TVTRPageManager::KeepBeforeImage(SessionPageSet& set, TVTRPage& page) {
@@ -442,7 +489,7 @@ void TVTRPageManager::AddSharedPage(std::unique_ptr<TVTRPage> page) {
 }
 
 void TVTRPageManager::EvictToCapacity() {
-  while (shared_pages_.Count() > cache_capacity_) {
+  while (shared_pages_.Count() > CleanCapacity()) {
     TVTRPage* victim = EvictionVictim();
     if (victim == nullptr) return;
     std::unique_ptr<TVTRPage> evicted = shared_pages_.Delete(victim->PageNo());
@@ -454,8 +501,9 @@ TVTRPage* TVTRPageManager::EvictionVictim() const {
   TVTRPage* data = shared_pages_.LeastRecentUnused(clData);
   TVTRPage* tree = shared_pages_.LeastRecentUnused(clTree);
   if (data == nullptr || tree == nullptr) return data != nullptr ? data : tree;
-  if (shared_pages_.LaneCount(clData) <= cache_capacity_ / kLeastDataShare) return tree;
-  const uint64_t grace = uint64_t{kTreeGraceFactor} * static_cast<uint64_t>(cache_capacity_);
+  const int32_t capacity = CleanCapacity();
+  if (shared_pages_.LaneCount(clData) <= capacity / kLeastDataShare) return tree;
+  const uint64_t grace = uint64_t{kTreeGraceFactor} * static_cast<uint64_t>(capacity);
   return tree->last_use_ + grace < data->last_use_ ? tree : data;
 }
 
@@ -511,6 +559,7 @@ void TVTRPageManager::Commit(int32_t session_id) {
   set->EarlyWriteAt = 0;
   set->Mark.reset();
   DropImagesPastSpare(*set);
+  ReturnBorrowedRoom(*set);
   for (const TVTRPage* written : dirty) {
     const int32_t page_no = written->PageNo();
     std::unique_ptr<TVTRPage> page = set->DirtyPages.Delete(page_no);
@@ -518,7 +567,7 @@ void TVTRPageManager::Commit(int32_t session_id) {
     page->checked_epoch_ = check_epoch_;
     // Another session may have read the page before this commit: its copy is stale now.
     RetireSharedPage(page_no);
-    if (shared_pages_.Count() < cache_capacity_) AddSharedPage(std::move(page));
+    if (shared_pages_.Count() < CleanCapacity()) AddSharedPage(std::move(page));
   }
 }
 
@@ -541,6 +590,7 @@ void TVTRPageManager::Rollback(int32_t session_id) {
   set->NewSinceMark.clear();
   set->DeletedPages.clear();
   set->EarlyWriteAt = 0;
+  ReturnBorrowedRoom(*set);
 }
 
 const SessionPageSet* TVTRPageManager::PendingChanges(int32_t session_id) const {

@@ -10,11 +10,12 @@
 // Every GetPage and AddPage is paired with one ReleasePage (HeldPage does it).
 //
 // Memory stays flat in a long transaction: a manager that may write early
-// (a database file) writes the oldest pages a session allocated itself, which
-// no committed structure names yet, to their place in the file once the
-// session holds more than a bound of changed pages, and keeps them only as
-// clean cached pages. The pages of committed structures that the session
-// changed stay in its list until its commit.
+// (a database file) writes pages a session allocated itself, which no
+// committed structure names yet, to their place in the file once the session
+// holds more than a bound of changed pages (its BLOB pages first, then those
+// it used least recently), and keeps them only as clean cached pages. The
+// pages of committed structures that the session changed stay in its list
+// until its commit.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,8 @@ struct SessionPageSet {
   std::vector<bool> NewSinceMark;
   // The count of changed pages from which the next early write may run (past the bound).
   int32_t EarlyWriteAt = 0;
+  // Places of the clean cache that its changed pages past the bound hold.
+  int32_t BorrowedRoom = 0;
 };
 
 class TVTRPageManager {
@@ -177,7 +180,7 @@ class TVTRPageManager {
   int32_t CacheCapacity() const { return cache_capacity_; }
   void SetCacheCapacity(int32_t capacity) { cache_capacity_ = capacity; }
   // The changed pages a session keeps before new ones are written early
-  // (4 MiB of pages, at least 64); the oldest half of its new pages go then.
+  // (4 MiB of pages, at least 64); a batch of its new pages goes then.
   int32_t EarlyWriteBound() const { return early_write_bound_; }
   void SetEarlyWriteBound(int32_t pages) { early_write_bound_ = std::max(pages, 2); }
   const TVTRSortedPageList& SharedPageList() const { return shared_pages_; }
@@ -240,9 +243,20 @@ class TVTRPageManager {
   void EvictToCapacity();
   // The page eviction takes next, or null while every page is in use.
   TVTRPage* EvictionVictim() const;
-  // Past the session's bound, writes its oldest unused pages allocated
-  // since its commit that may go early under its mark, and keeps them clean.
+  // Past the session's bound, writes a batch of its pages allocated since its
+  // commit that are unused and may go early under its mark, BLOB pages first,
+  // then the least recently used, and keeps them clean.
   void WriteEarlyPastBound(SessionPageSet& set);
+  // The pages one early write takes at most.
+  int32_t EarlyWriteBatch() const;
+  // One more changed page of the session past its bound takes the place of a
+  // clean page, while sessions hold less than their share of the cache;
+  // false when they hold it all.
+  bool BorrowCacheRoom(SessionPageSet& set);
+  // At the session's commit or rollback, its places go back to clean pages.
+  void ReturnBorrowedRoom(SessionPageSet& set);
+  // The clean pages the cache keeps: its capacity less the places sessions hold.
+  int32_t CleanCapacity() const { return std::max(0, cache_capacity_ - borrowed_room_); }
   // Whether writing the page now leaves a rollback to the session's mark
   // able to bring back what the page held at the mark.
   static bool MayGoEarlyUnderMark(const SessionPageSet& set, const TVTRPage& page);
@@ -263,6 +277,7 @@ class TVTRPageManager {
   bool multi_user_ = false;
   int32_t cache_capacity_;
   int32_t early_write_bound_;
+  int32_t borrowed_room_ = 0;  // the sum of the sessions' BorrowedRoom
   std::vector<PageBuffer> spare_buffers_;  // declared before the page holders, so it outlives them
   std::unique_ptr<TVTRPage> spare_page_;    // the last page evicted, for the next miss
   TVTRSortedPageList shared_pages_;
@@ -271,6 +286,7 @@ class TVTRPageManager {
   std::unordered_map<int32_t, SessionPageSet> sessions_;
   SessionPageSet* last_set_ = nullptr;
   std::unordered_map<const TVTRPage*, std::unique_ptr<TVTRPage>> retired_pages_;
+  std::vector<TVTRPage*> early_batch_;  // the pages of the running early write, kept for its memory
   // Multi-user reads: a page whose CheckedEpoch equals check_epoch_ matched
   // the file while the counter stood at known_counter_; any other counter
   // seen starts a new epoch.

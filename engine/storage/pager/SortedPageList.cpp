@@ -67,20 +67,6 @@ TVTRPage* TVTRSortedPageList::LeastRecentUnused(TVTRCacheLane lane) const {
   return nullptr;
 }
 
-std::vector<TVTRPage*> TVTRSortedPageList::OldestFirst() const {
-  std::vector<TVTRPage*> pages;
-  pages.reserve(pages_.size());
-  // Each lane is in order of last use: merging them orders the whole list.
-  TVTRPage* tree = oldest_[clTree];
-  TVTRPage* data = oldest_[clData];
-  while (tree != nullptr || data != nullptr) {
-    TVTRPage*& next = data == nullptr || (tree != nullptr && tree->last_use_ < data->last_use_) ? tree : data;
-    pages.push_back(next);
-    next = next->newer_;
-  }
-  return pages;
-}
-
 std::vector<TVTRPage*> TVTRSortedPageList::SortedPages() const {
   std::vector<TVTRPage*> sorted;
   sorted.reserve(pages_.size());

@@ -6,7 +6,10 @@
 //
 // Recency is kept per lane: the shared cache puts record and BLOB pages in a
 // lane of their own, so that its eviction can weigh them against the B-tree
-// pages that every look-up passes through. A dirty set uses one lane.
+// pages that every look-up passes through. A session's dirty set keeps the
+// pages it allocated apart from the pages of committed structures, and its
+// BLOB pages apart from the others, so that its early writes find the pages
+// that may go, least recently used first, without passing the others.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,10 +19,15 @@
 #include "engine/storage/pager/Page.h"
 
 enum TVTRCacheLane : uint8_t {
+  // The shared cache.
   clTree = 0,  // B-tree pages and every other page but record and BLOB pages
   clData = 1,  // record and BLOB pages
+  // A session's changed pages.
+  clCommitted = 0,  // pages of committed structures: they stay until the commit
+  clNew = 1,        // pages the session allocated, but BLOB pages
+  clNewBlob = 2,    // BLOB pages the session allocated: written once, they go early first
 };
-inline constexpr size_t kCacheLanes = 2;
+inline constexpr size_t kCacheLanes = 3;
 
 class TVTRSortedPageList {
  public:
@@ -49,8 +57,13 @@ class TVTRSortedPageList {
   // Uses counted since the list began; a page's LastUse is this count when
   // it was added or touched last.
   uint64_t Uses() const { return uses_; }
-  // The pages of every lane, least recently used first.
-  std::vector<TVTRPage*> OldestFirst() const;
+  // Calls visit(page) for the pages of the lane, least recently used first,
+  // while it returns true.
+  template <typename Visit>
+  void VisitOldestFirst(TVTRCacheLane lane, Visit&& visit) const {
+    for (TVTRPage* page = oldest_[lane]; page != nullptr && visit(*page); page = page->newer_) {
+    }
+  }
   // The pages in ascending page number.
   std::vector<TVTRPage*> SortedPages() const;
   template <typename Visit>

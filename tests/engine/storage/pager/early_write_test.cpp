@@ -10,6 +10,7 @@
 
 #include "tests/engine/storage/StorageFixtures.h"
 #include "tests/engine/storage/common/MapsCheck.h"
+#include "tests/engine/storage/common/ReadCounter.h"
 #include "tests/engine/storage/common/RecordingFileSeam.h"
 
 namespace {
@@ -29,10 +30,10 @@ class EarlyWrites : public ::testing::Test {
     manager_->SetEarlyWriteBound(kBound);
   }
   // New pages holding content + their index in their first data bytes.
-  std::vector<int32_t> Add(int count, uint8_t content) {
+  std::vector<int32_t> Add(int count, uint8_t content, uint16_t type = ptTableRecord) {
     std::vector<int32_t> added;
     for (int i = 0; i < count; ++i) {
-      HeldPage page(manager_->AddPage(0, ptTableRecord));
+      HeldPage page(manager_->AddPage(0, type));
       page->Data()[0] = content;
       page->Data()[1] = static_cast<uint8_t>(i);
       added.push_back(page->PageNo());
@@ -86,19 +87,143 @@ TEST_F(EarlyWrites, NewPagesPastTheBoundReachTheFileOnceBeforeTheCommitAndAreRea
 }
 
 // What a session keeps changed must not creep up with every early write:
-// a transaction ten times as long keeps no more pages in memory.
+// a transaction ten times as long keeps no more pages in memory, and the
+// pages it keeps past its bound take places the clean cache gave up.
 TEST_F(EarlyWrites, ALongTransactionKeepsAtMostTheBoundOfNewPagesInMemory) {
   RecordingFileSeam seam(name_);
   std::vector<int32_t> added;
   size_t before_commit = 0;
+  int32_t cached = 0;
   {
     ScopedFileSeam installed(seam);
     added = Add(200 * kBound, 12);
     before_commit = seam.events.size();
+    cached = manager_->SharedPageList().Count();
+    manager_->Commit(0);
+  }
+  const size_t kept = added.size() - PageWrites(seam.events, before_commit).size();
+  EXPECT_LE(kept, static_cast<size_t>(2 * kBound)) << "pages kept until the commit";
+  EXPECT_LE(kept + static_cast<size_t>(cached), static_cast<size_t>(manager_->CacheCapacity() + kBound))
+      << "pages in memory past the cache and the bound";
+}
+
+// Past its bound a session keeps its changed pages in places the clean cache
+// gives up (its least recently used pages leave), at most its bound more and
+// at most seven eighths of the cache, before it writes any early; its commit
+// or rollback gives the places back.
+TEST_F(EarlyWrites, PagesPastTheBoundTakePlacesOfTheCleanCacheBeforeAnyGoesEarly) {
+  struct Case {
+    int32_t capacity;
+    int32_t places;  // what the session may take
+    bool commit;     // or else roll back
+  };
+  for (const Case& test : {Case{4 * kBound, kBound, true}, Case{kBound, kBound - kBound / 8, false}}) {
+    SCOPED_TRACE(test.capacity);
+    Reopen();
+    manager_->SetCacheCapacity(test.capacity);
+    std::vector<int32_t> committed;
+    for (int i = 0; i < test.capacity; ++i) committed.push_back(AddCommittedPage(*manager_, 0, 27));
+    ASSERT_EQ(manager_->SharedPageList().Count(), test.capacity);
+    RecordingFileSeam seam(name_);
+    {
+      ScopedFileSeam installed(seam);
+      Add(kBound + test.places, 28);
+      EXPECT_TRUE(PageWrites(seam.events, seam.events.size()).empty()) << "pages went early";
+      EXPECT_EQ(manager_->SharedPageList().Count(), test.capacity - test.places);
+      Add(1, 28);
+      EXPECT_FALSE(PageWrites(seam.events, seam.events.size()).empty()) << "no page went early";
+      test.commit ? manager_->Commit(0) : manager_->Rollback(0);
+    }
+    for (const int32_t page_no : committed) PageContent(*manager_, 0, page_no);
+    EXPECT_EQ(manager_->SharedPageList().Count(), test.capacity) << "places kept past the commit or rollback";
+  }
+}
+
+// The leaves of a B-tree filled in one transaction are changed again and
+// again while the record pages beside them fill once: the pages used least
+// recently go early, so the leaves stay in memory until the commit.
+TEST_F(EarlyWrites, PagesChangedAgainStayInMemoryWhileThoseLeftAloneGoEarly) {
+  RecordingFileSeam seam(name_);
+  std::vector<int32_t> leaves;
+  size_t before_commit = 0;
+  {
+    ScopedFileSeam installed(seam);
+    leaves = Add(kBound / 8, 18);
+    for (int round = 0; round < 10 * kBound; ++round) {
+      Add(1, 19);
+      ChangePage(*manager_, 0, leaves[static_cast<size_t>(round) % leaves.size()], 20);
+    }
+    before_commit = seam.events.size();
     manager_->Commit(0);
   }
   const std::map<int32_t, int> early = PageWrites(seam.events, before_commit);
-  EXPECT_LE(added.size() - early.size(), static_cast<size_t>(kBound)) << "pages kept until the commit";
+  for (const int32_t page_no : leaves) EXPECT_EQ(early.count(page_no), 0u) << "page " << page_no << " went early";
+  EXPECT_GE(early.size(), 8u * kBound) << "pages left alone kept in memory";
+  Reopen();
+  for (const int32_t page_no : leaves) EXPECT_EQ(PageContent(*manager_, 0, page_no), 20);
+}
+
+// The data pages of a BLOB value are written once: they go early before
+// pages allocated earlier that the transaction may change again.
+TEST_F(EarlyWrites, BlobPagesGoEarlyBeforeOlderPagesOfOtherKinds) {
+  RecordingFileSeam seam(name_);
+  std::vector<int32_t> records;
+  size_t before_commit = 0;
+  {
+    ScopedFileSeam installed(seam);
+    records = Add(kBound / 2, 21);
+    Add(8 * kBound, 22, ptTableBlob);
+    before_commit = seam.events.size();
+    manager_->Commit(0);
+  }
+  const std::map<int32_t, int> early = PageWrites(seam.events, before_commit);
+  EXPECT_GE(early.size(), 7u * kBound) << "BLOB pages kept in memory";
+  for (const int32_t page_no : records) EXPECT_EQ(early.count(page_no), 0u) << "page " << page_no << " went early";
+}
+
+// Pages written early take the place of the coldest clean pages of a full
+// cache, so those used again soon are served without a read of the file;
+// the cache keeps no more than its capacity less the places the session took.
+TEST_F(EarlyWrites, PagesWrittenEarlyTakeThePlaceOfTheColdestCleanPagesOfAFullCache) {
+  constexpr int32_t kCapacity = 4 * kBound;
+  manager_->SetCacheCapacity(kCapacity);
+  for (int i = 0; i < kCapacity; ++i) AddCommittedPage(*manager_, 0, 23);
+  ASSERT_EQ(manager_->SharedPageList().Count(), kCapacity);
+  RecordingFileSeam seam(name_);
+  std::vector<int32_t> added;
+  {
+    ScopedFileSeam installed(seam);
+    added = Add(10 * kBound, 24);
+  }
+  const std::map<int32_t, int> early = PageWrites(seam.events, seam.events.size());
+  ASSERT_GE(early.size(), static_cast<size_t>(6 * kBound));
+  const int32_t cached = manager_->SharedPageList().Count();
+  EXPECT_EQ(cached, kCapacity - kBound);
+  ReadCounter reads(name_);
+  {
+    ScopedFileSeam installed(reads);
+    // Newest first: the pages written last are the ones the cache keeps.
+    for (size_t i = added.size(); i-- > 0;) {
+      HeldPage page(manager_->GetPage(0, added[i], ptTableRecord));
+      ASSERT_EQ(page->Data()[1], static_cast<uint8_t>(i)) << "page " << added[i];
+    }
+  }
+  EXPECT_EQ(reads.Take(), static_cast<int64_t>(early.size()) - cached) << "pages written early read back at once";
+  manager_->Commit(0);
+}
+
+// BLOB pages written early only fill room a cache has: a transaction
+// writing long values leaves the clean pages of a full cache where they are.
+TEST_F(EarlyWrites, BlobPagesWrittenEarlyLeaveAFullCacheAsItWas) {
+  constexpr int32_t kCapacity = 2 * kBound;
+  manager_->SetCacheCapacity(kCapacity);
+  std::vector<int32_t> committed;
+  for (int i = 0; i < kCapacity; ++i) committed.push_back(AddCommittedPage(*manager_, 0, 25));
+  Add(6 * kBound, 26, ptTableBlob);
+  for (const int32_t page_no : committed)
+    EXPECT_NE(manager_->SharedPageList().Find(page_no), nullptr) << "page " << page_no << " left the cache";
+  EXPECT_EQ(manager_->SharedPageList().Count(), kCapacity);
+  manager_->Commit(0);
 }
 
 TEST_F(EarlyWrites, APageWrittenEarlyAndChangedAgainIsWrittenAgainAtTheCommit) {

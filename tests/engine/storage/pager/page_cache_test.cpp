@@ -388,7 +388,12 @@ TEST(SortedPageList, ANumberHeldAlreadyIsRefusedAfterADeletionToo) {
   list.Add(page(4));
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.SortedPages(), (std::vector<TVTRPage*>{first, list.Find(3), list.Find(4)}));
-  EXPECT_EQ(list.OldestFirst(), list.SortedPages());
+  std::vector<TVTRPage*> oldest_first;
+  list.VisitOldestFirst(clTree, [&oldest_first](TVTRPage& page) {
+    oldest_first.push_back(&page);
+    return true;
+  });
+  EXPECT_EQ(oldest_first, list.SortedPages());
 }
 
 TEST(Page, ResizeKeepsTheContentOfOwnedAndBorrowedBuffers) {
