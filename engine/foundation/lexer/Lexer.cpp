@@ -10,6 +10,10 @@
 
 TVTRLexer::TVTRLexer(std::string_view sql, const TVTRSQLParams* params) : sql_(sql), params_(params) {
   TVTRTokenizer(*this).Run();
+  Rewind();
+}
+
+void TVTRLexer::Rewind() {
   for (TSQLCommand& command : commands_) command.cursor = 0;
   current_command_ = -1;
 }

@@ -48,6 +48,9 @@ class TVTRLexer {
   void SetCurrentCommandNo(int32_t n) { current_command_ = n; }
   // Makes the next command current; false once past the last one.
   bool NextCommand();
+  // Back to before the first command, every command's cursor on its first
+  // token: as after construction, for the tokens to be parsed again.
+  void Rewind();
 
   // The token operations work on the current command. A read past either end
   // sets only token.kind to tktNone and returns false: the other fields keep

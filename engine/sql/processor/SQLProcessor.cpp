@@ -21,7 +21,6 @@ void TVTRLocalSQLProcessor::SetSQLText(std::string_view text) {
 void TVTRLocalSQLProcessor::FreeLastRun() {
   kept_ = false;
   commands_.clear();
-  lexer_.reset();
 }
 
 void TVTRLocalSQLProcessor::ParseCommands(const TVTRQueryContext& query) {
@@ -37,9 +36,16 @@ bool TVTRLocalSQLProcessor::CanRunAgain() const {
   return commands_.size() == 1 && commands_.front()->CanRunAgain();
 }
 
+bool TVTRLocalSQLProcessor::RebindLexer() {
+  if (!lexer_ || lexer_->SQLText() != SQLText) return false;
+  if (lexer_->RebindParameters(&Params)) return true;
+  // Markers past the one that differs hold the old values.
+  lexer_.reset();
+  return false;
+}
+
 bool TVTRLocalSQLProcessor::RunAgain(const TVTRQueryContext& query) {
-  if (!kept_ || query != kept_for_ || lexer_->SQLText() != SQLText) return false;
-  if (!lexer_->RebindParameters(&Params)) return false;
+  if (!kept_ || query != kept_for_ || !RebindLexer()) return false;
   commands_.front()->ReloadParameters();
   return true;
 }
@@ -53,8 +59,12 @@ std::unique_ptr<TVTRCursor> TVTRLocalSQLProcessor::Execute() {
   if (!RunAgain(query)) {
     kept_ = false;
     commands_.clear();
-    lexer_.reset();
-    lexer_ = std::make_unique<TVTRLexer>(SQLText, &Params);
+    if (RebindLexer()) {
+      lexer_->Rewind();
+    } else {
+      lexer_.reset();
+      lexer_ = std::make_unique<TVTRLexer>(SQLText, &Params);
+    }
     ParseCommands(query);
     kept_ = CanRunAgain();
     kept_for_ = query;

@@ -9,8 +9,10 @@
 // UPDATE, DELETE without a subquery, LASTAUTOINC or ROWNUM) is kept parsed: the
 // next run of the same text for the same query, whose parameters have the
 // types and null-ness of the last run's, rebinds the lexer's values and
-// runs the kept command; any other run lexes and parses afresh, so every
-// run gives what a fresh parse gives.
+// runs the kept command; any other run parses afresh, so every run gives
+// what a fresh parse gives. The tokens do not depend on the values: a run of
+// the same text whose values have the kinds the lexer holds parses the
+// lexer's tokens again with the new values instead of lexing anew.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +56,10 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
  private:
   // One command per command of the lexer, each parsed for the query.
   void ParseCommands(const TVTRQueryContext& query);
+  // Whether the lexer is of the current text and now holds the parameters'
+  // values (each of the type and null-ness it held); a lexer that cannot
+  // take them goes.
+  bool RebindLexer();
   // Whether the kept command runs again for the query: then the lexer holds
   // the current parameter values and the command has reloaded them.
   bool RunAgain(const TVTRQueryContext& query);
@@ -64,7 +70,8 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
   // The tables the statements keep between runs; they go after the commands.
   TVTRStatementTables tables_;
   TVTRReadTables read_tables_;
-  // Declared before the commands, which refer to it, so that it goes after them.
+  // Declared before the commands, which refer to it, so that it goes after
+  // them. It outlives the commands of a finished run (FreeLastRun).
   std::unique_ptr<TVTRLexer> lexer_;
   std::vector<TVTRSQLCommandPtr> commands_;
   // The commands were parsed for this query and can run again.

@@ -6,6 +6,7 @@
 // set, and a database component that disconnects without datasets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,16 +38,25 @@ class KeptReadTables : public DmlTest {
         "INSERT INTO Donate (ID, Donor, Amount) VALUES (3, 'A', 3)");
   }
 
-  // The query's text set anew and run: the field names, then each row
-  // (fields joined by "|", NULL as "-"), or the error's message.
+  using SetParams = std::function<void(TVTRQuery&)>;
+
   static Lines Shown(TVTRQuery& query, const std::string& sql, int32_t id) {
+    return Shown(query, sql, [id](TVTRQuery& prepared) {
+      if (prepared.Params().Count() > 0) prepared.ParamByName("id")->SetAsInteger(id);
+    });
+  }
+
+  // The query's text set anew and run with the values `set` gives: the field
+  // names, then each row (fields joined by "|", NULL as "-"), or the error's
+  // message.
+  static Lines Shown(TVTRQuery& query, const std::string& sql, const SetParams& set) {
     Lines shown;
     try {
       query.Close();
       query.SQL().Clear();
       query.SQL().Add(sql);
       query.Prepare();
-      if (query.Params().Count() > 0) query.ParamByName("id")->SetAsInteger(id);
+      set(query);
       query.Open();
       std::string names;
       for (int i = 0; i < query.Fields().Count(); ++i) names += (i ? "|" : "") + query.Fields()[i]->FieldName();
@@ -67,10 +77,15 @@ class KeptReadTables : public DmlTest {
   }
 
   // What a query component made for the one run shows.
-  Lines ShownAnew(const std::string& sql, int32_t id) {
+  Lines ShownAnew(const std::string& sql, const SetParams& set) {
     TVTRQuery query(&form_);
     query.SetDatabaseName("d_main");
-    return Shown(query, sql, id);
+    return Shown(query, sql, set);
+  }
+  Lines ShownAnew(const std::string& sql, int32_t id) {
+    return ShownAnew(sql, [id](TVTRQuery& prepared) {
+      if (prepared.Params().Count() > 0) prepared.ParamByName("id")->SetAsInteger(id);
+    });
   }
 
   // The look-up of donation 1, then the DDL by `run_ddl`, then the look-up
@@ -148,6 +163,35 @@ TEST_F(KeptReadTables, WhatAnEarlierStatementSetOnTheTableIsNotTheNextOnes) {
     EXPECT_EQ(Shown(*looker_, sql, 0), anew);
     EXPECT_EQ(Shown(*looker_, sql, 0), anew) << "run again";
     EXPECT_EQ(Shown(*looker_, "select * from Donate", 0), stored);
+  }
+}
+
+// The same text set anew parses the tokens kept from its last run: each run
+// selects by its own values, whatever their kinds and wherever a kind changes.
+TEST_F(KeptReadTables, EachRunOfTheSameTextSelectsByItsOwnValuesWhateverTheirKinds) {
+  StartWithThreeRows();
+  const std::string sql = "select * from Donate where ID = :id or Donor = :donor";
+  const auto values = [](const std::function<void(TParam&)>& id, const char* donor) {
+    return [id, donor](TVTRQuery& query) {
+      id(*query.ParamByName("id"));
+      if (donor == nullptr)
+        query.ParamByName("donor")->Clear();
+      else
+        query.ParamByName("donor")->SetAsString(donor);
+    };
+  };
+  const SetParams runs[] = {
+      values([](TParam& id) { id.SetAsInteger(1); }, "B"),
+      values([](TParam& id) { id.SetAsFloat(3); }, "C"),
+      values([](TParam& id) { id.SetAsFloat(2); }, "A"),
+      values([](TParam& id) { id.Clear(); }, "B"),
+      values([](TParam& id) { id.SetAsInteger(3); }, nullptr),
+      values([](TParam& id) { id.SetAsInteger(2); }, "C"),
+  };
+  for (size_t run = 0; run < std::size(runs); ++run) {
+    const Lines anew = ShownAnew(sql, runs[run]);
+    ASSERT_GT(anew.size(), 1u) << run;
+    EXPECT_EQ(Shown(*looker_, sql, runs[run]), anew) << run;
   }
 }
 
