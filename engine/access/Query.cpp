@@ -109,12 +109,24 @@ void TVTRQuery::SQLChanged() {
   data_block_.reset();
   if (param_check_ || ComponentState().Contains(csDesigning)) {
     TParams parsed;
-    parsed.ParseSQL(ReplaceAll(text, kQuotedColon, kColonMarker), true);
+    parsed.AddMissing(MarkerNames(text));
     parsed.AssignValues(params_);
     params_.Assign(&parsed);
   }
   text_ = text;
   DataEvent(dePropertyChange, 0);
+}
+
+// A program that sets the same text anew clears it first: the names of the
+// last text that can hold a marker are kept for it, whatever came between.
+const std::vector<std::string>& TVTRQuery::MarkerNames(const std::string& text) {
+  static const std::vector<std::string> kNone;
+  if (text.find(':') == std::string::npos) return kNone;
+  if (text != marked_text_) {
+    marker_names_ = TParams().ParseSQL(ReplaceAll(text, kQuotedColon, kColonMarker), false);
+    marked_text_ = text;
+  }
+  return marker_names_;
 }
 
 void TVTRQuery::Disconnect() {

@@ -141,6 +141,9 @@ class TVTRQuery : public TVTRDataSet {
   friend class TVTRQuerySQL;
 
   void SQLChanged();
+  // The names of the parameter markers of the text, as TParams::ParseSQL
+  // finds them once the text's quoted colons are cut out.
+  const std::vector<std::string>& MarkerNames(const std::string& text);
   void SetPrepared(bool value);
   void CreateProcessor(const std::string& text);
   // Keeps the processor as the spare when it can be kept, else frees it.
@@ -171,6 +174,9 @@ class TVTRQuery : public TVTRDataSet {
   // keeps it only on a database component that keeps its connection.
   std::unique_ptr<TVTRSQLProcessor> spare_processor_;
   std::string spare_text_;
+  // The last text with a ":" and the names of its markers (MarkerNames).
+  std::string marked_text_;
+  std::vector<std::string> marker_names_;
   std::vector<EngineValue> engine_values_;
   TVTRQuerySQL sql_{*this};
   bool prepared_ = false;

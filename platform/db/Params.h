@@ -105,6 +105,8 @@ class TParams : public TPersistent {
   // binds them: never inside quoted strings, bracketed or back-quoted names, or
   // comments. With `create`, a parameter is added for every name not yet here.
   std::vector<std::string> ParseSQL(std::string_view sql, bool create);
+  // Adds an input parameter of unknown type for every name not yet here.
+  void AddMissing(const std::vector<std::string>& names);
 
  private:
   friend class TParam;

@@ -156,10 +156,12 @@ class MarkerScanner {
 
 std::vector<std::string> TParams::ParseSQL(std::string_view sql, bool create) {
   std::vector<std::string> names = MarkerScanner(sql).Names();
-  if (create) {
-    for (const std::string& name : names) {
-      if (FindParam(name) == nullptr) CreateParam(ftUnknown, name, ptInput);
-    }
-  }
+  if (create) AddMissing(names);
   return names;
+}
+
+void TParams::AddMissing(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (FindParam(name) == nullptr) CreateParam(ftUnknown, name, ptInput);
+  }
 }

@@ -58,6 +58,26 @@ TEST_F(Queries, ParametersAreTheDistinctMarkedNamesAndTheTextReachesTheProcessor
   EXPECT_THROW(query_->ParamByName("pa"), EDatabaseError);
 }
 
+// A text set again after others, cleared between as the windows clear it,
+// has the parameters a query given that text alone has.
+TEST_F(Queries, EveryTextSetAnewHasTheParametersOfItsOwnMarkers) {
+  const auto names = [](TVTRQuery& query) {
+    std::vector<std::string> names;
+    for (int i = 0; i < query.Params().Count(); ++i) names.push_back(query.Params()[i]->Name());
+    return names;
+  };
+  const char* texts[] = {"select * from t where a = :a and b = :b", "",
+                         "select * from t where a = :a and b = :b", "select * from t where c = :c",
+                         "select * from t", "select * from t where a = :a and b = ':b'",
+                         "select * from t where a = :a and b = :b"};
+  query_ = Query("");
+  for (const char* text : texts) {
+    query_->SQL().Clear();
+    query_->SQL().Add(text);
+    EXPECT_EQ(names(*query_), names(*Query(text))) << text;
+  }
+}
+
 TEST_F(Queries, AChangedTextKeepsTheValuesOfTheNamesThatRemain) {
   query_ = Query("update t set a = :a, b = :b");
   query_->ParamByName("a")->SetAsString("kept");
