@@ -154,6 +154,9 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   // Writes the value, converted to the field's type, into the current record
   // (a non-null BLOB through a BLOB stream); `value` stays as it is.
   void SetFieldVariant(const TVTRVariant& value, int32_t field_index, bool by_table_field);
+  // The pending record of an insert or edit, which SetFieldVariant writes a
+  // field other than a BLOB into; nullptr in any other state.
+  uint8_t* PendingRecord() const { return IsEditState(State()) ? CurrentRecordBuffer() : nullptr; }
 
   // Copies every record of `source` into `dest`, field by field: a field
   // of `dest` is found through the object IDs of a restructure with

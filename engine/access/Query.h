@@ -166,6 +166,9 @@ class TVTRQuery : public TVTRDataSet {
     Variant utf8_value;
     bool converted = false;
     bool handed = false;
+    // The stamp of the processor's parameter after the last hand-over (0 once
+    // the name changed since): while it stands, that parameter holds this name.
+    uint64_t handed_stamp = 0;
   };
 
   std::unique_ptr<TVTRSQLProcessor> processor_;
@@ -178,6 +181,8 @@ class TVTRQuery : public TVTRDataSet {
   std::string marked_text_;
   std::vector<std::string> marker_names_;
   std::vector<EngineValue> engine_values_;
+  // The names stamp of params_ when engine_values_ took their names.
+  uint64_t engine_names_stamp_ = 0;
   TVTRQuerySQL sql_{*this};
   bool prepared_ = false;
   TParams params_;

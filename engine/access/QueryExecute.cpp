@@ -39,7 +39,8 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType 
     }
     default:
       // Text goes to code page 874 straight into the engine's value; the
-      // other kinds as EngineTextValue gives them.
+      // other kinds as EngineTextValue gives them, which copies any but an
+      // array unchanged.
       if (param.Value().VarType() == Variant::varString) {
         // ASCII text is the same in code page 874: it goes in without a converted copy.
         const std::string text = param.Value().AsString();
@@ -47,8 +48,11 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType 
           engine.SetAsString(text);
         else
           engine.SetAsString(Utf8ToCp874(text));
-      } else
+      } else if (param.Value().IsArray()) {
         engine.SetAsVariant(EngineTextValue(param.Value()));
+      } else {
+        engine.SetAsVariant(param.Value());
+      }
   }
 }
 
@@ -137,14 +141,22 @@ void TVTRQuery::TakeMasterValues() {
 void TVTRQuery::HandParamsToProcessor() {
   if (params_.Count() == 0) return;
   const size_t count = static_cast<size_t>(params_.Count());
-  engine_values_.resize(count);
+  // Names are converted again only after the list or a name changed.
+  if (params_.NamesStamp() != engine_names_stamp_) {
+    engine_values_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const TParam& param = *params_[static_cast<int>(i)];
+      EngineValue& value = engine_values_[i];
+      if (param.Name() == value.utf8_name) continue;
+      value.param.SetName(Utf8ToCp874(param.Name()));
+      value.utf8_name = param.Name();
+      value.handed_stamp = 0;
+    }
+    engine_names_stamp_ = params_.NamesStamp();
+  }
   for (size_t i = 0; i < count; ++i) {
     const TParam& param = *params_[static_cast<int>(i)];
     EngineValue& value = engine_values_[i];
-    if (param.Name() != value.utf8_name) {
-      value.param.SetName(Utf8ToCp874(param.Name()));
-      value.utf8_name = param.Name();
-    }
     if (value.converted && param.DataType() == value.utf8_type && SameValue(param.Value(), value.utf8_value))
       continue;
     value.converted = false;
@@ -163,9 +175,13 @@ void TVTRQuery::HandParamsToProcessor() {
   TVTRSQLParams& engine_params = processor_->GetParams();
   // Read only: writing access would renew the stamps of values not handed over.
   const TVTRSQLParams& engine_list = engine_params;
+  // A parameter untouched since the last hand-over holds the name handed then.
   bool same_names = engine_list.Count() == params_.Count();
-  for (size_t i = 0; same_names && i < count; ++i)
-    same_names = engine_list.Items(static_cast<int32_t>(i)).Name() == engine_values_[i].param.Name();
+  for (size_t i = 0; same_names && i < count; ++i) {
+    const auto index = static_cast<int32_t>(i);
+    same_names = engine_list.Stamp(index) == engine_values_[i].handed_stamp ||
+                 engine_list.Items(index).Name() == engine_values_[i].param.Name();
+  }
   if (!same_names) {
     engine_params.Clear();
     for (EngineValue& value : engine_values_) {
@@ -179,4 +195,5 @@ void TVTRQuery::HandParamsToProcessor() {
     engine_params.Items(static_cast<int32_t>(i)).Assign(value.param, true);
     value.handed = true;
   }
+  for (size_t i = 0; i < count; ++i) engine_values_[i].handed_stamp = engine_list.Stamp(static_cast<int32_t>(i));
 }

@@ -1,5 +1,7 @@
 #include "platform/db/Params.h"
 
+#include <atomic>
+
 #include "platform/db/DBConsts.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
@@ -84,6 +86,16 @@ void TParam::Assign(const TPersistent* source) {
   } else {
     TPersistent::Assign(source);
   }
+}
+
+uint64_t TParams::NewNamesStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void TParams::NamesChanged() {
+  name_repeats_ = NameRepeats::kUnknown;
+  names_stamp_ = NewNamesStamp();
 }
 
 TParam* TParams::CreateParam(TFieldType type, const std::string& name, TParamType param_type) {

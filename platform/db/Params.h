@@ -1,6 +1,7 @@
 #pragma once
 // Named parameters of an SQL text: values that a query hands to the statement.
 // A parameter that was never given a value has no data type and acts as NULL.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,16 +109,23 @@ class TParams : public TPersistent {
   // Adds an input parameter of unknown type for every name not yet here.
   void AddMissing(const std::vector<std::string>& names);
 
+  // A number no other list of the process had or will have, renewed at every
+  // change of the list or of a name: while it stands, the list holds the
+  // same names in the same order.
+  uint64_t NamesStamp() const { return names_stamp_; }
+
  private:
   friend class TParam;
 
   // Whether two parameters have the same name ignoring case; known until
   // the list or one of its names changes.
   enum class NameRepeats : uint8_t { kUnknown, kNone, kSome };
+  static uint64_t NewNamesStamp();
   bool NamesRepeat() const;
-  void NamesChanged() { name_repeats_ = NameRepeats::kUnknown; }
+  void NamesChanged();
 
   std::vector<std::unique_ptr<TParam>> items_;
+  uint64_t names_stamp_ = NewNamesStamp();
   mutable NameRepeats name_repeats_ = NameRepeats::kUnknown;
   // Names are mostly asked for in the order of the list: while no name
   // repeats, a search starts after the parameter found last.

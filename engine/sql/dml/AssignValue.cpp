@@ -15,3 +15,7 @@ void AssignValueToField(const TVTRVariant* value, TVTRDataSet& dataset, int32_t 
   stored.SetBuffer(value->Data(), size, field_type, TVTRBufferMode::Borrow);
   dataset.SetFieldVariant(stored, field_index, false);
 }
+
+bool TakesValuesInRecord(const TVTRFieldDef& field) {
+  return !IsBlobBaseType(field.BaseType) && !IsBlobAdvancedType(field.DataType);
+}

@@ -6,6 +6,7 @@
 #include "engine/foundation/VTRVariant.h"
 
 class TVTRDataSet;
+class TVTRFieldDef;
 
 // Writes `value` into the visible field `field_index` of the dataset's
 // pending record: nil raises 30359 "Value is Null"; NULL clears the field;
@@ -13,3 +14,8 @@ class TVTRDataSet;
 // characters without the terminator, every other field the value converted
 // to its type (the conversion errors of TVTRVariant).
 void AssignValueToField(const TVTRVariant* value, TVTRDataSet& dataset, int32_t field_index);
+
+// Whether AssignValueToField writes every value of the field as
+// TVTRCursor::SetFieldFromValue writes it into the pending record: a field
+// other than a BLOB or memo.
+bool TakesValuesInRecord(const TVTRFieldDef& field);

@@ -6,6 +6,7 @@
 #include "engine/sql/dml/AssignValue.h"
 #include "engine/sql/dml/StatementChange.h"
 #include "engine/sql/dml/StatementTables.h"
+#include "engine/sql/nodes/ExprNodeParameter.h"
 #include "engine/sql/operators/ResultTableName.h"
 #include "engine/sql/query/SQLSelect.h"
 #include "engine/sql/processor/StatementWords.h"
@@ -134,6 +135,8 @@ void TVTRSQLInsert::ParseValues() {
     value->ParseValueExpression(&Query, Lexer);
     GetCurrentToken();
     if (value->IsEmpty()) RaiseAtToken(30357, "Error parsing parameter '%s' at line %d, column %d");
+    const TVTRExprNodeParameter* marker = AsParameter(*value->Root());
+    marker_values_.push_back(marker ? &marker->Bound() : nullptr);
     Values.push_back(std::move(value));
   } while (Token.kind != tktRightParenthesis);
   values_line_ = Token.line;
@@ -143,7 +146,8 @@ void TVTRSQLInsert::ParseValues() {
 }
 
 void TVTRSQLInsert::ReloadParameters() {
-  for (const auto& value : Values) value->ReloadParameters();
+  for (size_t i = 0; i < Values.size(); ++i)
+    if (!marker_values_[i]) Values[i]->ReloadParameters();
 }
 
 void TVTRSQLInsert::RaiseCountMismatch(size_t names, size_t values) const {
@@ -218,23 +222,31 @@ std::vector<int32_t> TVTRSQLInsert::TargetsOfColumns(TVTRTable& table, int32_t c
 }
 
 void TVTRSQLInsert::InsertValues(TVTRTable& table, bool same_shape) {
+  TVTRCursor& cursor = *table.Handle();
   if (!same_shape || value_targets_.empty()) {
     value_targets_.clear();
     value_targets_ = TargetsOfColumns(table, static_cast<int32_t>(Values.size()));
+    targets_in_record_.clear();
+    for (const int32_t target : value_targets_)
+      targets_in_record_.push_back(TakesValuesInRecord(cursor.FieldDefs.GetFieldDef(target)));
   }
   const std::vector<int32_t>& targets = value_targets_;
-  TVTRCursor& cursor = *table.Handle();
-  for (const auto& value : Values) value->AssignCursor(cursor, nullptr, nullptr);
+  for (size_t i = 0; i < Values.size(); ++i)
+    if (!marker_values_[i]) Values[i]->AssignCursor(cursor, nullptr, nullptr);
   table.Append();
+  uint8_t* record = table.PendingRecord();
   try {
     for (size_t i = 0; i < Values.size(); ++i) {
-      const TVTRVariant* value = Values[i]->GetValue(true);
+      const TVTRVariant* value = marker_values_[i] ? marker_values_[i] : Values[i]->GetValue(true);
       if (value == nullptr) {
         const TVTRFieldDef& def = cursor.FieldDefs.GetFieldDef(targets[i]);
         throw EVTRException::CreateFmt(30356, "Parameter Value undefined (FieldName='%s', Type='%s')", def.Name,
                                        GetAdvancedTypeName(def.DataType));
       }
-      AssignValueToField(value, table, targets[i]);
+      if (targets_in_record_[i])
+        cursor.SetFieldFromValue(*value, targets[i], false, record);
+      else
+        AssignValueToField(value, table, targets[i]);
     }
     table.Post();
   } catch (...) {

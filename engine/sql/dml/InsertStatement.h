@@ -70,4 +70,11 @@ class TVTRSQLInsert final : public TVTRSQLCommand {
   // VALUES: the field each value went to in the last run that found them
   // (empty until one did).
   std::vector<int32_t> value_targets_;
+  // Per value: whether its target takes values in the record
+  // (TakesValuesInRecord), found with value_targets_.
+  std::vector<bool> targets_in_record_;
+  // VALUES: per value, the lexer's value of the parameter marker that is the
+  // whole value, else nil. Such a value is read there, where its node would
+  // copy it from: its node is neither reloaded nor evaluated.
+  std::vector<const TVTRVariant*> marker_values_;
 };

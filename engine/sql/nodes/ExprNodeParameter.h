@@ -14,6 +14,8 @@ class TVTRExprNodeParameter final : public TVTRExprNodeConst {
   // Takes the bound value again, before the tree is bound and prepared for
   // the run (preparing may convert it, as it converts any constant).
   void Reload() { Value().Assign(bound_, true); }
+  // The lexer's value itself, which Reload copies.
+  const TVTRVariant& Bound() const { return bound_; }
 
  private:
   const TVTRVariant& bound_;
@@ -21,3 +23,5 @@ class TVTRExprNodeParameter final : public TVTRExprNodeConst {
 
 // Reloads every parameter node of the tree.
 void ReloadParameters(TVTRExprNode& node);
+// The parameter node the node is, or nil.
+const TVTRExprNodeParameter* AsParameter(const TVTRExprNode& node);

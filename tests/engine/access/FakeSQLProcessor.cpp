@@ -69,7 +69,9 @@ void FakeSQLProcessor::Record(bool exec_sql) {
   DropResult();
   Run& run = History().emplace_back();
   run.text = text_;
-  for (int32_t i = 0; i < params_.Count(); ++i) run.params.push_back(params_.Items(i));
+  // Read as a processor reads them, leaving their stamps.
+  const TVTRSQLParams& params = params_;
+  for (int32_t i = 0; i < params.Count(); ++i) run.params.push_back(params.Items(i));
   run.request_live = request_live_;
   run.in_memory = in_memory_;
   run.exec_sql = exec_sql;
@@ -94,16 +96,17 @@ std::unique_ptr<TVTRCursor> FakeSQLProcessor::MakeResult() {
   result_->SetTemporary(true);
   result_->SetTableName("FAKE_RESULT_" + std::to_string(++result_number));
   TFieldDefs& defs = result_->FieldDefs();
-  for (int32_t i = 0; i < params_.Count(); ++i) AddColumn(defs, params_.Items(i));
-  if (params_.Count() == 0) defs.Add("N", ftInteger);
+  const TVTRSQLParams& params = params_;
+  for (int32_t i = 0; i < params.Count(); ++i) AddColumn(defs, params.Items(i));
+  if (params.Count() == 0) defs.Add("N", ftInteger);
   result_->CreateTable();
   result_->Open();
   result_->Append();
-  for (int32_t i = 0; i < params_.Count(); ++i) {
-    TVTRVariant value = params_.Items(i);
+  for (int32_t i = 0; i < params.Count(); ++i) {
+    TVTRVariant value = params.Items(i);
     if (!value.IsNull()) result_->SetFieldVariant(value, i, false);
   }
-  if (params_.Count() == 0) result_->FieldByName("N")->SetAsInteger(1);
+  if (params.Count() == 0) result_->FieldByName("N")->SetAsInteger(1);
   result_->Post();
 
   auto cursor = std::make_unique<TVTRLocalCursor>();

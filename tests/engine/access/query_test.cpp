@@ -217,6 +217,15 @@ TEST_F(Queries, APreparedQueryRunAgainHandsOverOnlyThatRunsValues) {
   EXPECT_EQ(LastRun().params[0].GetAsString(), "third");
   EXPECT_DOUBLE_EQ(LastRun().params[2].GetAsDouble(), 2.5) << "a value unchanged since the last run";
 
+  // A parameter renamed in place, its value unchanged, is handed over by its
+  // new name, and by its old one again when renamed back.
+  for (const char* name : {"renamed", "a"}) {
+    query_->Params()[0]->SetName(name);
+    query_->ExecSQL();
+    EXPECT_EQ(LastRun().params[0].Name(), name);
+    EXPECT_EQ(LastRun().params[0].GetAsString(), "third");
+  }
+
   // A parameter added between runs makes the processor's list anew, with
   // every value, also those unchanged since the last run.
   query_->Params().CreateParam(ftInteger, "extra")->SetAsInteger(9);
