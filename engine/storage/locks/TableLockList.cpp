@@ -77,9 +77,13 @@ constexpr TypeTable kCovers = ForEveryType([](int held, int requested, int type)
 
 // kExcludes[held][requested]: every type a request of `requested` looks for
 // is one that `held` looked for when it was granted and one whose requests
-// look for `held`.
+// look for `held`; and every request that looks for `requested` either looks
+// for `held` too or asks for a type `requested` does not look for, so an
+// examination elsewhere that misses the new byte is one that may have come
+// first.
 constexpr TypeTable kExcludes = ForEveryType([](int held, int requested, int type) {
-  return !ExaminesHeld(type, requested) || (ExaminesHeld(type, held) && ExaminesHeld(held, type));
+  return (!ExaminesHeld(type, requested) || (ExaminesHeld(type, held) && ExaminesHeld(held, type))) &&
+         (!ExaminesHeld(requested, type) || ExaminesHeld(held, type) || !ExaminesHeld(type, requested));
 });
 
 }  // namespace

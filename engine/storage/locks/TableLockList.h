@@ -35,7 +35,9 @@ class TVTRTableLockList {
   // Whether a lock the slot holds in the area makes the examination of a
   // request certain to pass: no other slot can hold a type the request looks
   // for, since the held lock's own examination found none and every request
-  // of such a type since looks for the held lock.
+  // of such a type since looks for the held lock. Such a request's byte needs
+  // not the area's own byte either: a request elsewhere that looks for it
+  // is refused by the held lock or asks for a type it allows beside it.
   bool KeepsOthersFromWhatItExamines(int32_t key, TVTRTableLockType requested) const;
 
   const std::vector<TableLockEntry>& Entries() const { return entries_; }

@@ -88,10 +88,16 @@ bool TVTRDatabaseTableLockManager::LockTable(TVTRTableLocksFile& locks, int32_t 
     list.AddLock(type, key, false);
     return true;
   }
+  if (list.KeepsOthersFromWhatItExamines(key, type)) {
+    // Nothing to examine, and nothing an examination elsewhere could miss.
+    if (!locks.LockType(slot, type)) throw EVTRException(20203, "Cannot set table lock");
+    list.AddLock(type, key, true);
+    return true;
+  }
   return section.Retry(RetryPolicy{tries, delay_ms, true}, [&] {
     AreaLock area(locks, kOneTry);
     if (!area.Held()) return false;
-    if (!list.KeepsOthersFromWhatItExamines(key, type) && !locks.CanLock(slot, type)) return false;
+    if (!locks.CanLock(slot, type)) return false;
     if (type == tltExclusive) {
       list.AddLock(type, key, true);
       area.Keep();

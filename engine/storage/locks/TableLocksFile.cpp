@@ -6,6 +6,26 @@
 #include "engine/storage/pager/PageHeader.h"
 #include "engine/storage/pager/ByteLockScope.h"
 
+namespace {
+
+// The types with bytes in the area, first to last, that a request looks for.
+struct TypeRun {
+  int First = 0;
+  int Count = 0;
+};
+
+TypeRun ExaminedTypes(TVTRTableLockType requested) {
+  TypeRun run;
+  for (int held = 0; held < tltExclusive; ++held) {
+    if (!ExaminesHeld(held, requested)) continue;
+    if (run.Count == 0) run.First = held;
+    run.Count = held - run.First + 1;
+  }
+  return run;
+}
+
+}  // namespace
+
 TVTRTableLocksFile::TVTRTableLocksFile(TVTRDiskPageManager& manager) : area_(manager, ptTableLocks) {}
 
 TVTRInternalDBDirectAccessFile& TVTRTableLocksFile::Area(int32_t native_error) {
@@ -62,6 +82,12 @@ bool TVTRTableLocksFile::IsTypeLockedByOthers(int32_t slot, TVTRTableLockType ty
 }
 
 bool TVTRTableLocksFile::CanLock(int32_t slot, TVTRTableLockType type) {
+  TVTRInternalDBDirectAccessFile& area = Area(10490);
+  // The bytes of the types looked for lie in one run, with those between them
+  // and the slot's own: one probe of the run that finds none held answers for
+  // them all, and only one that finds a byte held is followed type by type.
+  const TypeRun run = ExaminedTypes(type);
+  if (run.Count == 0 || !area.IsRegionLocked(TypeBase(slot, run.First), run.Count * slot_count_)) return true;
   for (int held = 0; held < kTableLockTypeCount; ++held) {
     if (ExaminesHeld(held, type) && IsTypeLockedByOthers(slot, static_cast<TVTRTableLockType>(held)))
       return false;

@@ -48,7 +48,8 @@ class TVTRTableLocksFile {
   // Whether another slot holds a lock of that type (false for type 6).
   bool IsTypeLockedByOthers(int32_t slot, TVTRTableLockType type);
   // Whether no other slot holds a type incompatible with the request; a
-  // request of type 3 is not held up by others' type 2.
+  // request of type 3 is not held up by others' type 2. One probe covers the
+  // run of the types looked for; only a byte held in it is looked at type by type.
   bool CanLock(int32_t slot, TVTRTableLockType type);
   // Locks the slot's record-lock byte and records the RecordID it locks, in
   // the page the open listed for it: the area is that of a table this

@@ -214,6 +214,39 @@ TEST_F(TableLocks, ALockGoesBackWhileAnotherExaminesTheArea) {
   ExpectAreaFree();
 }
 
+// Another process examining the area holds its byte meanwhile. Rows: the
+// type the slot holds; columns: the type it asks for. Granted are the types
+// its lock covers, and the one whose examination its lock makes certain and
+// which an examination elsewhere may miss unharmed: a transaction lock under
+// the write lock. Every other request waits for the area.
+constexpr std::array<const char*, 6> kGrantedWhileAnotherExamines = {
+    "1000010",  //
+    "1100010",  //
+    "1000010",  // an edit lock is never taken twice
+    "1111010",  //
+    "1111110",  //
+    "1000010",  //
+};
+
+TEST_F(TableLocks, OnlyARequestItsLockMakesCertainIsGrantedWhileAnotherExaminesTheArea) {
+  for (int held = 0; held < tltExclusive; ++held) {
+    for (int requested = 0; requested < kTableLockTypeCount; ++requested) {
+      SCOPED_TRACE(testing::Message() << "held " << held << ", requested " << requested);
+      const auto held_type = static_cast<TVTRTableLockType>(held);
+      const auto requested_type = static_cast<TVTRTableLockType>(requested);
+      ASSERT_TRUE(locks_.LockTable(area_, 0, held_type, 1, 0));
+      ASSERT_TRUE(area_.LockFile());
+      const bool granted = locks_.LockTable(area_, 0, requested_type, 1, 0);
+      EXPECT_EQ(granted, kGrantedWhileAnotherExamines[held][requested] == '1');
+      ASSERT_TRUE(area_.UnlockFile());
+      if (granted && requested != held)
+        EXPECT_TRUE(locks_.UnlockTable(area_, 0, requested_type, true, false));
+      EXPECT_TRUE(locks_.UnlockTable(area_, 0, held_type, true, false));
+      ExpectAreaFree();
+    }
+  }
+}
+
 TEST_F(TableLocks, AnExclusiveHolderGivesBackItsEarlierLocksAtOnce) {
   const TVTRRecordID record{5, 5};
   ASSERT_TRUE(locks_.LockTable(area_, 0, tltTransactionWrite, 1, 0));
