@@ -100,8 +100,7 @@ SessionPageSet* TVTRPageManager::FindSessionSet(int32_t session_id) {
   return it == sessions_.end() ? nullptr : &it->second;
 }
 
-SessionPageSet& TVTRPageManager::SessionSet(int32_t session_id) {
-  if (last_set_ != nullptr && last_set_->SessionID == session_id) return *last_set_;
+SessionPageSet& TVTRPageManager::RememberSessionSet(int32_t session_id) {
   if (session_id == kInvalidSessionID) throw EVTRException(20186, "Invalid Session ID");
   last_set_ = &sessions_.try_emplace(session_id, session_id).first->second;
   return *last_set_;
