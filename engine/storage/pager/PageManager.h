@@ -253,7 +253,8 @@ class TVTRPageManager {
   TVTRPage* EvictionVictim() const;
   // Past the session's bound, writes a batch of its pages allocated since its
   // commit that are unused and may go early under its mark, BLOB pages first,
-  // then the least recently used, and keeps them clean.
+  // then the least recently used, and keeps them clean; below the bound, a
+  // batch of BLOB pages alone.
   void WriteEarlyPastBound(SessionPageSet& set);
   // The pages one early write takes at most.
   int32_t EarlyWriteBatch() const;
