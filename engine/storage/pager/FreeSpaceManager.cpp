@@ -206,8 +206,7 @@ TVTRDatabaseFreeSpaceManager::TVTRDatabaseFreeSpaceManager(TVTRDiskPageManager& 
 
 TVTRDatabaseFreeSpaceManager::~TVTRDatabaseFreeSpaceManager() = default;
 
-bool TVTRDatabaseFreeSpaceManager::IsMapPage(int32_t page_no) const {
-  if (page_no >= no_map_from_ && page_no <= no_map_to_) return false;
+bool TVTRDatabaseFreeSpaceManager::IsMapPageOutsideRange(int32_t page_no) const {
   if (page_no < 0) return false;
   const int64_t pfs = page_no / pfs_span_ * pfs_span_;
   const int64_t eam = page_no / eam_span_ * eam_span_;
@@ -223,9 +222,8 @@ std::array<int32_t, 2> TVTRDatabaseFreeSpaceManager::MapPagesOf(int32_t page_no)
   return {static_cast<int32_t>(page_no / pfs_span_ * pfs_span_), EAMPageNo(page_no / eam_span_)};
 }
 
-void TVTRDatabaseFreeSpaceManager::CheckNotMapPage(int32_t page_no) const {
-  if (IsMapPage(page_no))
-    throw EVTRException::CreateFmt(30434, "Cannot delete PFS or EAM page. PageNo=%d", page_no);
+void TVTRDatabaseFreeSpaceManager::RaiseMapPage(int32_t page_no) {
+  throw EVTRException::CreateFmt(30434, "Cannot delete PFS or EAM page. PageNo=%d", page_no);
 }
 
 int32_t TVTRDatabaseFreeSpaceManager::EAMPageNo(int64_t index) const {

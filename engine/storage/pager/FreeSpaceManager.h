@@ -79,11 +79,18 @@ class TVTRDatabaseFreeSpaceManager {
   // Every page of the file, map pages aside, that the maps call used, in
   // page order. Bits past the end of the file mean nothing and are skipped.
   std::vector<int32_t> UsedDataPages();
-  bool IsMapPage(int32_t page_no) const;
+  // Inline, as every page fetch asks: most pages lie in the last range found
+  // free of map pages.
+  bool IsMapPage(int32_t page_no) const {
+    if (page_no >= no_map_from_ && page_no <= no_map_to_) return false;
+    return IsMapPageOutsideRange(page_no);
+  }
   // The PFS page and the EAM page that keep the page's state.
   std::array<int32_t, 2> MapPagesOf(int32_t page_no) const;
   // Raises 30434 for a map page.
-  void CheckNotMapPage(int32_t page_no) const;
+  void CheckNotMapPage(int32_t page_no) const {
+    if (IsMapPage(page_no)) RaiseMapPage(page_no);
+  }
 
   int32_t LastUsedPage() const { return last_used_page_; }
   int32_t PageCount() const { return page_count_; }
@@ -93,6 +100,10 @@ class TVTRDatabaseFreeSpaceManager {
 
  private:
   class MapPages;
+  // IsMapPage for a page outside the range known free of map pages; finds
+  // the range around the page when it is not a map page.
+  bool IsMapPageOutsideRange(int32_t page_no) const;
+  [[noreturn]] static void RaiseMapPage(int32_t page_no);
   class Operation;
 
   // Marks `count` free pages used under one header lock: the first is

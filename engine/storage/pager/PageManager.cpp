@@ -100,8 +100,7 @@ SessionPageSet* TVTRPageManager::FindSessionSet(int32_t session_id) {
   return it == sessions_.end() ? nullptr : &it->second;
 }
 
-SessionPageSet& TVTRPageManager::SessionSet(int32_t session_id) {
-  if (last_set_ != nullptr && last_set_->SessionID == session_id) return *last_set_;
+SessionPageSet& TVTRPageManager::RememberSessionSet(int32_t session_id) {
   if (session_id == kInvalidSessionID) throw EVTRException(20186, "Invalid Session ID");
   last_set_ = &sessions_.try_emplace(session_id, session_id).first->second;
   return *last_set_;
@@ -328,11 +327,18 @@ void TVTRPageManager::ReleasePage(TVTRPage* page) {
 
 void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
   const int32_t changed = set.DirtyPages.Count();
-  if (!MayWriteEarly() || changed <= early_write_bound_ + set.BorrowedRoom) return;
-  // BLOB pages waiting go early rather than take room they would not use again.
-  if (set.DirtyPages.LaneCount(clNewBlob) == 0 && BorrowCacheRoom(set)) return;
-  if (changed < set.EarlyWriteAt) return;
+  const bool past_bound = changed > early_write_bound_ + set.BorrowedRoom;
+  const auto blobs = static_cast<size_t>(set.DirtyPages.LaneCount(clNewBlob));
+  if ((!past_bound && blobs == 0) || !MayWriteEarly()) return;
   const auto batch = static_cast<size_t>(EarlyWriteBatch());
+  // BLOB pages are written once and not used again: a batch of them goes
+  // early whatever the bound, so long values keep no memory.
+  if (blobs < batch) {
+    if (!past_bound) return;
+    // BLOB pages waiting go early rather than take room they would not use again.
+    if (blobs == 0 && BorrowCacheRoom(set)) return;
+  }
+  if (changed < set.EarlyWriteAt) return;
   std::vector<TVTRPage*>& early = early_batch_;
   early.clear();
   // Pages taken since a mark were used since, so they lie at the recent end:
@@ -342,7 +348,7 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
     return early.size() < batch;
   };
   set.DirtyPages.VisitOldestFirst(clNewBlob, take);
-  if (early.size() < batch) set.DirtyPages.VisitOldestFirst(clNew, take);
+  if (early.size() < batch && past_bound) set.DirtyPages.VisitOldestFirst(clNew, take);
   std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
   WriteNewPages(early);
   for (TVTRPage* page : early) {
@@ -361,10 +367,12 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
       AddSharedPage(std::move(written));
     }
   }
-  // Pages that may not go early are not looked at again before the list grows
-  // by a batch; a list that went down by a batch is looked at again as soon
-  // as it passes the bound, so what it keeps never creeps up.
-  set.EarlyWriteAt = set.DirtyPages.Count() + static_cast<int32_t>(batch);
+  // A full batch leaves the next early write to the bound: a wait counted
+  // from the list's length would rise by whatever the list gained past the
+  // bound between two releases, and the list would creep up with it. Pages
+  // that may not go early are not looked at again before the list grows by a
+  // batch.
+  set.EarlyWriteAt = early.size() < batch ? set.DirtyPages.Count() + static_cast<int32_t>(batch) : 0;
 }
 
 bool TVTRPageManager::BorrowCacheRoom(SessionPageSet& set) {

@@ -225,7 +225,15 @@ class TVTRPageManager {
   void ForgetCheckedPages();
 
  private:
-  SessionPageSet& SessionSet(int32_t session_id);
+  // Inline, so that the page gets and releases of one session, which ask for
+  // its set again and again, cost a compare.
+  SessionPageSet& SessionSet(int32_t session_id) {
+    if (last_set_ != nullptr && last_set_->SessionID == session_id) [[likely]]
+      return *last_set_;
+    return RememberSessionSet(session_id);
+  }
+  // Finds or makes the session's set and remembers it.
+  SessionPageSet& RememberSessionSet(int32_t session_id);
   SessionPageSet* FindSessionSet(int32_t session_id);
   TVTRPage* LoadSharedPage(int32_t session_id, int32_t page_no, uint16_t expected_type);
   // A new page object, made from the last evicted one when there is one, so
@@ -245,7 +253,8 @@ class TVTRPageManager {
   TVTRPage* EvictionVictim() const;
   // Past the session's bound, writes a batch of its pages allocated since its
   // commit that are unused and may go early under its mark, BLOB pages first,
-  // then the least recently used, and keeps them clean.
+  // then the least recently used, and keeps them clean; below the bound, a
+  // batch of BLOB pages alone.
   void WriteEarlyPastBound(SessionPageSet& set);
   // The pages one early write takes at most.
   int32_t EarlyWriteBatch() const;

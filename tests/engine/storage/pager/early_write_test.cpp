@@ -88,23 +88,37 @@ TEST_F(EarlyWrites, NewPagesPastTheBoundReachTheFileOnceBeforeTheCommitAndAreRea
 
 // What a session keeps changed must not creep up with every early write:
 // a transaction ten times as long keeps no more pages in memory, and the
-// pages it keeps past its bound take places the clean cache gave up.
+// pages it keeps past its bound take places the clean cache gave up. A BLOB
+// value takes its pages several at a time before it releases them, so the
+// list passes the bound by more than a page between two early writes.
 TEST_F(EarlyWrites, ALongTransactionKeepsAtMostTheBoundOfNewPagesInMemory) {
-  RecordingFileSeam seam(name_);
-  std::vector<int32_t> added;
-  size_t before_commit = 0;
-  int32_t cached = 0;
-  {
-    ScopedFileSeam installed(seam);
-    added = Add(200 * kBound, 12);
-    before_commit = seam.events.size();
-    cached = manager_->SharedPageList().Count();
-    manager_->Commit(0);
+  struct Case {
+    uint16_t type;
+    int held;  // pages taken before the first of them is released
+  };
+  for (const Case& test : {Case{ptTableRecord, 1}, Case{ptTableBlob, 5}, Case{ptTableRecord, 7}}) {
+    SCOPED_TRACE(test.held);
+    Reopen();
+    RecordingFileSeam seam(name_);
+    size_t added = 0;
+    size_t before_commit = 0;
+    int32_t cached = 0;
+    {
+      ScopedFileSeam installed(seam);
+      for (int group = 0; group < 200 * kBound / test.held; ++group) {
+        std::vector<HeldPage> pages;
+        for (int i = 0; i < test.held; ++i) pages.emplace_back(manager_->AddPage(0, test.type));
+        added += pages.size();
+      }
+      before_commit = seam.events.size();
+      cached = manager_->SharedPageList().Count();
+      manager_->Commit(0);
+    }
+    const size_t kept = added - PageWrites(seam.events, before_commit).size();
+    EXPECT_LE(kept, static_cast<size_t>(2 * kBound)) << "pages kept until the commit";
+    EXPECT_LE(kept + static_cast<size_t>(cached), static_cast<size_t>(manager_->CacheCapacity() + kBound))
+        << "pages in memory past the cache and the bound";
   }
-  const size_t kept = added.size() - PageWrites(seam.events, before_commit).size();
-  EXPECT_LE(kept, static_cast<size_t>(2 * kBound)) << "pages kept until the commit";
-  EXPECT_LE(kept + static_cast<size_t>(cached), static_cast<size_t>(manager_->CacheCapacity() + kBound))
-      << "pages in memory past the cache and the bound";
 }
 
 // Past its bound a session keeps its changed pages in places the clean cache
@@ -178,6 +192,37 @@ TEST_F(EarlyWrites, BlobPagesGoEarlyBeforeOlderPagesOfOtherKinds) {
   }
   const std::map<int32_t, int> early = PageWrites(seam.events, before_commit);
   EXPECT_GE(early.size(), 7u * kBound) << "BLOB pages kept in memory";
+  for (const int32_t page_no : records) EXPECT_EQ(early.count(page_no), 0u) << "page " << page_no << " went early";
+}
+
+// BLOB pages are not used again once written: a batch of them goes early
+// whatever the bound, so a transaction writing long values keeps less than a
+// batch of them in memory, while the other pages below the bound stay.
+TEST_F(EarlyWrites, BlobPagesGoEarlyABatchAtATimeBelowTheBound) {
+  constexpr size_t kBatch = kBound / 2;
+  RecordingFileSeam seam(name_);
+  std::vector<int32_t> records;
+  size_t blobs = 0;
+  size_t before_commit = 0;
+  {
+    ScopedFileSeam installed(seam);
+    records = Add(kBound / 4, 29);
+    blobs += Add(kBatch - 1, 30, ptTableBlob).size();
+    EXPECT_TRUE(PageWrites(seam.events, seam.events.size()).empty()) << "less than a batch went early";
+    blobs += Add(1, 30, ptTableBlob).size();
+    EXPECT_EQ(PageWrites(seam.events, seam.events.size()).size(), kBatch);
+    blobs += Add(10 * kBound, 30, ptTableBlob).size();
+    EXPECT_LT(blobs - PageWrites(seam.events, seam.events.size()).size(), kBatch) << "BLOB pages kept in memory";
+    {
+      // A BLOB page in use leaves a batch short, which the other pages below
+      // the bound do not fill.
+      HeldPage in_use(manager_->AddPage(0, ptTableBlob));
+      Add(kBatch, 30, ptTableBlob);
+    }
+    before_commit = seam.events.size();
+    manager_->Commit(0);
+  }
+  const std::map<int32_t, int> early = PageWrites(seam.events, before_commit);
   for (const int32_t page_no : records) EXPECT_EQ(early.count(page_no), 0u) << "page " << page_no << " went early";
 }
 

@@ -173,7 +173,9 @@ TEST_F(PageRunWrites, AKillAtAnyPageOfARunOrHalfWayThroughOneLosesNoCommittedVal
   std::vector<size_t> returned_at;
   {
     auto manager = OpenDatabaseFile(name);
-    manager->SetEarlyWriteBound(16);
+    // BLOB pages go early a batch (half the bound) at a time: a batch of 16
+    // leaves the commits runs of their own.
+    manager->SetEarlyWriteBound(32);
     ScopedFileSeam installed(seam);
     StoredValues values = states.back();
     for (const uint32_t seed : {1u, 2u}) {
@@ -189,7 +191,7 @@ TEST_F(PageRunWrites, AKillAtAnyPageOfARunOrHalfWayThroughOneLosesNoCommittedVal
     manager->Rollback(0);
     TVTRBlobPageSequence(*manager, 0).Delete(values.begin()->first);
     values.erase(values.begin());
-    const Bytes bytes = Noise(20 * kDataSize, 4);
+    const Bytes bytes = Noise(28 * kDataSize, 4);
     values[Store(*manager, bytes)] = bytes;
     commit_started.push_back(seam.events.size());
     manager->Commit(0, true);
