@@ -47,10 +47,13 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
   std::vector<StepResult> results;
   results.push_back(Timed(Thousands(sizes.bulk_rows) + " inserts (10 fields, 2 indexes), one transaction",
                           Commits::kYes, nothing_read([&] { engine.BulkInsert(sizes.bulk_rows); })));
-  // Drawn after the inserts, so that their peak holds none of the benchmark's own lists.
-  const std::vector<int32_t> ids = LookupOrder(sizes.bulk_rows, sizes.lookups);
-  results.push_back(Timed(Thousands(sizes.lookups) + " point look-ups by the unique index", Commits::kNo,
-                          [&] { return engine.LookUp(ids); }));
+  {
+    // Drawn after the inserts and dropped after the look-ups, so that no
+    // other step's peak holds it.
+    const std::vector<int32_t> ids = LookupOrder(sizes.bulk_rows, sizes.lookups);
+    results.push_back(Timed(Thousands(sizes.lookups) + " point look-ups by the unique index", Commits::kNo,
+                            [&] { return engine.LookUp(ids); }));
+  }
   results.push_back(Timed("full scan of " + Thousands(sizes.bulk_rows) + " rows in storage order",
                           Commits::kNo, [&] { return engine.Scan(); }));
   const std::string blob_size = std::to_string(sizes.blob_bytes / 1024) + " KB";

@@ -3,8 +3,9 @@
 // restart so that each step's own peak is measured.
 #include <cstdint>
 
-// Sets the peak back to the memory resident now; false where the kernel
-// refuses (the peak then covers everything since the process began).
+// Gives back the memory the allocator keeps free and sets the peak to the
+// memory resident then; false where the kernel refuses (the peak then
+// covers everything since the process began).
 bool RestartPeakMemory();
 
 // The peak resident memory in KiB since the process began or the last
