@@ -202,8 +202,9 @@ void TVTRDiskBlobManager::ReadBlob(int32_t session_id, uint8_t* record, TVTRTemp
 TVTRRecordBlobWrite TVTRDiskBlobManager::SaveRecordBlobs(int32_t session_id, uint8_t* record, bool update) {
   TVTRRecordBlobWrite write(*this, session_id, record);
   const int32_t field_count = field_manager_.FieldDefs.GetCount();
+  const int32_t first_blob_field = field_manager_.FirstBlobField();
   try {
-    for (int32_t field_no = 0; field_no < field_count; ++field_no) {
+    for (int32_t field_no = first_blob_field; first_blob_field >= 0 && field_no < field_count; ++field_no) {
       if (!IsBlobField(field_no)) continue;
       CachedBlobValue* entry = nullptr;
       const TVTRBlobReference old = GetBlobRef(record, field_no, entry);

@@ -108,9 +108,10 @@ bool TVTRBTreePageIndex::FindRoomInLeaf(int32_t session_id, const TVTRKeyPath& p
   // the entries are walked in place (the layout check bounds them).
   const uint8_t* values = leaf.EntryValue(0);
   const int32_t entry_size = leaf.EntrySize();
+  const int64_t most_stored = MostStoredWithRoomFor(amount);
   for (int32_t k = 0; k < looked_at; ++k) {
     const int32_t i = backward ? n - 1 - k : k;
-    if (HasRoom(LoadU16(values + static_cast<ptrdiff_t>(i) * entry_size), amount)) {
+    if (LoadU16(values + static_cast<ptrdiff_t>(i) * entry_size) <= most_stored) {
       page_no = LoadI32(leaf.EntryKey(i));
       position = i;
       return true;

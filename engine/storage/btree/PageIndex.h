@@ -23,7 +23,9 @@ class TVTRBTreePageIndex {
   TVTRBTreePageIndex& operator=(const TVTRBTreePageIndex&) = delete;
 
   // Whether a page holding `stored` can take `wanted` more.
-  virtual bool HasRoom(uint16_t stored, int32_t wanted) const = 0;
+  bool HasRoom(uint16_t stored, int32_t wanted) const { return stored <= MostStoredWithRoomFor(wanted); }
+  // The most a page may hold and still take `wanted` more.
+  virtual int64_t MostStoredWithRoomFor(int32_t wanted) const = 0;
 
   // A new empty tree; its root page is marked modified.
   void CreateTree(int32_t session_id);
@@ -81,7 +83,8 @@ class TVTRBTreeRecordPageIndex : public TVTRBTreePageIndex {
  public:
   using TVTRBTreePageIndex::TVTRBTreePageIndex;
 
-  bool HasRoom(uint16_t stored, int32_t wanted) const override { return stored < Capacity; }
+  // Room for one more record, whatever is wanted.
+  int64_t MostStoredWithRoomFor(int32_t) const override { return int64_t{Capacity} - 1; }
 
   bool FindPageWithRoom(int32_t session_id, int32_t& page_no, TVTRKeyPathLevel* place = nullptr) {
     return TVTRBTreePageIndex::FindPageWithRoom(session_id, 1, page_no, place);
@@ -116,7 +119,8 @@ class TVTRBTreeBlobPageIndex : public TVTRBTreePageIndex {
  public:
   using TVTRBTreePageIndex::TVTRBTreePageIndex;
 
-  bool HasRoom(uint16_t stored, int32_t wanted) const override {
-    return int64_t{stored} + wanted < page_manager_.PageDataSize() - 2;
+  // The bytes stored and wanted stay below the data size less two.
+  int64_t MostStoredWithRoomFor(int32_t wanted) const override {
+    return int64_t{page_manager_.PageDataSize()} - 3 - wanted;
   }
 };

@@ -231,6 +231,8 @@ class TVTRDiskTableData : public TVTRTableData {
     std::optional<int64_t> read_hold;
   };
   std::optional<CountersView> counters_view_;
+  // The counters' image SaveMostUpdated writes, kept for the next write.
+  std::vector<uint8_t> counters_image_;
   // A slot's unbroken hold, in the lock area, of a lock under which it reads
   // the table (read, transaction write, write or exclusive): the page
   // manager's count of change-counter reads when it began, and its number

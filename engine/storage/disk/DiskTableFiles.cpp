@@ -97,13 +97,13 @@ int32_t MostUpdatedSize(const TVTRBaseFieldManager& fields) {
 }  // namespace
 
 void TVTRDiskTableData::SaveMostUpdated(int32_t session_id) {
-  std::vector<uint8_t> image(static_cast<size_t>(MostUpdatedSize(*FieldManager)));
+  counters_image_.resize(static_cast<size_t>(MostUpdatedSize(*FieldManager)));
   int32_t offset = 0;
-  FieldManager->SaveAutoincValues(image, offset);
-  DiskRecords().SaveCounters(image, offset);
+  FieldManager->SaveAutoincValues(counters_image_, offset);
+  DiskRecords().SaveCounters(counters_image_, offset);
   // A write cut short leaves the file's content unknown.
   counters_view_.reset();
-  MostUpdatedFile->WriteFile(session_id, image.data(), 0, cmNone, offset);
+  MostUpdatedFile->WriteFile(session_id, counters_image_.data(), 0, cmNone, offset);
   counters_view_ = CountersView{session_id, ReadHoldNumber(session_id)};
 }
 

@@ -86,8 +86,12 @@ void TVTRBaseFieldManager::CalcOffsets() {
   copy_runs_.clear();
   if (flag_bytes > 0) copy_runs_.push_back({0, 0, flag_bytes});
   runs_cover_record_ = true;
+  first_blob_field_ = -1;
+  autoinc_fields_.clear();
   for (int32_t i = 0; i < FieldDefs.GetCount(); ++i) {
     const TVTRFieldDef& field = FieldDefs.GetFieldDef(i);
+    if (first_blob_field_ < 0 && IsBlobBaseType(field.BaseType)) first_blob_field_ = i;
+    if (IsAutoincAdvancedType(field.DataType)) autoinc_fields_.push_back(i);
     CopyRun& last = copy_runs_.back();
     if (last.memory_offset + last.length == field.MemoryOffset &&
         last.disk_offset + last.length == field.DiskOffset)
@@ -156,14 +160,11 @@ bool TVTRBaseFieldManager::RecordsEqual(const uint8_t* a, const uint8_t* b) cons
 }
 
 bool TVTRBaseFieldManager::HasBlobFields() const {
-  for (int32_t i = 0; i < FieldDefs.GetCount(); ++i) {
-    const TVTRFieldDef& field = FieldDefs.GetFieldDef(i);
-    if (!IsBlobBaseType(field.BaseType)) continue;
-    if (field.BlobBlockSize <= 0)
-      throw EVTRException::CreateFmt(10421, "BLOB block size should be > 0 for field %s", field.Name);
-    return true;
-  }
-  return false;
+  if (first_blob_field_ < 0) return false;
+  const TVTRFieldDef& field = FieldDefs.GetFieldDef(first_blob_field_);
+  if (field.BlobBlockSize <= 0)
+    throw EVTRException::CreateFmt(10421, "BLOB block size should be > 0 for field %s", field.Name);
+  return true;
 }
 
 void TVTRBaseFieldManager::ApplyDefaults(uint8_t* record) const {
@@ -176,9 +177,8 @@ void TVTRBaseFieldManager::ApplyDefaults(uint8_t* record) const {
 }
 
 void TVTRBaseFieldManager::ApplyAutoincs(TVTRBaseSession& session, uint8_t* record) {
-  for (int32_t i = 0; i < FieldDefs.GetCount(); ++i) {
+  for (const int32_t i : autoinc_fields_) {
     const TVTRFieldDef& field = FieldDefs.GetFieldDef(i);
-    if (!IsAutoincAdvancedType(field.DataType)) continue;
     uint8_t* data = record + field.MemoryOffset;
     if (IsNull(record, i)) {
       WriteInteger(data, field.MemoryDataSize, NextAutoincValue(session, i));
@@ -244,8 +244,14 @@ void TVTRBaseFieldManager::CheckFieldNo(int32_t field_no) const {
 
 void TVTRBaseFieldManager::RememberLastValue(TVTRBaseSession& session, int32_t field_no,
                                              int64_t value) const {
+  const int32_t object_id = FieldDefs.GetFieldDef(field_no).ObjectID;
+  // The field's last value so far is overwritten where it stands.
+  if (auto* kept = dynamic_cast<TVTRSessionNamedObjectSequenceValue*>(session.FindNamedObjectByID(object_id))) {
+    kept->LastValue = value;
+    return;
+  }
   auto last = std::make_unique<TVTRSessionNamedObjectSequenceValue>();
-  last->ObjectID = FieldDefs.GetFieldDef(field_no).ObjectID;
+  last->ObjectID = object_id;
   last->LastValue = value;
   session.AddNamedObject(std::move(last));
 }

@@ -61,6 +61,8 @@ class TVTRBaseFieldManager {
   // Whether a BLOB field exists; the first one must have a positive block
   // size, else 10421.
   bool HasBlobFields() const;
+  // The number of the first BLOB field; -1 when there is none.
+  int32_t FirstBlobField() const { return first_blob_field_; }
 
   // Puts every non-null default into its field of `record` and clears the
   // field's null flag. A default longer than its field raises 20056.
@@ -99,4 +101,8 @@ class TVTRBaseFieldManager {
 
   std::vector<CopyRun> copy_runs_;  // null flags and fields, adjacent stretches merged
   bool runs_cover_record_ = true;   // the record buffer has no bytes outside the runs
+  // Found by CalcOffsets, so that each record write reads them instead of
+  // walking the fields.
+  int32_t first_blob_field_ = -1;        // the first BLOB field; -1: none
+  std::vector<int32_t> autoinc_fields_;  // the autoincrement fields, in field order
 };

@@ -197,6 +197,24 @@ TEST(AutoincLastValue, IsKeptPerSession) {
   EXPECT_EQ(first.NamedObjects().size(), 1u) << "one remembered value per field";
 }
 
+TEST(AutoincLastValue, FillsTheAutoincrementFieldsOfTheLatestDefinitionOnly) {
+  TVTRFieldDefs first;
+  AddNumberedField(first, "NO", adtAutoInc);
+  AddNumberedField(first, "NAME", adtString, 10);
+  TVTRBaseFieldManager manager(nullptr);
+  manager.DefineFields(first);
+  TVTRFieldDefs second;
+  AddNumberedField(second, "NAME", adtString, 10);
+  AddNumberedField(second, "NO", adtAutoInc);
+  manager.DefineFields(second);
+  TestSession session;
+  auto record = NewRecord(manager);
+  manager.ApplyAutoincs(session, record.get());
+  EXPECT_TRUE(GetBufferBit(0, record.get())) << "the text field stays null";
+  ASSERT_FALSE(GetBufferBit(1, record.get()));
+  EXPECT_EQ(record[manager.FieldDefs.GetFieldDef(1).MemoryOffset], 1);
+}
+
 TEST(AutoincCounters, FieldNumbersOutsideTheFieldsOrTheCountersFail) {
   TVTRFieldDefs defs;
   AddNumberedField(defs, "A", adtAutoInc);
