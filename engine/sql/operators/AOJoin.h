@@ -110,10 +110,13 @@ class TVTRAOJoin : public TVTRAO {
 
   // The raw comparison code of the current rows' keys (0 equal, 1 left
   // less, 2 left greater, 3 left NULL, 4 right NULL, 5 both NULL); that of
-  // the first unequal pair, or of one pair.
-  uint8_t CompareKeys();
+  // the first unequal pair from `from` on, or of one pair.
+  uint8_t CompareKeys(size_t from = 0);
   uint8_t ComparePair(size_t pair);
   bool LeftHasNullKey();
+  // Reads the left keys, the first one last: false at a NULL one; true
+  // with left_value_ holding the first key's value.
+  bool ReadLeftKeys();
   bool RightHasNullKey();
   bool ConditionHolds();
   // Sets the missing sides for the row about to be given.

@@ -45,8 +45,8 @@ bool TVTRAOJoin::NextCross() {
   return true;
 }
 
-uint8_t TVTRAOJoin::CompareKeys() {
-  for (size_t i = 0; i < LeftKeys.size(); ++i) {
+uint8_t TVTRAOJoin::CompareKeys(size_t from) {
+  for (size_t i = from; i < LeftKeys.size(); ++i) {
     const uint8_t code = ComparePair(i);
     if (code != crEqual) return code;
   }
@@ -70,6 +70,14 @@ bool TVTRAOJoin::LeftHasNullKey() {
     if (left_value_.IsNull()) return true;
   }
   return false;
+}
+
+bool TVTRAOJoin::ReadLeftKeys() {
+  for (size_t i = LeftKeys.size(); i-- > 0;) {
+    GetColumnValue(left_value_, LeftKeys[i], true);
+    if (left_value_.IsNull()) return false;
+  }
+  return true;
 }
 
 bool TVTRAOJoin::RightHasNullKey() {

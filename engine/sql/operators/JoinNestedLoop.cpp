@@ -118,15 +118,13 @@ bool TVTRAOJoin::NextLookedUp() {
     } else {
       if (Left->EofResult()) return false;
       left_matched_ = false;
-      if (!LeftHasNullKey()) {
-        GetColumnValue(left_value_, LeftKeys.front(), true);
-        in_run_ = lookup_->Seek(left_value_);
-      }
+      if (ReadLeftKeys()) in_run_ = lookup_->Seek(left_value_);
     }
     // The run of the first key ends at the first record of another key.
     if (in_run_ && ComparePair(0) != crEqual) in_run_ = false;
     if (in_run_) {
-      if (CompareKeys() == crEqual && ConditionHolds()) {
+      // The first pair was compared just above; the others are checked here.
+      if (CompareKeys(1) == crEqual && ConditionHolds()) {
         left_matched_ = true;
         return Emit(false, false);
       }

@@ -29,6 +29,15 @@ void StoreWord(const uint8_t* from, uint8_t* record, int32_t word_no, int32_t si
     std::memcpy(record + offset, from, static_cast<size_t>(size - offset));
 }
 
+// Stores `word` at `out` and moves past it only when it is not zero: no
+// branch. Returns the word's bit of the map.
+uint32_t PutWord(uint64_t word, uint8_t*& out) {
+  std::memcpy(out, &word, kWordBytes);
+  const uint32_t kept = word != 0 ? 1 : 0;
+  out += kept * kWordBytes;
+  return kept;
+}
+
 }  // namespace
 
 TVTRPackedRecords::TVTRPackedRecords(int32_t record_size, int32_t starts_per_chunk)
@@ -45,24 +54,29 @@ int32_t TVTRPackedRecords::Pack(const uint8_t* record, int32_t size, uint8_t* pa
   const int32_t whole_words = size / kWordBytes;
   uint8_t* map = packed;
   uint8_t* out = packed + MapBytes(size);
-  // Every word is stored and the output moves on only past a non-zero one: no branch per word.
-  uint32_t bits = 0;
-  auto put = [&](int32_t word_no, uint64_t word) {
-    std::memcpy(out, &word, kWordBytes);
-    const uint32_t kept = word != 0 ? 1 : 0;
-    out += kept * kWordBytes;
-    bits |= kept << (word_no % 8);
-    if (word_no % 8 == 7 || word_no == words - 1) {
-      map[word_no / 8] = static_cast<uint8_t>(bits);
-      bits = 0;
+  // A map byte's eight whole words are taken in one loop the compiler lays
+  // out flat; the words of the last map byte one by one.
+  int32_t word_no = 0;
+  for (; word_no + 8 <= whole_words; word_no += 8) {
+    uint32_t bits = 0;
+    for (int32_t k = 0; k < 8; ++k) {
+      uint64_t word;
+      std::memcpy(&word, record + (word_no + k) * kWordBytes, kWordBytes);
+      bits |= PutWord(word, out) << k;
     }
-  };
-  for (int32_t word_no = 0; word_no < whole_words; ++word_no) {
-    uint64_t word;
-    std::memcpy(&word, record + word_no * kWordBytes, kWordBytes);
-    put(word_no, word);
+    map[word_no / 8] = static_cast<uint8_t>(bits);
   }
-  if (whole_words < words) put(whole_words, ShortLastWord(record, size));
+  if (word_no == words) return static_cast<int32_t>(out - packed);
+  uint32_t bits = 0;
+  for (int32_t k = 0; word_no + k < words; ++k) {
+    uint64_t word;
+    if (word_no + k < whole_words)
+      std::memcpy(&word, record + (word_no + k) * kWordBytes, kWordBytes);
+    else
+      word = ShortLastWord(record, size);
+    bits |= PutWord(word, out) << k;
+  }
+  map[word_no / 8] = static_cast<uint8_t>(bits);
   return static_cast<int32_t>(out - packed);
 }
 

@@ -44,6 +44,8 @@ TEST(PackedRecords, EveryRecordShapeUnpacksToTheSameBytes) {
       Record(7, {{6, "\xFF"}}),                 // a short last word only
       Record(17, {{16, "z"}}),                  // a non-zero byte alone in the short last word
       Record(24, {{7, "a"}, {8, "b"}}),         // the last byte of one word, the first of the next
+      Record(71, {{56, "y"}, {64, "z"}}),       // a full map byte, then a short word in the next
+      Record(136, {{0, "a"}, {128, "b"}}),      // whole words past two full map bytes
       Record(293, {{1, "ABCD5000805"}, {18, "C0000002"}, {53, "\xA1\xB2\xC3 Thai"}, {289, "1987"}}),
   };
   for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(RoundTrip(records[i]), records[i]) << "case " << i;
