@@ -1,6 +1,7 @@
 #include "engine/access/LocalCursor.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/access/LocalSession.h"
 #include "engine/foundation/VTRExcept.h"
@@ -34,6 +35,7 @@ TVTRDatabaseData& TVTRLocalCursor::SessionDatabase() {
 
 void TVTRLocalCursor::SetTableData(TVTRTableData* table_data) {
   TableData = table_data;
+  field_defs_current_ = false;
   disk_table_ = dynamic_cast<TVTRDiskTableData*>(table_data);
   temporary_table_ = dynamic_cast<TVTRTemporaryTableData*>(table_data) != nullptr;
 }
@@ -77,6 +79,9 @@ void TVTRLocalCursor::CreateOpenTable(TVTRFieldDefs& field_defs, TVTRIndexDefs& 
   try {
     TableData->CreateTable(*this, field_defs, index_defs, constraint_defs);
     OpenOnTableData(*TableData);
+    // Nothing but this cursor knows the table yet: the definitions just read
+    // are those the next reading would find.
+    field_defs_current_ = true;
   } catch (...) {
     CloseTable();
     throw;
@@ -125,6 +130,7 @@ void TVTRLocalCursor::RenameTable(std::string_view new_name) {
 }
 
 void TVTRLocalCursor::InitFieldDefs() {
+  if (std::exchange(field_defs_current_, false)) return;
   TVTRTableData& table = OpenedTable(20151, "Pointer is nil");
   TVTRDatabaseDataGuard guard(table.Database);
   TableFieldDefs.Assign(table.FieldManager->FieldDefs);

@@ -60,6 +60,8 @@ class TVTRLocalCursor : public TVTRCursor {
   // 20134 for a missing table, 30451 when the new name is taken, 30452 for
   // the same name in other letters.
   void RenameTable(std::string_view new_name) override;
+  // Reads the table's field definitions; right after CreateOpenTable, which
+  // read them, it reads nothing.
   void InitFieldDefs() override;
   // A table of "MEMORY" or "TEMP" that does not exist raises 10028 unless
   // DesignMode, which creates it from the definitions. A failed open leaves
@@ -199,6 +201,10 @@ class TVTRLocalCursor : public TVTRCursor {
   std::unique_ptr<TVTRIndexPositionCache> position_cache_;
   TVTRDiskTableData* disk_table_ = nullptr;  // TableData, when it is a disk table
   bool temporary_table_ = false;             // TableData is a table of "TEMP"
+  // The cursor created its table and read its definitions: the next
+  // InitFieldDefs finds them as they are and reads nothing. Cleared by that
+  // reading and by every change of TableData.
+  bool field_defs_current_ = false;
   int32_t released_table_id_ = -1;           // the disk table's object ID at ReleaseTable
   std::vector<uint8_t> saved_record_;        // the caller's record while the stored one is re-read
   bool record_lock_taken_ = false;           // the last Edit holds its record's lock until Post or Cancel

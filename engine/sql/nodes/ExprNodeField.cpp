@@ -1,6 +1,7 @@
 #include "engine/sql/nodes/ExprNodeField.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "engine/access/LocalCursor.h"
 #include "engine/foundation/VTRExcept.h"
@@ -166,5 +167,7 @@ void TVTRExprNodeField::ReadBlob() {
 }
 
 TVTRExprNodeField* AsField(TVTRExprNode& node) {
-  return dynamic_cast<TVTRExprNodeField*>(&node);
+  // The class is final: its own type is the only one to look for, without a
+  // search of the class hierarchy.
+  return typeid(node) == typeid(TVTRExprNodeField) ? static_cast<TVTRExprNodeField*>(&node) : nullptr;
 }

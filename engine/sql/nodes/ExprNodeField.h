@@ -8,7 +8,7 @@
 
 #include "engine/sql/nodes/ExprNode.h"
 
-class TVTRExprNodeField : public TVTRExprNode {
+class TVTRExprNodeField final : public TVTRExprNode {
  public:
   // Binds to the cursor at once when one is given.
   TVTRExprNodeField(std::string table_name, std::string field_name, TVTRCursor* cursor);

@@ -9,6 +9,7 @@
 #include "engine/storage/VTRTempEngine.h"
 #include "engine/storage/base/ResultCodes.h"
 #include "engine/storage/database/DatabaseDataList.h"
+#include "engine/storage/fields/FieldManager.h"
 #include "tests/engine/access/DonateTable.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -314,6 +315,38 @@ TEST(LocalCursorTemporary, TemporaryTablesAreNeitherEditedNorDeletedAndMustExist
     EXPECT_EQ(result.Edit(), kResultTemporaryUpdate);
     EXPECT_EQ(result.Delete(), kResultTemporaryDelete);
     EXPECT_EQ(result.Cursor().GetRecordCount(), 1);
+  }
+  session.SetConnected(false);
+  DatabaseDataList().Free(temporary);
+}
+
+TEST(LocalCursorTemporary, DefinitionsReadAtTheCreationStandForTheNextReadingOnly) {
+  TVTRDatabaseData* temporary = DatabaseDataList().Add(std::make_unique<TVTRTemporaryDatabaseData>());
+  TVTRLocalSession session;
+  session.DatabaseName = "TEMP";
+  session.SetConnected(true);
+  {
+    DonateDefinitions definitions;
+    TVTRLocalCursor creator;
+    creator.Session = &session;
+    creator.TableName = "Result";
+    creator.CreateOpenTable(definitions.fields, definitions.indexes, definitions.constraints);
+    TVTRLocalCursor reader;
+    reader.Session = &session;
+    reader.TableName = "Result";
+    reader.OpenTable(nullptr, nullptr, nullptr);
+    reader.InitFieldDefs();
+    // A change of the table's own definitions that no statement makes
+    // meanwhile: it shows which readings read them.
+    creator.TableData->FieldManager->FieldDefs.GetFieldDef(1).Name = "Giver";
+    const auto second_name = [](TVTRLocalCursor& cursor) {
+      cursor.InitFieldDefs();
+      return cursor.TableFieldDefs.GetFieldDef(1).Name;
+    };
+    EXPECT_EQ(second_name(reader), "Giver");
+    EXPECT_EQ(second_name(creator), "Donor");
+    EXPECT_EQ(second_name(creator), "Giver");
+    EXPECT_EQ(creator.FieldDefs.GetFieldDef(1).Name, "Giver");
   }
   session.SetConnected(false);
   DatabaseDataList().Free(temporary);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/access/LocalCursor.h"
 #include "engine/access/Table.h"
+#include "engine/storage/table/TableData.h"
 #include "platform/db/Field.h"
 #include "tests/engine/sql/StatementFixture.h"
 #include "tests/engine/sql/TemporaryTables.h"
@@ -70,5 +72,18 @@ class SelectTest : public StatementTest {
       return error.Message();
     }
     return {};
+  }
+
+  // The search trace of the table's last search while `run` ran.
+  template <typename Run>
+  TVTRSearchTrace TraceOf(const std::string& table_name, Run run) {
+    auto table = Table(table_name);
+    table->Open();
+    TVTRSearchTrace trace;
+    TVTRTableData& data = *static_cast<TVTRLocalCursor*>(table->Handle())->TableData;
+    data.SearchTrace = &trace;
+    run();
+    data.SearchTrace = nullptr;
+    return trace;
   }
 };

@@ -81,19 +81,6 @@ class JoinRoads : public SelectTest {
     for (const char c : statement) sql += c == '%' ? suffix : std::string(1, c);
     return sql;
   }
-
-  // The search trace of the table's last search while `run` ran.
-  template <typename Run>
-  TVTRSearchTrace TraceOf(const std::string& table_name, Run run) {
-    auto table = Table(table_name);
-    table->Open();
-    TVTRSearchTrace trace;
-    TVTRTableData& data = *static_cast<TVTRLocalCursor*>(table->Handle())->TableData;
-    data.SearchTrace = &trace;
-    run();
-    data.SearchTrace = nullptr;
-    return trace;
-  }
 };
 
 TEST_F(JoinRoads, EveryJoinGivesTheRowsOfTheMergedInputs) {

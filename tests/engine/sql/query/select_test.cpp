@@ -236,6 +236,17 @@ TEST_F(DonorLookUps, APreparedAnewCopyHoldsTheRowsOfTheLiveTable) {
   EXPECT_TRUE(TemporaryTables().empty());
 }
 
+TEST_F(DonorLookUps, ALookUpByAParameterSearchesTheUniqueIndexForItsKey) {
+  for (const std::string value : {"C250", "C999"}) {
+    const TVTRSearchTrace trace = TraceOf("customer", [&] {
+      (void)LookUp("select * from customer where cust_No = :p", &value, false);
+    });
+    EXPECT_GE(trace.IndexID, 0) << value;
+    EXPECT_EQ(trace.StartComparison, scEqual) << value;
+    EXPECT_LE(trace.RecordsRead, 1) << value;
+  }
+}
+
 // A result copied into "TEMP" without an order shows what the same statement
 // sorted shows (whose copy the component sorts through an index): the same
 // fields with the same definitions and names, the same rows and count, read
