@@ -294,14 +294,26 @@ TEST_F(TwoSessions, ATransactionRollsBackItsInsertsAndTheirCounters) {
   EXPECT_EQ(mine_->Cursor().GetRecordCount(), 1);
 }
 
-TEST(LocalCursorTemporary, TemporaryTablesAreNeitherEditedNorDeletedAndMustExistToOpen) {
-  TVTRDatabaseData* temporary = DatabaseDataList().Add(std::make_unique<TVTRTemporaryDatabaseData>());
-  TVTRLocalSession session;
-  session.DatabaseName = "TEMP";
-  session.SetConnected(true);
+// A session connected to a temporary database of its own.
+class LocalCursorTemporary : public ::testing::Test {
+ protected:
+  LocalCursorTemporary() {
+    session_.DatabaseName = "TEMP";
+    session_.SetConnected(true);
+  }
+  ~LocalCursorTemporary() override {
+    session_.SetConnected(false);
+    DatabaseDataList().Free(temporary_);
+  }
+
+  TVTRDatabaseData* temporary_ = DatabaseDataList().Add(std::make_unique<TVTRTemporaryDatabaseData>());
+  TVTRLocalSession session_;
+};
+
+TEST_F(LocalCursorTemporary, TemporaryTablesAreNeitherEditedNorDeletedAndMustExistToOpen) {
   {
     TVTRLocalCursor missing;
-    missing.Session = &session;
+    missing.Session = &session_;
     missing.TableName = "Donate";
     EXPECT_ENGINE_ERROR(missing.OpenTable(nullptr, nullptr, nullptr), 10028,
                         "Table not found, table name = Donate");
@@ -309,30 +321,24 @@ TEST(LocalCursorTemporary, TemporaryTablesAreNeitherEditedNorDeletedAndMustExist
 
     const DonateDefinitions definitions;
     missing.CreateTable(definitions.fields, TVTRIndexDefs(), definitions.constraints);
-    DonateCursor result(session);
+    DonateCursor result(session_);
     ASSERT_EQ(result.Insert({1, "Anan", 10}), kResultOK);
     ASSERT_TRUE(result.Find(1));
     EXPECT_EQ(result.Edit(), kResultTemporaryUpdate);
     EXPECT_EQ(result.Delete(), kResultTemporaryDelete);
     EXPECT_EQ(result.Cursor().GetRecordCount(), 1);
   }
-  session.SetConnected(false);
-  DatabaseDataList().Free(temporary);
 }
 
-TEST(LocalCursorTemporary, DefinitionsReadAtTheCreationStandForTheNextReadingOnly) {
-  TVTRDatabaseData* temporary = DatabaseDataList().Add(std::make_unique<TVTRTemporaryDatabaseData>());
-  TVTRLocalSession session;
-  session.DatabaseName = "TEMP";
-  session.SetConnected(true);
+TEST_F(LocalCursorTemporary, DefinitionsReadAtTheCreationStandForTheNextReadingOnly) {
   {
     DonateDefinitions definitions;
     TVTRLocalCursor creator;
-    creator.Session = &session;
+    creator.Session = &session_;
     creator.TableName = "Result";
     creator.CreateOpenTable(definitions.fields, definitions.indexes, definitions.constraints);
     TVTRLocalCursor reader;
-    reader.Session = &session;
+    reader.Session = &session_;
     reader.TableName = "Result";
     reader.OpenTable(nullptr, nullptr, nullptr);
     reader.InitFieldDefs();
@@ -348,8 +354,6 @@ TEST(LocalCursorTemporary, DefinitionsReadAtTheCreationStandForTheNextReadingOnl
     EXPECT_EQ(second_name(creator), "Giver");
     EXPECT_EQ(creator.FieldDefs.GetFieldDef(1).Name, "Giver");
   }
-  session.SetConnected(false);
-  DatabaseDataList().Free(temporary);
 }
 
 TEST(LocalCursorSingleUser, APostOverAChangeOfAnotherCursorIsRefusedKeepingTheEditedValues) {
