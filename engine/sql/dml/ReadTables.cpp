@@ -9,12 +9,6 @@
 
 namespace {
 
-bool SameTable(const TVTRTable& table, std::string_view session_name, std::string_view database_name,
-               std::string_view table_name) {
-  return table.SessionName() == session_name && table.DatabaseName() == database_name &&
-         table.TableName() == table_name;
-}
-
 // Whether the cursor shows the table's own fields, in their order and under
 // their names: a projection a statement set stays on its component.
 bool ShowsItsTablesFields(const TVTRCursor& cursor) {
@@ -31,15 +25,21 @@ bool ShowsItsTablesFields(const TVTRCursor& cursor) {
 TVTRReadTables::TVTRReadTables() = default;
 TVTRReadTables::~TVTRReadTables() = default;
 
+TVTRReadTables::TKept::iterator TVTRReadTables::Find(std::string_view session_name, std::string_view database_name,
+                                                     std::string_view table_name) {
+  return std::ranges::find_if(kept_, [&](const std::unique_ptr<TVTRTable>& table) {
+    return table->SessionName() == session_name && table->DatabaseName() == database_name &&
+           table->TableName() == table_name;
+  });
+}
+
 void TVTRReadTables::Clear() {
   kept_.clear();
 }
 
 std::unique_ptr<TVTRTable> TVTRReadTables::Take(std::string_view session_name, std::string_view database_name,
                                                 std::string_view table_name) {
-  const auto kept = std::ranges::find_if(kept_, [&](const std::unique_ptr<TVTRTable>& table) {
-    return SameTable(*table, session_name, database_name, table_name);
-  });
+  const auto kept = Find(session_name, database_name, table_name);
   if (kept == kept_.end()) return nullptr;
   std::unique_ptr<TVTRTable> table = std::move(*kept);
   kept_.erase(kept);
@@ -52,10 +52,7 @@ void TVTRReadTables::Give(std::unique_ptr<TVTRTable> table) noexcept {
     // An order or a projection set on the table would meet the next statement.
     if (!KeepableBetweenRuns(*table) || !table->Handle()->IndexName.empty() || !ShowsItsTablesFields(*table->Handle()))
       return;
-    const bool kept = std::ranges::any_of(kept_, [&](const std::unique_ptr<TVTRTable>& other) {
-      return SameTable(*other, table->SessionName(), table->DatabaseName(), table->TableName());
-    });
-    if (kept) return;
+    if (Find(table->SessionName(), table->DatabaseName(), table->TableName()) != kept_.end()) return;
     ReleaseBetweenRuns(*table);
     kept_.push_back(std::move(table));
   } catch (...) {

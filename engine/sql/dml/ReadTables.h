@@ -39,5 +39,9 @@ class TVTRReadTables {
   void Clear();
 
  private:
-  std::vector<std::unique_ptr<TVTRTable>> kept_;
+  using TKept = std::vector<std::unique_ptr<TVTRTable>>;
+  // The kept component of the table, or end.
+  TKept::iterator Find(std::string_view session_name, std::string_view database_name, std::string_view table_name);
+
+  TKept kept_;
 };

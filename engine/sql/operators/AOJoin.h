@@ -113,7 +113,6 @@ class TVTRAOJoin : public TVTRAO {
   // the first unequal pair from `from` on, or of one pair.
   uint8_t CompareKeys(size_t from = 0);
   uint8_t ComparePair(size_t pair);
-  bool LeftHasNullKey();
   // Reads the left keys, the first one last: false at a NULL one; true
   // with left_value_ holding the first key's value.
   bool ReadLeftKeys();

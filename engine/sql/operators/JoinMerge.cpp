@@ -64,14 +64,6 @@ uint8_t TVTRAOJoin::ComparePair(size_t pair) {
   }
 }
 
-bool TVTRAOJoin::LeftHasNullKey() {
-  for (const int32_t key : LeftKeys) {
-    GetColumnValue(left_value_, key, true);
-    if (left_value_.IsNull()) return true;
-  }
-  return false;
-}
-
 bool TVTRAOJoin::ReadLeftKeys() {
   for (size_t i = LeftKeys.size(); i-- > 0;) {
     GetColumnValue(left_value_, LeftKeys[i], true);
@@ -111,7 +103,7 @@ bool TVTRAOJoin::NextMerged() {
           continue;
         }
         left_matched_ = false;
-        if (LeftHasNullKey()) {
+        if (!ReadLeftKeys()) {
           step_ = TStep::kLeftDone;
           continue;
         }

@@ -57,8 +57,7 @@ std::unique_ptr<TVTRCursor> TVTRLocalSQLProcessor::Execute() {
   query.Tables = &tables_;
   query.ReadTables = &read_tables_;
   if (!RunAgain(query)) {
-    kept_ = false;
-    commands_.clear();
+    FreeLastRun();
     if (RebindLexer()) {
       lexer_->Rewind();
     } else {

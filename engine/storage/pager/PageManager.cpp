@@ -560,14 +560,7 @@ void TVTRPageManager::Commit(int32_t session_id) {
     to_free.erase(to_free.begin(), to_free.begin() + static_cast<ptrdiff_t>(freed));
     throw;
   }
-  to_free.clear();
-  set->AddedPages.Clear();
-  set->NewPages.clear();
-  set->NewSinceMark.clear();
-  set->EarlyWriteAt = 0;
-  set->Mark.reset();
-  DropImagesPastSpare(*set);
-  ReturnBorrowedRoom(*set);
+  EndTransaction(*set);
   for (const TVTRPage* written : dirty) {
     const int32_t page_no = written->PageNo();
     std::unique_ptr<TVTRPage> page = set->DirtyPages.Delete(page_no);
@@ -592,13 +585,19 @@ void TVTRPageManager::Rollback(int32_t session_id) {
   });
   set->DirtyPages.Clear();
   set->Mark.reset();
-  DropImagesPastSpare(*set);
   while (!set->AddedPages.Empty()) GiveBackLastAdded(*set);
-  set->NewPages.clear();
-  set->NewSinceMark.clear();
-  set->DeletedPages.clear();
-  set->EarlyWriteAt = 0;
-  ReturnBorrowedRoom(*set);
+  EndTransaction(*set);
+}
+
+void TVTRPageManager::EndTransaction(SessionPageSet& set) {
+  set.AddedPages.Clear();
+  set.NewPages.clear();
+  set.NewSinceMark.clear();
+  set.DeletedPages.clear();
+  set.EarlyWriteAt = 0;
+  set.Mark.reset();
+  DropImagesPastSpare(set);
+  ReturnBorrowedRoom(set);
 }
 
 const SessionPageSet* TVTRPageManager::PendingChanges(int32_t session_id) const {

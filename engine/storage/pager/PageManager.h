@@ -264,6 +264,9 @@ class TVTRPageManager {
   bool BorrowCacheRoom(SessionPageSet& set);
   // At the session's commit or rollback, its places go back to clean pages.
   void ReturnBorrowedRoom(SessionPageSet& set);
+  // Ends the session's transaction once its pages were written or given
+  // back: its lists, mark and places go, the memory kept for the next stays.
+  void EndTransaction(SessionPageSet& set);
   // The clean pages the cache keeps: its capacity less the places sessions hold.
   int32_t CleanCapacity() const { return std::max(0, cache_capacity_ - borrowed_room_); }
   // Whether writing the page now leaves a rollback to the session's mark
