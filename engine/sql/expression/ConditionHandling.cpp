@@ -12,12 +12,16 @@ bool IsIndexCandidate(const TVTRExprNode& node) {
          dynamic_cast<const TVTRExprNodeComparison*>(&node) != nullptr;
 }
 
-void CollectCandidates(TVTRExprNode& node, std::vector<TVTRExprNode*>& candidates) {
+// Calls `visit` with each comparison, BETWEEN or IS [NOT] NULL node at the
+// root or under root AND nodes, in order, until it returns true; whether it did.
+template <typename Visit>
+bool VisitCandidates(TVTRExprNode& node, const Visit& visit) {
   if (AsAnd(node)) {
-    for (int32_t i = 0; i < node.OperandCount(); ++i) CollectCandidates(node.Operand(i), candidates);
-  } else if (IsIndexCandidate(node)) {
-    candidates.push_back(&node);
+    for (int32_t i = 0; i < node.OperandCount(); ++i)
+      if (VisitCandidates(node.Operand(i), visit)) return true;
+    return false;
   }
+  return IsIndexCandidate(node) && visit(node);
 }
 
 }  // namespace
@@ -47,31 +51,25 @@ void TVTRSQLExpression::AppendConjunct(TVTRExprNode* node) {
     root_ = std::move(owned);
 }
 
-std::vector<TVTRExprNode*> TVTRSQLExpression::IndexCandidates() const {
-  std::vector<TVTRExprNode*> candidates;
-  if (root_) CollectCandidates(*root_, candidates);
-  return candidates;
-}
-
 void TVTRSQLExpression::CollectScanConditions(const TVTRIndexDefs& index_defs,
                                               TVTRScanSearchConditionArray& conditions, int32_t session_id) {
-  for (TVTRExprNode* node : IndexCandidates()) {
+  if (!root_) return;
+  VisitCandidates(*root_, [&](TVTRExprNode& node) {
     for (int32_t i = 0; i < index_defs.GetCount(); ++i) {
       const TVTRIndexDef& index = index_defs.GetIndexDef(i);
-      if (node->CanUseIndex(0, scNone, session_id, index))
-        node->CollectScanConditions(conditions, index, *this);
+      if (node.CanUseIndex(0, scNone, session_id, index)) node.CollectScanConditions(conditions, index, *this);
     }
-  }
+    return false;
+  });
 }
 
 bool TVTRSQLExpression::CanUseIndex(TVTRScanSearchCondition& condition, const TVTRIndexDef& index_def) {
-  if (condition.KeyFieldCount >= index_def.GetColumnCount()) return false;
-  for (TVTRExprNode* node : IndexCandidates()) {
-    if (!node->CanUseIndex(condition.KeyFieldCount, condition.Comparison, -1, index_def)) continue;
-    node->UpdateScanCondition(condition, index_def, *this);
+  if (condition.KeyFieldCount >= index_def.GetColumnCount() || !root_) return false;
+  return VisitCandidates(*root_, [&](TVTRExprNode& node) {
+    if (!node.CanUseIndex(condition.KeyFieldCount, condition.Comparison, -1, index_def)) return false;
+    node.UpdateScanCondition(condition, index_def, *this);
     return true;
-  }
-  return false;
+  });
 }
 
 void TVTRSQLExpression::RemoveScanConditionNode(const TVTRScanSearchConditionArray& conditions, int32_t first,

@@ -110,8 +110,6 @@ class TVTRSQLExpression final : public TVTRExpression {
   // Frees the tree and binds the cursor, for a new condition of its fields.
   void Restart(TVTRCursor* cursor, const TVTRExpressionOptions& options);
   void ReadCurrentToken(const TVTRQueryContext* query, TVTRLexer& lexer, int32_t missing_code);
-  // The comparison, BETWEEN or IS [NOT] NULL nodes at the root or under root AND nodes.
-  std::vector<TVTRExprNode*> IndexCandidates() const;
 
   TVTRLexer* lexer_ = nullptr;  // not owned; nil once a filter's own lexer is gone
   TToken token_;

@@ -1,4 +1,6 @@
 // The index conditions that comparisons and IS [NOT] NULL tests offer.
+#include <utility>
+
 #include "engine/foundation/VTRExcept.h"
 #include "engine/sql/nodes/ExprNodeBoolean.h"
 #include "engine/sql/nodes/ExprNodeComparison.h"
@@ -68,7 +70,7 @@ void TVTRExprNodeComparison::CollectScanConditions(TVTRScanSearchConditionArray&
     // comparison refuses: it stays in the record test.
     condition.AddCovered(&expression, this);
   }
-  conditions.AddCondition(condition);
+  conditions.AddMoved(std::move(condition));
 }
 
 void TVTRExprNodeComparison::UpdateScanCondition(TVTRScanSearchCondition& condition, const TVTRIndexDef&,
@@ -99,7 +101,7 @@ void TVTRExprNodeBoolean::CollectScanConditions(TVTRScanSearchConditionArray& co
       Operator() == eoIsNull ? scEqual : index.GetColumn(0).Descending ? scBefore : scAfter;
   AddKeyValue(condition, *field, TVTRVariant());
   condition.AddCovered(&expression, this);
-  conditions.AddCondition(condition);
+  conditions.AddMoved(std::move(condition));
 }
 
 void TVTRExprNodeBoolean::UpdateScanCondition(TVTRScanSearchCondition& condition, const TVTRIndexDef&,
@@ -132,6 +134,6 @@ void TVTRExprNodeBoolean::CollectBetweenConditions(TVTRScanSearchConditionArray&
     StartScanCondition(condition, field, index);
     condition.Comparison = KindOf(op, descending);
     AddKeyValue(condition, field, Operand(bound).GetValue());
-    conditions.AddCondition(condition);
+    conditions.AddMoved(std::move(condition));
   }
 }

@@ -102,10 +102,21 @@ void TVTRScanSearchConditionArray::AddSharingKey(const TVTRScanSearchCondition& 
   Append(condition, false);
 }
 
-void TVTRScanSearchConditionArray::Append(const TVTRScanSearchCondition& condition, bool own_key) {
+void TVTRScanSearchConditionArray::AddMoved(TVTRScanSearchCondition&& condition) {
+  CheckAddable(condition, GetCount());
+  std::unique_ptr<TVTRScanSearchCondition> item = NewCondition();
+  *item = std::move(condition);
+  items_.push_back(std::move(item));
+}
+
+void TVTRScanSearchConditionArray::CheckAddable(const TVTRScanSearchCondition& condition, int32_t count) {
   if (!condition.Expression && condition.IndexID == -1)
     throw EVTRException::CreateFmt(10388, "Invalid scan condition - indexID = %d, count = %d",
-                                   condition.IndexID, GetCount());
+                                   condition.IndexID, count);
+}
+
+void TVTRScanSearchConditionArray::Append(const TVTRScanSearchCondition& condition, bool own_key) {
+  CheckAddable(condition, GetCount());
   std::unique_ptr<TVTRScanSearchCondition> copy = NewCondition();
   copy->AssignSharingKey(condition);
   if (own_key) copy->OwnKey();
@@ -115,30 +126,33 @@ void TVTRScanSearchConditionArray::Append(const TVTRScanSearchCondition& conditi
 void TVTRScanSearchConditionArray::PrepareForIndexes(const TVTRIndexDefs& index_defs, int32_t session_id) {
   // Conditions appended on the way are index conditions: the walk need not reach them.
   const int32_t offered = GetCount();
-  std::vector<TVTRExpression*> expressions;
+  bool any_expression = false;
   for (int32_t i = 0; i < offered; ++i) {
     if (TVTRExpression* expression = GetItem(i).Expression) {
       expression->CollectScanConditions(index_defs, *this, session_id);
-      expressions.push_back(expression);
+      any_expression = true;
     }
   }
-  if (expressions.empty()) return;
+  if (!any_expression) return;
   for (int32_t i = 0; i < GetCount(); ++i) {
     if (GetItem(i).Expression) continue;
     const auto* index_def = static_cast<const TVTRIndexDef*>(index_defs.GetDefByObjectID(GetItem(i).IndexID));
-    if (index_def) ExtendConditionKey(i, *index_def, expressions);
+    if (index_def) ExtendConditionKey(i, *index_def, offered);
   }
 }
 
 void TVTRScanSearchConditionArray::ExtendConditionKey(int32_t position, const TVTRIndexDef& index_def,
-                                                      const std::vector<TVTRExpression*>& expressions) {
+                                                      int32_t expressions_end) {
   if (index_def.GetColumnCount() < 2) return;
   TVTRScanSearchCondition& condition = GetItem(position);
   condition.OwnKey();
   bool extended = true;
-  while (extended && condition.KeyFieldCount < index_def.GetColumnCount())
-    extended = std::ranges::any_of(expressions,
-                                   [&](TVTRExpression* e) { return e->CanUseIndex(condition, index_def); });
+  while (extended && condition.KeyFieldCount < index_def.GetColumnCount()) {
+    extended = false;
+    for (int32_t i = 0; i < expressions_end && !extended; ++i)
+      if (TVTRExpression* expression = GetItem(i).Expression)
+        extended = expression->CanUseIndex(condition, index_def);
+  }
 }
 
 void TVTRScanSearchConditionArray::RemoveUnusedConditions(int32_t& start, int32_t& end) {
@@ -155,12 +169,21 @@ void TVTRScanSearchConditionArray::RemoveUnusedConditions(int32_t& start, int32_
 }
 
 void TVTRScanSearchConditionArray::BindConditions(int32_t start, int32_t end) {
-  std::vector<TVTRExpression*> detached;
-  for (const auto& item : items_) {
-    TVTRExpression* expression = item->Expression;
-    if (!expression || std::ranges::find(detached, expression) != detached.end()) continue;
-    expression->RemoveScanConditionNode(*this, start, end);
-    detached.push_back(expression);
+  for (auto each = items_.begin(); each != items_.end(); ++each) {
+    TVTRExpression* expression = (*each)->Expression;
+    const auto same = [expression](const auto& item) { return item->Expression == expression; };
+    // Each expression once: the first condition naming it detaches its nodes.
+    if (expression && std::find_if(items_.begin(), each, same) == each)
+      expression->RemoveScanConditionNode(*this, start, end);
+  }
+}
+
+void TVTRScanSearchConditionArray::PutIndexConditionsFirst() noexcept {
+  auto first_expression = items_.begin();
+  for (auto each = items_.begin(); each != items_.end(); ++each) {
+    if ((*each)->Expression != nullptr) continue;
+    std::rotate(first_expression, each, each + 1);
+    ++first_expression;
   }
 }
 

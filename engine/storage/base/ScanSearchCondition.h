@@ -30,6 +30,8 @@ class TVTRScanSearchCondition {
   TVTRScanSearchCondition() = default;
   TVTRScanSearchCondition(const TVTRScanSearchCondition&) = delete;
   TVTRScanSearchCondition& operator=(const TVTRScanSearchCondition&) = delete;
+  // Takes everything, the key as it is held (owned or borrowed).
+  TVTRScanSearchCondition& operator=(TVTRScanSearchCondition&&) noexcept = default;
 
   // Copies everything; the copy owns a copy of the source's key.
   void Assign(const TVTRScanSearchCondition& source);
@@ -92,14 +94,17 @@ class TVTRScanSearchConditionArray {
   // is not copied per search). Expressions widen a key only after the
   // condition took a copy of its own.
   void AddSharingKey(const TVTRScanSearchCondition& condition);
+  // As AddCondition, but takes the condition itself (its key as it holds it,
+  // its covered nodes) instead of copying it; the condition is left empty.
+  void AddMoved(TVTRScanSearchCondition&& condition);
 
   // Lets every expression condition offer index conditions, then extends
   // every index condition's key by the equalities of all expressions.
   void PrepareForIndexes(const TVTRIndexDefs& index_defs, int32_t session_id);
   // Widens the key of the index condition at `position` column by column
   // while an expression fixes the next column by an equality.
-  void ExtendConditionKey(int32_t position, const TVTRIndexDef& index_def,
-                          const std::vector<TVTRExpression*>& expressions);
+  // The expressions are those of the conditions before `expressions_end`.
+  void ExtendConditionKey(int32_t position, const TVTRIndexDef& index_def, int32_t expressions_end);
   // Deletes every condition derived from expressions except those at `start`
   // and `end` (-1: none), which are moved to keep naming the same conditions.
   void RemoveUnusedConditions(int32_t& start, int32_t& end);
@@ -107,9 +112,13 @@ class TVTRScanSearchConditionArray {
   // and `end` stand for; ApplyConditions attaches them again.
   void BindConditions(int32_t start, int32_t end);
   void ApplyConditions(int32_t start, int32_t end);
+  // Moves the index conditions before the expressions, in place; each group
+  // keeps its order.
+  void PutIndexConditionsFirst() noexcept;
 
  private:
   void Append(const TVTRScanSearchCondition& condition, bool own_key);
+  static void CheckAddable(const TVTRScanSearchCondition& condition, int32_t count);
   // A cleared condition object, from the spares when there is one.
   std::unique_ptr<TVTRScanSearchCondition> NewCondition();
 

@@ -101,20 +101,18 @@ TVTRConditionMerge MergeOutcome(TVTRScanComparison kept, TVTRScanComparison next
   }
 }
 
-// Whether simplifying would give the same conditions back: no index has two
-// conditions to merge, and the index conditions already stand before the
-// expressions. A look-up by one key takes this road without copying anything.
-bool AlreadySimple(const TVTRScanSearchConditionArray& conditions) {
-  bool expression_seen = false;
+// Whether simplifying would keep every condition as it is: each is an
+// expression or an index condition, and no index has two conditions to merge.
+// Simplifying then only puts the index conditions first, which the array does
+// in place: a look-up by one key copies nothing.
+bool NamesEachIndexOnce(const TVTRScanSearchConditionArray& conditions) {
   for (int32_t i = 0; i < conditions.GetCount(); ++i) {
     const TVTRScanSearchCondition& condition = conditions.GetItem(i);
-    if (condition.Expression != nullptr) {
-      expression_seen = true;
-      continue;
-    }
-    if (expression_seen || !IsIndexCondition(condition)) return false;
+    if (condition.Expression != nullptr) continue;
+    if (!IsIndexCondition(condition)) return false;
     for (int32_t j = 0; j < i; ++j)
-      if (conditions.GetItem(j).IndexID == condition.IndexID) return false;
+      if (IsIndexCondition(conditions.GetItem(j)) && conditions.GetItem(j).IndexID == condition.IndexID)
+        return false;
   }
   return true;
 }
@@ -168,8 +166,11 @@ void TVTRTableData::RemoveDuplicateConditions(std::vector<std::unique_ptr<TVTRSc
 }
 
 bool TVTRTableData::SimplifyConditions(TVTRRecordSearch& search) {
-  const TVTRScanSearchConditionArray& conditions = *search.Conditions;
-  if (AlreadySimple(conditions)) return true;
+  TVTRScanSearchConditionArray& conditions = *search.Conditions;
+  if (NamesEachIndexOnce(conditions)) {
+    conditions.PutIndexConditionsFirst();
+    return true;
+  }
   std::vector<int32_t> index_ids;
   for (int32_t i = 0; i < conditions.GetCount(); ++i) {
     const TVTRScanSearchCondition& condition = conditions.GetItem(i);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "engine/foundation/VTRTypes.h"
 #include "engine/storage/VTRBase.h"
@@ -245,6 +246,30 @@ TEST(ScanConditionArray, RemovingUnusedConditionsKeepsStartAndEndOnTheirConditio
   EXPECT_EQ(array.GetItem(0).IndexID, 2);
   EXPECT_EQ(array.GetItem(start).IndexID, 3);
   EXPECT_EQ(array.GetItem(end).IndexID, 5);
+}
+
+TEST(ScanConditionArray, IndexConditionsMoveBeforeTheExpressionsEachGroupInItsOrder) {
+  FakeExpression first, second;
+  TVTRScanSearchConditionArray array;
+  const auto add_index_condition = [&array](int32_t id) {
+    TVTRScanSearchCondition condition;
+    condition.IndexID = id;
+    array.AddCondition(condition);
+  };
+  array.AddExpression(&first);
+  add_index_condition(1);
+  array.AddExpression(&second);
+  add_index_condition(2);
+  add_index_condition(3);
+  array.PutIndexConditionsFirst();
+  std::string order;
+  for (int32_t i = 0; i < array.GetCount(); ++i) {
+    const TVTRScanSearchCondition& condition = array.GetItem(i);
+    order += condition.Expression == &first    ? "first "
+             : condition.Expression == &second ? "second "
+                                               : std::to_string(condition.IndexID) + " ";
+  }
+  EXPECT_EQ(order, "1 2 3 first second ");
 }
 
 TEST(ScanConditionArray, RefusesConditionsWithoutTargetAndPositionsOutside) {
