@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "engine/sql/nodes/ExprNodeField.h"
+#include "engine/sql/nodes/ExprNodeParameter.h"
 
 TVTRExprNodeConst::TVTRExprNodeConst(TVTRVariant value) : TVTRExprNode(eoNone) {
   result_ = std::move(value);
@@ -19,10 +20,12 @@ int32_t TVTRExprNodeConst::GetDataSize() {
 
 TVTRExprNodeConst* AsConstant(TVTRExprNode& node) {
   // The planner asks this of the operands of every comparison, mostly
-  // constants and field references: those two answer without a search of the
-  // class hierarchy (a field reference's class is final).
+  // constants, parameters and field references: those answer without a search
+  // of the class hierarchy (the parameter's and field reference's classes are
+  // final).
   const std::type_info& type = typeid(node);
   if (type == typeid(TVTRExprNodeConst)) return static_cast<TVTRExprNodeConst*>(&node);
   if (type == typeid(TVTRExprNodeField)) return nullptr;
+  if (type == typeid(TVTRExprNodeParameter)) return static_cast<TVTRExprNodeParameter*>(&node);
   return dynamic_cast<TVTRExprNodeConst*>(&node);
 }

@@ -28,9 +28,12 @@
 //   concatenation-term  base-term | text function | date function or date parameter
 // Functions are in ParseFunctions.cpp, CASE, CAST and aggregates in
 // ParseCompound.cpp, subqueries in ParseSubqueries.cpp.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory_resource>
 #include <string_view>
 #include <utility>
 
@@ -149,6 +152,9 @@ class TVTRExpressionParser {
   TVTRExprNodePtr ParseFactor();
   TVTRExprNodePtr ParseBaseTerm();
   TVTRExprNodePtr ParseLiteral();
+  // Whether ParseLiteral would read the current token as a constant that is
+  // not a number: a quoted text, a text or BLOB parameter.
+  bool AtTextLiteral() const;
   TVTRExprNodePtr ParseFieldReference();
   TVTRExprNodePtr ParseParenthesized();
   TVTRExprNodePtr ParseConcatenation();
@@ -202,5 +208,9 @@ class TVTRExpressionParser {
   // fails at the ")".
   TToken failed_at_;
   int32_t depth_ = 0;
-  std::map<std::pair<Choice, int32_t>, Outcome> outcomes_;  // by choice and token position
+  // The outcomes by choice and token position, in the parser's own memory
+  // while they fit there (those of a short condition do), else on the heap.
+  std::array<std::byte, 1024> outcome_memory_;
+  std::pmr::monotonic_buffer_resource outcome_resource_{outcome_memory_.data(), outcome_memory_.size()};
+  std::pmr::map<std::pair<Choice, int32_t>, Outcome> outcomes_{&outcome_resource_};
 };

@@ -109,9 +109,15 @@ TVTRExprNodePtr TVTRExpressionParser::ParseSignedFactor() {
 
 TVTRExprNodePtr TVTRExpressionParser::ParseFactor() {
   const Level level = Enter();
+  // Text constants never join arithmetic: the concatenation alternative reads
+  // them. A text literal is what the base term's first alternative would
+  // read: the factor fails past it, as then, without making its constant.
+  if (AtTextLiteral()) {
+    Next();
+    return nullptr;
+  }
   const Mark start = Here();
   if (TVTRExprNodePtr base = ParseBaseTerm()) {
-    // Text constants never join arithmetic: the concatenation alternative reads them.
     TVTRExprNodeConst* constant = AsConstant(*base);
     return constant && !constant->Value().IsNumeric() ? nullptr : std::move(base);
   }
@@ -150,6 +156,12 @@ TVTRExprNodePtr TVTRExpressionParser::ParseLiteral() {
   }
   Next();
   return std::make_unique<TVTRExprNodeConst>(std::move(value));
+}
+
+bool TVTRExpressionParser::AtTextLiteral() const {
+  if (AtKind(tktQuotedString)) return true;
+  const TVTRVariant* parameter = ParameterValue();
+  return parameter && !parameter->IsNumeric() && (parameter->IsString() || parameter->IsBlob());
 }
 
 TVTRExprNodePtr TVTRExpressionParser::ParseFieldReference() {
