@@ -43,10 +43,12 @@ void TVTRAO::MakeNamesUnique() {
 int32_t TVTRAO::FindFields(std::string_view name, std::string_view qualifier, bool keep_hidden,
                            std::vector<int32_t>* columns, bool unhide) {
   if (IsBaseTable && !qualifier.empty() && !QualifierNames(qualifier, *this)) return 0;
-  std::vector<int32_t> matches;
+  std::vector<bool> matched(Columns.size());
+  int32_t match_count = 0;
   const auto count = [&](int32_t column_no) {
-    if (std::ranges::find(matches, column_no) != matches.end()) return;
-    matches.push_back(column_no);
+    if (matched[column_no]) return;
+    matched[column_no] = true;
+    ++match_count;
     if (columns) columns->push_back(column_no);
     if (unhide && !keep_hidden) Columns[column_no].Hidden = false;
   };
@@ -54,8 +56,14 @@ int32_t TVTRAO::FindFields(std::string_view name, std::string_view qualifier, bo
     if (!child) return;
     std::vector<int32_t> found;
     child->FindFields(child_name, qualifier, keep_hidden, &found, unhide);
-    for (int32_t i = 0; i < ColumnCount(); ++i)
-      if (LinksTo(Columns[i], child) && std::ranges::find(found, Columns[i].SourceFieldNo) != found.end()) count(i);
+    std::vector<bool> child_found(child->Columns.size());
+    for (const int32_t child_column : found) child_found[child_column] = true;
+    for (int32_t i = 0; i < ColumnCount(); ++i) {
+      const TVTRFieldLink& column = Columns[i];
+      if (LinksTo(column, child) && static_cast<size_t>(column.SourceFieldNo) < child_found.size() &&
+          child_found[column.SourceFieldNo])
+        count(i);
+    }
   };
   if (name != "*") {
     count_links(Left.get(), name);
@@ -80,7 +88,7 @@ int32_t TVTRAO::FindFields(std::string_view name, std::string_view qualifier, bo
     count_links(Right.get(), "*");
     unhide = saved_unhide;
   }
-  return static_cast<int32_t>(matches.size());
+  return match_count;
 }
 
 void TVTRAO::ApplySelectList(std::span<TVTRSelectListItem> items, bool distinct) {
@@ -104,6 +112,7 @@ void TVTRAO::ApplySelectList(std::span<TVTRSelectListItem> items, bool distinct)
   for (const int32_t column_no : SelectedColumns) {
     TVTRFieldLink& column = Columns[column_no];
     if (column.DisplayName.empty()) column.DisplayName = column.Name;
+    if (!distinct) continue;
     if (!distinct_list.empty()) distinct_list += ';';
     distinct_list += column.Name;
   }
