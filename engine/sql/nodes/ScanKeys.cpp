@@ -49,10 +49,19 @@ void StartScanCondition(TVTRScanSearchCondition& condition, const TVTRExprNodeFi
 }
 
 bool AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field, const TVTRVariant& value) {
+  const TVTRCursor& cursor = *field.BoundCursor();
+  // A text of the field's own type is written as it is and compares equal to
+  // itself: the key holds it whole, without the copy a conversion needs.
+  const TVTRBaseDataType field_type = cursor.TableFieldDefs.GetFieldDef(field.TableFieldNo()).BaseType;
+  if (value.IsString() && value.DataType() == field_type) {
+    cursor.SetFieldFromValue(value, field.TableFieldNo(), true, condition.KeyBuffer());
+    ++condition.KeyFieldCount;
+    return true;
+  }
   // Written as the field's type; the copy keeps the node's value as it is
   // and becomes the value the key holds.
   TVTRVariant key_value(value);
-  field.BoundCursor()->SetFieldValue(key_value, field.TableFieldNo(), true, condition.KeyBuffer());
+  cursor.SetFieldValue(key_value, field.TableFieldNo(), true, condition.KeyBuffer());
   ++condition.KeyFieldCount;
   return value.IsNull() || key_value.Compare(value, {.raw_result = true}) == crEqual;
 }
