@@ -257,16 +257,19 @@ TEST_F(KeptProcessor, AParameterUntouchedSinceItsCopyKeepsItsValueAndAChangedOne
   processor_->ExecSQL();
   TVTRSQLParams& params = processor_->GetParams();
   params.Items(0).SetAsString("2");
-  params.Value(2).SetAsString("two");
+  params.Items(2).SetAsString("two");
   processor_->ExecSQL();
   const TVTRSQLParams& read = params;
   EXPECT_EQ(read.Items(2).GetAsString(), "two");
   params.Items(0).SetAsString("3");
   processor_->ExecSQL();
-  Bind({{"id", "4"}, {"t", "anew"}, {"x", "four"}});
+  params.Value(0).SetAsString("4");
+  params.Value(2).SetAsString("four");
   processor_->ExecSQL();
-  EXPECT_EQ(Rows("kept", "by_id"),
-            (Texts{"1|same|-|-|one", "2|same|-|-|two", "3|same|-|-|two", "4|anew|-|-|four"}));
+  Bind({{"id", "5"}, {"t", "anew"}, {"x", "five"}});
+  processor_->ExecSQL();
+  EXPECT_EQ(Rows("kept", "by_id"), (Texts{"1|same|-|-|one", "2|same|-|-|two", "3|same|-|-|two",
+                                          "4|same|-|-|four", "5|anew|-|-|five"}));
 }
 
 // The same list objects renamed in place between runs, among values changed
