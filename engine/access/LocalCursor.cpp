@@ -11,7 +11,6 @@
 #include "engine/storage/fields/FieldManager.h"
 #include "engine/storage/index/IndexManager.h"
 #include "engine/storage/index/IndexPositionCache.h"
-#include "engine/storage/temp/TemporaryTableData.h"
 #include "platform/rtl/TextCase.h"
 
 TVTRLocalCursor::TVTRLocalCursor() : position_cache_(std::make_unique<TVTRIndexPositionCache>()) {
@@ -36,8 +35,8 @@ TVTRDatabaseData& TVTRLocalCursor::SessionDatabase() {
 void TVTRLocalCursor::SetTableData(TVTRTableData* table_data) {
   TableData = table_data;
   field_defs_current_ = false;
-  disk_table_ = dynamic_cast<TVTRDiskTableData*>(table_data);
-  temporary_table_ = dynamic_cast<TVTRTemporaryTableData*>(table_data) != nullptr;
+  disk_table_ = table_data ? table_data->AsDiskTable() : nullptr;
+  temporary_table_ = table_data && table_data->IsTemporaryTable();
 }
 
 TVTRTableData& TVTRLocalCursor::OpenedTable(int32_t native_error, const char* message) const {

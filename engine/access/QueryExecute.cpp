@@ -192,7 +192,7 @@ void TVTRQuery::HandParamsToProcessor() {
   for (size_t i = 0; i < count; ++i) {
     EngineValue& value = engine_values_[i];
     if (value.handed) continue;
-    engine_params.Items(static_cast<int32_t>(i)).Assign(value.param, true);
+    engine_params.Value(static_cast<int32_t>(i)).Assign(value.param, true);
     value.handed = true;
   }
   for (size_t i = 0; i < count; ++i) engine_values_[i].handed_stamp = engine_list.Stamp(static_cast<int32_t>(i));

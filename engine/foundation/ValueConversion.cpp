@@ -4,9 +4,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/foundation/DateConversion.h"
 #include "engine/foundation/ExtendedFloat.h"
+#include "engine/foundation/Invariant.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/ValueText.h"
 #include "platform/rtl/ArithmeticError.h"
@@ -181,20 +183,36 @@ Source Read(const uint8_t* data, int32_t size, TVTRBaseDataType type) {
 
 // ----------------------------------------------------------- building values
 
-TVTRValueBuffer Fixed(TVTRBaseDataType type, const void* value) {
-  return CopyValueToNewBuffer(type, value);
+// A converted value: one of a fixed size held in place, text in a buffer of
+// its own. Neither: no rule converts the pair.
+struct Converted {
+  TVTRValueBuffer text;
+  uint8_t fixed[kLargestFixedValueSize];
+  int32_t fixed_size = 0;
+};
+static_assert(kExtendedSize <= kLargestFixedValueSize && kTimeStampSize <= kLargestFixedValueSize);
+
+Converted Fixed(TVTRBaseDataType type, const void* value) {
+  Converted result;
+  result.fixed_size = GetBaseTypeDataSize(type, 0);
+  std::memcpy(result.fixed, value, static_cast<size_t>(result.fixed_size));
+  return result;
 }
 
-TVTRValueBuffer Ansi(TVTRBaseDataType type, const std::string& text) {
-  return CopyValueToNewBuffer(type, text.c_str());
+Converted Ansi(TVTRBaseDataType type, const std::string& text) {
+  Converted result;
+  result.text = CopyValueToNewBuffer(type, text.c_str());
+  return result;
 }
 
-TVTRValueBuffer Wide(TVTRBaseDataType type, const std::u16string& text) {
-  return CopyValueToNewBuffer(type, text.c_str());
+Converted Wide(TVTRBaseDataType type, const std::u16string& text) {
+  Converted result;
+  result.text = CopyValueToNewBuffer(type, text.c_str());
+  return result;
 }
 
 // Two's complement cut to the target width, no range check.
-TVTRValueBuffer Integer(TVTRBaseDataType type, int64_t value) {
+Converted Integer(TVTRBaseDataType type, int64_t value) {
   switch (type) {
     case bdtShortInt: {
       const auto v = static_cast<int8_t>(value);
@@ -225,7 +243,7 @@ TVTRValueBuffer Integer(TVTRBaseDataType type, int64_t value) {
   }
 }
 
-TVTRValueBuffer Float(TVTRBaseDataType type, long double value) {
+Converted Float(TVTRBaseDataType type, long double value) {
   if (type == bdtExtended) {
     uint8_t image[kExtendedSize];
     EncodeExtended(value, image);
@@ -241,22 +259,22 @@ TVTRValueBuffer Float(TVTRBaseDataType type, long double value) {
   return Fixed(type, &v);
 }
 
-TVTRValueBuffer Int32(TVTRBaseDataType type, int32_t value) {
+Converted Int32(TVTRBaseDataType type, int32_t value) {
   return Fixed(type, &value);
 }
 
-TVTRValueBuffer Stamp(const TVTRTimeStamp& value) {
+Converted Stamp(const TVTRTimeStamp& value) {
   uint8_t image[kTimeStampSize];
   WriteTimeStamp(value, image);
   return Fixed(bdtDateTime, image);
 }
 
-TVTRValueBuffer Logical(bool value) {
+Converted Logical(bool value) {
   const int16_t v = value ? -1 : 0;
   return Fixed(bdtLogical, &v);
 }
 
-TVTRValueBuffer Currency(double value) {
+Converted Currency(double value) {
   return Fixed(bdtCurrency, &value);
 }
 
@@ -332,7 +350,7 @@ std::string UpperAscii(std::string text) {
 
 // -------------------------------------------------------------- the matrix
 
-TVTRValueBuffer ToText(const Source& s, TVTRBaseDataType target) {
+Converted ToText(const Source& s, TVTRBaseDataType target) {
   const bool wide_target = IsWideStringBaseType(target);
   if (s.family == Family::Text || s.family == Family::Memo) {
     if (wide_target) return Wide(target, s.is_wide ? s.wide : AnsiToWide(s.ansi));
@@ -343,7 +361,7 @@ TVTRValueBuffer ToText(const Source& s, TVTRBaseDataType target) {
   return wide_target ? Wide(target, AnsiToWide(text)) : Ansi(target, text);
 }
 
-TVTRValueBuffer ToInteger(const Source& s, TVTRBaseDataType target) {
+Converted ToInteger(const Source& s, TVTRBaseDataType target) {
   switch (s.family) {
     case Family::Text:
     case Family::Memo: {
@@ -382,7 +400,7 @@ long double DateNumber(const Source& s) {
   }
 }
 
-TVTRValueBuffer ToFloat(const Source& s, TVTRBaseDataType target) {
+Converted ToFloat(const Source& s, TVTRBaseDataType target) {
   switch (s.family) {
     case Family::Text:
     case Family::Memo:
@@ -404,7 +422,7 @@ TVTRValueBuffer ToFloat(const Source& s, TVTRBaseDataType target) {
   }
 }
 
-TVTRValueBuffer ToDate(const Source& s) {
+Converted ToDate(const Source& s) {
   switch (s.family) {
     case Family::Text:
     case Family::Memo:
@@ -423,7 +441,7 @@ TVTRValueBuffer ToDate(const Source& s) {
   }
 }
 
-TVTRValueBuffer ToTime(const Source& s) {
+Converted ToTime(const Source& s) {
   switch (s.family) {
     case Family::Text:
     case Family::Memo:
@@ -442,7 +460,7 @@ TVTRValueBuffer ToTime(const Source& s) {
   }
 }
 
-TVTRValueBuffer ToDateTime(const Source& s) {
+Converted ToDateTime(const Source& s) {
   switch (s.family) {
     case Family::Text:
     case Family::Memo:
@@ -466,7 +484,7 @@ TVTRValueBuffer ToDateTime(const Source& s) {
   }
 }
 
-TVTRValueBuffer ToLogical(const Source& s, const uint8_t* data) {
+Converted ToLogical(const Source& s, const uint8_t* data) {
   switch (s.family) {
     case Family::Text:
     case Family::Memo: {
@@ -492,7 +510,7 @@ TVTRValueBuffer ToLogical(const Source& s, const uint8_t* data) {
   }
 }
 
-TVTRValueBuffer ToCurrency(const Source& s) {
+Converted ToCurrency(const Source& s) {
   switch (s.family) {
     case Family::Text:
     case Family::Memo:
@@ -513,14 +531,14 @@ TVTRValueBuffer ToCurrency(const Source& s) {
   }
 }
 
-TVTRValueBuffer ToBlob(const Source& s) {
+Converted ToBlob(const Source& s) {
   if (s.family != Family::Text && s.family != Family::Memo) return {};
   // The content of a text BLOB keeps its terminator.
   if (s.is_wide) return Wide(bdtWideString, s.wide);
   return Ansi(bdtString, s.ansi);
 }
 
-TVTRValueBuffer Convert(const uint8_t* data, int32_t size, TVTRBaseDataType source_type,
+Converted Convert(const uint8_t* data, int32_t size, TVTRBaseDataType source_type,
                         TVTRBaseDataType target) {
   const Family family = FamilyOf(source_type);
   if (family == Family::None) return {};
@@ -610,19 +628,42 @@ TVTRAdvancedDataType ChooseResultDataType(TVTRAdvancedDataType a, TVTRAdvancedDa
   return BaseTypeToAdvancedType(common);
 }
 
-TVTRValueBuffer ConvertValueBuffer(const void* source, int32_t source_size, TVTRBaseDataType source_type,
-                                   TVTRBaseDataType target_type) {
-  TVTRValueBuffer result;
+namespace {
+
+Converted ConvertOrRaise(const void* source, int32_t source_size, TVTRBaseDataType source_type,
+                         TVTRBaseDataType target_type) {
+  Converted result;
   try {
     result = Convert(static_cast<const uint8_t*>(source), source_size, source_type, target_type);
   } catch (...) {
     throw EVTRException::CreateFmt(30051, "Cannot cast from '%s' to '%s'", GetBaseTypeName(source_type),
                                    GetBaseTypeName(target_type));
   }
-  if (!result.data)
+  if (!result.text.data && result.fixed_size == 0)
     throw EVTRException::CreateFmt(30052, "Cannot cast from '%s' to '%s'", GetBaseTypeName(source_type),
                                    GetBaseTypeName(target_type));
   return result;
+}
+
+}  // namespace
+
+bool HasFixedValueSize(TVTRBaseDataType type) {
+  return (type >= bdtShortInt && type <= bdtDateTime) || type == bdtLogical || type == bdtCurrency;
+}
+
+TVTRValueBuffer ConvertValueBuffer(const void* source, int32_t source_size, TVTRBaseDataType source_type,
+                                   TVTRBaseDataType target_type) {
+  Converted result = ConvertOrRaise(source, source_size, source_type, target_type);
+  if (result.fixed_size == 0) return std::move(result.text);
+  return CopyValueToNewBuffer(target_type, result.fixed);
+}
+
+int32_t ConvertFixedValue(const void* source, int32_t source_size, TVTRBaseDataType source_type,
+                          TVTRBaseDataType target_type, uint8_t (&target)[kLargestFixedValueSize]) {
+  VTR_ASSERT(HasFixedValueSize(target_type));
+  const Converted result = ConvertOrRaise(source, source_size, source_type, target_type);
+  std::memcpy(target, result.fixed, static_cast<size_t>(result.fixed_size));
+  return result.fixed_size;
 }
 
 VTRBufferPtr ConvertValueBufferTo(const void* source, int32_t source_size, TVTRBaseDataType source_type,

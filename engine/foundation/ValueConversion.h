@@ -25,3 +25,14 @@ TVTRValueBuffer ConvertValueBuffer(const void* source, int32_t source_size, TVTR
                                    TVTRBaseDataType target_type);
 VTRBufferPtr ConvertValueBufferTo(const void* source, int32_t source_size, TVTRBaseDataType source_type,
                                   TVTRBaseDataType target_type);
+
+// The types whose values have one size whatever the column: the numbers, the
+// dates and times, logical and currency.
+bool HasFixedValueSize(TVTRBaseDataType type);
+inline constexpr int32_t kLargestFixedValueSize = 16;
+
+// Converts a raw value into `target` for a target type of a fixed size, as
+// ConvertValueBuffer does (the same value and errors) without allocating;
+// returns the bytes written.
+int32_t ConvertFixedValue(const void* source, int32_t source_size, TVTRBaseDataType source_type,
+                          TVTRBaseDataType target_type, uint8_t (&target)[kLargestFixedValueSize]);

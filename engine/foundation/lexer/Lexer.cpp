@@ -44,8 +44,8 @@ bool TVTRLexer::SameNamesAsLastRebind(const TVTRSQLParams* params) {
   const int32_t count = params == nullptr ? 0 : params->Count();
   bool same = rebound_ && static_cast<int32_t>(rebound_names_.size()) == count;
   for (int32_t i = 0; same && i < count; ++i) {
-    // A parameter untouched since its name was compared still has that name.
-    const uint64_t stamp = params->Stamp(i);
+    // A name untouched since it was compared is still that name.
+    const uint64_t stamp = params->NameStamp(i);
     if (stamp == rebound_stamps_[i]) continue;
     same = params->Items(i).Name() == rebound_names_[i];
     rebound_stamps_[i] = stamp;
@@ -55,7 +55,7 @@ bool TVTRLexer::SameNamesAsLastRebind(const TVTRSQLParams* params) {
   rebound_stamps_.resize(count);
   for (int32_t i = 0; i < count; ++i) {
     rebound_names_[i] = params->Items(i).Name();
-    rebound_stamps_[i] = params->Stamp(i);
+    rebound_stamps_[i] = params->NameStamp(i);
   }
   return false;
 }

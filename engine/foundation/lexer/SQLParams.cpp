@@ -15,12 +15,20 @@ uint64_t NewStamp() {
 
 TVTRSQLParam& TVTRSQLParams::Items(int32_t index) {
   Item& entry = items_.at(index);
+  entry.stamp = entry.name_stamp = NewStamp();
+  return *entry.item;
+}
+
+TVTRVariant& TVTRSQLParams::Value(int32_t index) {
+  Item& entry = items_.at(index);
   entry.stamp = NewStamp();
   return *entry.item;
 }
 
 TVTRSQLParam& TVTRSQLParams::AddParam() {
-  return *items_.emplace_back(Item{.item = std::make_unique<TVTRSQLParam>(), .stamp = NewStamp()}).item;
+  const uint64_t stamp = NewStamp();
+  return *items_.emplace_back(Item{.item = std::make_unique<TVTRSQLParam>(), .stamp = stamp, .name_stamp = stamp})
+              .item;
 }
 
 const TVTRSQLParam* TVTRSQLParams::FindParam(std::string_view name) const {

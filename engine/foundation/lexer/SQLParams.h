@@ -19,10 +19,16 @@ class TVTRSQLParams {
   // reference until the list is next read: the access renews its stamp.
   TVTRSQLParam& Items(int32_t index);
   const TVTRSQLParam& Items(int32_t index) const { return *items_.at(index).item; }
+  // The value alone, which may be changed through the reference until the
+  // list is next read: the access renews the parameter's stamp, not its name's.
+  TVTRVariant& Value(int32_t index);
   // A number no other parameter of the process had or will have, renewed at
-  // every access that may change the parameter (Items, AddParam): while it
-  // stays, so do the parameter's name and value.
+  // every access that may change the parameter (Items, Value, AddParam): while
+  // it stays, so do the parameter's name and value.
   uint64_t Stamp(int32_t index) const { return items_.at(index).stamp; }
+  // Such a number renewed only at the accesses that may change the name
+  // (Items, AddParam): while it stays, so does the name.
+  uint64_t NameStamp(int32_t index) const { return items_.at(index).name_stamp; }
   // Appends an untyped NULL parameter; the caller sets its name and value.
   TVTRSQLParam& AddParam();
   void Clear() { items_.clear(); }
@@ -35,6 +41,7 @@ class TVTRSQLParams {
   struct Item {
     std::unique_ptr<TVTRSQLParam> item;
     uint64_t stamp;
+    uint64_t name_stamp;
   };
   std::vector<Item> items_;
 };

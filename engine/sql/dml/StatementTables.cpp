@@ -20,7 +20,7 @@ TVTRLocalCursor* LocalCursorOf(const TVTRTable& table) {
 bool KeepableBetweenRuns(const TVTRTable& table) {
   const TVTRLocalCursor* cursor = LocalCursorOf(table);
   if (!table.Active() || cursor == nullptr || cursor->Exclusive) return false;
-  const auto* disk = dynamic_cast<const TVTRDiskTableData*>(cursor->TableData);
+  const TVTRDiskTableData* disk = cursor->TableData ? cursor->TableData->AsDiskTable() : nullptr;
   return disk != nullptr && !disk->FieldManager->HasBlobFields();
 }
 

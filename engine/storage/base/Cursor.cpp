@@ -5,6 +5,7 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRMemory.h"
 #include "engine/foundation/VTRTypes.h"
+#include "engine/foundation/ValueConversion.h"
 #include "engine/storage/base/RecordFields.h"
 #include "platform/rtl/TextCase.h"
 
@@ -90,6 +91,11 @@ void TVTRCursor::SetFieldFromValue(const TVTRVariant& value, int32_t field_no, b
   const TVTRFieldDef& field = ResolveField(field_no, by_table_field, 20192, 20193, table_field_no);
   if (value.IsNull() || value.DataType() == field.BaseType)
     return WriteVariant(field, table_field_no, value, record);
+  if (HasFixedValueSize(field.BaseType)) {
+    uint8_t converted[kLargestFixedValueSize];
+    const int32_t size = ConvertFixedValue(value.Data(), value.Size(), value.DataType(), field.BaseType, converted);
+    return WriteValueBytes(field, table_field_no, converted, size, record);
+  }
   TVTRVariant converted;
   converted.Assign(value, false);
   converted.CastTo(field.BaseType);
@@ -98,15 +104,21 @@ void TVTRCursor::SetFieldFromValue(const TVTRVariant& value, int32_t field_no, b
 
 void TVTRCursor::WriteVariant(const TVTRFieldDef& field, int32_t table_field_no, const TVTRVariant& value,
                               uint8_t* record) const {
-  if (!record) record = CurrentRecord;
   if (value.IsNull()) {
-    SetBufferBit(true, table_field_no, record);
+    SetBufferBit(true, table_field_no, record ? record : CurrentRecord);
     return;
   }
-  if (value.Size() > field.MemoryDataSize) throw EVTRException(20056, "Buffer size exceeded");
+  WriteValueBytes(field, table_field_no, value.Data(), value.Size(), record);
+}
+
+void TVTRCursor::WriteValueBytes(const TVTRFieldDef& field, int32_t table_field_no, const uint8_t* data,
+                                 int32_t size, uint8_t* record) const {
+  if (!record) record = CurrentRecord;
+  if (size > field.MemoryDataSize) throw EVTRException(20056, "Buffer size exceeded");
+  uint8_t* target = record + field.MemoryOffset;
+  std::memcpy(target, data, static_cast<size_t>(size));
   // A shorter value must not leave the tail of the one before it behind.
-  std::memset(record + field.MemoryOffset, 0, field.MemoryDataSize);
-  value.CopyToBuffer(record + field.MemoryOffset, field.MemoryDataSize);
+  if (size < field.MemoryDataSize) std::memset(target + size, 0, static_cast<size_t>(field.MemoryDataSize - size));
   SetBufferBit(false, table_field_no, record);
 }
 

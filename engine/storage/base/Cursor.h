@@ -165,7 +165,8 @@ class TVTRCursor {
   // 20056; numbers out of range 20192 (table fields) or 20193.
   void SetFieldValue(TVTRVariant& value, int32_t field_no, bool by_table_field, uint8_t* record) const;
   // Writes as SetFieldValue does, leaving `value` as it is: a value of
-  // another type than the field's is converted in a copy.
+  // another type than the field's is converted in a copy, on the stack for a
+  // field of a fixed size.
   void SetFieldFromValue(const TVTRVariant& value, int32_t field_no, bool by_table_field,
                          uint8_t* record) const;
 
@@ -263,4 +264,8 @@ class TVTRCursor {
   // Writes a value of the field's base type (or NULL) into `record` (nil: CurrentRecord).
   void WriteVariant(const TVTRFieldDef& field, int32_t table_field_no, const TVTRVariant& value,
                     uint8_t* record) const;
+  // Writes `size` bytes of a value of the field's base type into `record`
+  // (nil: CurrentRecord), zeroing the rest of the field.
+  void WriteValueBytes(const TVTRFieldDef& field, int32_t table_field_no, const uint8_t* data, int32_t size,
+                       uint8_t* record) const;
 };

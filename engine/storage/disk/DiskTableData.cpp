@@ -15,6 +15,7 @@
 
 TVTRDiskTableData::TVTRDiskTableData(TVTRDiskDatabaseData& database)
     : TVTRTableData(database), disk_database_(database) {
+  as_disk_table_ = this;
   PageManager = database.DiskPageManager();
 }
 

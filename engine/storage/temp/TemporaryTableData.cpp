@@ -23,7 +23,9 @@ namespace {
 }  // namespace
 
 TVTRTemporaryTableData::TVTRTemporaryTableData(TVTRDatabaseData& database)
-    : TVTRProcessTableData(database, nullptr) {}
+    : TVTRProcessTableData(database, nullptr) {
+  temporary_table_ = true;
+}
 
 void TVTRTemporaryTableData::PrepareCreate(TVTRCursor& cursor) {
   KeepInMemory = cursor.KeepTempInMemory;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/LikePattern.h"
 #include "engine/foundation/VTRExcept.h"
@@ -63,12 +64,18 @@ std::string AsText(const Raw& raw) {
   return std::string(reinterpret_cast<const char*>(b.data.get()), b.size - 1);
 }
 
+// The value converted into a new buffer; the conversion in place must write
+// the same bytes.
 template <typename T>
 T As(const Raw& raw, TVTRBaseDataType target) {
   const TVTRValueBuffer b = ConvertValueBuffer(raw.bytes.data(), raw.size(), raw.type, target);
   T value;
   EXPECT_EQ(static_cast<int32_t>(sizeof value), b.size);
   std::memcpy(&value, b.data.get(), sizeof value);
+  EXPECT_TRUE(HasFixedValueSize(target)) << int{target};
+  uint8_t in_place[kLargestFixedValueSize];
+  EXPECT_EQ(b.size, ConvertFixedValue(raw.bytes.data(), raw.size(), raw.type, target, in_place)) << int{target};
+  EXPECT_EQ(0, std::memcmp(b.data.get(), in_place, sizeof value)) << int{raw.type} << " -> " << int{target};
   return value;
 }
 
@@ -183,13 +190,23 @@ TEST(ConvertValue, RaisesCastErrorsWithTypeNames) {
       {Raw::Of<int32_t>(bdtInteger, 1), bdtBlob, 30052, nullptr},
   };
   for (const auto& c : cases) {
-    try {
-      ConvertValueBuffer(c.raw.bytes.data(), c.raw.size(), c.raw.type, c.target);
-      ADD_FAILURE() << int{c.raw.type} << " -> " << int{c.target};
-    } catch (const EVTRException& e) {
-      EXPECT_EQ(c.code, e.NativeError()) << int{c.raw.type} << " -> " << int{c.target};
-      if (c.message) {
-        EXPECT_STREQ(c.message, e.what());
+    std::vector<std::function<void()>> forms = {
+        [&] { ConvertValueBuffer(c.raw.bytes.data(), c.raw.size(), c.raw.type, c.target); }};
+    if (HasFixedValueSize(c.target)) {
+      forms.emplace_back([&] {
+        uint8_t in_place[kLargestFixedValueSize];
+        ConvertFixedValue(c.raw.bytes.data(), c.raw.size(), c.raw.type, c.target, in_place);
+      });
+    }
+    for (const auto& convert : forms) {
+      try {
+        convert();
+        ADD_FAILURE() << int{c.raw.type} << " -> " << int{c.target};
+      } catch (const EVTRException& e) {
+        EXPECT_EQ(c.code, e.NativeError()) << int{c.raw.type} << " -> " << int{c.target};
+        if (c.message) {
+          EXPECT_STREQ(c.message, e.what());
+        }
       }
     }
   }

@@ -249,8 +249,8 @@ TEST_F(KeptProcessor, ParametersAreFoundByNameAndPositionAgainAtEveryRun) {
 }
 
 // A run copies in the values written since the last copy, through the list's
-// items or a list made anew, and keeps the others; reading the list changes
-// nothing.
+// items, their values or a list made anew, and keeps the others; reading the
+// list changes nothing.
 TEST_F(KeptProcessor, AParameterUntouchedSinceItsCopyKeepsItsValueAndAChangedOneIsCopiedAgain) {
   processor_->SetSQLText("INSERT INTO kept (id, t, x) VALUES (:id, :t, :x)");
   Bind({{"id", "1"}, {"t", "same"}, {"x", "one"}});
@@ -263,20 +263,24 @@ TEST_F(KeptProcessor, AParameterUntouchedSinceItsCopyKeepsItsValueAndAChangedOne
   EXPECT_EQ(read.Items(2).GetAsString(), "two");
   params.Items(0).SetAsString("3");
   processor_->ExecSQL();
-  Bind({{"id", "4"}, {"t", "anew"}, {"x", "four"}});
+  params.Value(0).SetAsString("4");
+  params.Value(2).SetAsString("four");
   processor_->ExecSQL();
-  EXPECT_EQ(Rows("kept", "by_id"),
-            (Texts{"1|same|-|-|one", "2|same|-|-|two", "3|same|-|-|two", "4|anew|-|-|four"}));
+  Bind({{"id", "5"}, {"t", "anew"}, {"x", "five"}});
+  processor_->ExecSQL();
+  EXPECT_EQ(Rows("kept", "by_id"), (Texts{"1|same|-|-|one", "2|same|-|-|two", "3|same|-|-|two",
+                                          "4|same|-|-|four", "5|anew|-|-|five"}));
 }
 
-// The same list objects renamed in place between runs: a marker takes the
-// first parameter of its name in any letter case, as on the first run.
+// The same list objects renamed in place between runs, among values changed
+// alone: a marker takes the first parameter of its name in any letter case,
+// as on the first run.
 TEST_F(KeptProcessor, ParametersRenamedInPlaceAreFoundByTheirNewNames) {
   processor_->SetSQLText("INSERT INTO kept (id, t) VALUES (:id, :t)");
   Bind({{"id", "1"}, {"x", "ex"}, {"t", "tee"}});
   processor_->ExecSQL();
   TVTRSQLParams& params = processor_->GetParams();
-  params.Items(0).SetAsString("2");
+  params.Value(0).SetAsString("2");
   params.Items(1).SetName("T");
   processor_->ExecSQL();
   params.Items(0).SetAsString("3");

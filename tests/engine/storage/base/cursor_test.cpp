@@ -101,6 +101,41 @@ TEST_F(CursorBase, FieldValuesAreConvertedToTheFieldsType) {
   EXPECT_TRUE(GetBufferBit(2, record_.data()));
 }
 
+TEST_F(CursorBase, AValueWrittenFromItsOwnPlaceFillsTheRecordAsAConvertedOneAndStaysAsItWas) {
+  const auto make = [](auto set) {
+    TVTRVariant value;
+    set(value);
+    return value;
+  };
+  const struct {
+    int32_t field;
+    TVTRVariant value;
+  } cases[] = {
+      {2, make([](TVTRVariant& v) { v.SetAsDouble(7.9); })},
+      {0, make([](TVTRVariant& v) { v.SetAsDouble(-2.9); })},
+      {0, make([](TVTRVariant& v) { v.SetAsString("12"); })},
+      {2, make([](TVTRVariant& v) { v.SetAsLargeInt(70000); })},
+      {1, make([](TVTRVariant& v) { v.SetAsInteger(42); })},
+      {1, make([](TVTRVariant& v) { v.SetAsString("x"); })},
+      {0, make([](TVTRVariant& v) { v.Clear(bdtDouble); })},
+  };
+  for (const auto& c : cases) {
+    Bytes converted_copy = record_;
+    TVTRVariant copy(c.value);
+    cursor_.SetFieldValue(copy, c.field, true, converted_copy.data());
+    const Bytes before(c.value.Data(), c.value.Data() + c.value.Size());
+    cursor_.SetFieldFromValue(c.value, c.field, true, record_.data());
+    EXPECT_EQ(record_, converted_copy) << "field " << c.field << " from type " << int{c.value.DataType()};
+    EXPECT_EQ(Bytes(c.value.Data(), c.value.Data() + c.value.Size()), before);
+  }
+
+  const Bytes kept = record_;
+  const TVTRVariant bad = make([](TVTRVariant& v) { v.SetAsString("4x"); });
+  EXPECT_ENGINE_ERROR(cursor_.SetFieldFromValue(bad, 0, true, nullptr), 30051,
+                      "Cannot cast from 'STRING' to 'INTEGER'");
+  EXPECT_EQ(record_, kept) << "a failed conversion writes nothing";
+}
+
 TEST_F(CursorBase, FieldNumbersOutsideTheListsFailWithTheirCodes) {
   TVTRVariant value;
   value.SetAsInteger(1);
