@@ -37,6 +37,7 @@ class TVTRBaseConstraintManager;
 class TVTRBaseFieldManager;
 class TVTRBaseIndexManager;
 class TVTRDatabaseData;
+class TVTRDiskTableData;
 class TVTRIndex;
 class TVTRIndexPositionCache;
 class TVTRKeyPath;
@@ -74,6 +75,11 @@ class TVTRTableData : public TVTRIndexTable {
   // Enter and leave the owning database's critical section.
   void Lock();
   void Unlock();
+
+  // The engine of the table, told without a search of the class hierarchy
+  // (a cursor asks whenever it takes a table).
+  virtual TVTRDiskTableData* AsDiskTable() { return nullptr; }
+  virtual bool IsTemporaryTable() const { return false; }
 
   // ---- Definition and maintenance (in slot order) ----
 
