@@ -54,6 +54,10 @@ std::string Trim(std::string_view text) {
   return TrimLeft(TrimRight(text));
 }
 
+bool IsBlankText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsBlank);
+}
+
 std::string TrimLeft(std::string_view text) {
   const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
   return std::string(first, text.end());

@@ -116,6 +116,9 @@ TEST(TextCase, FoldsAndTrimsOnlyAsciiBytes) {
   EXPECT_EQ(TrimLeft("  x  "), "x  ");
   EXPECT_EQ(TrimRight("  x  "), "  x");
   EXPECT_EQ(Trim(" \x01 "), "");
+  EXPECT_TRUE(IsBlankText(" \t\x01 "));
+  EXPECT_TRUE(IsBlankText(""));
+  EXPECT_FALSE(IsBlankText(" \xA1 ")) << "Thai bytes are not blanks";
 }
 
 }  // namespace
