@@ -197,8 +197,8 @@ void TVTRDataSet::ReadFieldDefs(TVTRCursor& cursor) {
   cursor.DesignMode = DesignModeFlag();
   cursor.InitFieldDefs();
   // The cursor has checked the names of the table's fields; a projection may
-  // show one field twice, which its checked copy refuses.
-  if (cursor.ProjectionSet) engine_field_defs_.Assign(cursor.FieldDefs);
+  // show one field twice, which is refused.
+  if (cursor.ProjectionSet) cursor.FieldDefs.CheckDistinctNames();
   EngineDefsToFieldDefs(cursor.FieldDefs, cursor.ConstraintDefs, FieldDefs());
   EngineDefsToAdvFieldDefs(cursor.FieldDefs, cursor.TableFieldDefs, cursor.ConstraintDefs, adv_field_defs_);
   restructure_fields_pending_ = true;

@@ -56,6 +56,7 @@ void AdvFieldDefsToEngineDefs(const TVTRAdvFieldDefs& items, TVTRFieldDefs& engi
                               const TVTRIndexDefs& engine_indexes, TVTRConstraintDefs& constraints,
                               bool temporary) {
   engine_fields.Clear();
+  engine_fields.Reserve(items.GetCount());
   constraints.Clear();
   for (int32_t i = 0; i < items.GetCount(); ++i) {
     const TVTRAdvFieldDef& item = items.GetItem(i);

@@ -77,8 +77,8 @@ void TVTRLocalCursor::CreateOpenTable(TVTRFieldDefs& field_defs, TVTRIndexDefs& 
   AttachNewTable(database);
   try {
     TableData->CreateTable(*this, field_defs, index_defs, constraint_defs);
-    OpenOnTableData(*TableData);
-    // Nothing but this cursor knows the table yet: the definitions just read
+    OpenOnTableData(*TableData, field_defs);
+    // Nothing but this cursor knows the table yet: the definitions just taken
     // are those the next reading would find.
     field_defs_current_ = true;
   } catch (...) {
@@ -133,6 +133,10 @@ void TVTRLocalCursor::InitFieldDefs() {
   TVTRTableData& table = OpenedTable(20151, "Pointer is nil");
   TVTRDatabaseDataGuard guard(table.Database);
   TableFieldDefs.Assign(table.FieldManager->FieldDefs);
+  ShowTableFieldDefs();
+}
+
+void TVTRLocalCursor::ShowTableFieldDefs() {
   TableFieldDefs.CalcOffsets();
   CalcSizeFields();
   if (!ProjectionSet) {
@@ -174,19 +178,22 @@ void TVTRLocalCursor::OpenTableObject(const TVTRFieldDefs* field_defs, const TVT
   try {
     table->OpenTable(*this);
   } catch (...) {
-    if (auto* disk = dynamic_cast<TVTRDiskTableData*>(table)) disk->FreeIfUnused();
+    if (TVTRDiskTableData* disk = table->AsDiskTable()) disk->FreeIfUnused();
     throw;
   }
   AttachTable(*table);
 }
 
-void TVTRLocalCursor::OpenOnTableData(TVTRTableData& table_data) {
+void TVTRLocalCursor::OpenOnTableData(TVTRTableData& table_data, TVTRFieldDefs& created_fields) {
   DatabaseData = &table_data.Database;
   TVTRDatabaseDataGuard guard(table_data.Database);
   table_data.OpenTable(*this);
   AttachTable(table_data);
   ReloadIndexDefs();
-  InitFieldDefs();
+  // The table copied these, numbered, into its field manager: they are what
+  // a reading would copy back.
+  TableFieldDefs.TakeFrom(created_fields);
+  ShowTableFieldDefs();
 }
 
 void TVTRLocalCursor::AttachTable(TVTRTableData& table_data) {

@@ -49,9 +49,9 @@ class TVTRLocalCursor : public TVTRCursor {
   // Drops a table of that name first; the cursor is closed afterwards.
   void CreateTable(const TVTRFieldDefs& field_defs, const TVTRIndexDefs& index_defs,
                    const TVTRConstraintDefs& constraint_defs) override;
-  // Creates the table as CreateTable does, from definitions it may change,
-  // and stays open on it with its field definitions read; a failure leaves
-  // the cursor closed.
+  // Creates the table as CreateTable does and stays open on it, its field
+  // definitions taken from `field_defs` (left empty); a failure leaves the
+  // cursor closed with the definitions perhaps changed.
   void CreateOpenTable(TVTRFieldDefs& field_defs, TVTRIndexDefs& index_defs, TVTRConstraintDefs& constraint_defs);
   // A missing table raises 20132.
   void DeleteTable() override;
@@ -139,9 +139,11 @@ class TVTRLocalCursor : public TVTRCursor {
   void RollbackAutoTransaction() override;
   bool ValidateConstraints(bool is_insert) override;
 
-  // Opens the cursor on a table object without looking it up (one it has
-  // just created).
-  void OpenOnTableData(TVTRTableData& table_data);
+  // Opens the cursor on a table object without looking it up, one it has
+  // just created from `created_fields`, which become its table fields.
+  void OpenOnTableData(TVTRTableData& table_data, TVTRFieldDefs& created_fields);
+  // The rest of InitFieldDefs once TableFieldDefs hold the table's fields.
+  void ShowTableFieldDefs();
 
   TVTRTableData* TableData = nullptr;  // owned by the database object
   // A table of "MEMORY" or "TEMP" goes when the cursor lets go of it (a

@@ -47,7 +47,7 @@ void TVTRTable::SetTemporary(bool value) {
 }
 
 void TVTRTable::CheckTableName() const {
-  if (Trim(table_name_).empty()) DatabaseError("Missing TableName property", this);
+  if (IsBlankText(table_name_)) DatabaseError("Missing TableName property", this);
 }
 
 std::unique_ptr<TVTRLocalCursor> TVTRTable::NewCursor() {

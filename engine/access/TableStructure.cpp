@@ -49,11 +49,11 @@ void TVTRTable::NormaliseExtendedFieldDefs() {
 
 void TVTRTable::CheckExtendedFieldDefs() {
   const TVTRAdvFieldDefs& items = AdvFieldDefs();
-  const std::string table = Utf8ToCp874(table_name_);
   for (int32_t i = 0; i < items.GetCount(); ++i) {
     const TVTRAdvFieldDef& item = items.GetItem(i);
     if (IsStringOrBytesAdvancedType(item.DataType) && item.Size == 0) {
-      throw EVTRException::CreateFmt(30453, "Cannot create table '%s' with field: %s %s(%d)", table, item.Name,
+      throw EVTRException::CreateFmt(30453, "Cannot create table '%s' with field: %s %s(%d)",
+                                     Utf8ToCp874(table_name_), item.Name,
                                      std::string(GetBaseTypeName(AdvancedTypeToBaseType(item.DataType))),
                                      item.Size);
     }
@@ -61,7 +61,7 @@ void TVTRTable::CheckExtendedFieldDefs() {
         (item.BlobCompressionMode == 0 || item.BlobCompressionMode > 9)) {
       throw EVTRException::CreateFmt(
           20257, "Invalid BlobCompressionMode (must be in 1..9 range) for blob field '%s'. Cannot create table '%s'",
-          item.Name, table);
+          item.Name, Utf8ToCp874(table_name_));
     }
   }
 }

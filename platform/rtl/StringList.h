@@ -36,6 +36,8 @@ class TStringList {
   void InsertObject(int index, std::string text, void* object);
   void Delete(int index);
   void Clear() { items_.clear(); }
+  // Room for that many strings without growing again.
+  void SetCapacity(int count) { items_.reserve(static_cast<size_t>(count)); }
 
   int IndexOf(std::string_view text) const;
   int IndexOfObject(const void* object) const;

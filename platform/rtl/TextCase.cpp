@@ -38,7 +38,12 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareText(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  // Names compared are mostly written alike: equal bytes need no folding.
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && FoldUpper(static_cast<unsigned char>(a[i])) != FoldUpper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 int CompareStr(std::string_view a, std::string_view b) {
@@ -47,6 +52,10 @@ int CompareStr(std::string_view a, std::string_view b) {
 
 std::string Trim(std::string_view text) {
   return TrimLeft(TrimRight(text));
+}
+
+bool IsBlankText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsBlank);
 }
 
 std::string TrimLeft(std::string_view text) {

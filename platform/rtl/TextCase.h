@@ -14,5 +14,7 @@ int CompareStr(std::string_view a, std::string_view b);
 
 // Blanks are the bytes up to and including ' ' (spaces and control characters).
 std::string Trim(std::string_view text);
+// Whether Trim leaves nothing of the text, without making the trimmed copy.
+bool IsBlankText(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);

@@ -118,6 +118,9 @@ TVTRAO::OutputNames TVTRAO::PrepareResultTable() {
   table.AdvFieldDefs().Clear();
   table.AdvIndexDefs().Clear();
   OutputNames output;
+  output.names.SetCapacity(ColumnCount());
+  output.display_names.SetCapacity(ColumnCount());
+  table.AdvFieldDefs().Reserve(ColumnCount());
   if (!SelectedColumns.empty()) {
     if (!IsRoot || !IntoImmediate) {
       IntoTableName.clear();

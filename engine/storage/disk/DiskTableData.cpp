@@ -15,7 +15,6 @@
 
 TVTRDiskTableData::TVTRDiskTableData(TVTRDiskDatabaseData& database)
     : TVTRTableData(database), disk_database_(database) {
-  as_disk_table_ = this;
   PageManager = database.DiskPageManager();
 }
 

@@ -42,6 +42,7 @@ class TVTRDiskTableData : public TVTRTableData {
  public:
   explicit TVTRDiskTableData(TVTRDiskDatabaseData& database);
   ~TVTRDiskTableData() override;
+  TVTRDiskTableData* AsDiskTable() override { return this; }
 
   // ---- The internal files ----
 

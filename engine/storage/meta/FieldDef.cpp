@@ -3,6 +3,7 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/meta/DefImage.h"
 #include "platform/rtl/ArithmeticError.h"
+#include "platform/rtl/TextCase.h"
 
 void TVTRFieldDef::Assign(const TVTRMetaObjectDef& source) {
   if (const auto* field = dynamic_cast<const TVTRFieldDef*>(&source)) return AssignField(*field);
@@ -92,20 +93,32 @@ void TVTRFieldDefs::Assign(const TVTRMetaObjectDefs& source) {
   CopyFields(*fields, true);
 }
 
+void TVTRFieldDefs::CheckDistinctNames() const {
+  for (int32_t i = 1; i < GetCount(); ++i)
+    for (int32_t j = 0; j < i; ++j)
+      if (SameText(items_[j]->Name, items_[i]->Name))
+        throw EVTRException::CreateFmt(10424, "Duplicate field name %s", items_[i]->Name);
+}
+
 void TVTRFieldDefs::CopyFields(const TVTRFieldDefs& source, bool check_names) {
+  if (check_names) source.CheckDistinctNames();
   Clear();
   items_.reserve(source.items_.size());
   for (const auto& item : source.items_) {
-    if (check_names && IndexOf(item->Name) >= 0)
-      throw EVTRException::CreateFmt(10424, "Duplicate field name %s", item->Name);
     auto field = std::make_unique<TVTRFieldDef>();
     field->AssignField(static_cast<const TVTRFieldDef&>(*item));
     items_.push_back(std::move(field));
   }
 }
 
+void TVTRFieldDefs::TakeFrom(TVTRFieldDefs& source) {
+  Clear();
+  items_.swap(source.items_);
+}
+
 TVTRFieldDef& TVTRFieldDefs::AddFieldDef() {
-  return static_cast<TVTRFieldDef&>(InternalAddCreated());
+  // A definition made here is of the list's kind without asking.
+  return static_cast<TVTRFieldDef&>(*items_.emplace_back(std::make_unique<TVTRFieldDef>()));
 }
 
 namespace {

@@ -74,6 +74,11 @@ class TVTRFieldDefs : public TVTRMetaObjectDefs {
   // Assign; a source of field definitions is copied without finding out the
   // kind of each definition.
   void Assign(const TVTRMetaObjectDefs& source) override;
+  // Raises 10424 for the first definition whose name (ignoring case) an
+  // earlier one has.
+  void CheckDistinctNames() const;
+  // Holds the source's definitions themselves, leaving the source empty.
+  void TakeFrom(TVTRFieldDefs& source);
   TVTRFieldDef& AddFieldDef();
   TVTRFieldDef& GetFieldDef(int32_t index) const { return static_cast<TVTRFieldDef&>(GetItem(index)); }
   TVTRFieldDef* GetFieldDefByName(std::string_view name) const {
@@ -91,8 +96,9 @@ class TVTRFieldDefs : public TVTRMetaObjectDefs {
 
  protected:
   std::string_view ClassName() const override { return "TVTRFieldDefs"; }
-  // Clears, then copies the source's fields in order; with `check_names` a
-  // name met twice (ignoring case) raises 10424 for the second one.
+  // Copies the source's fields in order over the list's own; with
+  // `check_names` a name met twice (ignoring case) raises 10424 for the
+  // second one first, leaving the list as it was.
   void CopyFields(const TVTRFieldDefs& source, bool check_names);
   std::unique_ptr<TVTRMetaObjectDef> CreateDef() const override;
   bool Holds(const TVTRMetaObjectDef& def) const override;

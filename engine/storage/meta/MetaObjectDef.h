@@ -40,6 +40,8 @@ class TVTRMetaObjectDefs {
   TVTRMetaObjectDefs& operator=(const TVTRMetaObjectDefs&) = delete;
 
   int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
+  // Room for that many definitions without growing again.
+  void Reserve(int32_t count) { items_.reserve(static_cast<size_t>(count)); }
   // Appends and returns the position. A definition of another kind than the
   // list holds raises std::invalid_argument.
   virtual int32_t Add(std::unique_ptr<TVTRMetaObjectDef> def);

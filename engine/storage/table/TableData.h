@@ -76,6 +76,11 @@ class TVTRTableData : public TVTRIndexTable {
   void Lock();
   void Unlock();
 
+  // The engine of the table, told without a search of the class hierarchy
+  // (a cursor asks whenever it takes a table).
+  virtual TVTRDiskTableData* AsDiskTable() { return nullptr; }
+  virtual bool IsTemporaryTable() const { return false; }
+
   // ---- Definition and maintenance (in slot order) ----
 
   virtual void CreateRecordManager() = 0;
@@ -249,15 +254,7 @@ class TVTRTableData : public TVTRIndexTable {
   // When set, every FindRecord describes itself here.
   TVTRSearchTrace* SearchTrace = nullptr;
 
-  // The table's kind, as a cast would find it without the cast's search of
-  // the class hierarchy (a cursor asks at every taking of a table).
-  TVTRDiskTableData* AsDiskTable() const { return as_disk_table_; }
-  bool IsTemporaryTable() const { return temporary_table_; }
-
  protected:
-  TVTRDiskTableData* as_disk_table_ = nullptr;  // set by the disk table's constructor
-  bool temporary_table_ = false;                // set by the temporary table's constructor
-
   virtual TVTRRecordOperationCodes RecordOperationCodes() const = 0;
   // The engine's own steps of the write road, at their places in the
   // contract; the defaults do nothing but release the BLOBs of a deleted record.

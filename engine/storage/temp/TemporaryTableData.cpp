@@ -23,9 +23,7 @@ namespace {
 }  // namespace
 
 TVTRTemporaryTableData::TVTRTemporaryTableData(TVTRDatabaseData& database)
-    : TVTRProcessTableData(database, nullptr) {
-  temporary_table_ = true;
-}
+    : TVTRProcessTableData(database, nullptr) {}
 
 void TVTRTemporaryTableData::PrepareCreate(TVTRCursor& cursor) {
   KeepInMemory = cursor.KeepTempInMemory;

@@ -36,6 +36,7 @@ class TVTRTemporaryTableData : public TVTRProcessTableData {
   static constexpr int32_t kMinBlockBytes = 65536;
 
   explicit TVTRTemporaryTableData(TVTRDatabaseData& database);
+  bool IsTemporaryTable() const override { return true; }
 
   TVTRTemporaryRecordManager& TemporaryRecords() {
     return static_cast<TVTRTemporaryRecordManager&>(*RecordManager);

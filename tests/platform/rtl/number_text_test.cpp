@@ -105,6 +105,9 @@ TEST(TextCase, FoldsAndTrimsOnlyAsciiBytes) {
   EXPECT_EQ(LowerCase("ABC\xA1Z"), "abc\xA1z");
   EXPECT_TRUE(SameText("Select", "SELECT"));
   EXPECT_FALSE(SameText("abc", "abcd"));
+  EXPECT_FALSE(SameText("abc", "abD"));
+  EXPECT_FALSE(SameText("x\xA1", "X\xC1")) << "only ASCII letters fold";
+  EXPECT_FALSE(SameText("x[", "X{")) << "only ASCII letters fold";
   EXPECT_EQ(CompareText("apple", "BANANA") < 0, true);
   EXPECT_EQ(CompareText("b", "\xA1") < 0, true) << "Thai bytes sort after ASCII";
   EXPECT_EQ(CompareText("ab", "AB"), 0);
@@ -113,6 +116,9 @@ TEST(TextCase, FoldsAndTrimsOnlyAsciiBytes) {
   EXPECT_EQ(TrimLeft("  x  "), "x  ");
   EXPECT_EQ(TrimRight("  x  "), "  x");
   EXPECT_EQ(Trim(" \x01 "), "");
+  EXPECT_TRUE(IsBlankText(" \t\x01 "));
+  EXPECT_TRUE(IsBlankText(""));
+  EXPECT_FALSE(IsBlankText(" \xA1 ")) << "Thai bytes are not blanks";
 }
 
 }  // namespace

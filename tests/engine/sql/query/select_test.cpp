@@ -54,6 +54,8 @@ TEST_F(Select, SyntaxAndNameErrorsGiveTheirCodesAndPlaces) {
        "Boolean expression expected, but '=' found at line 1, column 25 - Native error: 30066"},
       {"SELECT a FROM t WHERE a < ALL (SELECT a FROM t) + 1",
        "End of SQL command expected, but '+' found at line 1, column 49 - Native error: 20260"},
+      {"SELECT a, a FROM t", "Duplicate field name a - Native error: 10424"},
+      {"SELECT a AS x, b AS X FROM t", "Duplicate field name X - Native error: 10424"},
   };
   for (const Case& c : cases) EXPECT_EQ(OpenError(c.sql), c.message) << c.sql;
   const std::string parenthesised = OpenError("SELECT a FROM t WHERE (a + 1) > 3");
