@@ -11,6 +11,7 @@
 #include "engine/storage/fields/FieldManager.h"
 #include "engine/storage/index/IndexManager.h"
 #include "engine/storage/index/IndexPositionCache.h"
+#include "engine/storage/temp/TemporaryDatabaseData.h"
 #include "platform/rtl/TextCase.h"
 
 TVTRLocalCursor::TVTRLocalCursor() : position_cache_(std::make_unique<TVTRIndexPositionCache>()) {
@@ -74,9 +75,14 @@ void TVTRLocalCursor::CreateOpenTable(TVTRFieldDefs& field_defs, TVTRIndexDefs& 
                                       TVTRConstraintDefs& constraint_defs) {
   TVTRDatabaseData& database = SessionDatabase();
   TVTRDatabaseDataGuard guard(database);
-  AttachNewTable(database);
+  TVTRTemporaryDatabaseData* temporary = DropsTableWhenClosed ? database.AsTemporaryDatabase() : nullptr;
+  CloseTable();
+  if (database.TableExists(TableName)) DeleteTable();
+  TVTRTableData* kept =
+      temporary ? temporary->TakeKeptTable(*this, field_defs, index_defs, constraint_defs) : nullptr;
+  SetTableData(kept ? kept : database.GetTableData(*this));
   try {
-    TableData->CreateTable(*this, field_defs, index_defs, constraint_defs);
+    if (!kept) TableData->CreateTable(*this, field_defs, index_defs, constraint_defs);
     OpenOnTableData(*TableData, field_defs);
     // Nothing but this cursor knows the table yet: the definitions just taken
     // are those the next reading would find.
@@ -223,9 +229,14 @@ void TVTRLocalCursor::ReleaseTable() {
     TVTRDiskTableData* disk = disk_table_;
     SetTableData(nullptr);
     table->CloseTable(*this);
-    if ((DesignMode || DropsTableWhenClosed) && (InMemory || Temporary))
-      table->DeleteTable(this, true);
-    else if (disk)
+    if ((DesignMode || DropsTableWhenClosed) && (InMemory || Temporary)) {
+      TVTRTemporaryDatabaseData* temporary =
+          DropsTableWhenClosed ? table->Database.AsTemporaryDatabase() : nullptr;
+      if (temporary)
+        temporary->DropResultTable(*table);
+      else
+        table->DeleteTable(this, true);
+    } else if (disk)
       disk->FreeIfUnused();
   }
   RecordBitmap.reset();

@@ -147,7 +147,9 @@ class TVTRLocalCursor : public TVTRCursor {
 
   TVTRTableData* TableData = nullptr;  // owned by the database object
   // A table of "MEMORY" or "TEMP" goes when the cursor lets go of it (a
-  // result table that is this cursor's alone).
+  // result table that is this cursor's alone); "TEMP" may keep its structure
+  // for the next such table that CreateOpenTable creates from the same
+  // definitions (TVTRTemporaryDatabaseData).
   bool DropsTableWhenClosed = false;
   TVTRDatabaseData* DatabaseData = nullptr;
 

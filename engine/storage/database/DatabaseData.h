@@ -21,6 +21,7 @@
 
 class TVTRCursor;
 class TVTRPageManager;
+class TVTRTemporaryDatabaseData;
 
 class TVTRDatabaseData {
  public:
@@ -43,6 +44,8 @@ class TVTRDatabaseData {
   // Appends the name of every table object.
   virtual void GetTableNames(TStringList& names);
   virtual void CreateDatabase() {}
+  // The process's "TEMP" database; nil for any other.
+  virtual TVTRTemporaryDatabaseData* AsTemporaryDatabase() { return nullptr; }
   // A new table object for the cursor's TableName, taken into TableDataList.
   virtual TVTRTableData* CreateTableData(TVTRCursor& cursor) = 0;
   // The table object named like the cursor's TableName ignoring case, or nullptr.

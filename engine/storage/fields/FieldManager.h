@@ -63,6 +63,7 @@ class TVTRBaseFieldManager {
   bool HasBlobFields() const;
   // The number of the first BLOB field; -1 when there is none.
   int32_t FirstBlobField() const { return first_blob_field_; }
+  bool HasAutoincFields() const { return !autoinc_fields_.empty(); }
 
   // Puts every non-null default into its field of `record` and clears the
   // field's null flag. A default longer than its field raises 20056.

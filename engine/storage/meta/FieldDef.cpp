@@ -30,6 +30,16 @@ void TVTRFieldDef::AssignField(const TVTRFieldDef& field) {
   AutoincCycled = field.AutoincCycled;
 }
 
+bool SameDefinitionWithoutDefault(const TVTRFieldDef& a, const TVTRFieldDef& b) {
+  return a.DefaultValue.IsNull() && b.DefaultValue.IsNull() && a.Name == b.Name && a.BaseType == b.BaseType &&
+         a.DataType == b.DataType && a.Size == b.Size && a.DiskDataSize == b.DiskDataSize &&
+         a.MemoryDataSize == b.MemoryDataSize && a.BlobCompressionAlgorithm == b.BlobCompressionAlgorithm &&
+         a.BlobCompressionMode == b.BlobCompressionMode && a.BlobBlockSize == b.BlobBlockSize &&
+         a.AutoincIncrement == b.AutoincIncrement && a.AutoincInitialValue == b.AutoincInitialValue &&
+         a.AutoincMinValue == b.AutoincMinValue && a.AutoincMaxValue == b.AutoincMaxValue &&
+         a.AutoincCycled == b.AutoincCycled;
+}
+
 void TVTRFieldDef::SaveToStream(TStream& stream) const {
   TVTRMetaObjectDef::SaveToStream(stream);
   WriteU8(stream, BaseType, 10170);

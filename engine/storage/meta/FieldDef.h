@@ -65,6 +65,11 @@ class TVTRFieldDef : public TVTRMetaObjectDef {
   bool AutoincCycled = false;
 };
 
+// Whether two definitions, neither with a default value, lay out and read a
+// field alike: the same name (byte for byte), types, size, sizes, BLOB and
+// autoincrement settings. Object IDs, offsets and FieldNo are not compared.
+bool SameDefinitionWithoutDefault(const TVTRFieldDef& a, const TVTRFieldDef& b);
+
 class TVTRFieldDefs : public TVTRMetaObjectDefs {
  public:
   // Assign for a source whose names are known to differ (a list filled by

@@ -32,6 +32,8 @@ class TVTRTemporaryPageManager : public TVTRPageManager {
 
   int32_t MemoryPageLimit() const { return memory_page_limit_; }
   bool KeepInMemory() const { return keep_in_memory_; }
+  // Whether any page number was ever handed out (an index was made).
+  bool HandedOutPages() const { return page_numbers_ > 0; }
   // The spill file's name; empty before the first page spilled.
   std::string SpillFileName() const { return spill_ ? spill_->FileName() : std::string(); }
 

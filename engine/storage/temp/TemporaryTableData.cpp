@@ -11,7 +11,9 @@
 #include "engine/foundation/stream/VTRTemporaryStream.h"
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/blob/LocalBlobStream.h"
+#include "engine/storage/constraints/ConstraintManager.h"
 #include "engine/storage/fields/FieldManager.h"
+#include "engine/storage/index/IndexManager.h"
 #include "engine/storage/temp/TemporaryMemoryBudget.h"
 
 namespace {
@@ -27,7 +29,8 @@ TVTRTemporaryTableData::TVTRTemporaryTableData(TVTRDatabaseData& database)
 
 void TVTRTemporaryTableData::PrepareCreate(TVTRCursor& cursor) {
   KeepInMemory = cursor.KeepTempInMemory;
-  ReplacePageManager(std::make_unique<TVTRTemporaryPageManager>(KeepInMemory, TemporaryMemoryBudget()));
+  memory_budget_ = TemporaryMemoryBudget();
+  ReplacePageManager(std::make_unique<TVTRTemporaryPageManager>(KeepInMemory, memory_budget_));
   blob_stream_.reset();
   committed_count_ = 0;
 }
@@ -36,7 +39,7 @@ void TVTRTemporaryTableData::CreateRecordManager() {
   const int32_t record_size = GetRecordBufferSize();
   RecordManager = std::make_unique<TVTRTemporaryRecordManager>(
       record_size, KeepInMemory, TVTRTemporaryRecordManager::kGrowthStep,
-      std::max(kRecordsPerBlock, kMinBlockBytes / record_size), TemporaryMemoryBudget());
+      std::max(kRecordsPerBlock, kMinBlockBytes / record_size), memory_budget_);
 }
 
 void TVTRTemporaryTableData::FinishCreate() {
@@ -54,6 +57,42 @@ void TVTRTemporaryTableData::EmptyStorage() {
   if (RecordManager) RecordManager->EmptyTable(kSystemSessionID);
   committed_count_ = 0;
   if (blob_stream_) NewBlobStream();
+}
+
+bool TVTRTemporaryTableData::StructureKeepable() const {
+  return Cursors.empty() && FieldManager && RecordManager && IndexManager &&
+         FieldManager->FirstBlobField() < 0 && !FieldManager->HasAutoincFields() &&
+         IndexManager->IndexDefs.GetCount() == 0 &&
+         (!ConstraintManager || ConstraintManager->ConstraintDefs.GetCount() == 0) &&
+         !static_cast<const TVTRTemporaryPageManager&>(*PageManager).HandedOutPages();
+}
+
+void TVTRTemporaryTableData::EmptyForKeeping() {
+  EmptyStorage();
+  TableName.clear();
+  SearchTrace = nullptr;
+}
+
+bool TVTRTemporaryTableData::MadeFrom(const TVTRCursor& cursor, const TVTRFieldDefs& field_defs,
+                                      const TVTRIndexDefs& index_defs,
+                                      const TVTRConstraintDefs& constraint_defs) const {
+  const TVTRFieldDefs& fields = FieldManager->FieldDefs;
+  if (index_defs.GetCount() != 0 || constraint_defs.GetCount() != 0 ||
+      fields.GetCount() != field_defs.GetCount() || KeepInMemory != cursor.KeepTempInMemory ||
+      memory_budget_ != TemporaryMemoryBudget())
+    return false;
+  for (int32_t i = 0; i < fields.GetCount(); ++i)
+    if (!SameDefinitionWithoutDefault(fields.GetFieldDef(i), field_defs.GetFieldDef(i))) return false;
+  return true;
+}
+
+void TVTRTemporaryTableData::TakeUpAgain(TVTRCursor& cursor, TVTRFieldDefs& field_defs) {
+  TableName = cursor.TableName;
+  const TVTRFieldDefs& fields = FieldManager->FieldDefs;
+  for (int32_t i = 0; i < fields.GetCount(); ++i)
+    field_defs.GetFieldDef(i).ObjectID = fields.GetFieldDef(i).ObjectID;
+  InitCursorSizes(cursor);
+  AutoCommit(SessionOf(&cursor), SessionInTransaction(cursor));
 }
 
 void TVTRTemporaryTableData::CommitSession(int32_t session_id) {

@@ -69,6 +69,25 @@ class TVTRTemporaryTableData : public TVTRProcessTableData {
   void AfterRollback(int32_t session_id) override;
   void CommitSession(int32_t session_id) override;
 
+  // A result table's structure kept for the next result (TVTRTemporaryDatabaseData):
+  // whether the table, now without cursors, holds nothing but its fields and
+  // records: no index or constraint, no BLOB or autoincrement field (whose
+  // values live beside the records), no page ever handed out.
+  bool StructureKeepable() const;
+  // Drops the records and forgets the name, keeping the managers.
+  void EmptyForKeeping();
+  // Whether creating the table for the cursor from these definitions would
+  // make the very structure the table has: no index or constraint, the same
+  // fields (SameDefinitionWithoutDefault), the same KeepTempInMemory and
+  // memory budget.
+  bool MadeFrom(const TVTRCursor& cursor, const TVTRFieldDefs& field_defs, const TVTRIndexDefs& index_defs,
+                const TVTRConstraintDefs& constraint_defs) const;
+  // Takes the table up again as CreateTable would have made it for the
+  // cursor (after MadeFrom): its name, the cursor's sizes and the commit of
+  // the creation; `field_defs` take the fields' object IDs, which make them
+  // the table's own definitions.
+  void TakeUpAgain(TVTRCursor& cursor, TVTRFieldDefs& field_defs);
+
  protected:
   // Updates and deletes are refused before their checks, so only the insert codes occur.
   TVTRRecordOperationCodes RecordOperationCodes() const override {
@@ -83,5 +102,6 @@ class TVTRTemporaryTableData : public TVTRProcessTableData {
   void NewBlobStream();
 
   std::unique_ptr<TVTRStream> blob_stream_;
+  int64_t memory_budget_ = 0;    // of the managers, fixed at the creation
   int64_t committed_count_ = 0;  // records that stand whatever a session rolls back
 };
