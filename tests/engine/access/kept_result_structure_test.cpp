@@ -14,6 +14,7 @@
 #include "engine/storage/fields/FieldManager.h"
 #include "engine/storage/temp/TemporaryMemoryBudget.h"
 #include "platform/rtl/ScopeExit.h"
+#include "tests/engine/access/TemporaryDatabaseTest.h"
 #include "tests/support/TableDefinitions.h"
 
 namespace {
@@ -75,17 +76,8 @@ class Result {
   std::vector<uint8_t> record_;
 };
 
-class KeptResultStructure : public ::testing::Test {
+class KeptResultStructure : public TemporaryDatabaseTest {
  protected:
-  KeptResultStructure() {
-    session_.DatabaseName = "TEMP";
-    session_.SetConnected(true);
-  }
-  ~KeptResultStructure() override {
-    session_.SetConnected(false);
-    DatabaseDataList().Free(temporary_);
-  }
-
   std::vector<std::string> TableNames() {
     TStringList names;
     temporary_->GetTableNames(names);
@@ -103,9 +95,6 @@ class KeptResultStructure : public ::testing::Test {
     dropped.Insert({"1", "Anan", "2.5"});
     return dropped.Cursor().TableData;
   }
-
-  TVTRDatabaseData* temporary_ = DatabaseDataList().Add(std::make_unique<TVTRTemporaryDatabaseData>());
-  TVTRLocalSession session_;
 };
 
 TEST_F(KeptResultStructure, TheNextResultOfTheSameDefinitionsTakesItEmptiedUnderItsOwnName) {

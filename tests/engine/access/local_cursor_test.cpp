@@ -11,6 +11,7 @@
 #include "engine/storage/database/DatabaseDataList.h"
 #include "engine/storage/fields/FieldManager.h"
 #include "tests/engine/access/DonateTable.h"
+#include "tests/engine/access/TemporaryDatabaseTest.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -294,21 +295,7 @@ TEST_F(TwoSessions, ATransactionRollsBackItsInsertsAndTheirCounters) {
   EXPECT_EQ(mine_->Cursor().GetRecordCount(), 1);
 }
 
-// A session connected to a temporary database of its own.
-class LocalCursorTemporary : public ::testing::Test {
- protected:
-  LocalCursorTemporary() {
-    session_.DatabaseName = "TEMP";
-    session_.SetConnected(true);
-  }
-  ~LocalCursorTemporary() override {
-    session_.SetConnected(false);
-    DatabaseDataList().Free(temporary_);
-  }
-
-  TVTRDatabaseData* temporary_ = DatabaseDataList().Add(std::make_unique<TVTRTemporaryDatabaseData>());
-  TVTRLocalSession session_;
-};
+class LocalCursorTemporary : public TemporaryDatabaseTest {};
 
 TEST_F(LocalCursorTemporary, TemporaryTablesAreNeitherEditedNorDeletedAndMustExistToOpen) {
   {
