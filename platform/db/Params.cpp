@@ -184,7 +184,8 @@ TParam* TParams::FindParam(std::string_view name) const {
   // With no repeated name the one match is the first wherever the search
   // starts; with repeats it must start at the first parameter.
   const size_t count = items_.size();
-  const size_t start = NamesRepeat() || search_from_ >= count ? 0 : search_from_;
+  const bool from_last = search_from_ < count && (name_repeats_ == NameRepeats::kNone || !NamesRepeat());
+  const size_t start = from_last ? search_from_ : 0;
   for (size_t n = 0, i = start; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
     const std::string& candidate = items_[i]->Name();
     // Names of another length differ in any letter case; a name is mostly
