@@ -154,8 +154,9 @@ class TVTRQuery : public TVTRDataSet {
   void TakeMasterValues();
   void HandParamsToProcessor();
 
-  // A parameter's value in the engine's form, with the name, type and value
-  // it was converted from (`converted` false while it holds no conversion),
+  // A parameter's value in the engine's form, with the name and type it was
+  // converted from and the parameter's value stamp (TParam::ValueStamp) then
+  // (`converted` false while it holds no conversion),
   // the engine's type for that type and whether the processor's parameter
   // of the same place holds this conversion (`handed`).
   struct EngineValue {
@@ -163,7 +164,7 @@ class TVTRQuery : public TVTRDataSet {
     std::string utf8_name;
     TFieldType utf8_type = ftUnknown;
     TVTRBaseDataType engine_type = bdtUnknown;
-    Variant utf8_value;
+    uint64_t utf8_stamp = 0;
     bool converted = false;
     bool handed = false;
     // The stamp of the processor's parameter after the last hand-over (0 once

@@ -1,6 +1,5 @@
 // Running the text of TVTRQuery: the parameters become the processor's
 // engine values (text in code page 874) and the result cursor the query's.
-#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -41,13 +40,12 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType 
       // Text goes to code page 874 straight into the engine's value; the
       // other kinds as EngineTextValue gives them, which copies any but an
       // array unchanged.
-      if (param.Value().VarType() == Variant::varString) {
+      if (const std::string* text = param.Value().StringValue()) {
         // ASCII text is the same in code page 874: it goes in without a converted copy.
-        const std::string text = param.Value().AsString();
-        if (IsAsciiText(text))
-          engine.SetAsString(text);
+        if (IsAsciiText(*text))
+          engine.SetAsString(*text);
         else
-          engine.SetAsString(Utf8ToCp874(text));
+          engine.SetAsString(Utf8ToCp874(*text));
       } else if (param.Value().IsArray()) {
         engine.SetAsVariant(EngineTextValue(param.Value()));
       } else {
@@ -59,35 +57,6 @@ void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType 
 // The engine's type for a parameter's type; none for a parameter without one.
 TVTRBaseDataType EngineTypeOf(TFieldType type) {
   return type == ftUnknown ? bdtUnknown : AdvancedTypeToBaseType(FieldTypeToAdvancedType(type));
-}
-
-// Whether two values are the same in every bit: a number that compares
-// equal yet is another value (0 and -0) counts as changed, as do arrays.
-bool SameValue(const Variant& a, const Variant& b) {
-  if (a.VarType() != b.VarType()) return false;
-  switch (a.VarType()) {
-    case Variant::varEmpty:
-    case Variant::varNull:
-    case Variant::varString:
-    case Variant::varOleStr:
-    case Variant::varBoolean:
-      return a == b;
-    case Variant::varSingle:
-    case Variant::varDouble:
-    case Variant::varCurrency:
-    case Variant::varDate:
-      return std::bit_cast<uint64_t>(a.AsDouble()) == std::bit_cast<uint64_t>(b.AsDouble());
-    case Variant::varSmallint:
-    case Variant::varInteger:
-    case Variant::varShortInt:
-    case Variant::varByte:
-    case Variant::varWord:
-    case Variant::varLongWord:
-    case Variant::varInt64:
-      return a.AsInt64() == b.AsInt64();
-    default:
-      return false;
-  }
 }
 
 }  // namespace
@@ -157,8 +126,7 @@ void TVTRQuery::HandParamsToProcessor() {
   for (size_t i = 0; i < count; ++i) {
     const TParam& param = *params_[static_cast<int>(i)];
     EngineValue& value = engine_values_[i];
-    if (value.converted && param.DataType() == value.utf8_type && SameValue(param.Value(), value.utf8_value))
-      continue;
+    if (value.converted && param.ValueStamp() == value.utf8_stamp) continue;
     value.converted = false;
     value.handed = false;
     if (param.DataType() != value.utf8_type) {
@@ -169,7 +137,7 @@ void TVTRQuery::HandParamsToProcessor() {
       value.param.Clear(bdtUnknown);
     else
       SetEngineValue(value.param, param, value.engine_type);
-    value.utf8_value = param.Value();
+    value.utf8_stamp = param.ValueStamp();
     value.converted = true;
   }
   TVTRSQLParams& engine_params = processor_->GetParams();
@@ -191,9 +159,11 @@ void TVTRQuery::HandParamsToProcessor() {
   }
   for (size_t i = 0; i < count; ++i) {
     EngineValue& value = engine_values_[i];
-    if (value.handed) continue;
-    engine_params.Value(static_cast<int32_t>(i)).Assign(value.param, true);
-    value.handed = true;
+    const auto index = static_cast<int32_t>(i);
+    if (!value.handed) {
+      engine_params.Value(index).Assign(value.param, true);
+      value.handed = true;
+    }
+    value.handed_stamp = engine_list.Stamp(index);
   }
-  for (size_t i = 0; i < count; ++i) engine_values_[i].handed_stamp = engine_list.Stamp(static_cast<int32_t>(i));
 }

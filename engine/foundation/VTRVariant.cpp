@@ -112,6 +112,7 @@ TVTRVariant::TVTRVariant(TVTRVariant&& other) noexcept
     : data_type_(other.data_type_),
       size_(std::exchange(other.size_, 0)),
       data_(std::exchange(other.data_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0)),
       borrowed_(std::exchange(other.borrowed_, false)),
       null_(std::exchange(other.null_, true)) {}
 
@@ -121,6 +122,7 @@ TVTRVariant& TVTRVariant::operator=(TVTRVariant&& other) noexcept {
     std::swap(data_type_, taken.data_type_);
     std::swap(size_, taken.size_);
     std::swap(data_, taken.data_);
+    std::swap(capacity_, taken.capacity_);
     std::swap(borrowed_, taken.borrowed_);
     std::swap(null_, taken.null_);
   }
@@ -136,6 +138,7 @@ void TVTRVariant::Clear(TVTRBaseDataType data_type) {
   data_ = nullptr;
   data_type_ = data_type;
   size_ = 0;
+  capacity_ = 0;
   borrowed_ = false;
   null_ = true;
 }
@@ -144,6 +147,7 @@ void TVTRVariant::TakeBuffer(uint8_t* data, int32_t size) {
   if (data_ && !borrowed_) VTRMemoryDeleter()(data_);
   data_ = data;
   size_ = size;
+  capacity_ = data == nullptr ? 0 : size;
   borrowed_ = false;
   null_ = data == nullptr;
 }
@@ -186,10 +190,11 @@ void TVTRVariant::CastTo(TVTRBaseDataType data_type) {
 
 void TVTRVariant::Assign(const TVTRVariant& source, bool copy) {
   if (&source == this) return;
-  if (copy && !source.IsNull() && data_ && !borrowed_ && size_ == source.size_) {
-    // A value of the same size, as a parameter of a statement run again
+  if (copy && !source.IsNull() && OwnsRoomFor(source.size_)) {
+    // A value of about the same size, as a parameter of a statement run again
     // mostly gets, goes into the buffer already owned.
-    std::memmove(data_, source.data_, size_);
+    std::memmove(data_, source.data_, source.size_);
+    size_ = source.size_;
     data_type_ = source.data_type_;
     null_ = false;
     return;
@@ -220,12 +225,13 @@ void TVTRVariant::SetBuffer(const void* buffer, int32_t size, TVTRBaseDataType d
     }
     return;
   }
-  if (!(data_ && !borrowed_ && size_ == size)) {
+  if (!OwnsRoomFor(size)) {
     VTRBufferPtr data(static_cast<uint8_t*>(EngineMemoryManager().GetMem(size)));
     std::memcpy(data.get(), buffer, size);
     TakeBuffer(data.release(), size);
   } else {
     std::memmove(data_, buffer, size);
+    size_ = size;
     null_ = false;
   }
   data_type_ = data_type;
@@ -287,8 +293,9 @@ void TVTRVariant::SetAsString(std::string_view value) {
     Clear();
     return;
   }
-  if (data_ && !borrowed_ && size_ == size) {
+  if (OwnsRoomFor(size)) {
     std::memmove(data_, value.data(), size - 1);
+    size_ = size;
   } else {
     VTRBufferPtr text(static_cast<uint8_t*>(EngineMemoryManager().GetMem(size)));
     std::memcpy(text.get(), value.data(), size - 1);

@@ -155,6 +155,13 @@ class TVTRVariant {
  private:
   TVTRValueRef Ref() const { return {data_, size_, data_type_, IsNull()}; }
   void TakeBuffer(uint8_t* data, int32_t size);
+  // Whether `size` bytes go into the buffer the value owns: one at least that
+  // large and not more than about twice it, so that a text a little longer
+  // or shorter than the last takes no new buffer and a small value keeps no
+  // large one.
+  bool OwnsRoomFor(int32_t size) const {
+    return data_ && !borrowed_ && size <= capacity_ && capacity_ <= 2 * int64_t{size} + 16;
+  }
   // Copies the value, read as `wanted`, into `out` (sizeof_out bytes).
   void GetFixed(void* out, int32_t sizeof_out, TVTRBaseDataType wanted) const;
   enum class Operation : uint8_t;
@@ -163,6 +170,8 @@ class TVTRVariant {
   TVTRBaseDataType data_type_ = bdtUnknown;
   int32_t size_ = 0;
   uint8_t* data_ = nullptr;
+  // Bytes of the buffer the value owns, of which it uses size_.
+  int32_t capacity_ = 0;
   bool borrowed_ = false;
   bool null_ = true;
 };

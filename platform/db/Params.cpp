@@ -1,6 +1,7 @@
 #include "platform/db/Params.h"
 
 #include <atomic>
+#include <bit>
 
 #include "platform/db/DBConsts.h"
 #include "platform/db/DatabaseError.h"
@@ -43,13 +44,64 @@ TFieldType TypeOfVariant(const Variant& value) {
   }
 }
 
+// Whether two values are the same in every bit: a number that compares
+// equal yet is another value (0 and -0) counts as changed, as do arrays.
+bool SameBits(const Variant& a, const Variant& b) {
+  if (a.VarType() != b.VarType()) return false;
+  switch (a.VarType()) {
+    case Variant::varEmpty:
+    case Variant::varNull:
+    case Variant::varString:
+    case Variant::varOleStr:
+    case Variant::varBoolean:
+      return a == b;
+    case Variant::varSingle:
+    case Variant::varDouble:
+    case Variant::varCurrency:
+    case Variant::varDate:
+      return std::bit_cast<uint64_t>(a.AsDouble()) == std::bit_cast<uint64_t>(b.AsDouble());
+    case Variant::varSmallint:
+    case Variant::varInteger:
+    case Variant::varShortInt:
+    case Variant::varByte:
+    case Variant::varWord:
+    case Variant::varLongWord:
+    case Variant::varInt64:
+      return a.AsInt64() == b.AsInt64();
+    default:
+      return false;
+  }
+}
+
+// One sequence for the names stamps of lists and the value stamps of
+// parameters: a stamp is never handed out twice.
+uint64_t NewStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 void TParam::Set(TFieldType type, Variant value) {
-  data_type_ = type;
-  value_ = std::move(value);
+  if (type != data_type_ || !SameBits(value, value_)) {
+    data_type_ = type;
+    value_ = std::move(value);
+    ValueChanged();
+  }
   bound_ = true;
 }
+
+void TParam::SetText(TFieldType type, std::string_view text) {
+  const std::string* held = value_.StringValue();
+  if (type != data_type_ || held == nullptr || *held != text) {
+    data_type_ = type;
+    value_.SetString(text);
+    ValueChanged();
+  }
+  bound_ = true;
+}
+
+uint64_t TParam::NewValueStamp() { return NewStamp(); }
 
 void TParam::SetName(std::string name) {
   name_ = std::move(name);
@@ -59,6 +111,7 @@ void TParam::SetName(std::string name) {
 void TParam::SetValue(const Variant& value) {
   if (data_type_ == ftUnknown) data_type_ = TypeOfVariant(value);
   value_ = value.IsEmpty() ? Variant::Null() : value;
+  ValueChanged();
   bound_ = true;
 }
 
@@ -71,6 +124,7 @@ std::string TParam::AsString() const {
 void TParam::AssignField(const TField* field) {
   data_type_ = field->DataType();
   value_ = field->Value();
+  ValueChanged();
   bound_ = true;
 }
 
@@ -81,6 +135,7 @@ void TParam::Assign(const TPersistent* source) {
     param_type_ = param->param_type_;
     bound_ = param->bound_;
     value_ = param->value_;
+    ValueChanged();
   } else if (const auto* field = dynamic_cast<const TField*>(source)) {
     AssignField(field);
   } else {
@@ -88,10 +143,7 @@ void TParam::Assign(const TPersistent* source) {
   }
 }
 
-uint64_t TParams::NewNamesStamp() {
-  static std::atomic<uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+uint64_t TParams::NewNamesStamp() { return NewStamp(); }
 
 void TParams::NamesChanged() {
   name_repeats_ = NameRepeats::kUnknown;
@@ -132,7 +184,8 @@ TParam* TParams::FindParam(std::string_view name) const {
   // With no repeated name the one match is the first wherever the search
   // starts; with repeats it must start at the first parameter.
   const size_t count = items_.size();
-  const size_t start = NamesRepeat() || search_from_ >= count ? 0 : search_from_;
+  const bool from_last = search_from_ < count && (name_repeats_ == NameRepeats::kNone || !NamesRepeat());
+  const size_t start = from_last ? search_from_ : 0;
   for (size_t n = 0, i = start; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
     const std::string& candidate = items_[i]->Name();
     // Names of another length differ in any letter case; a name is mostly

@@ -23,7 +23,10 @@ class TParam : public TPersistent {
   const std::string& Name() const { return name_; }
   void SetName(std::string name);
   TFieldType DataType() const { return data_type_; }
-  void SetDataType(TFieldType type) { data_type_ = type; }
+  void SetDataType(TFieldType type) {
+    if (type != data_type_) ValueChanged();
+    data_type_ = type;
+  }
   TParamType ParamType() const { return param_type_; }
   void SetParamType(TParamType type) { param_type_ = type; }
   // Set by every assignment of a value; a query fills unbound parameters from
@@ -33,10 +36,16 @@ class TParam : public TPersistent {
   bool IsNull() const { return value_.IsEmptyOrNull(); }
 
   const Variant& Value() const { return value_; }
+  // A number no other parameter had or will have, renewed whenever the type or
+  // the value may have changed: while it stands, the parameter holds the same
+  // type and the same value bit for bit. A setter given the type and value the
+  // parameter holds leaves it, so a program setting every value before every
+  // run renews only the stamps of the values it changed.
+  uint64_t ValueStamp() const { return value_stamp_; }
   // Takes the data type from the value when the parameter has none yet.
   void SetValue(const Variant& value);
   // The setters give the parameter their data type and make it bound.
-  void SetAsString(const std::string& value) { Set(ftString, Variant(value)); }
+  void SetAsString(const std::string& value) { SetText(ftString, value); }
   void SetAsWideString(const std::u16string& value) { Set(ftWideString, Variant(value)); }
   void SetAsSmallInt(int16_t value) { Set(ftSmallint, Variant::SmallInt(value)); }
   void SetAsWord(uint16_t value) { Set(ftWord, Variant::Word(value)); }
@@ -50,8 +59,8 @@ class TParam : public TPersistent {
   void SetAsTime(TDateTime value) { Set(ftTime, Variant::Date(value)); }
   void SetAsDateTime(TDateTime value) { Set(ftDateTime, Variant::Date(value)); }
   // BLOB content as a byte string.
-  void SetAsBlob(const std::string& bytes) { Set(ftBlob, Variant(bytes)); }
-  void SetAsMemo(const std::string& text) { Set(ftMemo, Variant(text)); }
+  void SetAsBlob(const std::string& bytes) { SetText(ftBlob, bytes); }
+  void SetAsMemo(const std::string& text) { SetText(ftMemo, text); }
 
   // Null reads as "", 0, false.
   std::string AsString() const;
@@ -62,7 +71,10 @@ class TParam : public TPersistent {
   TDateTime AsDateTime() const { return IsNull() ? 0 : value_.AsDateTime(); }
 
   // The value becomes null; type and binding stay.
-  void Clear() { value_ = Variant::Null(); }
+  void Clear() {
+    value_ = Variant::Null();
+    ValueChanged();
+  }
   // Type and value of a field (null when the field is null); bound.
   void AssignField(const TField* field);
   // From a parameter: name, types, value, binding. From a field: AssignField.
@@ -72,6 +84,10 @@ class TParam : public TPersistent {
   friend class TParams;
 
   void Set(TFieldType type, Variant value);
+  // Set for a text: written into the string the value holds.
+  void SetText(TFieldType type, std::string_view text);
+  static uint64_t NewValueStamp();
+  void ValueChanged() { value_stamp_ = NewValueStamp(); }
 
   // The list that holds the parameter, told of every change of its name.
   TParams* owner_ = nullptr;
@@ -80,6 +96,7 @@ class TParam : public TPersistent {
   TParamType param_type_ = ptUnknown;
   bool bound_ = false;
   Variant value_ = Variant::Null();
+  uint64_t value_stamp_ = NewValueStamp();
 };
 
 class TParams : public TPersistent {

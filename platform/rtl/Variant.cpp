@@ -21,6 +21,14 @@ Variant Variant::Array(std::vector<Variant> elements) {
 
 Variant Variant::Bytes(std::vector<uint8_t> bytes) { return Typed(varArray | varByte, std::move(bytes)); }
 
+void Variant::SetString(std::string_view text) {
+  if (auto* held = std::get_if<std::string>(&value_))
+    held->assign(text);
+  else
+    value_.emplace<std::string>(text);
+  type_ = varString;
+}
+
 void Variant::CannotConvert(const char* target) const {
   throw EVariantError("Could not convert variant of type (" + std::to_string(type_) + ") into type (" +
                       target + ")");

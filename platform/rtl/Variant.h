@@ -3,6 +3,7 @@
 // Text variants hold bytes (the dataset layer speaks UTF-8); wide text is UTF-16.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -61,6 +62,14 @@ class Variant {
   std::string AsString() const;
   std::u16string AsWideString() const;
   TDateTime AsDateTime() const { return AsDouble(); }
+
+  // The text of a varString value without a copy; null for any other value.
+  const std::string* StringValue() const {
+    return type_ == varString ? std::get_if<std::string>(&value_) : nullptr;
+  }
+  // Makes the value the text `text` (varString), written into the string the
+  // value holds when it holds one, so that its buffer is reused.
+  void SetString(std::string_view text);
 
   const std::vector<Variant>& Elements() const;  // varArray | varVariant
   const std::vector<uint8_t>& ByteArray() const;  // varArray | varByte

@@ -78,8 +78,9 @@ TEST(Value, EmptyTextLeavesTheValueNull) {
   EXPECT_TRUE(wide.IsNull());
 }
 
-// Text set over a value reuses only a buffer of its own of the right size,
-// and reads the new text (to its first zero byte) before the old goes.
+// Text set over a value reuses only a buffer of its own with room for it and
+// not much more, and reads the new text (to its first zero byte) before the
+// old goes.
 TEST(Value, TextSetOverAValueIsThatTextInABufferOfItsOwn) {
   char lender[] = "abc";
   struct Case {
@@ -87,32 +88,42 @@ TEST(Value, TextSetOverAValueIsThatTextInABufferOfItsOwn) {
     std::function<void(TVTRVariant&)> before;
     std::function<std::string_view(const TVTRVariant&)> text;
     std::string expected;
+    bool same_buffer;
   };
   const auto owned = [](const char* text) { return [text](TVTRVariant& value) { value.SetAsString(text); }; };
   const auto fixed = [](std::string_view text) { return [text](const TVTRVariant&) { return text; }; };
   const std::vector<Case> cases = {
-      {"same size", owned("abc"), fixed("xyz"), "xyz"},
-      {"longer", owned("abc"), fixed("a longer text"), "a longer text"},
-      {"shorter", owned("abcdef"), fixed("ab"), "ab"},
+      {"same size", owned("abc"), fixed("xyz"), "xyz", true},
+      {"longer", owned("abc"), fixed("a longer text"), "a longer text", false},
+      {"shorter", owned("abcdef"), fixed("ab"), "ab", true},
+      {"far shorter", owned("a text of thirty-two characters."), fixed("ab"), "ab", false},
+      {"shorter, then longer within the first", [&](TVTRVariant& value) {
+         value.SetAsString("abcdef");
+         value.SetAsString("ab");
+       },
+       fixed("abcde"), "abcde", true},
       {"over a borrowed text",
        [&](TVTRVariant& value) { value.SetBuffer(lender, 4, bdtString, TVTRBufferMode::Borrow); },
-       fixed("xyz"), "xyz"},
-      {"to the first zero byte", owned("abc"), fixed(std::string_view("ab\0cd", 5)), "ab"},
+       fixed("xyz"), "xyz", false},
+      {"to the first zero byte", owned("abc"), fixed(std::string_view("ab\0cd", 5)), "ab", true},
       {"its own bytes, same size", owned("abcd"),
        [](const TVTRVariant& value) { return std::string_view(reinterpret_cast<const char*>(value.Data()), 4); },
-       "abcd"},
+       "abcd", true},
       {"part of its own bytes", owned("abcd"),
        [](const TVTRVariant& value) { return std::string_view(reinterpret_cast<const char*>(value.Data()), 2); },
-       "ab"},
+       "ab", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TVTRVariant value(bdtString);
     c.before(value);
+    const uint8_t* before = value.Data();
     value.SetAsString(c.text(value));
     EXPECT_EQ(value.GetAsString(), c.expected);
     EXPECT_EQ(value.Size(), static_cast<int32_t>(c.expected.size()) + 1);
     EXPECT_FALSE(value.IsBorrowed());
+    // A new buffer is taken while the old one is still held, so it is elsewhere.
+    EXPECT_EQ(value.Data() == before, c.same_buffer);
   }
   EXPECT_STREQ(lender, "abc") << "a lender's bytes are never written";
   TVTRVariant untyped;
@@ -191,6 +202,36 @@ TEST(Value, ACopyOverAnOwnedValueIsTheSourcesOwnCopy) {
     source.Clear();
     source.SetBuffer("zzzz", 4, copy.DataType(), TVTRBufferMode::Copy);
     EXPECT_EQ(std::vector<uint8_t>(copy.Data(), copy.Data() + copy.Size()), bytes);
+  }
+}
+
+// A copy or a buffer's bytes go into the buffer a value owns while it has
+// room for them and not much more; the value then holds exactly their size.
+TEST(Value, BytesGoIntoTheOwnedBufferWhileItHasRoomAndNotMuchMore) {
+  const auto text = [](int32_t characters) {
+    TVTRVariant value(bdtString);
+    value.SetAsString(std::string(static_cast<size_t>(characters), 'x'));
+    return value;
+  };
+  const struct {
+    int32_t held, written;
+    bool same_buffer;
+  } cases[] = {{5, 5, true}, {9, 5, true}, {5, 9, false}, {40, 5, false}, {3, 11, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held << " over " << c.written);
+    const TVTRVariant source = text(c.written);
+    for (const bool by_copy : {true, false}) {
+      TVTRVariant value = text(c.held);
+      const uint8_t* before = value.Data();
+      if (by_copy)
+        value.Assign(source, true);
+      else
+        value.SetBuffer(source.Data(), source.Size(), bdtString, TVTRBufferMode::Copy);
+      EXPECT_EQ(value.Data() == before, c.same_buffer);
+      EXPECT_EQ(value.Size(), source.Size());
+      EXPECT_EQ(value.GetAsString(), source.GetAsString());
+      EXPECT_NE(value.Data(), source.Data());
+    }
   }
 }
 

@@ -60,13 +60,21 @@ TEST(Allocations, ABoundFilterIsEvaluatedWithoutAllocating) {
   EXPECT_EQ(HeapAllocations() - before, 0);
   EXPECT_EQ(passed, 4000);
 
-  // The count sees a filter that copies its text.
+  // The count sees a filter that copies its text: texts of sizes too far
+  // apart for one buffer to keep take a new one at every copy.
+  std::vector<uint8_t> long_text(static_cast<size_t>(cursor.RecordBufferSize), 0);
+  cursor.InitRecord(long_text.data(), false);
+  TVTRVariant twenty_characters = Text("xxxxxxxxxxxxxxxxxxxx");
+  cursor.SetFieldValue(twenty_characters, 1, true, long_text.data());
+  uint8_t* const texts[] = {buffers[1].data(), long_text.data()};
   ParsedExpression copying("UPPER(s) LIKE 'X%'");
   TVTRSQLExpression& upper = copying.Condition();
   upper.AssignCursor(cursor, nullptr, nullptr);
-  upper.AssignRecordBuffer(buffers[0].data(), 0);
   const int64_t before_copies = HeapAllocations();
-  for (int32_t i = 0; i < 100; ++i) EXPECT_TRUE(upper.GetBooleanValue());
+  for (int32_t i = 0; i < 100; ++i) {
+    upper.AssignRecordBuffer(texts[i % 2], 0);
+    EXPECT_TRUE(upper.GetBooleanValue());
+  }
   EXPECT_GE(HeapAllocations() - before_copies, 100);
 }
 

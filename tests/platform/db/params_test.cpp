@@ -129,6 +129,45 @@ TEST(Params, SettersGiveTypeValueAndBinding) {
   EXPECT_EQ(0, p->AsInteger());
 }
 
+// The value stamp stays only while the type and the value stay bit for bit,
+// whichever way they are set, and no two parameters share one.
+TEST(Params, AValueStampStaysOnlyWhileTypeAndValueStay) {
+  TParams params;
+  TParam* p = params.CreateParam(ftUnknown, "p");
+  TParam* other = params.CreateParam(ftUnknown, "other");
+  auto dataset = People(1);
+  const struct {
+    const char* what;
+    std::function<void()> before, set;
+    bool stays;
+  } cases[] = {
+      {"the same text", [&] { p->SetAsString("กข"); }, [&] { p->SetAsString("กข"); }, true},
+      {"another text", [&] { p->SetAsString("กข"); }, [&] { p->SetAsString("กค"); }, false},
+      {"a longer text", [&] { p->SetAsString("ab"); }, [&] { p->SetAsString("abc"); }, false},
+      {"the same text as a memo", [&] { p->SetAsString("ab"); }, [&] { p->SetAsMemo("ab"); }, false},
+      {"the same number", [&] { p->SetAsFloat(2.5); }, [&] { p->SetAsFloat(2.5); }, true},
+      {"0 after -0", [&] { p->SetAsFloat(-0.0); }, [&] { p->SetAsFloat(0.0); }, false},
+      {"the same number as another type", [&] { p->SetAsFloat(1); }, [&] { p->SetAsCurrency(1); }, false},
+      {"the same integer", [&] { p->SetAsInteger(7); }, [&] { p->SetAsInteger(7); }, true},
+      {"another integer", [&] { p->SetAsInteger(7); }, [&] { p->SetAsInteger(8); }, false},
+      {"the same date", [&] { p->SetAsDateTime(45000.5); }, [&] { p->SetAsDateTime(45000.5); }, true},
+      {"the type alone", [&] { p->SetAsInteger(7); }, [&] { p->SetDataType(ftLargeint); }, false},
+      {"the type it has", [&] { p->SetAsInteger(7); }, [&] { p->SetDataType(ftInteger); }, true},
+      {"cleared", [&] { p->SetAsInteger(7); }, [&] { p->Clear(); }, false},
+      {"a variant", [&] { p->SetAsInteger(7); }, [&] { p->SetValue(Variant(8)); }, false},
+      {"a field", [&] { p->SetAsString("x"); }, [&] { p->AssignField(dataset->FieldByName("NAME")); }, false},
+      {"another parameter", [&] { other->SetAsString("y"); }, [&] { p->Assign(other); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    const uint64_t stamp = p->ValueStamp();
+    c.set();
+    EXPECT_EQ(p->ValueStamp() == stamp, c.stays);
+    EXPECT_NE(p->ValueStamp(), other->ValueStamp());
+  }
+}
+
 TEST(Params, ValuesCopyByNameAndFromFields) {
   TParams target, source;
   target.ParseSQL(":a :b", true);
