@@ -141,9 +141,11 @@ TEST_F(KeptReadTables, DdlOfAnotherProcessWorksBetweenLookUpsAndTheNextSeesIt) {
 }
 
 // A statement ordered through an index of its stored table (a temporary
-// one, or a stored one a join searches), or showing some of its fields,
-// leaves that order or projection on the table's component; the next
-// statement reads the table in its stored order, every field shown.
+// one, or a stored one a join searches), showing some of its fields or
+// searching it by a condition (a subquery's, of the same table), leaves that
+// order, projection or condition on the table's component; the next
+// statement reads the table in its stored order, every field shown, every
+// row.
 TEST_F(KeptReadTables, WhatAnEarlierStatementSetOnTheTableIsNotTheNextOnes) {
   StartWithThreeRows();
   // Enough donations that a join searches them by ID for each of the few gifts.
@@ -156,7 +158,8 @@ TEST_F(KeptReadTables, WhatAnEarlierStatementSetOnTheTableIsNotTheNextOnes) {
   const char* earlier[] = {"select * from Donate order by Donor",
                            "select * from Donate where Donor > 'A' order by Donor",
                            "select * from Gift, Donate where Gift.GiftID = Donate.ID",
-                           "select Donor from Donate where ID > 0", "select Amount as a, ID from Donate"};
+                           "select Donor from Donate where ID > 0", "select Amount as a, ID from Donate",
+                           "select * from Donate where Amount > (select min(Amount) from Donate where ID > 1)"};
   for (const char* sql : earlier) {
     SCOPED_TRACE(sql);
     const Lines anew = ShownAnew(sql, 0);
