@@ -241,6 +241,8 @@ void TVTRLocalCursor::ReleaseTable() {
   }
   RecordBitmap.reset();
   FilterExpression.reset();
+  // The statement's filter goes with the statement.
+  SearchExpression = nullptr;
   BlobStreams.clear();
   TableOpened = false;
 }

@@ -72,7 +72,8 @@ class TVTRLocalCursor : public TVTRCursor {
   // Lets go of the table object as CloseTable does (its open lock and its
   // place among the table's cursors, so that DDL, exclusive opens and other
   // processes see no cursor) but keeps the definitions, the record buffer
-  // sizes and the projection, for RetakeTable. A filter goes.
+  // sizes and the projection, for RetakeTable. A filter goes, and so does
+  // the expression a statement searched by (SetFilterExpression).
   void ReleaseTable();
   // Opens the table again after ReleaseTable, with the errors of OpenTable.
   // True when it still is the table the definitions came from: the same

@@ -89,10 +89,10 @@ bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
   return true;
 }
 
-bool TVTRLexer::HasReservedWord(int16_t word) const {
+bool TVTRLexer::HasReservedWord(int16_t word, int32_t from_token) const {
   for (const TSQLCommand& command : commands_)
-    for (const TToken& token : command.tokens)
-      if (IsReservedWordToken(token, word)) return true;
+    for (size_t i = static_cast<size_t>(from_token); i < command.tokens.size(); ++i)
+      if (IsReservedWordToken(command.tokens[i], word)) return true;
   return false;
 }
 

@@ -39,8 +39,9 @@ class TVTRLexer {
   // differs: the text must be lexed afresh (which raises 30358 for a
   // missing parameter after it); 30358 for a missing one before it.
   bool RebindParameters(const TVTRSQLParams* params);
-  // Whether any token of any command is the reserved word.
-  bool HasReservedWord(int16_t word) const;
+  // Whether a token of any command, from the command's `from_token`-th on
+  // (0: its first), is the reserved word.
+  bool HasReservedWord(int16_t word, int32_t from_token = 0) const;
   int32_t CommandCount() const { return static_cast<int32_t>(commands_.size()); }
   // -1 before the first NextCommand, CommandCount() after the last one.
   int32_t GetCurrentCommandNo() const { return current_command_; }

@@ -5,8 +5,9 @@
 // executes: it walks its input rows, evaluates its columns and writes every
 // row into its result table ("TEMPORARY_TABLE_n" in "TEMP", or the INTO
 // table), then drops its children, so an intermediate result lives only
-// until its parent has read it. A node over a stored table never
-// materialises: its result table is the stored table itself.
+// until its parent has read it (a root kept to run again keeps them,
+// KeepsInputs). A node over a stored table never materialises: its result
+// table is the stored table itself.
 //
 // Destroying a node closes its result table and drops it when it is a
 // temporary one, so a tree freed after a failure leaves nothing behind; a
@@ -175,6 +176,10 @@ class TVTRAO {
   // and copies it nowhere: the result may then be written apart (see
   // ResultWrittenApart), to be taken with HandOverResult.
   bool HandsResultOver = false;
+  // Set by a statement that keeps the tree to run it again: once its result
+  // is written apart the node keeps its inputs and its columns reading them,
+  // and stays unmaterialised, instead of reading its result table.
+  bool KeepsInputs = false;
   std::unique_ptr<TVTRTable> ResultTable;
   std::vector<int32_t> SelectedColumns;
   bool LeftIsNull = false;

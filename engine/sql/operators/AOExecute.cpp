@@ -108,6 +108,7 @@ void TVTRAO::Materialize() {
   const OutputNames output = PrepareResultTable();
   const bool had_top_limit = TopLimit >= 0;
   FillResultTable();
+  if (KeepsInputs) return ShowOutputNames(output);
   FinishResultTable(output, had_top_limit);
 }
 

@@ -71,9 +71,17 @@ class TVTRSQLCommand {
   // as parsed after ReloadParameters, giving what a fresh parse of the same
   // text and the lexer's rebound values would give.
   virtual bool CanRunAgain() const { return false; }
+  // Called before a command that can run again does: false when it cannot
+  // after all and must be parsed anew (a query whose last run kept no tree,
+  // or whose table changed shape or went since; it takes the table back).
+  virtual bool RetakeKept() { return true; }
   // Readies a command that can run again for its next run: its parameter
   // constants take the values the lexer holds now.
   virtual void ReloadParameters() {}
+  // Whether the command, kept to run again, holds no result and nothing of
+  // its tables until its next run, and so may stay while the query is
+  // unprepared.
+  virtual bool StaysKeptUnprepared() const { return false; }
   // Hands over the engine cursor of the result table; nil for statements
   // without a result set.
   virtual std::unique_ptr<TVTRCursor> GetResultCursor();

@@ -19,6 +19,11 @@ void TVTRLocalSQLProcessor::SetSQLText(std::string_view text) {
 }
 
 void TVTRLocalSQLProcessor::FreeLastRun() {
+  if (kept_ && commands_.front()->StaysKeptUnprepared()) return;
+  FreeCommands();
+}
+
+void TVTRLocalSQLProcessor::FreeCommands() {
   kept_ = false;
   commands_.clear();
 }
@@ -29,9 +34,11 @@ void TVTRLocalSQLProcessor::ParseCommands(const TVTRQueryContext& query) {
 }
 
 bool TVTRLocalSQLProcessor::CanRunAgain() const {
-  // A subquery's tree is built once; LASTAUTOINC keeps its table open and
-  // ROWNUM its count while their nodes live.
-  for (const int16_t word : {rwSelect, rwLastAutoinc, rwRowNum})
+  // A subquery's tree is built once (a query's own SELECT is its first
+  // word); LASTAUTOINC keeps its table open and ROWNUM its count while their
+  // nodes live.
+  if (lexer_->HasReservedWord(rwSelect, 1)) return false;
+  for (const int16_t word : {rwLastAutoinc, rwRowNum})
     if (lexer_->HasReservedWord(word)) return false;
   return commands_.size() == 1 && commands_.front()->CanRunAgain();
 }
@@ -45,7 +52,8 @@ bool TVTRLocalSQLProcessor::RebindLexer() {
 }
 
 bool TVTRLocalSQLProcessor::RunAgain(const TVTRQueryContext& query) {
-  if (!kept_ || query != kept_for_ || !RebindLexer()) return false;
+  if (!kept_ || query != kept_for_ || RequestLive != kept_live_ || !RebindLexer() || !commands_.front()->RetakeKept())
+    return false;
   commands_.front()->ReloadParameters();
   return true;
 }
@@ -57,7 +65,7 @@ std::unique_ptr<TVTRCursor> TVTRLocalSQLProcessor::Execute() {
   query.Tables = &tables_;
   query.ReadTables = &read_tables_;
   if (!RunAgain(query)) {
-    FreeLastRun();
+    FreeCommands();
     if (RebindLexer()) {
       lexer_->Rewind();
     } else {
@@ -67,6 +75,7 @@ std::unique_ptr<TVTRCursor> TVTRLocalSQLProcessor::Execute() {
     ParseCommands(query);
     kept_ = CanRunAgain();
     kept_for_ = query;
+    kept_live_ = RequestLive;
   }
 
   for (std::size_t i = 0; i < commands_.size(); ++i) {

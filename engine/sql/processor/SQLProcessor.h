@@ -10,7 +10,9 @@
 // next run of the same text for the same query, whose parameters have the
 // types and null-ness of the last run's, rebinds the lexer's values and
 // runs the kept command; any other run parses afresh, so every run gives
-// what a fresh parse gives. The tokens do not depend on the values: a run of
+// what a fresh parse gives. A query of one stored table without a subquery
+// may keep its built tree so (CursorCommand.h), and keeps it while the
+// query is unprepared too. The tokens do not depend on the values: a run of
 // the same text whose values have the kinds the lexer holds parses the
 // lexer's tokens again with the new values instead of lexing anew.
 #include <cstdint>
@@ -65,6 +67,7 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
   bool RunAgain(const TVTRQueryContext& query);
   // Whether the commands just parsed can be kept for the next run.
   bool CanRunAgain() const;
+  void FreeCommands();
 
   std::function<TVTRQueryContext()> query_;
   // The tables the statements keep between runs; they go after the commands.
@@ -74,9 +77,10 @@ class TVTRLocalSQLProcessor final : public TVTRSQLProcessor {
   // them. It outlives the commands of a finished run (FreeLastRun).
   std::unique_ptr<TVTRLexer> lexer_;
   std::vector<TVTRSQLCommandPtr> commands_;
-  // The commands were parsed for this query and can run again.
+  // The commands were parsed for this query and RequestLive and can run again.
   bool kept_ = false;
   TVTRQueryContext kept_for_;
+  bool kept_live_ = false;
 };
 
 // The command for the lexer's current command, chosen by its first words

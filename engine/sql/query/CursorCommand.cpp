@@ -1,11 +1,15 @@
 #include "engine/sql/query/CursorCommand.h"
 
 #include <cstdlib>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/access/Database.h"
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
+#include "engine/sql/dml/StatementTables.h"
+#include "engine/sql/operators/AOTable.h"
+#include "engine/sql/operators/AOTableExpr.h"
 #include "engine/sql/processor/StatementWords.h"
 #include "engine/storage/base/Cursor.h"
 #include "platform/os/RetryPolicy.h"
@@ -19,6 +23,20 @@ namespace {
 constexpr RetryPolicy kTableLockRetry{900, 100};
 
 constexpr const char* kUnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
+
+// Whether the root handed over is a projection, without computed columns,
+// of one stored table of the query's database whose node holds every
+// condition and no order: only the table and the filter's parameters may
+// change between runs.
+bool KeepableTree(const TVTRAO& root) {
+  if (typeid(root) != typeid(TVTRAOTableExpr) || !root.HandsResultOver || root.Filter || root.RightNode() ||
+      root.HasSortLists() || root.Distinct || root.TopLimit >= 0 || !root.IntoTableName.empty() ||
+      root.HasExpressionColumns)
+    return false;
+  const auto* table = dynamic_cast<const TVTRAOTable*>(root.LeftNode());
+  return table != nullptr && table->ExternalDatabase == nullptr && !table->HasSortLists() && !table->Distinct &&
+         KeepableBetweenRuns(table->Result());
+}
 
 }  // namespace
 
@@ -83,20 +101,46 @@ void TVTRSQLCursorCommand::TakeIntoTarget(TVTRSQLCursorCommand& source) {
   InMemoryTarget = source.InMemoryTarget;
 }
 
+bool TVTRSQLCursorCommand::RetakeKept() {
+  if (!std::exchange(tree_kept_, false)) return false;
+  auto& table = static_cast<TVTRAOTable&>(*Root->LeftNode());
+  try {
+    if (RetakenAfterRelease(table.Result())) {
+      // The one setting of the database a build reads.
+      const TVTRDatabase* database = Query.FindDatabase();
+      table.DisableTempFiles = Root->DisableTempFiles = database != nullptr && database->DisableTempFiles;
+      tree_retaken_ = true;
+      return true;
+    }
+  } catch (const std::exception&) {
+    // A table that cannot be opened fails the fresh build as an open would.
+  }
+  Root.reset();
+  return false;
+}
+
+void TVTRSQLCursorCommand::ReloadParameters() {
+  if (TVTRSQLExpression* filter = Root->LeftNode()->Filter.get()) filter->ReloadParameters();
+}
+
 void TVTRSQLCursorCommand::Execute(const TVTRQueryContext& query, bool is_top, bool request_live,
                                    bool& read_only, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
   RowsAffected = 0;
-  Root.reset();
+  tree_kept_ = false;
+  if (!std::exchange(tree_retaken_, false)) Root.reset();
   try {
-    Root = BuildAO(query, request_live, outer_ao, outer_cursor, false);
-    const bool into_memory = InMemoryTarget || query.InMemory;
-    if (!IntoTableName.empty() && !Root->IsBaseTable) {
-      // Only the IMMEDIATE form lets the root write the target itself.
-      const std::string database =
-          IntoDatabaseName.empty() && !into_memory ? query.DatabaseName : Cp874ToUtf8(IntoDatabaseName);
-      Root->SetInto(into_memory, IntoImmediate, database, Cp874ToUtf8(IntoTableName));
+    if (!Root) {
+      Root = BuildAO(query, request_live, outer_ao, outer_cursor, false);
+      const bool into_memory = InMemoryTarget || query.InMemory;
+      if (!IntoTableName.empty() && !Root->IsBaseTable) {
+        // Only the IMMEDIATE form lets the root write the target itself.
+        const std::string database =
+            IntoDatabaseName.empty() && !into_memory ? query.DatabaseName : Cp874ToUtf8(IntoDatabaseName);
+        Root->SetInto(into_memory, IntoImmediate, database, Cp874ToUtf8(IntoTableName));
+      }
+      Root->HandsResultOver = is_top && IntoTableName.empty();
+      Root->KeepsInputs = KeepableTree(*Root);
     }
-    Root->HandsResultOver = is_top && IntoTableName.empty();
     RunLocked(is_top, outer_ao, outer_cursor);
     if (is_top) {
       read_only = !request_live || (!Root->IsBaseTable && IntoTableName.empty());
@@ -106,6 +150,23 @@ void TVTRSQLCursorCommand::Execute(const TVTRQueryContext& query, bool is_top, b
   } catch (...) {
     Root.reset();
     throw;
+  }
+  if (Root->KeepsInputs) KeepTree();
+}
+
+void TVTRSQLCursorCommand::KeepTree() {
+  TVTRTable& table = Root->LeftNode()->Result();
+  try {
+    ReleaseBetweenRuns(table);
+    tree_kept_ = true;
+  } catch (...) {
+    // As a read table that cannot let go of its table: it is closed, and
+    // the tree goes at the next run.
+    try {
+      table.Close();
+    } catch (...) {
+      // The component is freed with the tree whatever its table does.
+    }
   }
 }
 

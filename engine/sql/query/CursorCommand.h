@@ -21,6 +21,18 @@
 // Execute it with is_top false and take GetResultDataSet, or call BuildAO
 // and execute the returned tree yourself. A command builds one tree: BuildAO
 // consumes its conditions and select-list expressions.
+//
+// A kept tree. The tree of a statement the processor runs whose root hands
+// its result over written apart and reads one stored table of the query's
+// database through a projection of that table's fields (no computed column,
+// order, DISTINCT, TOP or INTO; the whole WHERE in the table node's filter)
+// is kept after a run that succeeded: the root keeps its input
+// (KeepsInputs), and the table's component lets go of the table as a kept
+// read table does (ReadTables.h), so that between runs it holds no result
+// and nothing of the table. The next run of the same text takes the table
+// back (RetakeKept: false, the tree freed, when it changed shape or went),
+// reloads the filter's parameters and runs the tree again; a failed run
+// frees it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,7 +63,14 @@ class TVTRSQLCursorCommand : public TVTRSQLCommand {
   virtual TVTRAOPtr BuildAO(const TVTRQueryContext& query, bool request_live, TVTRAO* outer_ao,
                             TVTRCursor* outer_cursor, bool allow_unapplied) = 0;
 
-  // Builds and runs the tree (frees the previous one first). Locks: 20225
+  // A query's tree may be kept by its run (see above).
+  bool CanRunAgain() const override { return true; }
+  bool RetakeKept() override;
+  void ReloadParameters() override;
+  bool StaysKeptUnprepared() const override { return tree_kept_; }
+
+  // Builds and runs the tree (frees the previous one first, but a kept tree
+  // taken back, which runs again). Locks: 20225
   // when the tables stay locked; INTO: 10403 when the copy fails. With
   // is_top, `read_only` tells whether the result may be edited: only a live
   // one-table selection or an INTO copy may.
@@ -92,4 +111,10 @@ class TVTRSQLCursorCommand : public TVTRSQLCommand {
   // 20227 when a lock cannot be released.
   void UnlockTables();
   void CopyInto();
+  // After a run of a tree that KeepsInputs: its table lets go of the table,
+  // and the tree is kept.
+  void KeepTree();
+
+  bool tree_kept_ = false;     // Root is kept, its table let go of
+  bool tree_retaken_ = false;  // Root was kept and its table taken back for this run
 };

@@ -33,8 +33,9 @@ class TVTRSQLProcessor {
   // Whether the last result cannot be edited.
   virtual bool GetReadOnly() const = 0;
   // Frees what the last run left (its commands and their results) but the
-  // table components the processor keeps between statements, for a query
-  // that keeps the processor to run the same text again.
+  // table components the processor keeps between statements and a command
+  // kept to run again that holds neither, for a query that keeps the
+  // processor to run the same text again.
   virtual void FreeLastRun() {}
 };
 

@@ -1,9 +1,11 @@
 // A query whose SELECT text is set anew before each run, as the windows'
 // look-ups do, keeps the table component the statement reads through from
-// one run to the next. Kept, the table must block nothing, and each run must
-// show what a new query component shows: DDL of the same session or of
-// another process between runs, an order or projection an earlier statement
-// set, and a database component that disconnects without datasets.
+// one run to the next, and a look-up of one table keeps its whole tree.
+// Kept, the table must block nothing, and each run must show what a new
+// query component shows: DDL of the same session or of another process
+// between runs, an order or projection an earlier statement set, other
+// values in any part of the statement, the database's settings, and a
+// database component that disconnects without datasets.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +23,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr const char* kLookUp = "select * from Donate where ID = :id";
+// A look-up showing some of the fields under other names.
+constexpr const char* kNamedLookUp = "select Donor as Giver, ID from Donate where ID = :id";
 
 class KeptReadTables : public DmlTest {
  protected:
@@ -88,17 +92,30 @@ class KeptReadTables : public DmlTest {
     });
   }
 
-  // The look-up of donation 1, then the DDL by `run_ddl`, then the look-up
-  // again: it must show what a new query component shows.
+  // For each look-up, that of donation 1, then the DDL by `run_ddl`, then
+  // the look-up again: it must show what a new query component shows.
   template <typename RunDdl>
   void ExpectTheNextLookUpAfter(const char* ddl, RunDdl run_ddl) {
-    SCOPED_TRACE(ddl);
-    StartWithThreeRows();
-    ASSERT_EQ(Shown(*looker_, kLookUp, 1), (Lines{"ID|Donor|Amount", "1|C|1"}));
-    run_ddl(ddl);
-    const Lines next = Shown(*looker_, kLookUp, 1);
-    EXPECT_EQ(next, ShownAnew(kLookUp, 1));
-    EXPECT_EQ(Shown(*looker_, kLookUp, 1), next) << "run again";
+    for (const char* look_up : {kLookUp, kNamedLookUp}) {
+      SCOPED_TRACE(std::string(ddl) + " between runs of " + look_up);
+      StartWithThreeRows();
+      const Lines first = Shown(*looker_, look_up, 1);
+      ASSERT_EQ(first.size(), 2u) << first.front();
+      run_ddl(ddl);
+      const Lines next = Shown(*looker_, look_up, 1);
+      EXPECT_EQ(next, ShownAnew(look_up, 1));
+      EXPECT_EQ(Shown(*looker_, look_up, 1), next) << "run again";
+    }
+  }
+
+  // The look-up's text set anew and opened for donation `id`, left open.
+  void OpenLookUp(int32_t id) {
+    looker_->Close();
+    looker_->SQL().Clear();
+    looker_->SQL().Add(kLookUp);
+    looker_->Prepare();
+    looker_->ParamByName("id")->SetAsInteger(id);
+    looker_->Open();
   }
 
   std::unique_ptr<TVTRQuery> looker_ = [this] {
@@ -140,10 +157,76 @@ TEST_F(KeptReadTables, DdlOfAnotherProcessWorksBetweenLookUpsAndTheNextSeesIt) {
     });
 }
 
+TEST_F(KeptReadTables, ClosingAndOpeningTheDatabaseWorksBetweenLookUpsAndTheNextSeesTheTable) {
+  ExpectTheNextLookUpAfter("the database closed and opened", [this](const char*) {
+    database_->Close();
+    database_->Open();
+  });
+}
+
+// Run again with other values, each statement shows what a new query
+// component shows, whatever its tree from the last run holds: a parameter in
+// a computed column or in a condition of parameters alone, an order,
+// DISTINCT, TOP, a subquery, fields shown under other names.
+TEST_F(KeptReadTables, EveryStatementRunAgainShowsWhatANewQueryShows) {
+  StartWithThreeRows();
+  const char* statements[] = {
+      kLookUp,
+      kNamedLookUp,
+      "select ID + :n as Total, Donor from Donate where ID = :id",
+      "select * from Donate where ID >= :id and :n > 1",
+      "select * from Donate where ID >= :id order by Donor",
+      "select * from Donate where ID >= :id or Donor = 'B' order by Donor",
+      "select * from Donate order by Amount desc",
+      "select distinct Donor from Donate where ID >= :id",
+      "select top 1 * from Donate where ID >= :id",
+      "select * from Donate where Amount > (select min(Amount) from Donate where ID >= :id)",
+  };
+  for (const char* sql : statements) {
+    for (const int32_t id : {1, 3, 2}) {
+      SCOPED_TRACE(std::string(sql) + " with id " + std::to_string(id));
+      const SetParams set = [id](TVTRQuery& query) {
+        if (TParam* id_param = query.Params().FindParam("id")) id_param->SetAsInteger(id);
+        if (TParam* n = query.Params().FindParam("n")) n->SetAsInteger(4 - id);
+      };
+      const Lines anew = ShownAnew(sql, set);
+      ASSERT_FALSE(anew.empty());
+      EXPECT_EQ(Shown(*looker_, sql, set), anew);
+    }
+  }
+}
+
+// A look-up asked for a live result after runs that copied their rows gets
+// the live table, as a new query does.
+TEST_F(KeptReadTables, ALookUpAskedLiveAfterCopiedRunsIsLive) {
+  StartWithThreeRows();
+  for (const int32_t id : {1, 3}) {
+    OpenLookUp(id);
+    EXPECT_FALSE(looker_->CanModify());
+  }
+  looker_->SetRequestLive(true);
+  OpenLookUp(2);
+  EXPECT_TRUE(looker_->CanModify());
+  EXPECT_EQ(looker_->Fields()[1]->AsString(), "B");
+}
+
+// Each run's result keeps its temporary files in memory as the database's
+// setting says at that run.
+TEST_F(KeptReadTables, EachLookUpFollowsTheDatabasesTemporaryFileSetting) {
+  StartWithThreeRows();
+  for (const bool disabled : {false, false, true, true, false}) {
+    database_->DisableTempFiles = disabled;
+    OpenLookUp(1);
+    EXPECT_EQ(looker_->Handle()->KeepTempInMemory, disabled);
+  }
+}
+
 // A statement ordered through an index of its stored table (a temporary
-// one, or a stored one a join searches), or showing some of its fields,
-// leaves that order or projection on the table's component; the next
-// statement reads the table in its stored order, every field shown.
+// one, or a stored one a join searches), showing some of its fields or
+// searching it by a condition (a subquery's, of the same table), leaves that
+// order, projection or condition on the table's component; the next
+// statement reads the table in its stored order, every field shown, every
+// row.
 TEST_F(KeptReadTables, WhatAnEarlierStatementSetOnTheTableIsNotTheNextOnes) {
   StartWithThreeRows();
   // Enough donations that a join searches them by ID for each of the few gifts.
@@ -156,7 +239,8 @@ TEST_F(KeptReadTables, WhatAnEarlierStatementSetOnTheTableIsNotTheNextOnes) {
   const char* earlier[] = {"select * from Donate order by Donor",
                            "select * from Donate where Donor > 'A' order by Donor",
                            "select * from Gift, Donate where Gift.GiftID = Donate.ID",
-                           "select Donor from Donate where ID > 0", "select Amount as a, ID from Donate"};
+                           "select Donor from Donate where ID > 0", "select Amount as a, ID from Donate",
+                           "select * from Donate where Amount > (select min(Amount) from Donate where ID > 1)"};
   for (const char* sql : earlier) {
     SCOPED_TRACE(sql);
     const Lines anew = ShownAnew(sql, 0);

@@ -24,12 +24,19 @@ class ResultLifetime : public SelectTest {
   static constexpr const char* kSortedJoin = "SELECT t.a, c FROM t, u WHERE t.a = u.a ORDER BY c";
 };
 
+// Also when the query keeps its processor for the text, on a database
+// component that keeps its connection.
 TEST_F(ResultLifetime, UnprepareDropsTheResult) {
-  OpenRows(kSortedJoin);
-  EXPECT_EQ(TemporaryTables().size(), 1u);
-  query_->Close();
-  query_->UnPrepare();
-  EXPECT_TRUE(TemporaryTables().empty());
+  for (const bool keeps_connection : {false, true}) {
+    SCOPED_TRACE(keeps_connection ? "keeping the connection" : "keeping no connection");
+    database_->Close();
+    database_->SetKeepConnection(keeps_connection);
+    OpenRows(kSortedJoin);
+    EXPECT_EQ(TemporaryTables().size(), 1u);
+    query_->Close();
+    query_->UnPrepare();
+    EXPECT_TRUE(TemporaryTables().empty());
+  }
 }
 
 TEST_F(ResultLifetime, ARunDropsThePreviousResultBeforeMakingItsOwn) {
