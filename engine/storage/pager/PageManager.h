@@ -180,7 +180,7 @@ class TVTRPageManager {
   int32_t CacheCapacity() const { return cache_capacity_; }
   void SetCacheCapacity(int32_t capacity) { cache_capacity_ = capacity; }
   // The changed pages a session keeps before new ones are written early
-  // (4 MiB of pages, at least 64); a batch of its new pages goes then.
+  // (8 MiB of pages, at least 64); a batch of its new pages goes then.
   int32_t EarlyWriteBound() const { return early_write_bound_; }
   void SetEarlyWriteBound(int32_t pages) { early_write_bound_ = std::max(pages, 2); }
   const TVTRSortedPageList& SharedPageList() const { return shared_pages_; }

@@ -12,22 +12,8 @@ TVTRSortedPageList::~TVTRSortedPageList() {
 void TVTRSortedPageList::Add(std::unique_ptr<TVTRPage> page, TVTRCacheLane lane) {
   VTR_ASSERT(page->list_ == nullptr);
   TVTRPage& added = *page;
-  const int32_t page_no = added.PageNo();
-  bool inserted = false;
-  if (spare_node_.empty()) {
-    inserted = pages_.try_emplace(page_no, std::move(page)).second;
-  } else {
-    spare_node_.key() = page_no;
-    spare_node_.mapped() = std::move(page);
-    auto result = pages_.insert(std::move(spare_node_));
-    inserted = result.inserted;
-    if (!inserted) {
-      spare_node_ = std::move(result.node);
-      spare_node_.mapped().reset();
-    }
-  }
   // A damaged free-space map can hand out a page that a list holds already.
-  if (!inserted) throw EVTRException::CreateFmt(30425, "Page: %d already used", page_no);
+  if (!pages_.Insert(page)) throw EVTRException::CreateFmt(30425, "Page: %d already used", added.PageNo());
   added.list_ = this;
   added.lane_ = lane;
   ++lane_counts_[lane];
@@ -35,15 +21,12 @@ void TVTRSortedPageList::Add(std::unique_ptr<TVTRPage> page, TVTRCacheLane lane)
 }
 
 std::unique_ptr<TVTRPage> TVTRSortedPageList::Delete(int32_t page_no) {
-  if (pages_.empty()) throw EVTRException(20165, "TSortedPageList.Delete - no elements in array!");
-  const auto it = pages_.find(page_no);
-  if (it == pages_.end()) {
+  if (pages_.Empty()) throw EVTRException(20165, "TSortedPageList.Delete - no elements in array!");
+  std::unique_ptr<TVTRPage> page = pages_.Extract(page_no);
+  if (page == nullptr) {
     throw EVTRException::CreateFmt(
         20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d", page_no, Count());
   }
-  PageMap::node_type node = pages_.extract(it);
-  std::unique_ptr<TVTRPage> page = std::move(node.mapped());
-  spare_node_ = std::move(node);
   Unlink(*page);
   --lane_counts_[page->lane_];
   page->list_ = nullptr;
@@ -69,8 +52,8 @@ TVTRPage* TVTRSortedPageList::LeastRecentUnused(TVTRCacheLane lane) const {
 
 std::vector<TVTRPage*> TVTRSortedPageList::SortedPages() const {
   std::vector<TVTRPage*> sorted;
-  sorted.reserve(pages_.size());
-  for (const auto& [page_no, page] : pages_) sorted.push_back(page.get());
+  sorted.reserve(static_cast<size_t>(pages_.Count()));
+  pages_.ForEach([&sorted](TVTRPage& page) { sorted.push_back(&page); });
   std::sort(sorted.begin(), sorted.end(),
             [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
   return sorted;
@@ -78,7 +61,7 @@ std::vector<TVTRPage*> TVTRSortedPageList::SortedPages() const {
 
 void TVTRSortedPageList::Clear() {
   // Pages give their buffers back to their manager as they go.
-  pages_.clear();
+  pages_.Clear();
   oldest_ = {};
   newest_ = {};
   lane_counts_ = {};

@@ -13,10 +13,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/storage/pager/Page.h"
+#include "engine/storage/pager/PageTable.h"
 
 enum TVTRCacheLane : uint8_t {
   // The shared cache.
@@ -36,20 +36,17 @@ class TVTRSortedPageList {
   TVTRSortedPageList(const TVTRSortedPageList&) = delete;
   TVTRSortedPageList& operator=(const TVTRSortedPageList&) = delete;
 
-  int32_t Count() const { return static_cast<int32_t>(pages_.size()); }
+  int32_t Count() const { return pages_.Count(); }
   int32_t LaneCount(TVTRCacheLane lane) const { return lane_counts_[lane]; }
-  bool Empty() const { return pages_.empty(); }
-  void Reserve(int32_t count) { pages_.reserve(static_cast<size_t>(count)); }
+  bool Empty() const { return pages_.Empty(); }
+  void Reserve(int32_t count) { pages_.Reserve(static_cast<size_t>(count)); }
 
   // Adds a page as the most recently used of its lane; a page number the
   // list holds already raises 30425.
   void Add(std::unique_ptr<TVTRPage> page, TVTRCacheLane lane = clTree);
   // Takes the page out without freeing it (20165 when empty, 20166 when absent).
   std::unique_ptr<TVTRPage> Delete(int32_t page_no);
-  TVTRPage* Find(int32_t page_no) const {
-    const auto it = pages_.find(page_no);
-    return it == pages_.end() ? nullptr : it->second.get();
-  }
+  TVTRPage* Find(int32_t page_no) const { return pages_.Find(page_no); }
   // Makes the page the most recently used (20167 when it is not in the list).
   void Touch(TVTRPage& page);
   // The least recently used page of the lane that nobody uses, or null.
@@ -68,7 +65,7 @@ class TVTRSortedPageList {
   std::vector<TVTRPage*> SortedPages() const;
   template <typename Visit>
   void ForEach(Visit&& visit) const {
-    for (const auto& [page_no, page] : pages_) visit(*page);
+    pages_.ForEach(visit);
   }
   // Frees every page.
   void Clear();
@@ -77,11 +74,7 @@ class TVTRSortedPageList {
   void Link(TVTRPage& page);
   void Unlink(TVTRPage& page);
 
-  using PageMap = std::unordered_map<int32_t, std::unique_ptr<TVTRPage>>;
-  PageMap pages_;
-  // The hash node of the last page deleted, reused by the next Add so that
-  // a cache that evicts one page per miss allocates no node.
-  PageMap::node_type spare_node_;
+  PageTable pages_;
   std::array<TVTRPage*, kCacheLanes> oldest_{};
   std::array<TVTRPage*, kCacheLanes> newest_{};
   std::array<int32_t, kCacheLanes> lane_counts_{};

@@ -10,6 +10,8 @@
 #include "tests/engine/storage/StorageFixtures.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/VTRPage.h"
+#include "engine/storage/pager/PageTable.h"
+#include "platform/os/Random.h"
 
 namespace {
 
@@ -371,8 +373,8 @@ TEST_F(PageCache, MisuseIsReportedWithItsCode) {
   EXPECT_NO_THROW(pages_.CheckAllCommitted());
 }
 
-// Deleting a page leaves its hash node for the next addition; a number the
-// list holds already is still refused then, and the list stays whole.
+// A number the list holds already is refused, after a deletion too, and the
+// list stays whole.
 TEST(SortedPageList, ANumberHeldAlreadyIsRefusedAfterADeletionToo) {
   FakePageManager manager;
   TVTRSortedPageList list;
@@ -394,6 +396,51 @@ TEST(SortedPageList, ANumberHeldAlreadyIsRefusedAfterADeletionToo) {
     return true;
   });
   EXPECT_EQ(oldest_first, list.SortedPages());
+}
+
+// The table against a plain map through adds, refused adds and deletions in
+// random order over a narrow range of numbers, so that probe sequences run
+// into each other, wrap past the last slot and are closed up by deletions;
+// it grows from empty on the way.
+TEST(PageTable, FindsExactlyTheNumbersItHoldsThroughAddsAndDeletionsInAnyOrder) {
+  FakePageManager manager;
+  PageTable table;
+  std::map<int32_t, TVTRPage*> held;
+  RandomSource random(11);
+  const auto check_all = [&] {
+    ASSERT_EQ(table.Count(), static_cast<int32_t>(held.size()));
+    for (int32_t page_no = -2; page_no < 3000; ++page_no) {
+      const auto it = held.find(page_no);
+      ASSERT_EQ(table.Find(page_no), it == held.end() ? nullptr : it->second) << page_no;
+    }
+    std::map<int32_t, TVTRPage*> visited;
+    table.ForEach([&visited](TVTRPage& page) { visited.emplace(page.PageNo(), &page); });
+    ASSERT_EQ(visited, held);
+  };
+  for (int step = 0; step < 20000; ++step) {
+    // Adds outweigh deletions at first and deletions later, so the table
+    // fills up to about a thousand pages and empties again.
+    const int32_t page_no = random.Below(2000) + (step % 7 == 0 ? 1000 : 0) - 1;
+    const bool add = random.Below(20000) >= step;
+    if (add) {
+      auto page = std::make_unique<TVTRPage>(manager, page_no, 0);
+      TVTRPage* const added = page.get();
+      const bool taken = table.Insert(page);
+      ASSERT_EQ(taken, !held.contains(page_no));
+      ASSERT_EQ(page == nullptr, taken);
+      if (taken) held.emplace(page_no, added);
+    } else {
+      const std::unique_ptr<TVTRPage> page = table.Extract(page_no);
+      const auto it = held.find(page_no);
+      ASSERT_EQ(page.get(), it == held.end() ? nullptr : it->second);
+      if (it != held.end()) held.erase(it);
+    }
+    if (step % 500 == 0) check_all();
+  }
+  check_all();
+  table.Clear();
+  held.clear();
+  check_all();
 }
 
 TEST(Page, ResizeKeepsTheContentOfOwnedAndBorrowedBuffers) {
