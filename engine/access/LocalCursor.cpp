@@ -45,17 +45,17 @@ TVTRTableData& TVTRLocalCursor::OpenedTable(int32_t native_error, const char* me
   return *TableData;
 }
 
-void TVTRLocalCursor::AttachNewTable(TVTRDatabaseData& database) {
+void TVTRLocalCursor::FreeTableName(TVTRDatabaseData& database) {
   CloseTable();
   if (database.TableExists(TableName)) DeleteTable();
-  SetTableData(database.GetTableData(*this));
 }
 
 void TVTRLocalCursor::CreateTable(const TVTRFieldDefs& field_defs, const TVTRIndexDefs& index_defs,
                                   const TVTRConstraintDefs& constraint_defs) {
   TVTRDatabaseData& database = SessionDatabase();
   TVTRDatabaseDataGuard guard(database);
-  AttachNewTable(database);
+  FreeTableName(database);
+  SetTableData(database.GetTableData(*this));
   try {
     TVTRFieldDefs fields;
     fields.Assign(field_defs);
@@ -76,8 +76,7 @@ void TVTRLocalCursor::CreateOpenTable(TVTRFieldDefs& field_defs, TVTRIndexDefs& 
   TVTRDatabaseData& database = SessionDatabase();
   TVTRDatabaseDataGuard guard(database);
   TVTRTemporaryDatabaseData* temporary = DropsTableWhenClosed ? database.AsTemporaryDatabase() : nullptr;
-  CloseTable();
-  if (database.TableExists(TableName)) DeleteTable();
+  FreeTableName(database);
   TVTRTableData* kept =
       temporary ? temporary->TakeKeptTable(*this, field_defs, index_defs, constraint_defs) : nullptr;
   SetTableData(kept ? kept : database.GetTableData(*this));

@@ -160,9 +160,9 @@ class TVTRLocalCursor : public TVTRCursor {
   TVTRDatabaseData& SessionDatabase();
   void SetTableData(TVTRTableData* table_data);
   TVTRTableData& OpenedTable(int32_t native_error, const char* message) const;
-  // Closes the cursor, drops a table of the same name and attaches to a new
-  // table object for TableName (under the caller's database guard).
-  void AttachNewTable(TVTRDatabaseData& database);
+  // Closes the cursor and drops a table named TableName (under the caller's
+  // database guard).
+  void FreeTableName(TVTRDatabaseData& database);
   // Finds or makes the table object and opens it for the cursor.
   void OpenTableObject(const TVTRFieldDefs* field_defs, const TVTRIndexDefs* index_defs,
                        const TVTRConstraintDefs* constraint_defs);
