@@ -22,8 +22,8 @@ class ShownFieldDefs : public SelectTest {
     std::vector<std::string> defs;
     for (int i = 0; i < data_set.FieldDefs().Count(); ++i) {
       const TFieldDef& def = *data_set.FieldDefs()[i];
-      defs.push_back(def.Name() + " " + std::to_string(def.DataType()) + " " + std::to_string(def.Size()) + " " +
-                     (def.Required() ? "required" : "optional") + " " + std::to_string(def.FieldNo()));
+      defs.push_back(def.Name() + " " + std::to_string(def.DataType()) + " " + std::to_string(def.Size()) +
+                     " " + (def.Required() ? "required" : "optional") + " " + std::to_string(def.FieldNo()));
     }
     return defs;
   }
@@ -42,10 +42,10 @@ class ShownFieldDefs : public SelectTest {
 TEST_F(ShownFieldDefs, AQueryRunAgainShowsTheDefinitionsOfItsOwnResult) {
   const char* const texts[] = {
       "SELECT a, b FROM t",
-      "SELECT A, b FROM t",             // the name's case
-      "SELECT A, c AS b FROM t",        // the size
-      "SELECT d AS A, c AS b FROM t",   // the type
-      "SELECT d AS A FROM t",           // the count
+      "SELECT A, b FROM t",            // the name's case
+      "SELECT A, c AS b FROM t",       // the size
+      "SELECT d AS A, c AS b FROM t",  // the type
+      "SELECT d AS A FROM t",          // the count
   };
   for (const char* sql : texts) {
     SCOPED_TRACE(sql);
@@ -74,11 +74,13 @@ TEST_F(ShownFieldDefs, AQueryRunAgainShowsNoneOfWhatAProgramChangedInItsDefiniti
 TEST_F(ShownFieldDefs, ATableOpenedOnAnotherTableShowsWhichFieldsItRequires) {
   auto table = Table("t");
   table->Open();
-  EXPECT_EQ(Shown(*table), (std::vector<std::string>{"a 3 0 required 1", "b 1 10 optional 2", "c 1 12 optional 3", "d 6 0 optional 4"}));
+  EXPECT_EQ(Shown(*table), (std::vector<std::string>{"a 3 0 required 1", "b 1 10 optional 2",
+                                                     "c 1 12 optional 3", "d 6 0 optional 4"}));
   table->Close();
   table->SetTableName("u");
   table->Open();
-  EXPECT_EQ(Shown(*table), (std::vector<std::string>{"a 3 0 optional 1", "b 1 10 optional 2", "c 1 12 optional 3", "d 6 0 optional 4"}));
+  EXPECT_EQ(Shown(*table), (std::vector<std::string>{"a 3 0 optional 1", "b 1 10 optional 2",
+                                                     "c 1 12 optional 3", "d 6 0 optional 4"}));
   table->Close();
   table->SetTableName("t");
   table->Open();
