@@ -1,6 +1,7 @@
 #include "engine/access/AdvFieldDefs.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/foundation/VTRExcept.h"
 #include "platform/rtl/TextCase.h"
@@ -12,7 +13,17 @@ void TVTRAdvFieldDefs::Assign(const TVTRAdvFieldDefs& source) {
 }
 
 TVTRAdvFieldDef& TVTRAdvFieldDefs::AddFieldDef() {
-  return *items_.emplace_back(std::make_unique<TVTRAdvFieldDef>());
+  if (spare_items_.empty()) return *items_.emplace_back(std::make_unique<TVTRAdvFieldDef>());
+  TVTRAdvFieldDef& item = *items_.emplace_back(std::move(spare_items_.back()));
+  spare_items_.pop_back();
+  // A new item in place: its construction raises nothing.
+  std::destroy_at(&item);
+  return *std::construct_at(&item);
+}
+
+void TVTRAdvFieldDefs::Clear() {
+  for (std::unique_ptr<TVTRAdvFieldDef>& item : items_) spare_items_.push_back(std::move(item));
+  items_.clear();
 }
 
 void TVTRAdvFieldDefs::Delete(std::string_view name) {

@@ -47,17 +47,22 @@ class TVTRAdvFieldDefs {
   int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
   // Positions 0 .. GetCount() - 1; others raise std::out_of_range.
   TVTRAdvFieldDef& GetItem(int32_t index) const { return *items_.at(index); }
-  // A new item appended.
+  // A new item appended: one a Clear let go of, given a new item's values,
+  // while there is one.
   TVTRAdvFieldDef& AddFieldDef();
   // Frees the first item of that name (ignoring case); none raises
   // EVTRException 30349 "Field '%s' not found".
   void Delete(std::string_view name);
   // The first item of that name (ignoring case), or nullptr.
   TVTRAdvFieldDef* Find(std::string_view name) const;
-  void Clear() { items_.clear(); }
+  // Empties the list; its items stay for the next additions, so a list
+  // filled again with as many items allocates none (the list holds at most
+  // as many as it ever held at once).
+  void Clear();
   // Room for `count` items without growing the list again.
   void Reserve(int32_t count) { items_.reserve(static_cast<size_t>(count)); }
 
  private:
   std::vector<std::unique_ptr<TVTRAdvFieldDef>> items_;
+  std::vector<std::unique_ptr<TVTRAdvFieldDef>> spare_items_;
 };

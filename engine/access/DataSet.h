@@ -275,9 +275,10 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   // The database component the session gives the dataset's owner for
   // DatabaseName, connected and with its reference count raised.
   TVTRDatabase* OpenSessionDatabase();
-  // Reads the cursor's field definitions into FieldDefs, the engine field
-  // definitions and the extended field definitions; the restructure copy
-  // follows when it is reached.
+  // Reads the cursor's field definitions into FieldDefs (whose items stay
+  // when they already show them; a failed reading leaves FieldDefs empty), the
+  // engine field definitions and the extended field definitions; the
+  // restructure copy follows when it is reached.
   void ReadFieldDefs(TVTRCursor& cursor);
   // The index definitions read at an open, in their extended and dataset
   // forms; the restructure copy follows when it is reached.

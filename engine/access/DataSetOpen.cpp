@@ -187,19 +187,25 @@ void TVTRDataSet::DestroyHandle() {
 }
 
 void TVTRDataSet::InternalInitFieldDefs() {
-  FieldDefs().Clear();
-  if (!cursor_) return;
+  if (!cursor_) return FieldDefs().Clear();
   ReadFieldDefs(*cursor_);
   field_defs_read_from_cursor_ = true;
 }
 
 void TVTRDataSet::ReadFieldDefs(TVTRCursor& cursor) {
-  cursor.DesignMode = DesignModeFlag();
-  cursor.InitFieldDefs();
-  // The cursor has checked the names of the table's fields; a projection may
-  // show one field twice, which is refused.
-  if (cursor.ProjectionSet) cursor.FieldDefs.CheckDistinctNames();
-  EngineDefsToFieldDefs(cursor.FieldDefs, cursor.ConstraintDefs, FieldDefs());
+  try {
+    cursor.DesignMode = DesignModeFlag();
+    cursor.InitFieldDefs();
+    // The cursor has checked the names of the table's fields; a projection may
+    // show one field twice, which is refused.
+    if (cursor.ProjectionSet) cursor.FieldDefs.CheckDistinctNames();
+    // Definitions that already show the cursor's (a query run again) stay.
+    if (!FieldDefsShowEngineDefs(cursor.FieldDefs, cursor.ConstraintDefs, FieldDefs()))
+      EngineDefsToFieldDefs(cursor.FieldDefs, cursor.ConstraintDefs, FieldDefs());
+  } catch (...) {
+    FieldDefs().Clear();
+    throw;
+  }
   EngineDefsToAdvFieldDefs(cursor.FieldDefs, cursor.TableFieldDefs, cursor.ConstraintDefs, adv_field_defs_);
   restructure_fields_pending_ = true;
 }

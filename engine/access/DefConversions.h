@@ -38,6 +38,10 @@ void EngineDefsToAdvFieldDefs(const TVTRFieldDefs& visible, const TVTRFieldDefs&
 // it is an autoincrement field.
 void EngineDefsToFieldDefs(const TVTRFieldDefs& visible, const TVTRConstraintDefs& constraints,
                            TFieldDefs& field_defs);
+// Whether `field_defs` are, item for item, what EngineDefsToFieldDefs makes of
+// the engine's definitions (names compared byte for byte).
+bool FieldDefsShowEngineDefs(const TVTRFieldDefs& visible, const TVTRConstraintDefs& constraints,
+                             const TFieldDefs& field_defs);
 
 void IndexDefsToAdvIndexDefs(const TIndexDefs& index_defs, TVTRAdvIndexDefs& items);
 void AdvIndexDefsToIndexDefs(const TVTRAdvIndexDefs& items, TIndexDefs& index_defs);

@@ -1,5 +1,7 @@
 #include "engine/access/DefConversions.h"
 
+#include <cstdint>
+
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/meta/DefImage.h"
 
@@ -20,6 +22,33 @@ int32_t ConstrainedField(const TVTRConstraintDef& constraint, const TVTRFieldDef
   const int32_t position = table_fields.IndexOfObjectID(constraint.TargetID);
   if (position < 0) throw EVTRException::CreateFmt(native_error, "Field #%d not found", constraint.TargetID);
   return position;
+}
+
+// The type and declared size a field definition shows for an engine field.
+struct ShownField {
+  TFieldType type;
+  int size;
+};
+
+ShownField ShownFieldOf(const TVTRFieldDef& field) {
+  const TFieldType type = AdvancedTypeToFieldType(field.DataType);
+  const bool sized = IsStringOrBytesAdvancedType(field.DataType) && type != ftGuid;
+  return {type, sized ? field.Size : 0};
+}
+
+// Calls `mark` with the index in `field_defs` (which show `visible` by name and
+// type) of every field that a NOT NULL constraint makes required.
+template <typename Mark>
+void ForEachRequired(const TVTRFieldDefs& visible, const TVTRConstraintDefs& constraints,
+                     const TFieldDefs& field_defs, Mark mark) {
+  for (int32_t i = 0; i < constraints.GetCount(); ++i) {
+    const TVTRConstraintDef& constraint = constraints.GetConstraintDef(i);
+    if (constraint.ConstraintType != ctNotNull) continue;
+    const int32_t position = visible.IndexOfObjectID(constraint.TargetID);
+    if (position < 0) continue;
+    const int index = field_defs.IndexOf(visible.GetFieldDef(position).Name);
+    if (index >= 0 && field_defs[index]->DataType() != ftAutoInc) mark(index);
+  }
 }
 
 }  // namespace
@@ -138,17 +167,28 @@ void EngineDefsToFieldDefs(const TVTRFieldDefs& visible, const TVTRConstraintDef
   field_defs.Clear();
   field_defs.Reserve(visible.GetCount());
   for (int32_t i = 0; i < visible.GetCount(); ++i) {
+    const ShownField shown = ShownFieldOf(visible.GetFieldDef(i));
+    field_defs.Add(visible.GetFieldDef(i).Name, shown.type, shown.size, false);
+  }
+  ForEachRequired(visible, constraints, field_defs, [&](int index) { field_defs[index]->SetRequired(true); });
+}
+
+bool FieldDefsShowEngineDefs(const TVTRFieldDefs& visible, const TVTRConstraintDefs& constraints,
+                             const TFieldDefs& field_defs) {
+  constexpr int kMarkedFields = 64;
+  const int count = field_defs.Count();
+  if (count != visible.GetCount() || count > kMarkedFields) return false;
+  uint64_t required = 0;
+  for (int i = 0; i < count; ++i) {
     const TVTRFieldDef& field = visible.GetFieldDef(i);
-    const TFieldType type = AdvancedTypeToFieldType(field.DataType);
-    const bool sized = IsStringOrBytesAdvancedType(field.DataType) && type != ftGuid;
-    field_defs.Add(field.Name, type, sized ? field.Size : 0, false);
+    const TFieldDef& def = *field_defs[i];
+    const ShownField shown = ShownFieldOf(field);
+    if (def.Name() != field.Name || def.DataType() != shown.type || def.Size() != shown.size ||
+        def.FieldNo() != i + 1)
+      return false;
+    if (def.Required()) required |= uint64_t{1} << i;
   }
-  for (int32_t i = 0; i < constraints.GetCount(); ++i) {
-    const TVTRConstraintDef& constraint = constraints.GetConstraintDef(i);
-    if (constraint.ConstraintType != ctNotNull) continue;
-    const int32_t position = visible.IndexOfObjectID(constraint.TargetID);
-    if (position < 0) continue;
-    const int index = field_defs.IndexOf(visible.GetFieldDef(position).Name);
-    if (index >= 0 && field_defs[index]->DataType() != ftAutoInc) field_defs[index]->SetRequired(true);
-  }
+  uint64_t shown_required = 0;
+  ForEachRequired(visible, constraints, field_defs, [&](int index) { shown_required |= uint64_t{1} << index; });
+  return required == shown_required;
 }

@@ -104,7 +104,6 @@ void TVTRTable::InitFieldDefs() {
   WithDBFlag(dbfFieldDefs, [this] {
     CheckTableName();
     const std::unique_ptr<TVTRLocalCursor> cursor = OpenTableCursor();
-    FieldDefs().Clear();
     ReadFieldDefs(*cursor);
     // What the next open hands the cursor, should the table have to be made
     // again (a memory table at design time); an open cursor's definitions

@@ -178,6 +178,52 @@ TEST_F(StoredFields, BecomeExtendedDefinitionsWithTheirConstraints) {
   EXPECT_ENGINE_ERROR(EngineDefsToAdvFieldDefs(visible_, table_, constraints_, items), 30032, "Field #999 not found");
 }
 
+// A list filled again takes the items it let go of, each as a new item.
+TEST(ExtendedFields, AnItemAddedAfterAClearHasTheValuesOfANewItem) {
+  TVTRAdvFieldDefs items;
+  TVTRAdvFieldDef& used = items.AddFieldDef();
+  used.Name = "Amount";
+  used.ObjectID = 7;
+  used.DataType = adtFloat;
+  used.Required = true;
+  used.Size = 4;
+  used.DefaultValue.SetAsDouble(1);
+  used.MinValue.SetAsDouble(0);
+  used.MaxValue.SetAsDouble(1000);
+  used.AutoincIncrement = 2;
+  used.AutoincInitialValue = 3;
+  used.AutoincMinValue = 4;
+  used.AutoincMaxValue = 5;
+  used.AutoincCycled = true;
+  used.BlobCompressionAlgorithm = 1;
+  used.BlobCompressionMode = 9;
+  used.BlobBlockSize = 0;
+  items.Clear();
+  EXPECT_EQ(items.GetCount(), 0);
+
+  const TVTRAdvFieldDef& item = items.AddFieldDef();
+  EXPECT_EQ(&item, &used) << "the item the Clear let go of";
+  const TVTRAdvFieldDef fresh;
+  EXPECT_EQ(item.Name, fresh.Name);
+  EXPECT_EQ(item.ObjectID, fresh.ObjectID);
+  EXPECT_EQ(item.DataType, fresh.DataType);
+  EXPECT_EQ(item.Required, fresh.Required);
+  EXPECT_EQ(item.Size, fresh.Size);
+  for (const TVTRVariant* value : {&item.DefaultValue, &item.MinValue, &item.MaxValue}) {
+    EXPECT_TRUE(value->IsNull());
+    EXPECT_EQ(value->DataType(), fresh.DefaultValue.DataType());
+  }
+  EXPECT_EQ(item.AutoincIncrement, fresh.AutoincIncrement);
+  EXPECT_EQ(item.AutoincInitialValue, fresh.AutoincInitialValue);
+  EXPECT_EQ(item.AutoincMinValue, fresh.AutoincMinValue);
+  EXPECT_EQ(item.AutoincMaxValue, fresh.AutoincMaxValue);
+  EXPECT_EQ(item.AutoincCycled, fresh.AutoincCycled);
+  EXPECT_EQ(item.BlobCompressionAlgorithm, fresh.BlobCompressionAlgorithm);
+  EXPECT_EQ(item.BlobCompressionMode, fresh.BlobCompressionMode);
+  EXPECT_EQ(item.BlobBlockSize, fresh.BlobBlockSize);
+  EXPECT_NE(&items.AddFieldDef(), &used) << "no item is handed out twice";
+}
+
 TEST(ExtendedFields, BecomeEngineFieldsWithConstraintsUnlessTemporary) {
   TVTRAdvFieldDefs items;
   TVTRAdvFieldDef& id = items.AddFieldDef();
