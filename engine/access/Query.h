@@ -154,18 +154,16 @@ class TVTRQuery : public TVTRDataSet {
   void TakeMasterValues();
   void HandParamsToProcessor();
 
-  // A parameter's value in the engine's form, with the name and type it was
-  // converted from and the parameter's value stamp (TParam::ValueStamp) then
-  // (`converted` false while it holds no conversion),
-  // the engine's type for that type and whether the processor's parameter
-  // of the same place holds this conversion (`handed`).
+  // What the processor's parameter of the same place holds: the name in the
+  // engine's form, converted from `utf8_name`; and while `handed`, the value
+  // converted from the type `utf8_type` (of the engine's type `engine_type`)
+  // when the parameter's value stamp (TParam::ValueStamp) was `utf8_stamp`.
   struct EngineValue {
-    TVTRSQLParam param;
+    std::string name;
     std::string utf8_name;
     TFieldType utf8_type = ftUnknown;
     TVTRBaseDataType engine_type = bdtUnknown;
     uint64_t utf8_stamp = 0;
-    bool converted = false;
     bool handed = false;
     // The stamp of the processor's parameter after the last hand-over (0 once
     // the name changed since): while it stands, that parameter holds this name.
@@ -184,6 +182,10 @@ class TVTRQuery : public TVTRDataSet {
   std::vector<EngineValue> engine_values_;
   // The names stamp of params_ when engine_values_ took their names.
   uint64_t engine_names_stamp_ = 0;
+  // The processor's list's names stamp after the last hand-over (0 once a
+  // name of engine_values_ changed since): while it stands, the list holds
+  // the names of engine_values_.
+  uint64_t handed_names_stamp_ = 0;
   TVTRQuerySQL sql_{*this};
   bool prepared_ = false;
   TParams params_;

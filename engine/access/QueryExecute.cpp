@@ -19,7 +19,7 @@ namespace {
 // `type` for the parameter's: a time keeps its time of day, a BLOB its bytes
 // as they are, text and memo text go to code page 874. A value already of that type is
 // only overwritten, so that a number goes into the buffer it has.
-void SetEngineValue(TVTRSQLParam& engine, const TParam& param, TVTRBaseDataType type) {
+void SetEngineValue(TVTRVariant& engine, const TParam& param, TVTRBaseDataType type) {
   if (param.IsNull() || engine.DataType() != type) engine.Clear(type);
   if (param.IsNull()) return;
   switch (param.DataType()) {
@@ -101,12 +101,11 @@ void TVTRQuery::TakeMasterValues() {
   }
 }
 
-// Every value is converted before the processor's list changes, so a text
-// the code page cannot hold leaves the processor as it was. The converted
-// values and the processor's list keep their entries from run to run: a
-// query run again with the same parameters only replaces values, and
-// converts only those whose type or value changed since their last conversion
-// and hands the processor only those it does not hold yet.
+// The processor's list keeps its entries from run to run: a query run again
+// with the same parameters converts into it only the values whose type or
+// value changed since they were handed over. A text the code page cannot
+// hold fails the run before the processor runs; the value it stood in is
+// converted again at the next run, whatever its value then.
 void TVTRQuery::HandParamsToProcessor() {
   if (params_.Count() == 0) return;
   const size_t count = static_cast<size_t>(params_.Count());
@@ -117,53 +116,52 @@ void TVTRQuery::HandParamsToProcessor() {
       const TParam& param = *params_[static_cast<int>(i)];
       EngineValue& value = engine_values_[i];
       if (param.Name() == value.utf8_name) continue;
-      value.param.SetName(Utf8ToCp874(param.Name()));
+      value.name = Utf8ToCp874(param.Name());
       value.utf8_name = param.Name();
       value.handed_stamp = 0;
+      handed_names_stamp_ = 0;
     }
     engine_names_stamp_ = params_.NamesStamp();
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const TParam& param = *params_[static_cast<int>(i)];
-    EngineValue& value = engine_values_[i];
-    if (value.converted && param.ValueStamp() == value.utf8_stamp) continue;
-    value.converted = false;
-    value.handed = false;
-    if (param.DataType() != value.utf8_type) {
-      value.engine_type = EngineTypeOf(param.DataType());
-      value.utf8_type = param.DataType();
-    }
-    if (param.DataType() == ftUnknown)
-      value.param.Clear(bdtUnknown);
-    else
-      SetEngineValue(value.param, param, value.engine_type);
-    value.utf8_stamp = param.ValueStamp();
-    value.converted = true;
   }
   TVTRSQLParams& engine_params = processor_->GetParams();
   // Read only: writing access would renew the stamps of values not handed over.
   const TVTRSQLParams& engine_list = engine_params;
-  // A parameter untouched since the last hand-over holds the name handed then.
+  // A list whose names stayed since the last hand-over holds the names handed
+  // then, and so does a parameter untouched since.
   bool same_names = engine_list.Count() == params_.Count();
-  for (size_t i = 0; same_names && i < count; ++i) {
-    const auto index = static_cast<int32_t>(i);
-    same_names = engine_list.Stamp(index) == engine_values_[i].handed_stamp ||
-                 engine_list.Items(index).Name() == engine_values_[i].param.Name();
+  if (engine_list.NamesStamp() != handed_names_stamp_) {
+    for (size_t i = 0; same_names && i < count; ++i) {
+      const auto index = static_cast<int32_t>(i);
+      same_names = engine_list.Stamp(index) == engine_values_[i].handed_stamp ||
+                   engine_list.Items(index).Name() == engine_values_[i].name;
+    }
   }
   if (!same_names) {
     engine_params.Clear();
     for (EngineValue& value : engine_values_) {
-      engine_params.AddParam().SetName(value.param.Name());
+      engine_params.AddParam().SetName(value.name);
       value.handed = false;
     }
   }
   for (size_t i = 0; i < count; ++i) {
+    const TParam& param = *params_[static_cast<int>(i)];
     EngineValue& value = engine_values_[i];
     const auto index = static_cast<int32_t>(i);
-    if (!value.handed) {
-      engine_params.Value(index).Assign(value.param, true);
+    if (!value.handed || param.ValueStamp() != value.utf8_stamp) {
+      value.handed = false;
+      if (param.DataType() != value.utf8_type) {
+        value.engine_type = EngineTypeOf(param.DataType());
+        value.utf8_type = param.DataType();
+      }
+      TVTRVariant& engine = engine_params.Value(index);
+      if (param.DataType() == ftUnknown)
+        engine.Clear(bdtUnknown);
+      else
+        SetEngineValue(engine, param, value.engine_type);
+      value.utf8_stamp = param.ValueStamp();
       value.handed = true;
     }
     value.handed_stamp = engine_list.Stamp(index);
   }
+  handed_names_stamp_ = engine_list.NamesStamp();
 }

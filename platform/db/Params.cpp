@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cstring>
 
 #include "platform/db/DBConsts.h"
 #include "platform/db/DatabaseError.h"
@@ -90,6 +91,20 @@ void TParam::Set(TFieldType type, Variant value) {
   }
   bound_ = true;
 }
+
+template <typename Number>
+void TParam::SetNumber(TFieldType type, uint16_t var_type, Number value) {
+  const Number* held = value_.VarType() == var_type ? value_.NumberValue<Number>() : nullptr;
+  if (type != data_type_ || held == nullptr || std::memcmp(held, &value, sizeof value) != 0) {
+    data_type_ = type;
+    value_.SetNumber(var_type, value);
+    ValueChanged();
+  }
+  bound_ = true;
+}
+
+template void TParam::SetNumber(TFieldType, uint16_t, int64_t);
+template void TParam::SetNumber(TFieldType, uint16_t, double);
 
 void TParam::SetText(TFieldType type, std::string_view text) {
   const std::string* held = value_.StringValue();

@@ -47,17 +47,17 @@ class TParam : public TPersistent {
   // The setters give the parameter their data type and make it bound.
   void SetAsString(const std::string& value) { SetText(ftString, value); }
   void SetAsWideString(const std::u16string& value) { Set(ftWideString, Variant(value)); }
-  void SetAsSmallInt(int16_t value) { Set(ftSmallint, Variant::SmallInt(value)); }
-  void SetAsWord(uint16_t value) { Set(ftWord, Variant::Word(value)); }
-  void SetAsInteger(int32_t value) { Set(ftInteger, Variant(value)); }
-  void SetAsLargeInt(int64_t value) { Set(ftLargeint, Variant(value)); }
-  void SetAsFloat(double value) { Set(ftFloat, Variant(value)); }
-  void SetAsCurrency(double value) { Set(ftCurrency, Variant::Currency(value)); }
-  void SetAsBCD(double value) { Set(ftBCD, Variant::Currency(value)); }
+  void SetAsSmallInt(int16_t value) { SetNumber(ftSmallint, Variant::varSmallint, int64_t{value}); }
+  void SetAsWord(uint16_t value) { SetNumber(ftWord, Variant::varWord, int64_t{value}); }
+  void SetAsInteger(int32_t value) { SetNumber(ftInteger, Variant::varInteger, int64_t{value}); }
+  void SetAsLargeInt(int64_t value) { SetNumber(ftLargeint, Variant::varInt64, value); }
+  void SetAsFloat(double value) { SetNumber(ftFloat, Variant::varDouble, value); }
+  void SetAsCurrency(double value) { SetNumber(ftCurrency, Variant::varCurrency, value); }
+  void SetAsBCD(double value) { SetNumber(ftBCD, Variant::varCurrency, value); }
   void SetAsBoolean(bool value) { Set(ftBoolean, Variant(value)); }
-  void SetAsDate(TDateTime value) { Set(ftDate, Variant::Date(value)); }
-  void SetAsTime(TDateTime value) { Set(ftTime, Variant::Date(value)); }
-  void SetAsDateTime(TDateTime value) { Set(ftDateTime, Variant::Date(value)); }
+  void SetAsDate(TDateTime value) { SetNumber(ftDate, Variant::varDate, value); }
+  void SetAsTime(TDateTime value) { SetNumber(ftTime, Variant::varDate, value); }
+  void SetAsDateTime(TDateTime value) { SetNumber(ftDateTime, Variant::varDate, value); }
   // BLOB content as a byte string.
   void SetAsBlob(const std::string& bytes) { SetText(ftBlob, bytes); }
   void SetAsMemo(const std::string& text) { SetText(ftMemo, text); }
@@ -84,6 +84,10 @@ class TParam : public TPersistent {
   friend class TParams;
 
   void Set(TFieldType type, Variant value);
+  // Set for a number held as `Number` in a value of type `var_type`, compared
+  // bit for bit with the number held, without a Variant of its own.
+  template <typename Number>
+  void SetNumber(TFieldType type, uint16_t var_type, Number value);
   // Set for a text: written into the string the value holds.
   void SetText(TFieldType type, std::string_view text);
   static uint64_t NewValueStamp();

@@ -70,6 +70,19 @@ class Variant {
   // Makes the value the text `text` (varString), written into the string the
   // value holds when it holds one, so that its buffer is reused.
   void SetString(std::string_view text);
+  // The number a value of a type held as `Number` holds (int64_t for the
+  // integer types, double for the floating ones and dates); null for any other.
+  template <typename Number>
+  const Number* NumberValue() const {
+    return std::get_if<Number>(&value_);
+  }
+  // Makes the value `value` of the type `type`, which must be held as
+  // `Number`, as Typed makes it.
+  template <typename Number>
+  void SetNumber(uint16_t type, Number value) {
+    value_ = value;
+    type_ = type;
+  }
 
   const std::vector<Variant>& Elements() const;  // varArray | varVariant
   const std::vector<uint8_t>& ByteArray() const;  // varArray | varByte

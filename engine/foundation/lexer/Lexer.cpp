@@ -41,6 +41,9 @@ const TVTRSQLParam& TVTRLexer::FindBoundParameter(const TVTRSQLParams* params, c
 }
 
 bool TVTRLexer::SameNamesAsLastRebind(const TVTRSQLParams* params) {
+  // A list whose names stayed since the last rebind compared them holds them still.
+  if (rebound_ && params != nullptr && params->NamesStamp() == rebound_names_stamp_) return true;
+  if (params != nullptr) rebound_names_stamp_ = params->NamesStamp();
   const int32_t count = params == nullptr ? 0 : params->Count();
   bool same = rebound_ && static_cast<int32_t>(rebound_names_.size()) == count;
   for (int32_t i = 0; same && i < count; ++i) {

@@ -104,5 +104,6 @@ class TVTRLexer {
   std::vector<TBoundParameter> parameters_;  // in text order
   std::vector<std::string> rebound_names_;   // names of the list of the last rebind
   std::vector<uint64_t> rebound_stamps_;     // the list's name stamps when those names were last compared
+  uint64_t rebound_names_stamp_ = 0;         // the list's names stamp when its names were last compared
   bool rebound_ = false;                     // rebound_names_ and found_at hold
 };

@@ -13,9 +13,11 @@ uint64_t NewStamp() {
 
 }  // namespace
 
+TVTRSQLParams::TVTRSQLParams() : names_stamp_(NewStamp()) {}
+
 TVTRSQLParam& TVTRSQLParams::Items(int32_t index) {
   Item& entry = items_.at(index);
-  entry.stamp = entry.name_stamp = NewStamp();
+  entry.stamp = entry.name_stamp = names_stamp_ = NewStamp();
   return *entry.item;
 }
 
@@ -25,8 +27,13 @@ TVTRVariant& TVTRSQLParams::Value(int32_t index) {
   return *entry.item;
 }
 
+void TVTRSQLParams::Clear() {
+  items_.clear();
+  names_stamp_ = NewStamp();
+}
+
 TVTRSQLParam& TVTRSQLParams::AddParam() {
-  const uint64_t stamp = NewStamp();
+  const uint64_t stamp = names_stamp_ = NewStamp();
   return *items_.emplace_back(Item{.item = std::make_unique<TVTRSQLParam>(), .stamp = stamp, .name_stamp = stamp})
               .item;
 }

@@ -10,7 +10,7 @@
 
 class TVTRSQLParams {
  public:
-  TVTRSQLParams() = default;
+  TVTRSQLParams();
   TVTRSQLParams(const TVTRSQLParams&) = delete;
   TVTRSQLParams& operator=(const TVTRSQLParams&) = delete;
 
@@ -29,9 +29,12 @@ class TVTRSQLParams {
   // Such a number renewed only at the accesses that may change the name
   // (Items, AddParam): while it stays, so does the name.
   uint64_t NameStamp(int32_t index) const { return items_.at(index).name_stamp; }
+  // Such a number for the whole list, renewed with every name stamp and by
+  // Clear: while it stays, the list holds the same names in the same order.
+  uint64_t NamesStamp() const { return names_stamp_; }
   // Appends an untyped NULL parameter; the caller sets its name and value.
   TVTRSQLParam& AddParam();
-  void Clear() { items_.clear(); }
+  void Clear();
   // The first parameter of that name, compared without regard to letter case; null if none.
   const TVTRSQLParam* FindParam(std::string_view name) const;
   // The index of FindParam's parameter; -1 if none.
@@ -44,4 +47,5 @@ class TVTRSQLParams {
     uint64_t name_stamp;
   };
   std::vector<Item> items_;
+  uint64_t names_stamp_;
 };

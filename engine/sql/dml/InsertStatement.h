@@ -3,6 +3,7 @@
 // VALUES (values) | [(] SELECT ... [)]. The rows go in through a table
 // component of the query's alias and session, so they pass the same record
 // checks, locks and transactions as a program's own edits.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,8 +72,9 @@ class TVTRSQLInsert final : public TVTRSQLCommand {
   // (empty until one did).
   std::vector<int32_t> value_targets_;
   // Per value: whether its target takes values in the record
-  // (TakesValuesInRecord), found with value_targets_.
-  std::vector<bool> targets_in_record_;
+  // (TakesValuesInRecord), found with value_targets_; a byte each, read
+  // without the bit arithmetic of a vector of bool.
+  std::vector<uint8_t> targets_in_record_;
   // VALUES: per value, the lexer's value of the parameter marker that is the
   // whole value, else nil. Such a value is read there, where its node would
   // copy it from: its node is neither reloaded nor evaluated.

@@ -91,6 +91,11 @@ void TVTRCursor::SetFieldFromValue(const TVTRVariant& value, int32_t field_no, b
   const TVTRFieldDef& field = ResolveField(field_no, by_table_field, 20192, 20193, table_field_no);
   if (value.IsNull() || value.DataType() == field.BaseType)
     return WriteVariant(field, table_field_no, value, record);
+  WriteConvertedValue(field, table_field_no, value, record);
+}
+
+void TVTRCursor::WriteConvertedValue(const TVTRFieldDef& field, int32_t table_field_no, const TVTRVariant& value,
+                                     uint8_t* record) const {
   if (HasFixedValueSize(field.BaseType)) {
     uint8_t converted[kLargestFixedValueSize];
     const int32_t size = ConvertFixedValue(value.Data(), value.Size(), value.DataType(), field.BaseType, converted);

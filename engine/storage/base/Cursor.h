@@ -261,6 +261,11 @@ class TVTRCursor {
   // The table field a field number names.
   const TVTRFieldDef& ResolveField(int32_t field_no, bool by_table_field, int32_t table_code,
                                    int32_t cursor_code, int32_t& table_field_no) const;
+  // Writes a value that is not NULL and of another type than the field's base
+  // type, converted, into `record` (nil: CurrentRecord): apart, so that
+  // SetFieldFromValue of a value of the field's type makes no room for a conversion.
+  void WriteConvertedValue(const TVTRFieldDef& field, int32_t table_field_no, const TVTRVariant& value,
+                           uint8_t* record) const;
   // Writes a value of the field's base type (or NULL) into `record` (nil: CurrentRecord).
   void WriteVariant(const TVTRFieldDef& field, int32_t table_field_no, const TVTRVariant& value,
                     uint8_t* record) const;

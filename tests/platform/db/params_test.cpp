@@ -151,6 +151,18 @@ TEST(Params, AValueStampStaysOnlyWhileTypeAndValueStay) {
       {"the same integer", [&] { p->SetAsInteger(7); }, [&] { p->SetAsInteger(7); }, true},
       {"another integer", [&] { p->SetAsInteger(7); }, [&] { p->SetAsInteger(8); }, false},
       {"the same date", [&] { p->SetAsDateTime(45000.5); }, [&] { p->SetAsDateTime(45000.5); }, true},
+      {"the same integer over another integer type",
+       [&] {
+         p->SetAsInteger(7);
+         p->SetValue(Variant::SmallInt(7));
+       },
+       [&] { p->SetAsInteger(7); }, false},
+      {"the same number over a date of its bits",
+       [&] {
+         p->SetAsFloat(45000.5);
+         p->SetValue(Variant::Date(45000.5));
+       },
+       [&] { p->SetAsFloat(45000.5); }, false},
       {"the type alone", [&] { p->SetAsInteger(7); }, [&] { p->SetDataType(ftLargeint); }, false},
       {"the type it has", [&] { p->SetAsInteger(7); }, [&] { p->SetDataType(ftInteger); }, true},
       {"cleared", [&] { p->SetAsInteger(7); }, [&] { p->Clear(); }, false},
