@@ -55,8 +55,14 @@ TVTRBTreePageHeader DecodeBTreePageHeader(const uint8_t* data) {
 }
 
 TVTRBTreePage::TVTRBTreePage(TVTRPageManager& manager, TVTRBTreeKeyRef& key_ref, int32_t depth,
-                             TVTRPageVisits* visits)
-    : manager_(manager), key_ref_(key_ref), depth_(depth), visits_(visits), leaf_(*this), node_(*this) {}
+                             TVTRPageVisits* visits, TVTRPageTake take)
+    : manager_(manager),
+      key_ref_(key_ref),
+      depth_(depth),
+      visits_(visits),
+      take_(take),
+      leaf_(*this),
+      node_(*this) {}
 
 TVTRBTreePage::~TVTRBTreePage() = default;
 
@@ -67,13 +73,15 @@ void TVTRBTreePage::Attach(TVTRPage* page) {
 
 void TVTRBTreePage::NewPage(int32_t session_id) {
   Attach(manager_.AddPage(session_id, ptTableIndex));
+  held_take_ = TVTRPageTake::kToChange;
   ClearHeader();
 }
 
 void TVTRBTreePage::GetPage(int32_t session_id, int32_t page_no) {
   if (depth_ >= kMaxKeyPathLevels) RaiseCircularLinks(page_no, 0);
   if (page_no < 0) RaiseDamaged(page_no, 0);
-  Attach(manager_.GetPage(session_id, page_no, ptTableIndex));
+  Attach(manager_.TakePage(session_id, page_no, ptTableIndex, take_));
+  held_take_ = take_;
   CheckLayout();
 }
 

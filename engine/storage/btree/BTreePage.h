@@ -94,17 +94,27 @@ class TVTRBTreePage : public TVTRPageController {
   // depth counts the pages above this one in the current descent; a descent
   // deeper than a key path can record means the links run in a circle.
   // visits, when given, records the pages of the walk the page object is part of.
+  // take: how GetPage takes pages (SetTake).
   TVTRBTreePage(TVTRPageManager& manager, TVTRBTreeKeyRef& key_ref, int32_t depth = 0,
-                TVTRPageVisits* visits = nullptr);
+                TVTRPageVisits* visits = nullptr, TVTRPageTake take = TVTRPageTake::kToChange);
   // Releases a held page without reporting errors.
   ~TVTRBTreePage();
   TVTRBTreePage(const TVTRBTreePage&) = delete;
   TVTRBTreePage& operator=(const TVTRBTreePage&) = delete;
 
-  // Page objects of the same tree and walk for a page one level down or on
-  // the same level; they hold no page yet.
-  TVTRBTreePage Child() const { return TVTRBTreePage(manager_, key_ref_, depth_ + 1, visits_); }
-  TVTRBTreePage Sibling() const { return TVTRBTreePage(manager_, key_ref_, depth_, visits_); }
+  // Page objects of the same tree, walk and take for a page one level down or
+  // on the same level; they hold no page yet.
+  TVTRBTreePage Child() const { return TVTRBTreePage(manager_, key_ref_, depth_ + 1, visits_, take_); }
+  TVTRBTreePage Sibling() const { return TVTRBTreePage(manager_, key_ref_, depth_, visits_, take_); }
+
+  // How the next GetPage takes its page. Pages taken to read are never
+  // changed through this object (SetDirty checks it): a walk that only reads
+  // takes them so, and a statement mark keeps no image of them.
+  void SetTake(TVTRPageTake take) { take_ = take; }
+  void SetDirty() {
+    VTR_ASSERT(held_take_ == TVTRPageTake::kToChange);
+    TVTRPageController::SetDirty();
+  }
 
   // A new TableIndex page of the session with a cleared header.
   void NewPage(int32_t session_id);
@@ -219,6 +229,8 @@ class TVTRBTreePage : public TVTRPageController {
   TVTRBTreeKeyRef& key_ref_;
   int32_t depth_;
   TVTRPageVisits* visits_;
+  TVTRPageTake take_;
+  TVTRPageTake held_take_ = TVTRPageTake::kToChange;  // how the held page was taken
   HeldPage held_;
   TVTRBTreeLeafController leaf_;
   TVTRBTreeNodeController node_;
@@ -245,11 +257,12 @@ class PageVisitsScope {
   TVTRPageVisits own_;
 };
 
-// Runs `operation` on the root page of the tree whose root is root_no.
+// Runs `operation` on the root page of the tree whose root is root_no, its
+// pages taken as `take` says.
 template <typename Operation>
 auto WithTreeRoot(TVTRPageManager& manager, TVTRBTreeKeyRef& key_ref, int32_t session_id, int32_t root_no,
-                  Operation operation) {
-  TVTRBTreePage root(manager, key_ref);
+                  Operation operation, TVTRPageTake take = TVTRPageTake::kToChange) {
+  TVTRBTreePage root(manager, key_ref, 0, nullptr, take);
   root.GetPage(session_id, root_no);
   return operation(root);
 }

@@ -47,6 +47,7 @@ bool InsertAtPlace(TVTRBTreePage& root, int32_t session_id, uint8_t* key, const 
         page->ChildPage(node.Position) != next_page) {
       return false;
     }
+    step.SetTake(level + 1 < nodes.Depth() ? TVTRPageTake::kToRead : TVTRPageTake::kToChange);
     step.DescendTo(session_id, next_page);
     page = &step;
   }

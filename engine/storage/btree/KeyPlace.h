@@ -36,6 +36,7 @@ TVTRKeyProbe ProbeKey(TVTRBTreePage& root, int32_t session_id, uint8_t* key, TVT
 
 // Inserts the entry (key, record_id) at a place ProbeKey gave for the key and
 // splits as the insert does. False, with nothing changed, when the place no
-// longer holds.
+// longer holds. The nodes above the leaf are taken to read (a split takes the
+// parent it changes anew), so a root that is no leaf may be taken so too.
 bool InsertAtPlace(TVTRBTreePage& root, int32_t session_id, uint8_t* key, const uint8_t* record_id,
                    const TVTRKeyPlace& place);

@@ -46,15 +46,17 @@ void TVTRBTreePageIndex::EmptyTree(int32_t session_id) {
 bool TVTRBTreePageIndex::First(int32_t session_id, TVTRKeyPath& path) {
   CheckTree(root_, 20115, "Index error: invalid page number");
   path.Clear();
-  return WithTreeRoot(page_manager_, key_ref_, session_id, root_,
-                      [&](TVTRBTreePage& root) { return root.First(session_id, path); });
+  return WithTreeRoot(
+      page_manager_, key_ref_, session_id, root_,
+      [&](TVTRBTreePage& root) { return root.First(session_id, path); }, TVTRPageTake::kToRead);
 }
 
 bool TVTRBTreePageIndex::Last(int32_t session_id, TVTRKeyPath& path) {
   CheckTree(root_, 20116, "Index error: invalid page number");
   path.Clear();
-  return WithTreeRoot(page_manager_, key_ref_, session_id, root_,
-                      [&](TVTRBTreePage& root) { return root.Last(session_id, path); });
+  return WithTreeRoot(
+      page_manager_, key_ref_, session_id, root_,
+      [&](TVTRBTreePage& root) { return root.Last(session_id, path); }, TVTRPageTake::kToRead);
 }
 
 bool TVTRBTreePageIndex::Next(int32_t session_id, TVTRKeyPath& path) {

@@ -139,28 +139,38 @@ bool TVTRBTreeRecordIndex::IsKeyFree(int32_t session_id, const uint8_t* record) 
 
 bool TVTRBTreeRecordIndex::ProbeFreeKey(int32_t session_id, uint8_t* key) {
   checked_key_.clear();
-  return WithRoot(session_id, [&](TVTRBTreePage& root) {
-    switch (ProbeKey(root, session_id, key, checked_place_)) {
-      case TVTRKeyProbe::kAbsent:
-        checked_key_.assign(key, key + key_ref_->KeyLength);
-        return true;
-      case TVTRKeyProbe::kPresent:
-        return false;
-      case TVTRKeyProbe::kUndecided:
-        break;
-    }
-    TVTRKeyPath path;
-    return !root.FindKey(session_id, true, path, scEqual, key);
-  });
+  return WithRoot(
+      session_id,
+      [&](TVTRBTreePage& root) {
+        switch (ProbeKey(root, session_id, key, checked_place_)) {
+          case TVTRKeyProbe::kAbsent:
+            checked_key_.assign(key, key + key_ref_->KeyLength);
+            return true;
+          case TVTRKeyProbe::kPresent:
+            return false;
+          case TVTRKeyProbe::kUndecided:
+            break;
+        }
+        TVTRKeyPath path;
+        return !root.FindKey(session_id, true, path, scEqual, key);
+      },
+      TVTRPageTake::kToRead);
 }
 
 bool TVTRBTreeRecordIndex::InsertAtCheckedPlace(int32_t session_id, uint8_t* key, const uint8_t* record_id) {
   if (checked_key_.empty()) return false;
   const bool same_key = std::equal(checked_key_.begin(), checked_key_.end(), key);
   checked_key_.clear();
-  return same_key && WithRoot(session_id, [&](TVTRBTreePage& root) {
-           return InsertAtPlace(root, session_id, key, record_id, checked_place_);
-         });
+  // Only the leaf of the place is changed, and the pages a split changes are
+  // taken to change them then: the nodes above the leaf are passed reading.
+  const TVTRPageTake root_take =
+      checked_place_.Nodes.Depth() > 0 ? TVTRPageTake::kToRead : TVTRPageTake::kToChange;
+  return same_key && WithRoot(
+                         session_id,
+                         [&](TVTRBTreePage& root) {
+                           return InsertAtPlace(root, session_id, key, record_id, checked_place_);
+                         },
+                         root_take);
 }
 
 bool TVTRBTreeRecordIndex::IsKeyFreeForUpdate(int32_t session_id, const uint8_t* old_record,

@@ -75,9 +75,9 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   void LoadKeys(TVTRCursor& cursor);
   // Raises `native_error` "Invalid page number" while the tree does not exist.
   void CheckRoot(int32_t native_error) const;
-  // Runs `operation` on the root page object.
+  // Runs `operation` on the root page object, its pages taken as `take` says.
   template <typename Operation>
-  auto WithRoot(int32_t session_id, Operation operation);
+  auto WithRoot(int32_t session_id, Operation operation, TVTRPageTake take = TVTRPageTake::kToChange);
   // The key of a bound's key buffer over its KeyFieldCount columns, searched
   // with FindKey into a cleared path.
   bool FindBound(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward, TVTRKeyPath& path,

@@ -10,8 +10,8 @@
 #include "engine/storage/index/RecordIndex.h"
 
 template <typename Operation>
-auto TVTRBTreeRecordIndex::WithRoot(int32_t session_id, Operation operation) {
-  return WithTreeRoot(Pages(), *key_ref_, session_id, Def.RootPage, operation);
+auto TVTRBTreeRecordIndex::WithRoot(int32_t session_id, Operation operation, TVTRPageTake take) {
+  return WithTreeRoot(Pages(), *key_ref_, session_id, Def.RootPage, operation, take);
 }
 
 // The compact key of a record buffer, for one operation: the key reference

@@ -434,9 +434,10 @@ void TVTRDiskPageManager::DeletePage(int32_t session_id, int32_t page_no) {
   TVTRPageManager::DeletePage(session_id, page_no);
 }
 
-TVTRPage* TVTRDiskPageManager::GetPage(int32_t session_id, int32_t page_no, uint16_t expected_type) {
+TVTRPage* TVTRDiskPageManager::TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type,
+                                        TVTRPageTake take) {
   FreeSpaceManager().CheckNotMapPage(page_no);
-  return TVTRPageManager::GetPage(session_id, page_no, expected_type);
+  return TVTRPageManager::TakePage(session_id, page_no, expected_type, take);
 }
 
 bool TVTRDiskPageManager::LockHeader() {

@@ -121,10 +121,11 @@ void TVTRPageManager::TakeInUse(TVTRPage& page, SessionPageSet& set) {
   ++page.use_count_;
 }
 
-TVTRPage* TVTRPageManager::GetPage(int32_t session_id, int32_t page_no, uint16_t expected_type) {
+TVTRPage* TVTRPageManager::TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type,
+                                    TVTRPageTake take) {
   SessionPageSet& set = SessionSet(session_id);
   TVTRPage* page = set.DirtyPages.Find(page_no);
-  if (page != nullptr && set.Mark) {
+  if (page != nullptr && set.Mark && take == TVTRPageTake::kToChange) {
     KeepBeforeImage(set, *page);
   } else if (page == nullptr) {
     page = shared_pages_.Find(page_no);

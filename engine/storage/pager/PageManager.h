@@ -34,6 +34,9 @@ inline constexpr int32_t kInvalidSessionID = -1;
 
 inline constexpr int32_t kMaxCacheCapacity = 1000;
 
+// What the holder of a page taken means to do with it.
+enum class TVTRPageTake { kToChange, kToRead };
+
 // A savepoint inside a session's changes: the pages that were changed at
 // the mark keep their content of then (copied when the session first takes
 // one again, into the first ImageCount of the session's MarkImages), the
@@ -117,7 +120,16 @@ class TVTRPageManager {
   // The page for reading or changing; expected_type kAnyPageType accepts any
   // type. Raises 20186 for session -1, 20153 when a page read from storage
   // has another type, 20090 while another session uses the page.
-  virtual TVTRPage* GetPage(int32_t session_id, int32_t page_no, uint16_t expected_type);
+  TVTRPage* GetPage(int32_t session_id, int32_t page_no, uint16_t expected_type) {
+    return TakePage(session_id, page_no, expected_type, TVTRPageTake::kToChange);
+  }
+  // GetPage for a holder that never changes the page: under a statement mark
+  // the take keeps no before-image (1.10). A take to change the page, while
+  // this one is held or later, keeps it then, from the content still unchanged.
+  TVTRPage* GetPageToRead(int32_t session_id, int32_t page_no, uint16_t expected_type) {
+    return TakePage(session_id, page_no, expected_type, TVTRPageTake::kToRead);
+  }
+  virtual TVTRPage* TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type, TVTRPageTake take);
   // Writes the session's changed pages, then gives back its deleted ones.
   virtual void Commit(int32_t session_id);
   // Makes a clean cached page current (multi-user disk files); true when it

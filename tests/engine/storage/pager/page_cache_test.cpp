@@ -32,6 +32,11 @@ class FakePageManager : public TVTRPageManager {
     next_page_ = std::max(next_page_, page_no + 1);
   }
   uint8_t Stored(int32_t page_no) const { return store_.at(page_no)[kPageHeaderSize]; }
+  // The before-images the session's mark keeps.
+  size_t MarkImages(int32_t session) const {
+    const SessionPageSet* set = PendingChanges(session);
+    return set != nullptr && set->Mark ? set->Mark->ImageCount : 0;
+  }
 
   void AllocatePage(TVTRPage& page) override {
     page.SetPageNo(hand_out_ >= 0 ? hand_out_ : next_page_++);
@@ -251,6 +256,27 @@ TEST_F(PageCache, EveryMarkRestoresThePagesAsTheyStoodAtItsOwnStart) {
   for (int32_t page_no = 0; page_no < 20; ++page_no) Change(pages_, 0, page_no, 31);
   pages_.RollbackToMark(0);
   for (int32_t page_no = 0; page_no < 20; ++page_no) EXPECT_EQ(Read(pages_, 0, page_no), 30) << page_no;
+}
+
+// A take to read keeps no image of a page the session changed before the
+// mark; a take to change it, while that one is held or after, keeps the
+// content of the mark.
+TEST_F(PageCache, APageTakenToReadIsImagedOnlyWhenTakenToChange) {
+  Change(pages_, 0, 3, 30);
+  Change(pages_, 0, 4, 40);
+  pages_.MarkSession(0);
+  {
+    HeldPage read(pages_.GetPageToRead(0, 3, kAnyPageType));
+    EXPECT_EQ(read->Data()[0], 30);
+    EXPECT_EQ(pages_.MarkImages(0), 0u);
+    Change(pages_, 0, 3, 31);
+  }
+  HeldPage(pages_.GetPageToRead(0, 4, kAnyPageType)).Release();
+  Change(pages_, 0, 4, 41);
+  EXPECT_EQ(pages_.MarkImages(0), 2u);
+  pages_.RollbackToMark(0);
+  EXPECT_EQ(Read(pages_, 0, 3), 30) << "the take to change found the page imaged by the take to read";
+  EXPECT_EQ(Read(pages_, 0, 4), 40) << "the take to change after the take to read kept no image";
 }
 
 TEST_F(PageCache, AStaleCopyInUseIsRetiredAtCommit) {
