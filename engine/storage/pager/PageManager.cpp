@@ -475,17 +475,27 @@ void TVTRPageManager::RollbackToMark(int32_t session_id) {
     std::copy(image.begin(), image.end(), page->buffer_);
   }
   DropImagesPastSpare(*set);
-  while (set->AddedPages.Size() > mark.AddedCount) GiveBackLastAdded(*set);
+  GiveBackAddedPast(*set, mark.AddedCount);
   set->DeletedPages.resize(mark.DeletedCount);
 }
 
-void TVTRPageManager::GiveBackLastAdded(SessionPageSet& set) {
-  const int32_t page_no = set.AddedPages.Back();
-  FreePage(page_no);
-  set.AddedPages.PopBack();
-  set.NewPages[static_cast<size_t>(page_no)] = false;
-  // A copy written early is no page of anyone now.
-  RetireSharedPage(page_no);
+void TVTRPageManager::GiveBackAddedPast(SessionPageSet& set, size_t kept) {
+  bool freeing = true;
+  while (set.AddedPages.Size() > kept) {
+    const int32_t page_no = set.AddedPages.Back();
+    if (freeing) {
+      try {
+        FreePage(page_no);
+      } catch (...) {
+        // Each further try would wait out the same lock or meet the same disk.
+        freeing = false;
+      }
+    }
+    set.AddedPages.PopBack();
+    set.NewPages[static_cast<size_t>(page_no)] = false;
+    // A copy written early is no page of anyone now.
+    RetireSharedPage(page_no);
+  }
 }
 
 void TVTRPageManager::ReleaseMark(int32_t session_id) {
@@ -590,7 +600,7 @@ void TVTRPageManager::Rollback(int32_t session_id) {
   });
   set->DirtyPages.Clear();
   set->Mark.reset();
-  while (!set->AddedPages.Empty()) GiveBackLastAdded(*set);
+  GiveBackAddedPast(*set, 0);
   EndTransaction(*set);
 }
 

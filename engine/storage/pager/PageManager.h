@@ -289,8 +289,11 @@ class TVTRPageManager {
   // Keeps the memory of as many before-images as a statement's mark takes,
   // so what a large statement took does not stay with the session.
   static void DropImagesPastSpare(SessionPageSet& set);
-  // Gives back the page the session allocated last.
-  void GiveBackLastAdded(SessionPageSet& set);
+  // Gives back the pages the session allocated after its first `kept`. A
+  // page the maps cannot free (the header lock's wait ran out, a failing
+  // disk) stays marked used, named by nothing, as do the ones after it: a
+  // repair finds them, and the rollback still ends.
+  void GiveBackAddedPast(SessionPageSet& set, size_t kept);
   void CheckReleased(const SessionPageSet& set) const;
   // The counter a checked read stands on; a new one starts a new epoch.
   void ReadCounterOfCheckedRead();

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -46,6 +47,38 @@ TEST_F(TwoProcesses, ACommitWaitsForTheHeaderLockAndGivesUpWithoutWriting) {
   holder.Wait();
   manager->Commit(0);
   EXPECT_EQ(PageContent(*OpenDatabaseFile(name_), 0, page_no_), 2);
+}
+
+// A rollback that cannot give its new pages back to the maps, because
+// another process holds the header lock past the wait, still ends the
+// transaction: the changes are gone, the session can go on, and the pages
+// stay marked used, named by nothing, for a repair to find.
+TEST_F(TwoProcesses, ARollbackThatCannotFreeItsNewPagesStillEndsTheTransaction) {
+  std::vector<int32_t> used{page_no_};
+  {
+    auto manager = OpenDatabaseFile(name_, true);
+    ChangePage(*manager, 0, page_no_, 2);
+    for (int i = 0; i < 3; ++i) {
+      HeldPage page(manager->AddPage(0, ptTableRecord));
+      page->Data()[0] = 5;
+      used.push_back(page->PageNo());
+    }
+    HelperProcess holder({name_, "hold-header"});
+    ASSERT_EQ(holder.Answer(), "locked");
+    {
+      ScopedRetryCaps caps({3, 1});
+      manager->Rollback(0);
+    }
+    EXPECT_FALSE(manager->HasSessionChanges(0));
+    holder.Wait();
+    EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
+    ChangePage(*manager, 0, page_no_, 3);
+    manager->Commit(0);
+  }
+  auto manager = OpenDatabaseFile(name_);
+  EXPECT_EQ(PageContent(*manager, 0, page_no_), 3);
+  std::sort(used.begin(), used.end());
+  EXPECT_EQ(manager->FreeSpaceManager().UsedDataPages(), used) << "new pages neither used nor leaked";
 }
 
 TEST_F(TwoProcesses, AChangeOfAnotherProcessShowsOnlyAfterItsCommit) {
