@@ -264,7 +264,7 @@ bool SameObjects(const TVTRMetaObjectDefs& kept, const TVTRMetaObjectDefs& curre
   for (int32_t i = 0; i < kept.GetCount(); ++i) {
     const TVTRMetaObjectDef& a = kept.GetItem(i);
     const TVTRMetaObjectDef& b = current.GetItem(i);
-    if (a.ObjectID != b.ObjectID || a.Name != b.Name) return false;
+    if (a.ObjectID != b.ObjectID || !SameBytes(a.Name, b.Name)) return false;
   }
   return true;
 }

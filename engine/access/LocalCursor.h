@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/storage/base/Cursor.h"
@@ -40,7 +41,7 @@ inline constexpr RetryPolicy kDeleteTableLockRetry{900, 100};
 inline constexpr RetryPolicy kBlobTableLockRetry{2250, 40};
 inline constexpr RetryPolicy kRecordLockRetry{15, 100};
 
-class TVTRLocalCursor : public TVTRCursor {
+class TVTRLocalCursor final : public TVTRCursor {
  public:
   TVTRLocalCursor();
   // Closes the table without reporting errors.
@@ -214,3 +215,11 @@ class TVTRLocalCursor : public TVTRCursor {
   std::vector<uint8_t> saved_record_;        // the caller's record while the stored one is re-read
   bool record_lock_taken_ = false;           // the last Edit holds its record's lock until Post or Cancel
 };
+
+// The cursor as the local engine's, nil for a cursor of another kind. The
+// class is final: its own type is the only one to look for, without a search
+// of the class hierarchy.
+inline TVTRLocalCursor* AsLocalCursor(TVTRCursor* cursor) {
+  return cursor != nullptr && typeid(*cursor) == typeid(TVTRLocalCursor) ? static_cast<TVTRLocalCursor*>(cursor)
+                                                                         : nullptr;
+}

@@ -645,6 +645,27 @@ Converted ConvertOrRaise(const void* source, int32_t source_size, TVTRBaseDataTy
   return result;
 }
 
+// The conversions a program's parameters meet on every run, an integer into
+// a DOUBLE field and a date-time into a DATE field, written without the
+// general rules' source and result forms: the rules' own results, for a
+// source of its whole size. 0 for any other pair or a shorter source, which
+// the rules convert or refuse.
+int32_t ConvertCommonPair(const uint8_t* source, int32_t source_size, TVTRBaseDataType source_type,
+                          TVTRBaseDataType target_type, uint8_t (&target)[kLargestFixedValueSize]) {
+  const auto whole = [source_size](int32_t size) { return source_size < 0 || source_size >= size; };
+  if (source_type == bdtInteger && target_type == bdtDouble && whole(sizeof(int32_t))) {
+    const auto value = static_cast<double>(Load<int32_t>(source));
+    std::memcpy(target, &value, sizeof value);
+    return sizeof value;
+  }
+  if (source_type == bdtDateTime && target_type == bdtDate && whole(kTimeStampSize)) {
+    const int32_t day = ReadTimeStamp(source).date;
+    std::memcpy(target, &day, sizeof day);
+    return sizeof day;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool HasFixedValueSize(TVTRBaseDataType type) {
@@ -661,6 +682,9 @@ TVTRValueBuffer ConvertValueBuffer(const void* source, int32_t source_size, TVTR
 int32_t ConvertFixedValue(const void* source, int32_t source_size, TVTRBaseDataType source_type,
                           TVTRBaseDataType target_type, uint8_t (&target)[kLargestFixedValueSize]) {
   VTR_ASSERT(HasFixedValueSize(target_type));
+  if (const int32_t size =
+          ConvertCommonPair(static_cast<const uint8_t*>(source), source_size, source_type, target_type, target))
+    return size;
   const Converted result = ConvertOrRaise(source, source_size, source_type, target_type);
   std::memcpy(target, result.fixed, static_cast<size_t>(result.fixed_size));
   return result.fixed_size;

@@ -195,7 +195,7 @@ bool TParams::NamesRepeat() const {
   return name_repeats_ == NameRepeats::kSome;
 }
 
-TParam* TParams::FindParam(std::string_view name) const {
+TParam* TParams::SearchParam(std::string_view name) const {
   // With no repeated name the one match is the first wherever the search
   // starts; with repeats it must start at the first parameter.
   const size_t count = items_.size();
@@ -213,10 +213,8 @@ TParam* TParams::FindParam(std::string_view name) const {
   return nullptr;
 }
 
-TParam* TParams::ParamByName(std::string_view name) const {
-  TParam* param = FindParam(name);
-  if (param == nullptr) DatabaseError(Format(SParameterNotFound, name));
-  return param;
+void TParams::RaiseNotFound(std::string_view name) {
+  DatabaseError(Format(SParameterNotFound, name));
 }
 
 void TParams::AssignValues(const TParams& source) {

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/FieldType.h"
 #include "platform/rtl/Persistent.h"
+#include "platform/rtl/TextCase.h"
 #include "platform/rtl/Variant.h"
 
 class TField;
@@ -113,9 +114,16 @@ class TParams : public TPersistent {
   void Delete(int index);
   void Clear();
   // The first parameter of that name, ignoring case; null when none.
-  TParam* FindParam(std::string_view name) const;
+  TParam* FindParam(std::string_view name) const {
+    if (TParam* next = NextIfNamed(name)) return next;
+    return SearchParam(name);
+  }
   // Raises "Parameter '%s' not found".
-  TParam* ParamByName(std::string_view name) const;
+  TParam* ParamByName(std::string_view name) const {
+    TParam* param = FindParam(name);
+    if (param == nullptr) RaiseNotFound(name);
+    return param;
+  }
   // Copies the value (with type and binding) of each parameter of `source` into
   // the parameter of the same name here, if any.
   void AssignValues(const TParams& source);
@@ -144,6 +152,18 @@ class TParams : public TPersistent {
   static uint64_t NewNamesStamp();
   bool NamesRepeat() const;
   void NamesChanged();
+  // The parameter after the one found last, when it has that very name and
+  // no name repeats: it is then the one match. Inline, so that a program
+  // setting the parameters in the order of its text finds each without a call.
+  TParam* NextIfNamed(std::string_view name) const {
+    if (search_from_ >= items_.size() || name_repeats_ != NameRepeats::kNone) return nullptr;
+    TParam* next = items_[search_from_].get();
+    if (!SameBytes(next->Name(), name)) return nullptr;
+    ++search_from_;
+    return next;
+  }
+  TParam* SearchParam(std::string_view name) const;
+  [[noreturn]] static void RaiseNotFound(std::string_view name);
 
   std::vector<std::unique_ptr<TParam>> items_;
   uint64_t names_stamp_ = NewNamesStamp();

@@ -12,7 +12,7 @@
 namespace {
 
 TVTRLocalCursor* LocalCursorOf(const TVTRTable& table) {
-  return dynamic_cast<TVTRLocalCursor*>(table.Handle());
+  return AsLocalCursor(table.Handle());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -139,6 +140,9 @@ TEST(ConvertValue, FollowsTheConversionMatrix) {
   EXPECT_EQ(693594.5, As<double>(Raw::Of<TVTRTimeStamp>(bdtDateTime, {693594, 43200000}), bdtDouble));
   EXPECT_EQ(0.5, As<double>(Raw::Of<TVTRTimeStamp>(bdtDateTime, {kMissingDayNumber, 43200000}), bdtDouble));
   EXPECT_EQ(3.0, As<double>(Raw::Of<int32_t>(bdtInteger, 3), bdtDouble));
+  EXPECT_EQ(-2147483648.0, As<double>(Raw::Of<int32_t>(bdtInteger, INT32_MIN), bdtDouble));
+  EXPECT_EQ(4294967295.0, As<double>(Raw::Of<uint32_t>(bdtCardinal, UINT32_MAX), bdtDouble));
+  EXPECT_EQ(3.0f, As<float>(Raw::Of<int32_t>(bdtInteger, 3), bdtSingle));
   // Text reads as a double, also for EXTENDED.
   EXPECT_EQ(static_cast<long double>(0.1),
             DecodeExtended(ConvertValueBuffer("0.1", -1, bdtString, bdtExtended).data.get()));
@@ -152,6 +156,9 @@ TEST(ConvertValue, FollowsTheConversionMatrix) {
   EXPECT_EQ((TVTRTimeStamp{-1, 21600000}), As<TVTRTimeStamp>(Raw::Of<double>(bdtDouble, -1.25), bdtDateTime));
   EXPECT_EQ(-3600000, As<int32_t>(Raw::Of<double>(bdtDouble, -86400000.0 - 3600000.0), bdtTime));
   EXPECT_EQ(732740, As<int32_t>(Raw::Of<TVTRTimeStamp>(bdtDateTime, {732740, 5}), bdtDate));
+  EXPECT_EQ(-1, As<int32_t>(Raw::Of<TVTRTimeStamp>(bdtDateTime, {-1, 86399999}), bdtDate));
+  EXPECT_EQ(kMissingDayNumber,
+            As<int32_t>(Raw::Of<TVTRTimeStamp>(bdtDateTime, {kMissingDayNumber, 5}), bdtDate));
 
   for (const char* yes : {"true", "TRUE", "1"}) EXPECT_EQ(-1, As<int16_t>(Raw::Text(yes), bdtLogical)) << yes;
   for (const char* no : {"yes", "0", "False", " 1"})
@@ -188,6 +195,9 @@ TEST(ConvertValue, RaisesCastErrorsWithTypeNames) {
       {{"ab", bdtBlob}, bdtString, 30052, nullptr},
       {Raw::Of<double>(bdtCurrency, 1), bdtTime, 30052, nullptr},
       {Raw::Of<int32_t>(bdtInteger, 1), bdtBlob, 30052, nullptr},
+      // Sources shorter than their type's size.
+      {Raw::Of<int16_t>(bdtInteger, 1), bdtDouble, 30051, nullptr},
+      {Raw::Of<int32_t>(bdtDateTime, 732740), bdtDate, 30051, nullptr},
   };
   for (const auto& c : cases) {
     std::vector<std::function<void()>> forms = {

@@ -121,4 +121,21 @@ TEST(TextCase, FoldsAndTrimsOnlyAsciiBytes) {
   EXPECT_FALSE(IsBlankText(" \xA1 ")) << "Thai bytes are not blanks";
 }
 
+// Every length up to three words, and a difference at every byte of it.
+TEST(TextCase, SameBytesComparesEveryByteOfEveryLength) {
+  const std::string text = "pbill_no\xA1:accessory_name";
+  for (size_t size = 0; size <= text.size(); ++size) {
+    const std::string a = text.substr(0, size);
+    std::string b = a;
+    EXPECT_TRUE(SameBytes(a, b)) << size;
+    EXPECT_FALSE(SameBytes(a, a + "x")) << size;
+    if (size > 0) EXPECT_FALSE(SameBytes(a, text.substr(1, size))) << size;
+    for (size_t at = 0; at < size; ++at) {
+      b[at] ^= 0x20;
+      EXPECT_FALSE(SameBytes(a, b)) << size << " at " << at;
+      b[at] = a[at];
+    }
+  }
+}
+
 }  // namespace
