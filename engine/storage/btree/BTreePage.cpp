@@ -1,5 +1,6 @@
 #include "engine/storage/btree/BTreePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/foundation/Invariant.h"
@@ -12,6 +13,14 @@ namespace {
 
 [[noreturn]] void RaiseDamaged(int32_t page_no, int32_t entry_no) {
   throw EVTRException::CreateFmt(20028, "Index integrity violated. PageNo=%d EntryNo=%d", page_no, entry_no);
+}
+
+// Where the entries end in the data area, as the header lays them out for the tree's keys.
+int64_t EntriesEnd(const TVTRBTreePageHeader& header, const TVTRBTreeKeyRef& key_ref) {
+  const int32_t value_size = header.Leaf ? key_ref.ValueSize : kNodeValueSize;
+  const int64_t entry_size =
+      header.KeyLength + value_size + (header.RecordIDFlag == 1 ? kEntryRecordIDSize : 0);
+  return int64_t{kBTreePageHeaderSize} + header.ExtraSize + header.Count * entry_size;
 }
 
 }  // namespace
@@ -61,6 +70,7 @@ TVTRBTreePage::TVTRBTreePage(TVTRPageManager& manager, TVTRBTreeKeyRef& key_ref,
       depth_(depth),
       visits_(visits),
       take_(take),
+      layout_(key_ref),
       leaf_(*this),
       node_(*this) {}
 
@@ -80,7 +90,7 @@ void TVTRBTreePage::NewPage(int32_t session_id) {
 void TVTRBTreePage::GetPage(int32_t session_id, int32_t page_no) {
   if (depth_ >= kMaxKeyPathLevels) RaiseCircularLinks(page_no, 0);
   if (page_no < 0) RaiseDamaged(page_no, 0);
-  Attach(manager_.TakePage(session_id, page_no, ptTableIndex, take_));
+  Attach(manager_.TakePage(session_id, page_no, ptTableIndex, take_, &layout_));
   held_take_ = take_;
   CheckLayout();
 }
@@ -96,12 +106,17 @@ void TVTRBTreePage::ReleasePage() {
   held_.Release();
 }
 
+int32_t TVTRBTreePageLayout::UsedBytes(const TVTRPage& page) const {
+  const uint8_t* data = page.Data();
+  const int64_t header_size = data - page.Buffer();
+  if (header_size > 0 && page.PageType() != ptTableIndex) return page.PageSize();
+  const int64_t used = header_size + EntriesEnd(DecodeBTreePageHeader(data), key_ref_);
+  return static_cast<int32_t>(std::clamp<int64_t>(used, 0, page.PageSize()));
+}
+
 void TVTRBTreePage::CheckLayout() const {
   const TVTRBTreePageHeader header = DecodeBTreePageHeader(Data());
-  const int32_t value_size = header.Leaf ? key_ref_.ValueSize : kNodeValueSize;
-  const int64_t entry_size =
-      header.KeyLength + value_size + (header.RecordIDFlag == 1 ? kEntryRecordIDSize : 0);
-  const int64_t entries_end = int64_t{kBTreePageHeaderSize} + header.ExtraSize + header.Count * entry_size;
+  const int64_t entries_end = EntriesEnd(header, key_ref_);
   if (header.KeyLength != key_ref_.KeyLength || header.RecordIDFlag > 1 || header.ExtraSize < 0 ||
       entries_end > DataSize() || (!header.Leaf && header.Count == 0)) {
     RaiseDamaged(PageNo(), header.Count);

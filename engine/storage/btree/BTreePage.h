@@ -89,6 +89,17 @@ class TVTRPageVisits {
   std::unordered_set<int32_t> pages_;
 };
 
+// A page of a tree reads its header and its entries; the bytes past its last
+// entry are written before they are read (an insert writes the entry it adds).
+class TVTRBTreePageLayout final : public TVTRPageLayout {
+ public:
+  explicit TVTRBTreePageLayout(const TVTRBTreeKeyRef& key_ref) : key_ref_(key_ref) {}
+  int32_t UsedBytes(const TVTRPage& page) const override;
+
+ private:
+  const TVTRBTreeKeyRef& key_ref_;
+};
+
 class TVTRBTreePage : public TVTRPageController {
  public:
   // depth counts the pages above this one in the current descent; a descent
@@ -231,6 +242,7 @@ class TVTRBTreePage : public TVTRPageController {
   TVTRPageVisits* visits_;
   TVTRPageTake take_;
   TVTRPageTake held_take_ = TVTRPageTake::kToChange;  // how the held page was taken
+  TVTRBTreePageLayout layout_;
   HeldPage held_;
   TVTRBTreeLeafController leaf_;
   TVTRBTreeNodeController node_;

@@ -435,9 +435,9 @@ void TVTRDiskPageManager::DeletePage(int32_t session_id, int32_t page_no) {
 }
 
 TVTRPage* TVTRDiskPageManager::TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type,
-                                        TVTRPageTake take) {
+                                        TVTRPageTake take, const TVTRPageLayout* layout) {
   FreeSpaceManager().CheckNotMapPage(page_no);
-  return TVTRPageManager::TakePage(session_id, page_no, expected_type, take);
+  return TVTRPageManager::TakePage(session_id, page_no, expected_type, take, layout);
 }
 
 bool TVTRDiskPageManager::LockHeader() {

@@ -83,7 +83,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void WriteNewPages(std::span<TVTRPage* const> pages) override;
   // Both refuse a free-space map page with 30434.
   void DeletePage(int32_t session_id, int32_t page_no) override;
-  TVTRPage* TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type, TVTRPageTake take) override;
+  TVTRPage* TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type, TVTRPageTake take,
+                     const TVTRPageLayout* layout) override;
   void Commit(int32_t session_id) override { Commit(session_id, false); }
   // Also gives back the pages of a run that no session was handed.
   void Rollback(int32_t session_id) override;

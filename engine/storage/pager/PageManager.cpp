@@ -122,11 +122,11 @@ void TVTRPageManager::TakeInUse(TVTRPage& page, SessionPageSet& set) {
 }
 
 TVTRPage* TVTRPageManager::TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type,
-                                    TVTRPageTake take) {
+                                    TVTRPageTake take, const TVTRPageLayout* layout) {
   SessionPageSet& set = SessionSet(session_id);
   TVTRPage* page = set.DirtyPages.Find(page_no);
   if (page != nullptr && set.Mark && take == TVTRPageTake::kToChange) {
-    KeepBeforeImage(set, *page);
+    KeepBeforeImage(set, *page, layout);
   } else if (page == nullptr) {
     page = shared_pages_.Find(page_no);
     if (page == nullptr) {
@@ -428,13 +428,19 @@ void TVTRPageManager::AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage
   set.DirtyPages.Add(std::move(page), lane);
 }
 
-void TVTRPageManager::KeepBeforeImage(SessionPageSet& set, TVTRPage& page) {
+void TVTRPageManager::KeepBeforeImage(SessionPageSet& set, TVTRPage& page, const TVTRPageLayout* layout) {
   SessionPageMark& mark = *set.Mark;
   if (page.dirty_since_ >= mark.Generation || page.imaged_in_ == mark.Generation) return;
   if (mark.ImageCount == set.MarkImages.size()) set.MarkImages.emplace_back();
   PageImage& image = set.MarkImages[mark.ImageCount];
   image.PageNo = page.PageNo();
-  image.Bytes.assign(page.buffer_, page.buffer_ + page.buffer_size_);
+  const int32_t size = page.buffer_size_;
+  const int32_t header = std::min(static_cast<int32_t>(page.Data() - page.buffer_), size);
+  const int32_t used = layout != nullptr ? std::clamp(layout->UsedBytes(page), header, size) : size;
+  image.PageSize = size;
+  if (image.Bytes.size() < static_cast<size_t>(used)) image.Bytes.resize(static_cast<size_t>(size));
+  std::memcpy(image.Bytes.data(), page.buffer_, static_cast<size_t>(used));
+  image.Used = used;
   ++mark.ImageCount;
   page.imaged_in_ = mark.Generation;
 }
@@ -449,7 +455,7 @@ void TVTRPageManager::MarkSession(int32_t session_id) {
   // A page held across the mark may be changed without being taken again.
   if (set.PagesInUse == 0) return;
   set.DirtyPages.ForEach([&set](TVTRPage& page) {
-    if (page.UseCount() > 0) KeepBeforeImage(set, page);
+    if (page.UseCount() > 0) KeepBeforeImage(set, page, nullptr);
   });
 }
 
@@ -468,11 +474,11 @@ void TVTRPageManager::RollbackToMark(int32_t session_id) {
   });
   for (const int32_t page_no : joined) set->DirtyPages.Delete(page_no);
   for (size_t kept = 0; kept < mark.ImageCount; ++kept) {
-    const std::vector<uint8_t>& image = set->MarkImages[kept].Bytes;
-    TVTRPage* page = set->DirtyPages.Find(set->MarkImages[kept].PageNo);
+    const PageImage& image = set->MarkImages[kept];
+    TVTRPage* page = set->DirtyPages.Find(image.PageNo);
     VTR_ASSERT(page != nullptr);
-    if (page->buffer_size_ != static_cast<int32_t>(image.size())) page->ResizeBuffer(static_cast<int32_t>(image.size()));
-    std::copy(image.begin(), image.end(), page->buffer_);
+    if (page->buffer_size_ != image.PageSize) page->ResizeBuffer(image.PageSize);
+    std::memcpy(page->buffer_, image.Bytes.data(), static_cast<size_t>(image.Used));
   }
   DropImagesPastSpare(*set);
   GiveBackAddedPast(*set, mark.AddedCount);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/storage/pager/Page.h"
+#include "engine/storage/pager/PageLayout.h"
 #include "engine/storage/pager/PageRuns.h"
 #include "engine/storage/pager/SortedPageList.h"
 
@@ -49,9 +50,13 @@ struct SessionPageMark {
   size_t ImageCount = 0;
 };
 
-// A page's content when a mark began.
+// A page's content when a mark began: its buffer's size then and, in the
+// first Used of Bytes, the bytes of it that meant something (all of them
+// unless its taker gave a layout). Bytes keeps room for a whole page.
 struct PageImage {
   int32_t PageNo = 0;
+  int32_t PageSize = 0;
+  int32_t Used = 0;
   std::vector<uint8_t> Bytes;
 };
 
@@ -121,15 +126,23 @@ class TVTRPageManager {
   // type. Raises 20186 for session -1, 20153 when a page read from storage
   // has another type, 20090 while another session uses the page.
   TVTRPage* GetPage(int32_t session_id, int32_t page_no, uint16_t expected_type) {
-    return TakePage(session_id, page_no, expected_type, TVTRPageTake::kToChange);
+    return TakePage(session_id, page_no, expected_type, TVTRPageTake::kToChange, nullptr);
+  }
+  // GetPage for a holder that knows the page's layout: under a statement
+  // mark the take keeps only the bytes the layout calls used (1.10).
+  TVTRPage* GetPageToChange(int32_t session_id, int32_t page_no, uint16_t expected_type,
+                            const TVTRPageLayout& layout) {
+    return TakePage(session_id, page_no, expected_type, TVTRPageTake::kToChange, &layout);
   }
   // GetPage for a holder that never changes the page: under a statement mark
   // the take keeps no before-image (1.10). A take to change the page, while
   // this one is held or later, keeps it then, from the content still unchanged.
   TVTRPage* GetPageToRead(int32_t session_id, int32_t page_no, uint16_t expected_type) {
-    return TakePage(session_id, page_no, expected_type, TVTRPageTake::kToRead);
+    return TakePage(session_id, page_no, expected_type, TVTRPageTake::kToRead, nullptr);
   }
-  virtual TVTRPage* TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type, TVTRPageTake take);
+  // `layout`, for a take to change, as GetPageToChange; nullptr keeps the whole page.
+  virtual TVTRPage* TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type, TVTRPageTake take,
+                             const TVTRPageLayout* layout);
   // Writes the session's changed pages, then gives back its deleted ones.
   virtual void Commit(int32_t session_id);
   // Makes a clean cached page current (multi-user disk files); true when it
@@ -256,8 +269,9 @@ class TVTRPageManager {
   void TakeInUse(TVTRPage& page, SessionPageSet& set);
   // A changed page joins the session's changes.
   void AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page);
-  // Under a mark, the first use of a page changed before it keeps its content.
-  static void KeepBeforeImage(SessionPageSet& set, TVTRPage& page);
+  // Under a mark, the first use of a page changed before it keeps its
+  // content: the bytes the layout calls used, or all without one.
+  static void KeepBeforeImage(SessionPageSet& set, TVTRPage& page, const TVTRPageLayout* layout);
   // Shared pages go to the recency lane of their kind.
   void AddSharedPage(std::unique_ptr<TVTRPage> page);
   void EvictToCapacity();

@@ -1,5 +1,6 @@
 #include "engine/storage/records/DiskRecordManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -100,9 +101,18 @@ TVTRSmallRecordPage TVTRDiskRecordManager::View(TVTRPage& page) const {
   return TVTRSmallRecordPage(page, RecordsPerPage, DiskRecordSize);
 }
 
+int32_t TVTRDiskRecordManager::RecordPageLayout::UsedBytes(const TVTRPage& page) const {
+  if (!records_.IsOwnLiveRecordPage(page.Version(), page.PageType(), PageOwnerOf(page.Buffer())))
+    return page.PageSize();
+  const int64_t used =
+      (page.Data() - page.Buffer()) +
+      TVTRSmallRecordPage::UsedDataEnd(page.Data(), records_.RecordsPerPage, records_.DiskRecordSize);
+  return static_cast<int32_t>(std::min<int64_t>(used, page.PageSize()));
+}
+
 HeldPage TVTRDiskRecordManager::GetCheckedPage(int32_t session_id, int32_t page_no) {
   if (page_no < 0) return {};
-  HeldPage page(PageManager.GetPage(session_id, page_no, kAnyPageType));
+  HeldPage page(PageManager.GetPageToChange(session_id, page_no, kAnyPageType, page_layout_));
   if (!IsRecordPageValid(*page)) return {};
   return page;
 }

@@ -103,6 +103,18 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   int32_t DiskRecordSize = 0;  // R
 
  private:
+  // A live record page of the table means something in its header, bitmap
+  // and slots up to the highest used one (a free slot's bytes mean nothing
+  // until a record is written there); any other page, all of it.
+  class RecordPageLayout final : public TVTRPageLayout {
+   public:
+    explicit RecordPageLayout(const TVTRDiskRecordManager& records) : records_(records) {}
+    int32_t UsedBytes(const TVTRPage& page) const override;
+
+   private:
+    const TVTRDiskRecordManager& records_;
+  };
+
   TVTRSmallRecordPage View(TVTRPage& page) const;
   // A page of a RecordID the caller gives, which may be stale: type and
   // owner are checked rather than trusted. Nullptr when it fails the check.
@@ -124,6 +136,7 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   void TakeRecord(const TVTRSmallRecordPage& page, const TVTRRecordID& id, NavigationRequest& request,
                   int32_t free_code);
 
+  RecordPageLayout page_layout_{*this};
   VTRBufferPtr work_record_;  // one stored record, for conversions
   std::optional<std::vector<int32_t>> unlisted_pages_;
   // Repair mode: walking the map raised, so every page is an unlisted one.

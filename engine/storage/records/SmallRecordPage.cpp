@@ -18,10 +18,20 @@ TVTRSmallRecordPage::TVTRSmallRecordPage(TVTRPage& page, int32_t records_per_pag
     throw EVTRException(20140, "Invalid number of records on page");
 }
 
-uint8_t TVTRSmallRecordPage::UsedBits(int32_t byte_index) const {
-  const int32_t bits_in_byte = records_per_page_ - byte_index * 8;
+uint8_t TVTRSmallRecordPage::UsedBits(const uint8_t* data, int32_t records_per_page, int32_t byte_index) {
+  const int32_t bits_in_byte = records_per_page - byte_index * 8;
   const uint8_t mask = bits_in_byte >= 8 ? 0xFF : static_cast<uint8_t>((1u << bits_in_byte) - 1);
-  return data_[byte_index] & mask;
+  return data[byte_index] & mask;
+}
+
+int64_t TVTRSmallRecordPage::UsedDataEnd(const uint8_t* data, int32_t records_per_page, int32_t record_size) {
+  const int32_t bitmap_size = (records_per_page + 7) / 8;
+  int32_t slots = 0;  // up to the highest used one
+  for (int32_t i = bitmap_size - 1; i >= 0 && slots == 0; --i) {
+    const uint8_t bits = UsedBits(data, records_per_page, i);
+    if (bits != 0) slots = i * 8 + 8 - std::countl_zero(bits);
+  }
+  return bitmap_size + int64_t{slots} * record_size;
 }
 
 bool TVTRSmallRecordPage::IsUsed(int32_t slot) const {

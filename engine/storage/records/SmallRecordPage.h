@@ -47,9 +47,14 @@ class TVTRSmallRecordPage {
   // Used slots below the record's slot.
   int32_t CountBefore(const TVTRRecordID& id) const;
 
+  // Where the bytes of a record page's data area that mean something end:
+  // after the bitmap and the highest used slot.
+  static int64_t UsedDataEnd(const uint8_t* data, int32_t records_per_page, int32_t record_size);
+
  private:
   // The bitmap byte with the bits past slot N - 1 cleared.
-  uint8_t UsedBits(int32_t byte_index) const;
+  static uint8_t UsedBits(const uint8_t* data, int32_t records_per_page, int32_t byte_index);
+  uint8_t UsedBits(int32_t byte_index) const { return UsedBits(data_, records_per_page_, byte_index); }
   void SetUsed(int32_t slot, bool used);
   // The used slot at or above / at or below `slot`, or -1.
   int32_t UsedAtOrAbove(int32_t slot) const;

@@ -36,8 +36,17 @@ int32_t TVTRInternalDBTransactedAccessFile::DataSize() const {
   return InternalFileDataSize(manager_.PageDataSize());
 }
 
+int32_t TVTRInternalDBTransactedAccessFile::FirstPageLayout::UsedBytes(const TVTRPage& page) const {
+  if (page.PageNo() != file_.start_page_ || page.PageType() != file_.page_type_ ||
+      page.DataSize() <= kInternalFileHeaderSize)
+    return page.PageSize();
+  const int64_t stored = std::max(HeaderOfPage(page).StoredSize, 0);
+  return static_cast<int32_t>(
+      std::min<int64_t>(page.Data() - page.Buffer() + kInternalFileHeaderSize + stored, page.PageSize()));
+}
+
 HeldPage TVTRInternalDBTransactedAccessFile::GetFilePage(int32_t session_id, int32_t page_no) {
-  return HeldPage(manager_.GetPage(session_id, page_no, page_type_));
+  return HeldPage(manager_.GetPageToChange(session_id, page_no, page_type_, first_page_layout_));
 }
 
 void TVTRInternalDBTransactedAccessFile::CreateFile(int32_t session_id) {

@@ -15,6 +15,9 @@
 class TVTRInternalDBTransactedAccessFile {
  public:
   TVTRInternalDBTransactedAccessFile(TVTRPageManager& manager, uint16_t page_type);
+  // Its first page's layout names it.
+  TVTRInternalDBTransactedAccessFile(const TVTRInternalDBTransactedAccessFile&) = delete;
+  TVTRInternalDBTransactedAccessFile& operator=(const TVTRInternalDBTransactedAccessFile&) = delete;
 
   int32_t StartPage() const { return start_page_; }
   bool IsOpen() const { return start_page_ != -1; }
@@ -49,6 +52,17 @@ class TVTRInternalDBTransactedAccessFile {
                  int32_t size);
 
  private:
+  // The file's first page means something in its page header, its file
+  // header and the stored bytes it holds; every other page, all of it.
+  class FirstPageLayout final : public TVTRPageLayout {
+   public:
+    explicit FirstPageLayout(const TVTRInternalDBTransactedAccessFile& file) : file_(file) {}
+    int32_t UsedBytes(const TVTRPage& page) const override;
+
+   private:
+    const TVTRInternalDBTransactedAccessFile& file_;
+  };
+
   void CheckOpen(const char* operation) const;
   int32_t DataSize() const;
   HeldPage GetFilePage(int32_t session_id, int32_t page_no);
@@ -75,4 +89,5 @@ class TVTRInternalDBTransactedAccessFile {
   TVTRPageManager& manager_;
   int32_t start_page_ = -1;
   uint16_t page_type_;
+  FirstPageLayout first_page_layout_{*this};
 };

@@ -4,8 +4,11 @@
 // before it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/access/LocalCursor.h"
@@ -89,6 +92,61 @@ TEST_F(StatementSavepoint, AFailedStatementLateInALongTransactionKeepsEveryEarli
   donate->Close();
   donate->Open();
   EXPECT_EQ(Rows(*donate), rows);
+}
+
+// A mark keeps of a record page its bitmap and slots up to the highest used
+// one, of an index leaf its entries, of the counters their stored bytes
+// (1.10). Each statement changes the last of those bytes: the record in the
+// highest used slot, or every entry of both indexes' leaves (shifted by a key
+// added in front) and the record count. Going back to the mark brings back
+// the rows, their order in both indexes and the count.
+TEST_F(StatementSavepoint, GoingBackToTheMarkRestoresTheLastBytesThatEachPageUses) {
+  database_->SetKeepConnection(true);
+  database_->Open();
+  auto donate = Table();
+  donate->Open();
+  TVTRBaseSession& session = *donate->Handle()->Session;
+  using Row = std::tuple<int, std::string, int>;
+  const auto rows_by = [&](const std::string& index_name) {
+    donate->SetIndexName(index_name);
+    std::vector<Row> rows;
+    for (donate->First(); !donate->Eof(); donate->Next())
+      rows.emplace_back(donate->FieldByName("ID")->AsInteger(), donate->FieldByName("Donor")->AsString(),
+                        donate->FieldByName("Amount")->AsInteger());
+    return rows;
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> statements = {
+      {"an update of the last record stored",
+       [&] {
+         donate->SetIndexName("");
+         donate->Last();
+         donate->Edit();
+         donate->FieldByName("Amount")->SetAsInteger(99);
+         donate->Post();
+       }},
+      {"an insert in front of every key",
+       [&] {
+         Add(*donate, {{1, "Donor 01", 5}});
+       }},
+  };
+  for (const auto& [name, statement] : statements) {
+    SCOPED_TRACE(name);
+    database_->StartTransaction();
+    std::vector<Row> rows;
+    for (int id = 10; id < 40; ++id) {
+      Add(*donate, {{id, "Donor " + std::to_string(id), static_cast<double>(id)}});
+      rows.emplace_back(id, "Donor " + std::to_string(id), id);
+    }
+    session.MarkStatement();
+    statement();
+    session.RollbackToStatementMark();
+    donate->Refresh();
+    EXPECT_EQ(rows_by("ByID"), rows);
+    EXPECT_EQ(rows_by("ByDonor"), rows);
+    EXPECT_EQ(rows_by(""), rows);
+    EXPECT_EQ(donate->RecordCount(), static_cast<int64_t>(rows.size()));
+    database_->Rollback();
+  }
 }
 
 TEST_F(StatementSavepoint, AMemoryTableGoesBackToTheMarkThroughItsChangeLog) {

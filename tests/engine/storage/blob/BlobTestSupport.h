@@ -55,10 +55,10 @@ class FailingPageManager : public MemoryPageManager {
   }
   // Allocations that still succeed before one fails; -1: none fails.
   void FailAfter(int32_t allocations) { fail_after_ = allocations; }
-  TVTRPage* TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type,
-                     TVTRPageTake take) override {
+  TVTRPage* TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type, TVTRPageTake take,
+                     const TVTRPageLayout* layout) override {
     ++page_gets_;
-    return MemoryPageManager::TakePage(session_id, page_no, expected_type, take);
+    return MemoryPageManager::TakePage(session_id, page_no, expected_type, take, layout);
   }
   // GetPage calls so far: how far a read went.
   int64_t PageGets() const { return page_gets_; }

@@ -279,6 +279,43 @@ TEST_F(PageCache, APageTakenToReadIsImagedOnlyWhenTakenToChange) {
   EXPECT_EQ(Read(pages_, 0, 4), 40) << "the take to change after the take to read kept no image";
 }
 
+// A take with a layout keeps under a mark only the bytes the layout calls
+// used, bounded by the page: the rollback brings those back and leaves the
+// rest as the statement wrote it.
+TEST_F(PageCache, AMarkKeepsOfAPageTheBytesItsTakersLayoutUses) {
+  class Layout final : public TVTRPageLayout {
+   public:
+    explicit Layout(int32_t used) : used_(used) {}
+    int32_t UsedBytes(const TVTRPage&) const override { return used_; }
+
+   private:
+    int32_t used_;
+  };
+  const auto write_over_the_mark = [&](int32_t page_no, int32_t used) {
+    Change(pages_, 0, page_no, 1);
+    pages_.MarkSession(0);
+    HeldPage page(pages_.GetPageToChange(0, page_no, kAnyPageType, Layout(kPageHeaderSize + used)));
+    SetPageTypeOf(page->Buffer(), ptTableIndex);
+    std::fill_n(page->Data(), page->DataSize(), 7);
+    page->SetDirty(true);
+    page.Release();
+    pages_.RollbackToMark(0);
+    HeldPage restored(pages_.GetPage(0, page_no, kAnyPageType));
+    return std::vector<uint8_t>(restored->Buffer(), restored->Buffer() + FakePageManager::kPageSize);
+  };
+  const std::vector<uint8_t> part = write_over_the_mark(1, 2);
+  EXPECT_EQ(PageTypeOf(part.data()), ptTableRecord);
+  EXPECT_EQ(part[kPageHeaderSize], 1);
+  EXPECT_EQ(part[kPageHeaderSize + 1], 0) << "a used byte kept the statement's value";
+  EXPECT_EQ(part[kPageHeaderSize + 2], 7) << "the image went past the used bytes";
+  // Answers past either end of the page keep the header, or the whole page.
+  const std::vector<uint8_t> none = write_over_the_mark(2, -kPageHeaderSize - 5);
+  EXPECT_EQ(PageTypeOf(none.data()), ptTableRecord);
+  EXPECT_EQ(none[kPageHeaderSize], 7);
+  const std::vector<uint8_t> whole = write_over_the_mark(3, 1 << 30);
+  EXPECT_EQ(whole[FakePageManager::kPageSize - 1], 0);
+}
+
 TEST_F(PageCache, AStaleCopyInUseIsRetiredAtCommit) {
   Change(pages_, 0, 10, 7);
   Change(pages_, 0, 11, 3);
