@@ -96,6 +96,8 @@ void TVTRDatabase::GetTableNames(TStringList& names) {
 
 bool TVTRDatabase::TableExists(std::string_view table_name) {
   Open();
+  // An ASCII name is its own code page 874 form.
+  if (IsAsciiText(table_name)) return engine_session_->TableExists(table_name);
   return engine_session_->TableExists(Utf8ToCp874(table_name));
 }
 

@@ -108,10 +108,15 @@ void TVTRQuery::SQLChanged() {
   Disconnect();
   data_block_.reset();
   if (param_check_ || ComponentState().Contains(csDesigning)) {
-    TParams parsed;
-    parsed.AddMissing(MarkerNames(text));
-    parsed.AssignValues(params_);
-    params_.Assign(&parsed);
+    if (params_.Count() == 0) {
+      // Nothing to carry over: the markers' parameters are made in place.
+      params_.AddMissing(MarkerNames(text));
+    } else {
+      TParams parsed;
+      parsed.AddMissing(MarkerNames(text));
+      parsed.AssignValues(params_);
+      params_.Assign(&parsed);
+    }
   }
   text_ = text;
   DataEvent(dePropertyChange, 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -45,8 +46,10 @@ unsigned char* ObtainBlock(uint8_t method, size_t bytes) {
   switch (method) {
     case 0:
     case 2:
-      // Both the class-library heap and fixed global memory are the C heap here.
-      return static_cast<unsigned char*>(std::aligned_alloc(16, (bytes + 15) & ~size_t{15}));
+      // Both the class-library heap and fixed global memory are the C heap
+      // here, whose blocks are aligned for every scalar type.
+      static_assert(alignof(std::max_align_t) >= 16, "the header keeps the caller's bytes 16-byte aligned");
+      return static_cast<unsigned char*>(std::malloc(bytes));
     case 1: {
       void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);

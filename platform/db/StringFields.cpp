@@ -1,6 +1,8 @@
 #include "platform/db/StringFields.h"
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/db/DBConsts.h"
 #include "platform/db/DatabaseError.h"
@@ -28,6 +30,8 @@ std::string EncodeFitting(const TTextCodec& codec, std::string_view text, size_t
   return fitted;
 }
 
+constexpr int kStackTextSize = 256;
+
 }  // namespace
 
 TStringField::TStringField(TComponent* owner, TFieldType type) : TStringField(owner, type, 20) {}
@@ -39,11 +43,20 @@ void TStringField::CheckTypeSize(int size) const {
 }
 
 std::string TStringField::AsString() const {
-  std::string native(DataSize(), '\0');
-  if (!GetData(native.data())) return {};
-  native.resize(strnlen(native.data(), Size()));
-  if (FixedChar()) native.erase(native.find_last_not_of(' ') + 1);
-  return Codec().Decode(native);
+  // The stored bytes go on the stack unless the field is long: the text
+  // comes back from the decoding, which is the one copy made.
+  char local[kStackTextSize];
+  std::vector<char> long_text;
+  char* native = local;
+  if (DataSize() > kStackTextSize) {
+    long_text.resize(static_cast<size_t>(DataSize()));
+    native = long_text.data();
+  }
+  std::memset(native, 0, static_cast<size_t>(DataSize()));
+  if (!GetData(native)) return {};
+  std::string_view text(native, strnlen(native, static_cast<size_t>(Size())));
+  if (FixedChar()) text = text.substr(0, text.find_last_not_of(' ') + 1);
+  return Codec().Decode(text);
 }
 
 void TStringField::SetAsString(const std::string& value) {

@@ -196,6 +196,7 @@ void TVTRAO::FillResultTable() {
   TVTRCursor& cursor = ResultCursor();
   // One record, one key and one value per column serve every row.
   std::vector<int32_t> visible;
+  visible.reserve(Columns.size());
   for (int32_t i = 0; i < ColumnCount(); ++i)
     if (!Columns[i].Hidden) visible.push_back(i);
   std::vector<TVTRVariant> values(visible.size());

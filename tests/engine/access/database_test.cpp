@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/access/Table.h"
 #include "tests/engine/access/ComponentFixture.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
 
@@ -108,6 +109,14 @@ TEST_F(DatabaseComponent, TableQuestionsConnect) {
   EXPECT_TRUE(database->TableExists("donate"));
   EXPECT_TRUE(database->Connected()) << "TableExists stays connected";
   EXPECT_FALSE(database->TableExists("Member"));
+  // A Thai name is looked up in its stored code page form.
+  TVTRTable donors(nullptr);
+  donors.SetDatabaseName("d_main");
+  donors.SetTableName("ผู้บริจาค");
+  donors.FieldDefs().Add("Name", ftString, 10);
+  donors.CreateTable();
+  EXPECT_TRUE(database->TableExists("ผู้บริจาค"));
+  EXPECT_FALSE(database->TableExists("ผู้บริจาคเดิม"));
 
   TStringList none;
   auto missing = Database("d_missing", folder_.File("missing.vtr"));

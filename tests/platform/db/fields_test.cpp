@@ -294,6 +294,21 @@ TEST(FieldText, ACodePage874DatasetStoresThaiAsSingleBytes) {
   EXPECT_EQ("บันทึก 1", dataset.FieldByName("NOTE")->AsString());
 }
 
+TEST(FieldText, AStringFieldGivesItsWholeTextWhateverItsSize) {
+  // The sizes around the text read on the stack and the one read beyond it.
+  TArrayDataSet dataset(nullptr, {{"S255", ftString, 255}, {"S256", ftString, 256}, {"S400", ftString, 400}});
+  dataset.SetCodec(&CodePage874Codec());
+  dataset.Open();
+  dataset.Append();
+  for (TField* field : dataset.Fields()) {
+    const std::string full = std::string(static_cast<size_t>(field->Size()) - 3, 'x') + "กขค";
+    for (const std::string& text : {full, std::string("ก x"), std::string()}) {
+      field->SetAsString(text);
+      EXPECT_EQ(text, field->AsString()) << field->FieldName();
+    }
+  }
+}
+
 TEST(FieldEvents, OnValidateSeesTheNewValueAndCanRefuseIt) {
   auto dataset = People(1);
   TField* name = dataset->FieldByName("NAME");
