@@ -74,10 +74,7 @@ uint8_t TVTRMemoryManager::MethodForBlockSize(int64_t block_size) {
   return kMethodTable[3].method;
 }
 
-void TVTRMemoryManager::AddBytes(int64_t delta) {
-  TCriticalSectionGuard guard(lock_);
-  bytes_in_use_ += delta;
-}
+void TVTRMemoryManager::AddBytes(int64_t delta) { bytes_in_use_.fetch_add(delta, std::memory_order_relaxed); }
 
 void* TVTRMemoryManager::GetMem(int32_t size) {
   if (size == 0) throw EVTRException(30286, "Cannot allocate 0 bytes");

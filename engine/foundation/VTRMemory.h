@@ -15,8 +15,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/os/CriticalSection.h"
-
 class TVTRMemoryManager {
  public:
   static constexpr uint32_t kHeaderSignature = 0xACCACCAC;
@@ -68,7 +66,6 @@ class TVTRMemoryManager {
   std::atomic<int64_t> bytes_in_use_{0};
   std::atomic<int64_t> blocks_obtained_{0};
   int32_t available_physical_memory_ = 0;
-  TCriticalSection lock_;
 };
 
 // The process-wide instance, created before any other engine object.
