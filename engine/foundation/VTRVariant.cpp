@@ -199,18 +199,21 @@ void TVTRVariant::Assign(const TVTRVariant& source, bool copy) {
     null_ = false;
     return;
   }
-  Clear(source.data_type_);
-  if (source.IsNull()) return;
-  if (copy) {
+  if (copy && !source.IsNull()) {
+    // The new buffer is filled before the old one is given back, so that a
+    // source borrowing this value's bytes is still readable while copied.
     VTRBufferPtr data(static_cast<uint8_t*>(EngineMemoryManager().GetMem(source.size_)));
     std::memcpy(data.get(), source.data_, source.size_);
     TakeBuffer(data.release(), source.size_);
-  } else {
-    data_ = source.data_;
-    size_ = source.size_;
-    borrowed_ = true;
-    null_ = false;
+    data_type_ = source.data_type_;
+    return;
   }
+  Clear(source.data_type_);
+  if (source.IsNull()) return;
+  data_ = source.data_;
+  size_ = source.size_;
+  borrowed_ = true;
+  null_ = false;
 }
 
 void TVTRVariant::SetBuffer(const void* buffer, int32_t size, TVTRBaseDataType data_type,
