@@ -18,6 +18,7 @@
 // AOFields.cpp (naming, the select list, name resolution).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -222,7 +223,13 @@ class TVTRAO {
   struct OutputNames {
     TStringList names, display_names;
   };
+  // Shows the fields under those names through the result's cursor, when
+  // ShowsProjection.
   void ShowOutputNames(const OutputNames& output);
+  // Whether the result's fields, as created, need a projection to show so:
+  // other names, another order or fewer of them.
+  bool ShowsProjection(const OutputNames& output) const;
+  void ShowProjection(const OutputNames& output);
   // Releases the table lock and closes the result table, dropping it when
   // it is a temporary one; never raises.
   void DropResultTable() noexcept;
@@ -234,7 +241,15 @@ class TVTRAO {
   // of its own while its component stays closed: the statement asked for it
   // and the component adds no sort order or DISTINCT index.
   bool ResultWrittenApart() const;
-  OutputNames PrepareResultTable();
+  // Materialize of a root that KeepsInputs: the result's names, fields and
+  // projection are made at its first run and kept for the next.
+  void MaterializeKeptRoot();
+  // The result table's field definitions, one per visible column, and the
+  // names the result shows; 10312 for a hidden column selected.
+  OutputNames DefineResultFields();
+  // Creates the result table from its field definitions, with the sort or
+  // DISTINCT index the node needs: apart (ResultWrittenApart) or open.
+  void CreateResultTable();
   void FillResultTable();
   void FinishResultTable(const OutputNames& output, bool had_top_limit);
   // A column computing the item's expression, which it takes over.
@@ -246,6 +261,14 @@ class TVTRAO {
   // The result table was created apart: it goes with the cursor, here or
   // wherever it was handed, and is never dropped by name.
   bool result_dropped_with_cursor_ = false;
+  // A root that KeepsInputs, from its first run that created its result:
+  // the names shown and whether they need a projection (the result table's
+  // field definitions stay in its component).
+  struct KeptOutput {
+    OutputNames output;
+    bool shows_projection = false;
+  };
+  std::optional<KeptOutput> kept_output_;
 };
 
 // The node's columns that read the child, in the child's numbering.

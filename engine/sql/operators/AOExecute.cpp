@@ -105,19 +105,34 @@ void TVTRAO::MaterializeAndSort() {
 
 void TVTRAO::Materialize() {
   if (IsMaterialized) return;
-  const OutputNames output = PrepareResultTable();
+  if (KeepsInputs) return MaterializeKeptRoot();
+  const OutputNames output = DefineResultFields();
+  CreateResultTable();
   const bool had_top_limit = TopLimit >= 0;
   FillResultTable();
-  if (KeepsInputs) return ShowOutputNames(output);
   FinishResultTable(output, had_top_limit);
 }
 
-TVTRAO::OutputNames TVTRAO::PrepareResultTable() {
+void TVTRAO::MaterializeKeptRoot() {
+  // A kept tree runs again only with the same text, context and table shape
+  // (the rest frees it), so its columns, and what its first run made of
+  // them, stay as they were.
+  if (kept_output_) {
+    CreateResultTable();
+  } else {
+    OutputNames output = DefineResultFields();
+    CreateResultTable();
+    const bool shows_projection = ShowsProjection(output);
+    kept_output_ = KeptOutput{std::move(output), shows_projection};
+  }
+  FillResultTable();
+  if (kept_output_->shows_projection) ShowProjection(kept_output_->output);
+}
+
+TVTRAO::OutputNames TVTRAO::DefineResultFields() {
   TVTRTable& table = *ResultTable;
   table.FieldDefs().Clear();
-  table.IndexDefs().Clear();
   table.AdvFieldDefs().Clear();
-  table.AdvIndexDefs().Clear();
   OutputNames output;
   output.names.SetCapacity(ColumnCount());
   output.display_names.SetCapacity(ColumnCount());
@@ -155,6 +170,13 @@ TVTRAO::OutputNames TVTRAO::PrepareResultTable() {
     field.BlobCompressionMode = column.BlobCompressionMode;
     field.BlobBlockSize = column.BlobBlockSize;
   }
+  return output;
+}
+
+void TVTRAO::CreateResultTable() {
+  TVTRTable& table = *ResultTable;
+  table.IndexDefs().Clear();
+  table.AdvIndexDefs().Clear();
   std::string active_index;
   if (TopLimit >= 0 && HasSortLists()) {
     const TVTRSortSpec spec = ListsToSortSpec(*SortFields, *SortOrders, *SortCases);
@@ -180,12 +202,11 @@ TVTRAO::OutputNames TVTRAO::PrepareResultTable() {
     // From here the table belongs to the cursor, whoever ends up freeing it.
     result_dropped_with_cursor_ = true;
     result_cursor_apart_ = table.CreateTableApart();
-    return output;
+    return;
   }
   table.CreateTable();
   table.SetIndexName(active_index);
   table.Open();
-  return output;
 }
 
 bool TVTRAO::ResultWrittenApart() const {
@@ -263,16 +284,23 @@ void TVTRAO::FinishResultTable(const OutputNames& output, bool had_top_limit) {
 }
 
 void TVTRAO::ShowOutputNames(const OutputNames& output) {
-  TVTRCursor& cursor = ResultCursor();
-  const TVTRFieldDefs& fields = cursor.TableFieldDefs;
+  if (ShowsProjection(output)) ShowProjection(output);
+}
+
+bool TVTRAO::ShowsProjection(const OutputNames& output) const {
+  const TVTRFieldDefs& fields = ResultCursor().TableFieldDefs;
   bool renamed = output.names.Count() != static_cast<int>(fields.GetCount());
   // Fields shown in another order than the table's need the projection too.
   for (int i = 0; i < output.names.Count() && !renamed; ++i)
     renamed = (!output.display_names[i].empty() && output.display_names[i] != output.names[i]) ||
               !SameText(fields.GetFieldDef(i).Name, output.names[i]);
-  if (!renamed || output.names.Count() == 0) return;
+  return renamed && output.names.Count() != 0;
+}
+
+void TVTRAO::ShowProjection(const OutputNames& output) {
   if (!result_cursor_apart_) return ResultTable->SetProjection(output.names, output.display_names);
   // As the component's projection does, without opening the component again.
+  TVTRCursor& cursor = *result_cursor_apart_;
   cursor.SetProjection(output.names, output.display_names);
   cursor.ProjectionSet = true;
   cursor.InitFieldDefs();

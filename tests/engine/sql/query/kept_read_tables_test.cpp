@@ -173,6 +173,8 @@ TEST_F(KeptReadTables, EveryStatementRunAgainShowsWhatANewQueryShows) {
   const char* statements[] = {
       kLookUp,
       kNamedLookUp,
+      // Every field, and one of them again under another name.
+      "select Donate.*, ID as Number from Donate where ID = :id",
       "select ID + :n as Total, Donor from Donate where ID = :id",
       "select * from Donate where ID >= :id and :n > 1",
       "select * from Donate where ID >= :id order by Donor",
