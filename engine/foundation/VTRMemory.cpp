@@ -80,8 +80,7 @@ void* TVTRMemoryManager::GetMem(int32_t size) {
   if (size == 0) throw EVTRException(30286, "Cannot allocate 0 bytes");
   // A negative size can only come from a damaged stored length; refuse it before allocating.
   if (size < 0) throw EVTRException(30286, "Cannot allocate " + std::to_string(size) + " bytes");
-  if (memory_limit_ != 0 && bytes_in_use_.load() + size > memory_limit_)
-    throw EVTRException::CreateFmt(30004, "Memory limit exceeded (Limit = %d bytes)", memory_limit_);
+  CheckLimit(size);
   try {
     const int64_t block_size = int64_t{size} + kGuardSize;
     if (block_size > INT32_MAX) throw Exception("Block of " + std::to_string(size) + " bytes is too large");
@@ -105,19 +104,40 @@ void* TVTRMemoryManager::GetMem(int32_t size) {
   }
 }
 
+void TVTRMemoryManager::CheckLimit(int64_t size) const {
+  if (memory_limit_ != 0 && bytes_in_use_.load() + size > memory_limit_)
+    throw EVTRException::CreateFmt(30004, "Memory limit exceeded (Limit = %d bytes)", memory_limit_);
+}
+
 void* TVTRMemoryManager::AllocMem(int32_t size) {
   void* p = GetMem(size);
   std::memset(p, 0, static_cast<size_t>(size));
   return p;
 }
 
-void TVTRMemoryManager::FreeAndNillMem(void*& pointer) {
+void TVTRMemoryManager::FreeAndNillMem(void*& pointer) { Release(pointer, true); }
+
+void TVTRMemoryManager::FreeSetAside(void*& pointer) { Release(pointer, false); }
+
+void TVTRMemoryManager::SetAside(const void* pointer) {
+  if (!pointer || !HeaderValid(pointer)) throw EVTRException(30001, "Invalid pointer");
+  AddBytes(-int64_t{RecordedSize(pointer)});
+}
+
+void TVTRMemoryManager::TakeBack(const void* pointer) {
+  if (!pointer || !HeaderValid(pointer)) throw EVTRException(30001, "Invalid pointer");
+  const int32_t size = RecordedSize(pointer);
+  CheckLimit(size);
+  AddBytes(size);
+}
+
+void TVTRMemoryManager::Release(void*& pointer, bool counted) {
   if (!pointer || !HeaderValid(pointer)) throw EVTRException(30001, "Invalid pointer");
   auto* data = static_cast<unsigned char*>(pointer);
   const int32_t size = RecordedSize(pointer);
   const uint8_t method = data[-5];
   const bool overrun = LoadU32(data + size) != kTrailerSignature;
-  AddBytes(-int64_t{size});
+  if (counted) AddBytes(-int64_t{size});
   // Clear the signature so a second free of the same pointer is caught.
   StoreU32(data - 4, 0);
   ReleaseBlock(data - kHeaderSize, method, static_cast<size_t>(size + kHeaderSize + kTrailerSize));
@@ -163,6 +183,16 @@ int32_t TVTRMemoryManager::GetFreeMemorySize() {
 TVTRMemoryManager& EngineMemoryManager() {
   static TVTRMemoryManager manager;
   return manager;
+}
+
+VTRSetAsideBlock SetBlockAside(VTRMemoryBlock block) {
+  EngineMemoryManager().SetAside(block.get());
+  return VTRSetAsideBlock(block.release());
+}
+
+VTRMemoryBlock TakeBlockBack(VTRSetAsideBlock& block) {
+  EngineMemoryManager().TakeBack(block.get());
+  return VTRMemoryBlock(block.release());
 }
 
 void MoveBytes(const void* source, void* destination, int64_t count) {

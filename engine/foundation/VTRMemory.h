@@ -14,6 +14,7 @@
 // by the trailer when the block is freed.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class TVTRMemoryManager {
  public:
@@ -40,6 +41,14 @@ class TVTRMemoryManager {
     }
     pointer = nullptr;
   }
+  // A block kept for later use counts no bytes in use while set aside:
+  // SetAside takes its size out of the count, TakeBack puts it in again,
+  // raising 30004 where GetMem of that size would (the block then stays
+  // aside), and FreeSetAside releases a block still set aside without
+  // counting it. Foreign pointers raise 30001.
+  void SetAside(const void* pointer);
+  void TakeBack(const void* pointer);
+  void FreeSetAside(void*& pointer);
   // Replaces the block by one of new_size bytes keeping the old contents; with
   // zero_growth the bytes past the old size are zero. Errors raise 30014.
   void ReallocMem(void*& pointer, int32_t new_size, bool zero_growth);
@@ -61,6 +70,10 @@ class TVTRMemoryManager {
 
  private:
   void AddBytes(int64_t delta);
+  // 30004 when `size` more bytes would pass the limit.
+  void CheckLimit(int64_t size) const;
+  // Releases a valid block; `counted` takes its bytes out of the count.
+  void Release(void*& pointer, bool counted);
 
   int32_t memory_limit_ = 0;
   std::atomic<int64_t> bytes_in_use_{0};
@@ -82,6 +95,25 @@ struct VTRMemoryDeleter {
     }
   }
 };
+
+// Owns a block set aside (TVTRMemoryManager::SetAside): frees it uncounted.
+struct VTRSetAsideDeleter {
+  void operator()(void* pointer) const noexcept {
+    try {
+      EngineMemoryManager().FreeSetAside(pointer);
+    } catch (...) {
+      // As VTRMemoryDeleter: a destructor must not throw.
+    }
+  }
+};
+
+using VTRMemoryBlock = std::unique_ptr<uint8_t, VTRMemoryDeleter>;
+using VTRSetAsideBlock = std::unique_ptr<uint8_t, VTRSetAsideDeleter>;
+
+// The block set aside, out of the count, until TakeBlockBack.
+VTRSetAsideBlock SetBlockAside(VTRMemoryBlock block);
+// The block counted again; 30004 past the limit, when it stays set aside.
+VTRMemoryBlock TakeBlockBack(VTRSetAsideBlock& block);
 
 // Copies count bytes; correct when the ranges overlap.
 void MoveBytes(const void* source, void* destination, int64_t count);

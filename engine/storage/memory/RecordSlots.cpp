@@ -15,9 +15,20 @@ void TVTRRecordSlots::Reserve(int64_t count) {
 }
 
 void TVTRRecordSlots::Grow() {
+  if (first_aside_) {
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(TakeBlockBack(first_aside_));
+    return;
+  }
   const int64_t bytes = int64_t{slots_per_chunk_} * record_size_;
   // A single record above 2 GiB cannot be held by the engine memory manager either.
   VTR_ASSERT(bytes <= INT32_MAX);
-  Chunk chunk(static_cast<uint8_t*>(EngineMemoryManager().GetMem(static_cast<int32_t>(bytes))));
+  VTRMemoryBlock chunk(static_cast<uint8_t*>(EngineMemoryManager().GetMem(static_cast<int32_t>(bytes))));
   chunks_.push_back(std::move(chunk));
+}
+
+void TVTRRecordSlots::ClearKeepingFirstChunk() {
+  if (chunks_.empty()) return;
+  first_aside_ = SetBlockAside(std::move(chunks_.front()));
+  chunks_.clear();
 }

@@ -22,7 +22,8 @@ class TVTRRecordSlots {
   int64_t Capacity() const { return static_cast<int64_t>(chunks_.size()) * slots_per_chunk_; }
   // Adds chunks until `count` slots fit.
   void Reserve(int64_t count);
-  // Adds one chunk.
+  // Adds one chunk: the one set aside by ClearKeepingFirstChunk when there
+  // is one (30004 as a new chunk's would be, when it stays aside).
   void Grow();
   // The slot's bytes; the slot lies below Capacity().
   uint8_t* At(int64_t slot) {
@@ -32,15 +33,20 @@ class TVTRRecordSlots {
   }
   const uint8_t* At(int64_t slot) const { return const_cast<TVTRRecordSlots*>(this)->At(slot); }
   // Frees every chunk.
-  void Clear() { chunks_.clear(); }
+  void Clear() {
+    chunks_.clear();
+    first_aside_.reset();
+  }
+  // Frees every chunk but the first, which is set aside (counting no bytes
+  // in use in the memory manager) for the next Grow.
+  void ClearKeepingFirstChunk();
 
   int32_t RecordSize() const { return record_size_; }
   int32_t SlotsPerChunk() const { return slots_per_chunk_; }
 
  private:
-  using Chunk = std::unique_ptr<uint8_t, VTRMemoryDeleter>;
-
   int32_t record_size_;
   int32_t slots_per_chunk_;
-  std::vector<Chunk> chunks_;
+  std::vector<VTRMemoryBlock> chunks_;
+  VTRSetAsideBlock first_aside_;
 };

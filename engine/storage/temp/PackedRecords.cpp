@@ -96,11 +96,15 @@ void TVTRPackedRecords::Unpack(const uint8_t* packed, uint8_t* record, int32_t s
 void TVTRPackedRecords::MakeRoom(int32_t bytes) {
   if (!blocks_.empty() && blocks_[block_].size - fill_ >= bytes) return;
   // Blocks kept after a truncation are taken again; each is at least as large as the one before.
-  if (blocks_.empty() || block_ + 1 == blocks_.size()) {
+  if (blocks_.empty() && first_block_aside_) {
+    // Its size is the one a first block would take: the records' size has not changed.
+    blocks_.reserve(1);
+    blocks_.push_back({TakeBlockBack(first_block_aside_), first_block_aside_size_});
+  } else if (blocks_.empty() || block_ + 1 == blocks_.size()) {
     const int32_t size = blocks_.empty() ? std::max(kFirstBlockBytes, bytes)
                                          : std::max(bytes, std::min(kMaxBlockBytes, blocks_.back().size * 2));
     blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back({Block(static_cast<uint8_t*>(EngineMemoryManager().GetMem(size))), size});
+    blocks_.push_back({VTRMemoryBlock(static_cast<uint8_t*>(EngineMemoryManager().GetMem(size))), size});
   }
   block_ = blocks_.size() == 1 ? 0 : block_ + 1;
   fill_ = 0;
@@ -144,7 +148,23 @@ void TVTRPackedRecords::Truncate(int64_t count) {
 void TVTRPackedRecords::Clear() {
   starts_.Clear();
   blocks_.clear();
+  first_block_aside_.reset();
   last_read_ = {};
+  ForgetRecords();
+}
+
+void TVTRPackedRecords::ClearKeepingFirstBlocks() {
+  starts_.ClearKeepingFirstChunk();
+  if (!blocks_.empty()) {
+    first_block_aside_size_ = blocks_.front().size;
+    first_block_aside_ = SetBlockAside(std::move(blocks_.front().bytes));
+    blocks_.clear();
+  }
+  last_read_ = {};
+  ForgetRecords();
+}
+
+void TVTRPackedRecords::ForgetRecords() {
   last_read_number_ = -1;
   block_ = 0;
   fill_ = 0;

@@ -41,6 +41,11 @@ class TVTRPackedRecords {
   void Truncate(int64_t count);
   // Frees every record and block.
   void Clear();
+  // Frees every record, and every block but the first block of records and
+  // the first chunk of record starts, which are set aside: they count no
+  // bytes in use in the memory manager until the next appends take them
+  // back, which raises 30004 where making them anew would.
+  void ClearKeepingFirstBlocks();
 
   // Bytes of memory the blocks take.
   int64_t BlockBytes() const;
@@ -53,9 +58,8 @@ class TVTRPackedRecords {
   static int32_t MaxPackedSize(int32_t size);
 
  private:
-  using Block = std::unique_ptr<uint8_t, VTRMemoryDeleter>;
   struct BlockEntry {
-    Block bytes;
+    VTRMemoryBlock bytes;
     int32_t size;
   };
   // A record's place: its block in the high 32 bits, its offset in the low.
@@ -63,11 +67,15 @@ class TVTRPackedRecords {
 
   // Makes sure `bytes` fit after fill_ in the last block.
   void MakeRoom(int32_t bytes);
+  // No record stored or read, no block filled.
+  void ForgetRecords();
 
   int32_t record_size_;
   int64_t count_ = 0;
   TVTRRecordSlots starts_;  // one Place per record
   std::vector<BlockEntry> blocks_;
+  VTRSetAsideBlock first_block_aside_;  // of first_block_aside_size_ bytes
+  int32_t first_block_aside_size_ = 0;
   size_t block_ = 0;   // the block being filled, when blocks_ is not empty
   int32_t fill_ = 0;   // bytes used in it
   mutable std::vector<uint8_t> last_read_;  // record last_read_number_, unpacked

@@ -40,6 +40,15 @@ int64_t TVTRTemporaryRecordManager::NumberOf(const TVTRRecordID& id) {
 
 void TVTRTemporaryRecordManager::EmptyTable(int32_t session_id) {
   memory_.Clear();
+  EmptyBeyondMemory();
+}
+
+void TVTRTemporaryRecordManager::EmptyKeepingFirstBlocks() {
+  memory_.ClearKeepingFirstBlocks();
+  EmptyBeyondMemory();
+}
+
+void TVTRTemporaryRecordManager::EmptyBeyondMemory() {
   spill_.reset();
   write_buffer_ = {};
   read_buffer_ = {};

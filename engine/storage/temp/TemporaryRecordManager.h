@@ -33,6 +33,9 @@ class TVTRTemporaryRecordManager : public TVTRBaseRecordManager {
 
   // Frees the records and deletes the spill file. ChangeCount moves on.
   void EmptyTable(int32_t session_id) override;
+  // EmptyTable, but the first blocks of the records kept in memory are set
+  // aside for the next records (TVTRPackedRecords::ClearKeepingFirstBlocks).
+  void EmptyKeepingFirstBlocks();
   // False when the record cannot be stored; RecordCount is then unchanged.
   bool InsertRecord(int32_t session_id, const uint8_t* record, TVTRRecordID& id) override;
   bool UpdateRecord(int32_t, const uint8_t*, const TVTRRecordID&) override { return false; }
@@ -60,6 +63,8 @@ class TVTRTemporaryRecordManager : public TVTRBaseRecordManager {
   // 10128, a short write 10125.
   void WriteOut();
   void ReadRecord(int64_t number, uint8_t* buffer);
+  // What emptying does besides freeing the records kept in memory.
+  void EmptyBeyondMemory();
 
   TVTRPackedRecords memory_;
   int64_t memory_record_limit_;

@@ -68,7 +68,9 @@ bool TVTRTemporaryTableData::StructureKeepable() const {
 }
 
 void TVTRTemporaryTableData::EmptyForKeeping() {
-  EmptyStorage();
+  // A keepable table has no BLOB stream to renew.
+  TemporaryRecords().EmptyKeepingFirstBlocks();
+  committed_count_ = 0;
   TableName.clear();
   SearchTrace = nullptr;
 }

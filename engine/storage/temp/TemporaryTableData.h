@@ -74,7 +74,8 @@ class TVTRTemporaryTableData : public TVTRProcessTableData {
   // records: no index or constraint, no BLOB or autoincrement field (whose
   // values live beside the records), no page ever handed out.
   bool StructureKeepable() const;
-  // Drops the records and forgets the name, keeping the managers.
+  // Drops the records (their first blocks set aside for the next ones) and
+  // forgets the name, keeping the managers.
   void EmptyForKeeping();
   // Whether creating the table for the cursor from these definitions would
   // make the very structure the table has: no index or constraint, the same

@@ -2,9 +2,13 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/foundation/VTRMemory.h"
 #include "engine/storage/temp/PackedRecords.h"
+#include "platform/rtl/ScopeExit.h"
+#include "tests/support/EngineErrors.h"
 
 namespace {
 
@@ -92,6 +96,59 @@ TEST(PackedRecords, RecordsReadBackAfterTruncationsAndAcrossBlocks) {
   records.Append(make(77).data());
   records.Read(0, buffer.data());
   EXPECT_EQ(buffer, make(77));
+}
+
+// Emptied for keeping, the records set their first block and first chunk of
+// starts aside: the memory manager counts neither until the next records take
+// them back, which meets the memory limit exactly where new ones would.
+TEST(PackedRecords, FirstBlocksKeptWhenEmptiedCountAsInUseOnlyWhileUsed) {
+  constexpr int32_t kSize = 40;
+  constexpr int32_t kStartsPerChunk = 7;
+  constexpr int64_t kFirstBlocks = TVTRPackedRecords::kFirstBlockBytes + kStartsPerChunk * sizeof(uint64_t);
+  TVTRMemoryManager& memory = EngineMemoryManager();
+  const int32_t old_limit = memory.MemoryLimit();
+  const ScopeExit restore([&memory, old_limit]() noexcept { memory.SetMemoryLimit(old_limit); });
+  const int64_t base = memory.BytesInUse();
+  const Bytes first = Record(kSize, {{0, "first"}});
+  const Bytes second = Record(kSize, {{8, "second"}});
+  // What one append does under a limit of `room` bytes beyond `base`: the
+  // error it raises and the bytes it leaves in use.
+  using Outcome = std::pair<int32_t, int64_t>;
+  const auto append_under = [&](TVTRPackedRecords& records, int64_t room) {
+    memory.SetMemoryLimit(static_cast<int32_t>(base + room));
+    const int32_t error = NativeErrorOf([&] { records.Append(second.data()); });
+    memory.SetMemoryLimit(old_limit);
+    return Outcome{error, memory.BytesInUse() - base};
+  };
+  for (const int64_t room : {int64_t{100}, int64_t{TVTRPackedRecords::kFirstBlockBytes} + 10, kFirstBlocks}) {
+    SCOPED_TRACE(room);
+    Outcome fresh;
+    {
+      TVTRPackedRecords records(kSize, kStartsPerChunk);
+      fresh = append_under(records, room);
+    }
+    ASSERT_EQ(memory.BytesInUse(), base);
+    {
+      TVTRPackedRecords records(kSize, kStartsPerChunk);
+      records.Append(first.data());
+      EXPECT_EQ(memory.BytesInUse() - base, kFirstBlocks);
+      records.ClearKeepingFirstBlocks();
+      EXPECT_EQ(records.Count(), 0);
+      EXPECT_EQ(records.BlockBytes(), 0);
+      EXPECT_EQ(memory.BytesInUse(), base) << "set aside, the first blocks are not in use";
+      const int64_t obtained = memory.BlocksObtained();
+      EXPECT_EQ(append_under(records, room), fresh);
+      if (fresh.first == 0) {
+        EXPECT_EQ(memory.BlocksObtained(), obtained) << "the blocks set aside serve the record";
+        ASSERT_EQ(records.Count(), 1);
+        Bytes buffer(kSize);
+        records.Read(0, buffer.data());
+        EXPECT_EQ(buffer, second);
+        records.ClearKeepingFirstBlocks();
+      }
+    }
+    EXPECT_EQ(memory.BytesInUse(), base) << "blocks freed while set aside or in use";
+  }
 }
 
 }  // namespace
