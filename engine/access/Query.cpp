@@ -193,17 +193,25 @@ void TVTRQuery::KeepSpareProcessor() {
   }
   processor_->FreeLastRun();
   spare_processor_ = std::move(processor_);
-  spare_text_ = text_;
+  spare_text_ = std::move(processor_text_);
 }
 
+// The spare taken back holds this very text already, converted when it was
+// given it.
 void TVTRQuery::CreateProcessor(const std::string& text) {
-  const std::string engine_text = Utf8ToCp874(text);
-  std::unique_ptr<TVTRSQLProcessor> processor = std::move(spare_processor_);
-  if (!processor || spare_text_ != text) processor = CreateSQLProcessor(*this);
-  processor->SetRequestLive(request_live_);
-  processor->SetInMemory(InMemory());
-  processor->SetSQLText(engine_text);
-  processor_ = std::move(processor);
+  if (spare_processor_ && spare_text_ == text) {
+    processor_ = std::move(spare_processor_);
+    processor_text_ = std::move(spare_text_);
+  } else {
+    const std::string engine_text = Utf8ToCp874(text);
+    std::unique_ptr<TVTRSQLProcessor> processor = CreateSQLProcessor(*this);
+    processor->SetSQLText(engine_text);
+    spare_processor_.reset();
+    processor_ = std::move(processor);
+    processor_text_ = text;
+  }
+  processor_->SetRequestLive(request_live_);
+  processor_->SetInMemory(InMemory());
 }
 
 void TVTRQuery::ExecSQL() {

@@ -130,6 +130,33 @@ TEST_F(Queries, TheSameTextAgainLeavesAnOpenQueryOpenAndANewOneClosesIt) {
   EXPECT_EQ(query_->Database(), nullptr);
 }
 
+// A text read from a form into a prepared query, its lines cleared and added,
+// does not unprepare it: the processor goes to the spare under the text it
+// holds, not the query's.
+TEST_F(Queries, ASpareProcessorIsTakenBackOnlyForTheTextItWasGiven) {
+  database_->SetKeepConnection(true);
+  query_ = Query("select 1");
+  query_->Prepare();
+  query_->BeginLoading();
+  query_->SQL().Clear();
+  query_->SQL().Add("select 2");
+  query_->EndLoading();
+  query_->UnPrepare();
+  query_->Open();
+  EXPECT_EQ(LastRun().text, "select 2");
+
+  query_->Close();
+  query_->SQL().Clear();
+  query_->SQL().Add("select 2");
+  query_->Open();
+  EXPECT_EQ(LastRun().text, "select 2") << "the spare taken back for its own text";
+  query_->Close();
+  query_->SQL().Clear();
+  query_->SQL().Add("select 3");
+  query_->Open();
+  EXPECT_EQ(LastRun().text, "select 3");
+}
+
 TEST_F(Queries, RowsAffectedOutlivesTheProcessor) {
   query_ = Query("delete from t");
   EXPECT_EQ(query_->RowsAffected(), -1);
