@@ -108,12 +108,16 @@ void TVTRQuery::SQLChanged() {
   Disconnect();
   data_block_.reset();
   if (param_check_ || ComponentState().Contains(csDesigning)) {
+    const std::vector<std::string>& names = MarkerNames(text);
     if (params_.Count() == 0) {
       // Nothing to carry over: the markers' parameters are made in place.
-      params_.AddMissing(MarkerNames(text));
+      params_.AddMissing(names);
+    } else if (names.empty()) {
+      // Nothing to keep: no name remains.
+      params_.Clear();
     } else {
       TParams parsed;
-      parsed.AddMissing(MarkerNames(text));
+      parsed.AddMissing(names);
       parsed.AssignValues(params_);
       params_.Assign(&parsed);
     }

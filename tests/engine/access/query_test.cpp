@@ -87,6 +87,11 @@ TEST_F(Queries, AChangedTextKeepsTheValuesOfTheNamesThatRemain) {
   EXPECT_EQ(query_->ParamByName("a")->AsString(), "kept");
   EXPECT_TRUE(query_->ParamByName("c")->IsNull());
   EXPECT_EQ(query_->Text(), "update t set a = :A,\r\nc = :c");
+  query_->SQL().SetText("update t set a = :a");
+  ASSERT_EQ(query_->Params().Count(), 1);
+  EXPECT_EQ(query_->ParamByName("a")->AsString(), "kept") << "the one name that remains";
+  query_->SQL().SetText("delete from t");
+  EXPECT_EQ(query_->Params().Count(), 0) << "a text without markers keeps no parameter";
 
   query_->SQL().Clear();
   query_->SQL().Add("update t set a = :a");
