@@ -149,7 +149,6 @@ void TVTRLocalCursor::ShowTableFieldDefs() {
     for (int32_t i = 0; i < FieldDefs.GetCount(); ++i) FieldDefs.GetFieldDef(i).FieldNo = i;
   }
   ReloadConstraintDefs();
-  saved_record_.assign(static_cast<size_t>(RecordBufferSize), 0);
 }
 
 void TVTRLocalCursor::OpenTable(const TVTRFieldDefs* field_defs, const TVTRIndexDefs* index_defs,
