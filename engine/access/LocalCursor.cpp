@@ -387,9 +387,9 @@ void TVTRLocalCursor::InitRecord(uint8_t* record, bool apply_defaults) {
 }
 
 void TVTRLocalCursor::FreeRecordBuffer(uint8_t*& record) {
-  if (record && TableData) {
-    TVTRDatabaseDataGuard guard(TableData->Database);
-    TableData->FreeRecordBuffer(record);
+  if (record && disk_table_) {
+    TVTRDatabaseDataGuard guard(disk_table_->Database);
+    disk_table_->FreeRecordBuffer(record);
   }
   TVTRCursor::FreeRecordBuffer(record);
 }
