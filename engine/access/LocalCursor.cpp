@@ -149,7 +149,6 @@ void TVTRLocalCursor::ShowTableFieldDefs() {
     for (int32_t i = 0; i < FieldDefs.GetCount(); ++i) FieldDefs.GetFieldDef(i).FieldNo = i;
   }
   ReloadConstraintDefs();
-  saved_record_.assign(static_cast<size_t>(RecordBufferSize), 0);
 }
 
 void TVTRLocalCursor::OpenTable(const TVTRFieldDefs* field_defs, const TVTRIndexDefs* index_defs,
@@ -388,9 +387,9 @@ void TVTRLocalCursor::InitRecord(uint8_t* record, bool apply_defaults) {
 }
 
 void TVTRLocalCursor::FreeRecordBuffer(uint8_t*& record) {
-  if (record && TableData) {
-    TVTRDatabaseDataGuard guard(TableData->Database);
-    TableData->FreeRecordBuffer(record);
+  if (record && disk_table_) {
+    TVTRDatabaseDataGuard guard(disk_table_->Database);
+    disk_table_->FreeRecordBuffer(record);
   }
   TVTRCursor::FreeRecordBuffer(record);
 }

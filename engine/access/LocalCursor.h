@@ -212,7 +212,7 @@ class TVTRLocalCursor final : public TVTRCursor {
   // reading and by every change of TableData.
   bool field_defs_current_ = false;
   int32_t released_table_id_ = -1;           // the disk table's object ID at ReleaseTable
-  std::vector<uint8_t> saved_record_;        // the caller's record while the stored one is re-read
+  std::vector<uint8_t> saved_record_;        // the caller's record while the stored one is re-read (sized then)
   bool record_lock_taken_ = false;           // the last Edit holds its record's lock until Post or Cancel
 };
 

@@ -53,7 +53,9 @@ bool TVTRLocalCursor::InAnyTransaction() const {
   return Session->InTransaction || InAutoTransaction;
 }
 
+// Most cursors never re-read a record: the copy is sized when one does.
 bool TVTRLocalCursor::RereadCurrent() {
+  saved_record_.resize(static_cast<size_t>(RecordBufferSize));
   std::memcpy(saved_record_.data(), CurrentRecord, saved_record_.size());
   return GetRecord(fmCurrent) == grOK;
 }

@@ -108,12 +108,16 @@ void TVTRQuery::SQLChanged() {
   Disconnect();
   data_block_.reset();
   if (param_check_ || ComponentState().Contains(csDesigning)) {
+    const std::vector<std::string>& names = MarkerNames(text);
     if (params_.Count() == 0) {
       // Nothing to carry over: the markers' parameters are made in place.
-      params_.AddMissing(MarkerNames(text));
+      params_.AddMissing(names);
+    } else if (names.empty()) {
+      // Nothing to keep: no name remains.
+      params_.Clear();
     } else {
       TParams parsed;
-      parsed.AddMissing(MarkerNames(text));
+      parsed.AddMissing(names);
       parsed.AssignValues(params_);
       params_.Assign(&parsed);
     }
@@ -193,17 +197,25 @@ void TVTRQuery::KeepSpareProcessor() {
   }
   processor_->FreeLastRun();
   spare_processor_ = std::move(processor_);
-  spare_text_ = text_;
+  spare_text_ = std::move(processor_text_);
 }
 
+// The spare taken back holds this very text already, converted when it was
+// given it.
 void TVTRQuery::CreateProcessor(const std::string& text) {
-  const std::string engine_text = Utf8ToCp874(text);
-  std::unique_ptr<TVTRSQLProcessor> processor = std::move(spare_processor_);
-  if (!processor || spare_text_ != text) processor = CreateSQLProcessor(*this);
-  processor->SetRequestLive(request_live_);
-  processor->SetInMemory(InMemory());
-  processor->SetSQLText(engine_text);
-  processor_ = std::move(processor);
+  if (spare_processor_ && spare_text_ == text) {
+    processor_ = std::move(spare_processor_);
+    processor_text_ = std::move(spare_text_);
+  } else {
+    const std::string engine_text = Utf8ToCp874(text);
+    std::unique_ptr<TVTRSQLProcessor> processor = CreateSQLProcessor(*this);
+    processor->SetSQLText(engine_text);
+    spare_processor_.reset();
+    processor_ = std::move(processor);
+    processor_text_ = text;
+  }
+  processor_->SetRequestLive(request_live_);
+  processor_->SetInMemory(InMemory());
 }
 
 void TVTRQuery::ExecSQL() {

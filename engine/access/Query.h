@@ -171,6 +171,9 @@ class TVTRQuery : public TVTRDataSet {
   };
 
   std::unique_ptr<TVTRSQLProcessor> processor_;
+  // The text processor_ was given: a text set while the query was read
+  // from a form replaces text_ without unpreparing.
+  std::string processor_text_;
   // The processor of the text last unprepared, with the table components
   // it keeps, for the text prepared again (see SetPrepared); the query
   // keeps it only on a database component that keeps its connection.

@@ -55,7 +55,10 @@ void TDataSet::DestroyFields() {
 
 void TDataSet::BindFields(bool binding) {
   calc_fields_size_ = 0;
-  for (TField* field : fields_) {
+  // Default fields were made from the definitions, one each in their order.
+  const bool by_place = binding && default_fields_;
+  for (int index = 0; index < fields_.Count(); ++index) {
+    TField* field = fields_[index];
     if (!binding) {
       field->field_no_ = 0;
       field->offset_ = 0;
@@ -67,7 +70,7 @@ void TDataSet::BindFields(bool binding) {
       calc_fields_size_ += field->DataSize() + 1;
       continue;
     }
-    const TFieldDef* def = field_defs_.Find(field->FieldName());
+    const TFieldDef* def = by_place ? field_defs_[index] : field_defs_.Find(field->FieldName());
     if (def->DataType() != field->DataType()) {
       DatabaseError(Format(SFieldTypeMismatch, field->DisplayName(), FieldTypeName(field->DataType()),
                            FieldTypeName(def->DataType())),

@@ -130,7 +130,9 @@ class TVTRDiskTableData : public TVTRTableData {
   int64_t GetPositionCount() override;
   int64_t RecordIDToPosition(const TVTRRecordID& id) override;
   TVTRRecordID PositionToRecordID(int64_t position) override;
-  void FreeRecordBuffer(uint8_t* record) override { ReleaseRecordBlobs(record); }
+  // Called before a cursor frees a record buffer; of the table engines only
+  // a disk table keeps anything for one (its BLOBs' cache).
+  void FreeRecordBuffer(uint8_t* record) { ReleaseRecordBlobs(record); }
   // Multi-user: the read bracket; GetRecord answers grError when the read
   // lock cannot be had, the others raise "Table is locked".
   TVTRGetRecordResult GetRecord(TVTRCursor& cursor, TVTRFetchMode direction) override;

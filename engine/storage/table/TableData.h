@@ -126,8 +126,6 @@ class TVTRTableData : public TVTRIndexTable {
   virtual int64_t GetPositionCount() = 0;
   virtual int64_t RecordIDToPosition(const TVTRRecordID& id) = 0;
   virtual TVTRRecordID PositionToRecordID(int64_t position) = 0;
-  // Called before a cursor frees a record buffer.
-  virtual void FreeRecordBuffer(uint8_t* record) {}
   // Reads the current, next or prior record the cursor sees into its
   // CurrentRecord and moves it there.
   virtual TVTRGetRecordResult GetRecord(TVTRCursor& cursor, TVTRFetchMode direction);

@@ -87,6 +87,11 @@ TEST_F(Queries, AChangedTextKeepsTheValuesOfTheNamesThatRemain) {
   EXPECT_EQ(query_->ParamByName("a")->AsString(), "kept");
   EXPECT_TRUE(query_->ParamByName("c")->IsNull());
   EXPECT_EQ(query_->Text(), "update t set a = :A,\r\nc = :c");
+  query_->SQL().SetText("update t set a = :a");
+  ASSERT_EQ(query_->Params().Count(), 1);
+  EXPECT_EQ(query_->ParamByName("a")->AsString(), "kept") << "the one name that remains";
+  query_->SQL().SetText("delete from t");
+  EXPECT_EQ(query_->Params().Count(), 0) << "a text without markers keeps no parameter";
 
   query_->SQL().Clear();
   query_->SQL().Add("update t set a = :a");
@@ -128,6 +133,33 @@ TEST_F(Queries, TheSameTextAgainLeavesAnOpenQueryOpenAndANewOneClosesIt) {
   EXPECT_FALSE(query_->Active());
   EXPECT_FALSE(query_->Prepared());
   EXPECT_EQ(query_->Database(), nullptr);
+}
+
+// A text read from a form into a prepared query, its lines cleared and added,
+// does not unprepare it: the processor goes to the spare under the text it
+// holds, not the query's.
+TEST_F(Queries, ASpareProcessorIsTakenBackOnlyForTheTextItWasGiven) {
+  database_->SetKeepConnection(true);
+  query_ = Query("select 1");
+  query_->Prepare();
+  query_->BeginLoading();
+  query_->SQL().Clear();
+  query_->SQL().Add("select 2");
+  query_->EndLoading();
+  query_->UnPrepare();
+  query_->Open();
+  EXPECT_EQ(LastRun().text, "select 2");
+
+  query_->Close();
+  query_->SQL().Clear();
+  query_->SQL().Add("select 2");
+  query_->Open();
+  EXPECT_EQ(LastRun().text, "select 2") << "the spare taken back for its own text";
+  query_->Close();
+  query_->SQL().Clear();
+  query_->SQL().Add("select 3");
+  query_->Open();
+  EXPECT_EQ(LastRun().text, "select 3");
 }
 
 TEST_F(Queries, RowsAffectedOutlivesTheProcessor) {
