@@ -15,7 +15,7 @@ void TVTRKeyPath::Push(int32_t page_no, int32_t position, int32_t count) {
     throw EVTRException::CreateFmt(20032, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d",
                                    page_no, position);
   }
-  At(level_) = {page_no, position, count};
+  levels_[static_cast<std::size_t>(level_)] = {page_no, position, count};
   ++level_;
   ++depth_;
 }

@@ -15,14 +15,25 @@
 
 inline constexpr int32_t kMaxKeyPathLevels = 32;
 
+// One level of a path. A path writes a level as it grows into it and reads
+// only the levels above its depth, so the levels below stay unwritten.
 struct TVTRKeyPathLevel {
-  int32_t PageNo = -1;
-  int32_t Position = 0;
-  int32_t Count = 0;
+  int32_t PageNo;
+  int32_t Position;
+  int32_t Count;
 };
 
 class TVTRKeyPath {
  public:
+  // An empty path; its levels are written by Push, Assign and FromPositionNumber.
+  TVTRKeyPath() {}
+  // Copies take the levels above the depth only.
+  TVTRKeyPath(const TVTRKeyPath& source) { Assign(source); }
+  TVTRKeyPath& operator=(const TVTRKeyPath& source) {
+    Assign(source);
+    return *this;
+  }
+
   void Clear() {
     depth_ = 0;
     level_ = 0;
@@ -44,12 +55,13 @@ class TVTRKeyPath {
   int32_t Depth() const { return depth_; }
   int32_t Level() const { return level_; }
   bool Empty() const { return depth_ == 0; }
+  // A level above the depth: the only ones written.
   TVTRKeyPathLevel& At(int32_t level) {
-    VTR_ASSERT(level >= 0 && level < kMaxKeyPathLevels);
+    VTR_ASSERT(level >= 0 && level < depth_);
     return levels_[static_cast<std::size_t>(level)];
   }
   const TVTRKeyPathLevel& At(int32_t level) const {
-    VTR_ASSERT(level >= 0 && level < kMaxKeyPathLevels);
+    VTR_ASSERT(level >= 0 && level < depth_);
     return levels_[static_cast<std::size_t>(level)];
   }
   TVTRKeyPathLevel& Deepest() { return At(depth_ - 1); }

@@ -10,13 +10,14 @@
 // tree does not exist, and never moves.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "engine/storage/pager/PageManager.h"
 #include "engine/storage/btree/KeyPlace.h"
 #include "engine/storage/btree/RecordKeyRef.h"
 #include "engine/storage/index/Index.h"
 #include "engine/storage/index/IndexTable.h"
+#include "engine/storage/pager/PageManager.h"
 
 class TVTRBTreeRecordIndex : public TVTRIndex {
  public:
@@ -85,12 +86,18 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   // The entries equal to an equality bound's key, from the first in the
   // walk's direction (`start`) to the last (`end`). A run of one entry, as a
   // unique key has, is settled by its neighbour on the leaf, without a
-  // second descent. False when no entry is equal.
-  bool FindEqualRun(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward, TVTRKeyPath& start,
-                    TVTRKeyPath& end);
-  // Whether the entry beside the path's leaf entry in the walk's direction
-  // may still equal the key: it does, or it lies on another leaf.
-  bool RunMayGoOn(int32_t session_id, const TVTRKeyPath& path, bool forward, uint8_t* key);
+  // second descent. The leaf of `start` is taken once after the descent:
+  // `start_id`, when given, receives the RecordID of the start entry from it.
+  // False when no entry is equal.
+  bool FindEqualRun(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward,
+                    TVTRKeyPath& start, TVTRKeyPath& end, std::optional<TVTRRecordID>* start_id);
+  // Whether the entry beside the held leaf's entry at `position` in the
+  // walk's direction may still equal the key: it does, or it lies on another leaf.
+  static bool RunMayGoOn(int32_t session_id, TVTRBTreePage& leaf, int32_t position, bool forward,
+                         uint8_t* key);
+  // The RecordID of the held leaf's entry at `position` (20068 when the page
+  // is no leaf or holds no such entry).
+  static TVTRRecordID LeafRecordID(const TVTRBTreePage& leaf, int32_t position);
 
   // Whether the key is free in a unique index; remembers where an absent key
   // would go for the insert that follows the check.

@@ -43,9 +43,12 @@ void TVTRBTreeRecordIndex::GetValueAtPath(int32_t session_id, const TVTRKeyPath&
   if (path.Empty()) RaiseInvalidPosition();
   TVTRBTreePage leaf(Pages(), *key_ref_);
   leaf.GetPage(session_id, path.Deepest().PageNo);
-  const int32_t position = path.Deepest().Position;
+  id = LeafRecordID(leaf, path.Deepest().Position);
+}
+
+TVTRRecordID TVTRBTreeRecordIndex::LeafRecordID(const TVTRBTreePage& leaf, int32_t position) {
   if (!leaf.Leaf() || position < 0 || position >= leaf.Count()) RaiseInvalidPosition();
-  id = LoadRecordID(leaf.EntryValue(position));
+  return LoadRecordID(leaf.EntryValue(position));
 }
 
 void TVTRBTreeRecordIndex::GetRecordIDAtPath(int32_t session_id, const TVTRKeyPath& path, TVTRRecordID& id) {

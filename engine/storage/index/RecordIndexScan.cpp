@@ -26,26 +26,32 @@ bool TVTRBTreeRecordIndex::FindBound(int32_t session_id, const TVTRScanSearchCon
   });
 }
 
-bool TVTRBTreeRecordIndex::FindEqualRun(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward,
-                                        TVTRKeyPath& start, TVTRKeyPath& end) {
+bool TVTRBTreeRecordIndex::FindEqualRun(int32_t session_id, const TVTRScanSearchCondition& bound,
+                                        bool forward, TVTRKeyPath& start, TVTRKeyPath& end,
+                                        std::optional<TVTRRecordID>* start_id) {
   start.Clear();
   end.Clear();
   BuiltKey key(*key_ref_, bound.KeyBuffer());
   ComparedColumnsScope compared(*key_ref_, bound.KeyFieldCount);
   return WithRoot(session_id, [&](TVTRBTreePage& root) {
     if (!root.FindKey(session_id, forward, start, scEqual, key.Get())) return false;
-    if (!RunMayGoOn(session_id, start, forward, key.Get())) {
-      end.Assign(start);
-      return true;
+    {
+      TVTRBTreePage leaf(Pages(), *key_ref_);
+      leaf.GetPage(session_id, start.Deepest().PageNo);
+      const int32_t position = start.Deepest().Position;
+      if (start_id != nullptr) *start_id = LeafRecordID(leaf, position);
+      if (!RunMayGoOn(session_id, leaf, position, forward, key.Get())) {
+        end.Assign(start);
+        return true;
+      }
     }
     return root.FindKey(session_id, !forward, end, scEqual, key.Get());
   });
 }
 
-bool TVTRBTreeRecordIndex::RunMayGoOn(int32_t session_id, const TVTRKeyPath& path, bool forward, uint8_t* key) {
-  TVTRBTreePage leaf(Pages(), *key_ref_);
-  leaf.GetPage(session_id, path.Deepest().PageNo);
-  const int32_t beside = path.Deepest().Position + (forward ? 1 : -1);
+bool TVTRBTreeRecordIndex::RunMayGoOn(int32_t session_id, TVTRBTreePage& leaf, int32_t position, bool forward,
+                                      uint8_t* key) {
+  const int32_t beside = position + (forward ? 1 : -1);
   if (!leaf.Leaf() || beside < 0 || beside >= leaf.Count()) return true;
   return leaf.Controller().CompareEntryKey(true, session_id, beside, key) == 0;
 }
@@ -56,12 +62,16 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
                                     const TVTRScanSearchCondition* start_bound, bool forward) {
   if (state == nullptr) throw EVTRException(20077, "Pointer is nil");
   if (restart && state->Started) throw EVTRException(20078, "Index error: invalid params");
+  // The RecordID of the first entry of an equality run, read from the leaf
+  // its search held; only a scan that stays on that entry takes it.
+  std::optional<TVTRRecordID> run_start_id;
   if (!state->Started) {
     if (start_bound != nullptr) {
       const TVTRScanSearchCondition& end = end_bound != nullptr ? *end_bound : *start_bound;
       TVTRKeyPath end_path;
       if (&end == start_bound && end.Comparison == scEqual && end.KeyBuffer() != nullptr) {
-        if (!FindEqualRun(session_id, end, forward, state->Path, end_path)) return false;
+        if (!FindEqualRun(session_id, end, forward, state->Path, end_path, restart ? &run_start_id : nullptr))
+          return false;
       } else if (!FindBound(session_id, *start_bound, forward, state->Path, start_bound->KeyFieldCount) ||
                  !FindBound(session_id, end, !forward, end_path, end.KeyFieldCount)) {
         return false;
@@ -93,7 +103,11 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
     const int c = state->Path.Compare(*state->EndPath);
     if (forward ? c > 0 : c < 0) return false;
   }
-  GetValueAtPath(session_id, state->Path, id);
+  if (run_start_id) {
+    id = *run_start_id;
+  } else {
+    GetValueAtPath(session_id, state->Path, id);
+  }
   if (!state->Started) {
     state->Forward = forward;
     state->Started = true;

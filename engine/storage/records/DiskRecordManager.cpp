@@ -137,7 +137,7 @@ void TVTRDiskRecordManager::EmptyTable(int32_t session_id) {
 bool TVTRDiskRecordManager::InsertRecord(int32_t session_id, const uint8_t* record, TVTRRecordID& id) {
   try {
     int32_t page_no;
-    TVTRKeyPathLevel place;
+    TVTRKeyPathLevel place{-1, 0, 0};
     HeldPage page;
     if (RecordPageIndex.FindPageWithRoom(session_id, page_no, &place)) {
       page = GetCheckedPage(session_id, page_no);

@@ -85,7 +85,7 @@ TEST_F(RecordPageMap, AddingAtTheFoundPlaceCountsTheFoundPageEvenAfterTheMapMove
   };
   for (int step = 0; step < 3000; ++step) {
     int32_t page_no = -1;
-    TVTRKeyPathLevel place;
+    TVTRKeyPathLevel place{-1, 0, 0};
     if (!map_.FindPageWithRoom(kSession, page_no, &place)) {
       page_no = static_cast<int32_t>(random() % 100000);
       if (model.contains(page_no)) continue;

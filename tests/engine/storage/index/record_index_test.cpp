@@ -3,6 +3,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 
 #include "tests/engine/storage/common/EngineTestSupport.h"
 #include "tests/engine/storage/common/TestDatabase.h"
@@ -33,6 +34,18 @@ class RecordIndex : public ::testing::Test {
       index.GetValueAtPath(0, path, ids.back());
     }
     return ids;
+  }
+  // The RecordIDs a scan of the bound visits from its start (an equality bound alone).
+  static std::vector<TVTRRecordID> ScanFromStart(TVTRBTreeRecordIndex& index,
+                                                 const TVTRScanSearchCondition& bound, bool forward) {
+    TVTRIndexScanState state;
+    std::vector<TVTRRecordID> seen;
+    TVTRRecordID id;
+    for (bool restart = true; index.ScanNext(0, restart, &state, id, nullptr, nullptr, &bound, forward);
+         restart = false) {
+      seen.push_back(id);
+    }
+    return seen;
   }
   // A bound on CODE.
   const TVTRScanSearchCondition& CodeBound(int64_t code, TVTRScanComparison comparison) {
@@ -179,27 +192,64 @@ TEST_F(RecordIndex, ReadingInIndexOrderStopsAtTheEndsAndReusesTheCachedPosition)
 
 TEST_F(RecordIndex, ARangeScanVisitsExactlyTheEqualKeysInEitherDirection) {
   const int32_t by_code = table_.AddIndex("BY_CODE", {{"CODE"}});
-  std::vector<TVTRRecordID> twos;
-  for (int i = 0; i < 900; ++i) {
-    const TVTRRecordID id = table_.Insert({Int(i), Text("x"), Int(i % 4)});
-    if (i % 4 == 2) twos.push_back(id);
-  }
+  std::map<int64_t, std::vector<TVTRRecordID>> runs;  // each code's records in index order
+  for (int i = 0; i < 900; ++i) runs[i % 4].push_back(table_.Insert({Int(i), Text("x"), Int(i % 4)}));
   TVTRBTreeRecordIndex& index = table_.Index(by_code);
-  const TVTRScanSearchCondition& equal_two = CodeBound(2, scEqual);
-  for (const bool forward : {true, false}) {
-    TVTRIndexScanState state;
-    std::vector<TVTRRecordID> seen;
-    TVTRRecordID id;
-    for (bool restart = true;
-         index.ScanNext(0, restart, &state, id, nullptr, nullptr, &equal_two, forward);
-         restart = false) {
-      seen.push_back(id);
+  // The leaves each run lies on, from a walk of the whole index.
+  const auto leaves_of_runs = [&] {
+    std::map<int64_t, std::set<int32_t>> leaves;
+    TVTRKeyPath path;
+    bool more = index.First(0, path);
+    for (const auto& [code, ids] : runs) {
+      for (size_t n = 0; n < ids.size(); ++n, more = index.Next(0, path)) {
+        if (!more) return leaves;
+        leaves[code].insert(path.Deepest().PageNo);
+      }
     }
-    std::vector<TVTRRecordID> expected = twos;
-    if (!forward) std::reverse(expected.begin(), expected.end());
-    EXPECT_EQ(seen, expected) << (forward ? "forward" : "backward");
-    EXPECT_ENGINE_ERROR(index.ScanNext(0, true, &state, id, nullptr, nullptr, &equal_two, forward),
-                        20078, "Index error: invalid params");
+    return leaves;
+  };
+  ASSERT_GT(leaves_of_runs()[2].size(), 1u) << "the run of 2 lies on one leaf";
+  const auto leaf_count = [&] {
+    std::set<int32_t> all;
+    for (const auto& [code, leaves] : leaves_of_runs()) all.insert(leaves.begin(), leaves.end());
+    return all.size();
+  };
+  const size_t leaves_as_inserted = leaf_count();
+  // Each run, its neighbours and codes without entries, scanned from the
+  // run's first entry and continued from each of its records.
+  const auto check_runs = [&](const std::string& stage) {
+    for (const int64_t code : {-1, 0, 1, 2, 3, 4}) {
+      const TVTRScanSearchCondition& equal = CodeBound(code, scEqual);
+      for (const bool forward : {true, false}) {
+        const std::string what =
+            stage + ": code " + std::to_string(code) + (forward ? " forward" : " backward");
+        std::vector<TVTRRecordID> expected =
+            runs.contains(code) ? runs.at(code) : std::vector<TVTRRecordID>{};
+        if (!forward) std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(ScanFromStart(index, equal, forward), expected) << what;
+        for (size_t n = 0; n < expected.size(); ++n) {
+          TVTRIndexScanState from_record;
+          TVTRRecordID id = expected[n];
+          const bool more =
+              index.ScanNext(0, false, &from_record, id, table_.Stored(id).data(), nullptr, &equal, forward);
+          if (n + 1 < expected.size()) {
+            ASSERT_TRUE(more) << what << ", from its record " << n;
+            ASSERT_EQ(id, expected[n + 1]) << what << ", from its record " << n;
+          } else {
+            EXPECT_FALSE(more) << what << ", from its last record";
+          }
+        }
+      }
+    }
+  };
+  check_runs("as inserted");
+  {
+    TVTRIndexScanState state;
+    TVTRRecordID id;
+    const TVTRScanSearchCondition& equal_two = CodeBound(2, scEqual);
+    ASSERT_TRUE(index.ScanNext(0, true, &state, id, nullptr, nullptr, &equal_two, true));
+    EXPECT_ENGINE_ERROR(index.ScanNext(0, true, &state, id, nullptr, nullptr, &equal_two, true), 20078,
+                        "Index error: invalid params");
   }
   // Continuing from a record before the range starts at the range's first entry.
   const TVTRScanSearchCondition& from_two = CodeBound(2, scNotBefore);
@@ -208,10 +258,31 @@ TEST_F(RecordIndex, ARangeScanVisitsExactlyTheEqualKeysInEitherDirection) {
   TVTRRecordID id{100, 0};  // the record of CODE 0, before the range
   ASSERT_TRUE(
       index.ScanNext(0, false, &state, id, table_.Stored(id).data(), &to_three, &from_two, true));
-  EXPECT_EQ(id, twos[0]);
+  EXPECT_EQ(id, runs.at(2).front());
   int visited = 1;
   while (index.ScanNext(0, false, &state, id, nullptr, &to_three, &from_two, true)) ++visited;
   EXPECT_EQ(visited, 2 * 225);
+  // Leaves emptied by deletions merge away; the runs left stay whole.
+  for (const int64_t code : {1, 2}) {
+    std::vector<TVTRRecordID>& ids = runs.at(code);
+    std::vector<TVTRRecordID> kept;
+    for (size_t n = 0; n < ids.size(); ++n) {
+      if (n % 40 == 0) {
+        kept.push_back(ids[n]);
+      } else {
+        table_.Delete(ids[n]);
+      }
+    }
+    ids = kept;
+  }
+  index.CheckIntegrity(0);
+  ASSERT_LT(leaf_count(), leaves_as_inserted) << "no leaf merged away";
+  check_runs("after deletions");
+  for (auto& [code, ids] : runs) {
+    for (const TVTRRecordID& each : ids) table_.Delete(each);
+    ids.clear();
+  }
+  check_runs("emptied");
   TVTRRecordID unused;
   EXPECT_ENGINE_ERROR(index.ScanNext(0, true, nullptr, unused, nullptr, nullptr, nullptr, true), 20077,
                       "Pointer is nil");
@@ -242,16 +313,10 @@ TEST_F(RecordIndex, AnEqualityScanFindsShortRunsWhereverTheyMeetALeafBoundary) {
   for (const auto& [code, ids] : runs) {
     const TVTRScanSearchCondition& equal = CodeBound(code, scEqual);
     for (const bool forward : {true, false}) {
-      TVTRIndexScanState state;
-      std::vector<TVTRRecordID> seen;
-      TVTRRecordID id;
-      for (bool restart = true; index.ScanNext(0, restart, &state, id, nullptr, nullptr, &equal, forward);
-           restart = false) {
-        seen.push_back(id);
-      }
       std::vector<TVTRRecordID> expected = ids;
       if (!forward) std::reverse(expected.begin(), expected.end());
-      ASSERT_EQ(seen, expected) << "code " << code << (forward ? " forward" : " backward");
+      ASSERT_EQ(ScanFromStart(index, equal, forward), expected)
+          << "code " << code << (forward ? " forward" : " backward");
     }
   }
   const TVTRScanSearchCondition& absent = CodeBound(5000, scEqual);
