@@ -235,6 +235,20 @@ TEST(Value, BytesGoIntoTheOwnedBufferWhileItHasRoomAndNotMuchMore) {
   }
 }
 
+// A value copied from one that borrows part of its own bytes reads them
+// before it lets its buffer go.
+TEST(Value, ACopyFromABorrowerOfItsOwnBytesReadsThemBeforeLettingThemGo) {
+  TVTRVariant value(bdtString);
+  value.SetAsString("abcde" + std::string(35, 'x'));
+  TVTRVariant part;
+  part.SetBuffer(value.Data(), 5, bdtString, TVTRBufferMode::Borrow);
+  const std::string expected = part.GetAsString();
+  value.Assign(part, true);
+  EXPECT_FALSE(value.IsBorrowed());
+  EXPECT_EQ(value.Size(), 5);
+  EXPECT_EQ(value.GetAsString(), expected);
+}
+
 TEST(Value, StreamImageIsFieldByFieldLittleEndian) {
   TVTRVariant seven(bdtInteger);
   seven.SetAsInteger(7);
