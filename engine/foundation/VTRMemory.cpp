@@ -119,22 +119,22 @@ void TVTRMemoryManager::FreeAndNillMem(void*& pointer) { Release(pointer, true);
 
 void TVTRMemoryManager::FreeSetAside(void*& pointer) { Release(pointer, false); }
 
-void TVTRMemoryManager::SetAside(const void* pointer) {
+int32_t TVTRMemoryManager::SizeToRelease(const void* pointer) {
   if (!pointer || !HeaderValid(pointer)) throw EVTRException(30001, "Invalid pointer");
-  AddBytes(-int64_t{RecordedSize(pointer)});
+  return RecordedSize(pointer);
 }
 
+void TVTRMemoryManager::SetAside(const void* pointer) { AddBytes(-int64_t{SizeToRelease(pointer)}); }
+
 void TVTRMemoryManager::TakeBack(const void* pointer) {
-  if (!pointer || !HeaderValid(pointer)) throw EVTRException(30001, "Invalid pointer");
-  const int32_t size = RecordedSize(pointer);
+  const int32_t size = SizeToRelease(pointer);
   CheckLimit(size);
   AddBytes(size);
 }
 
 void TVTRMemoryManager::Release(void*& pointer, bool counted) {
-  if (!pointer || !HeaderValid(pointer)) throw EVTRException(30001, "Invalid pointer");
+  const int32_t size = SizeToRelease(pointer);
   auto* data = static_cast<unsigned char*>(pointer);
-  const int32_t size = RecordedSize(pointer);
   const uint8_t method = data[-5];
   const bool overrun = LoadU32(data + size) != kTrailerSignature;
   if (counted) AddBytes(-int64_t{size});
