@@ -126,6 +126,11 @@ void TVTRQuery::SQLChanged() {
   DataEvent(dePropertyChange, 0);
 }
 
+void TVTRQuery::Loaded() {
+  if (processor_ && processor_text_ != text_) Disconnect();
+  TVTRDataSet::Loaded();
+}
+
 // A program that sets the same text anew clears it first: the names of the
 // last text that can hold a marker are kept for it, whatever came between.
 const std::vector<std::string>& TVTRQuery::MarkerNames(const std::string& text) {

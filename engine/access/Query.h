@@ -134,6 +134,10 @@ class TVTRQuery : public TVTRDataSet {
  protected:
   // The database keeps SilentMode while the text runs.
   void CreateHandle() override;
+  // A text read from a form into a prepared query replaced its text without
+  // unpreparing it (the reading must not close it): once read, the query lets
+  // go of the processor of its old text, as a text set outside a reading does.
+  void Loaded() override;
   // A read-only result is run again; a live one re-reads its records.
   void InternalRefresh() override;
 

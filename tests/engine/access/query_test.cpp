@@ -36,6 +36,19 @@ class Queries : public TableTest {
   static const FakeSQLProcessor::Run& LastRun() { return FakeSQLProcessor::Runs().back(); }
   static size_t RunCount() { return FakeSQLProcessor::Runs().size(); }
 
+  // Where a form gives an Active setting of true: none, or before or after the text.
+  enum class ActiveRead { kNone, kBeforeText, kAfterText };
+
+  // Reads the text into the query as a form does: its lines cleared and added.
+  void ReadFromForm(const std::string& text, ActiveRead active = ActiveRead::kNone) {
+    query_->BeginLoading();
+    if (active == ActiveRead::kBeforeText) query_->SetActive(true);
+    query_->SQL().Clear();
+    query_->SQL().Add(text);
+    if (active == ActiveRead::kAfterText) query_->SetActive(true);
+    query_->EndLoading();
+  }
+
   std::unique_ptr<TVTRQuery> query_;
 };
 
@@ -136,17 +149,14 @@ TEST_F(Queries, TheSameTextAgainLeavesAnOpenQueryOpenAndANewOneClosesIt) {
 }
 
 // A text read from a form into a prepared query, its lines cleared and added,
-// does not unprepare it: the processor goes to the spare under the text it
-// holds, not the query's.
+// unprepares it only once read: the processor goes to the spare under the
+// text it holds, not the query's.
 TEST_F(Queries, ASpareProcessorIsTakenBackOnlyForTheTextItWasGiven) {
   database_->SetKeepConnection(true);
   query_ = Query("select 1");
   query_->Prepare();
-  query_->BeginLoading();
-  query_->SQL().Clear();
-  query_->SQL().Add("select 2");
-  query_->EndLoading();
-  query_->UnPrepare();
+  ReadFromForm("select 2");
+  EXPECT_FALSE(query_->Prepared());
   query_->Open();
   EXPECT_EQ(LastRun().text, "select 2");
 
@@ -160,6 +170,25 @@ TEST_F(Queries, ASpareProcessorIsTakenBackOnlyForTheTextItWasGiven) {
   query_->SQL().Add("select 3");
   query_->Open();
   EXPECT_EQ(LastRun().text, "select 3");
+}
+
+// Whatever order a form gives the text and the Active setting in, the
+// query read runs the text read; the same text read again keeps its preparation.
+TEST_F(Queries, AQueryReadFromAFormRunsTheTextRead) {
+  for (const ActiveRead active : {ActiveRead::kBeforeText, ActiveRead::kAfterText}) {
+    SCOPED_TRACE(active == ActiveRead::kBeforeText ? "Active read first" : "text read first");
+    query_ = Query("select 1");
+    query_->Prepare();
+    ReadFromForm("select 2", active);
+    EXPECT_TRUE(query_->Active());
+    EXPECT_EQ(LastRun().text, "select 2");
+  }
+
+  query_ = Query("select 1");
+  query_->Prepare();
+  ReadFromForm("select 1");
+  EXPECT_TRUE(query_->Prepared());
+  EXPECT_FALSE(query_->Active());
 }
 
 TEST_F(Queries, RowsAffectedOutlivesTheProcessor) {
