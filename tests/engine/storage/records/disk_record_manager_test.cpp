@@ -224,6 +224,43 @@ TEST_F(DiskRecords, APageOfAnotherTableOrKindIsNotRead) {
   EXPECT_EQ(Move(fmNext, {other, 0}).Result, grError);
 }
 
+// A record ID that names a page which is not one of the table's live record
+// pages (another table's, another kind) makes the refused change keep the
+// whole page under the statement's mark, not the bytes a record page of the
+// table would use: the rollback to the mark restores every byte the page's
+// true owner changed after the refusal.
+TEST_F(DiskRecords, ARefusedChangeOfAForeignPageKeepsAllOfItUnderTheMark) {
+  const auto bytes = [this](int32_t page_no) {
+    HeldPage page(pages_->GetPage(kSession, page_no, kAnyPageType));
+    return std::vector<uint8_t>(page->Buffer(), page->Buffer() + page->PageSize());
+  };
+  for (const bool index_page : {false, true}) {
+    SCOPED_TRACE(index_page ? "an index page" : "a record page of another table");
+    int32_t page_no = 0;
+    if (index_page) {
+      HeldPage page(pages_->AddPage(kSession, ptTableIndex));
+      page_no = page->PageNo();
+      std::fill_n(page->Data() + page->DataSize() - 64, 64, 5);
+      page->SetDirty(true);
+    } else {
+      page_no = Insert(1).PageNo;
+      HeldPage page(pages_->GetPage(kSession, page_no, ptTableRecord));
+      SetPageOwnerOf(page->Buffer(), kTableID + 1);
+      page->SetDirty(true);
+    }
+    const std::vector<uint8_t> before = bytes(page_no);
+    pages_->MarkSession(kSession);
+    EXPECT_FALSE(records_->UpdateRecord(kSession, record_.data(), {page_no, 0}));
+    {
+      HeldPage page(pages_->GetPage(kSession, page_no, kAnyPageType));
+      std::fill_n(page->Data(), page->DataSize(), 9);
+      page->SetDirty(true);
+    }
+    pages_->RollbackToMark(kSession);
+    EXPECT_EQ(bytes(page_no), before);
+  }
+}
+
 // A record page that the record-page map lost (a kill in the middle of a
 // map leaf's split) is reached in repair mode only, after the listed pages
 // and in page order both ways; freed pages and record pages of another
