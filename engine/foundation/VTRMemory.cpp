@@ -119,21 +119,21 @@ void TVTRMemoryManager::FreeAndNillMem(void*& pointer) { Release(pointer, true);
 
 void TVTRMemoryManager::FreeSetAside(void*& pointer) { Release(pointer, false); }
 
-int32_t TVTRMemoryManager::SizeToRelease(const void* pointer) {
+int32_t TVTRMemoryManager::CheckedBlockSize(const void* pointer) {
   if (!pointer || !HeaderValid(pointer)) throw EVTRException(30001, "Invalid pointer");
   return RecordedSize(pointer);
 }
 
-void TVTRMemoryManager::SetAside(const void* pointer) { AddBytes(-int64_t{SizeToRelease(pointer)}); }
+void TVTRMemoryManager::SetAside(const void* pointer) { AddBytes(-int64_t{CheckedBlockSize(pointer)}); }
 
 void TVTRMemoryManager::TakeBack(const void* pointer) {
-  const int32_t size = SizeToRelease(pointer);
+  const int32_t size = CheckedBlockSize(pointer);
   CheckLimit(size);
   AddBytes(size);
 }
 
 void TVTRMemoryManager::Release(void*& pointer, bool counted) {
-  const int32_t size = SizeToRelease(pointer);
+  const int32_t size = CheckedBlockSize(pointer);
   auto* data = static_cast<unsigned char*>(pointer);
   const uint8_t method = data[-5];
   const bool overrun = LoadU32(data + size) != kTrailerSignature;

@@ -73,7 +73,7 @@ class TVTRMemoryManager {
   // 30004 when `size` more bytes would pass the limit.
   void CheckLimit(int64_t size) const;
   // The recorded size of a block this manager made; 30001 for any other pointer.
-  static int32_t SizeToRelease(const void* pointer);
+  static int32_t CheckedBlockSize(const void* pointer);
   // Releases a valid block; `counted` takes its bytes out of the count.
   void Release(void*& pointer, bool counted);
 

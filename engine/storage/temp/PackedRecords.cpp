@@ -98,6 +98,7 @@ void TVTRPackedRecords::MakeRoom(int32_t bytes) {
   // Blocks kept after a truncation are taken again; each is at least as large as the one before.
   if (blocks_.empty() && first_block_aside_) {
     // Its size is the one a first block would take: the records' size has not changed.
+    VTR_ASSERT(first_block_aside_size_ >= bytes);
     blocks_.reserve(1);
     blocks_.push_back({TakeBlockBack(first_block_aside_), first_block_aside_size_});
   } else if (blocks_.empty() || block_ + 1 == blocks_.size()) {
