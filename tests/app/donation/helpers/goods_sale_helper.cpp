@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   HelperProgram program(argc, argv, argv[1]);
   auto* messages = new LastMessage;
   SetDialogService(std::unique_ptr<TDialogService>(messages));
-  ScopedRetryCaps short_waits({20, 10});
+  // Waits outlast the other copy's commit on a loaded machine: a refused save shows its message, but
+  // the window's reading of the lines after it has no message and would stop this program.
+  ScopedRetryCaps short_waits({300, 10});
   StartDonationProgram()->Show();
   myVar.WorkMode = "1";
   auto* window = FormsApplication().CreateForm<Tedit_fill>();
