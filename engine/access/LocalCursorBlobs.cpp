@@ -97,6 +97,7 @@ void TVTRLocalCursor::FreeBlobStreams(bool write_modes_only) {
     BlobStreams.clear();
     return;
   }
+  if (BlobStreams.empty()) return;
   TVTRDatabaseDataGuard guard(TableData->Database);
   for (;;) {
     const auto next = std::ranges::find_if(BlobStreams, [write_modes_only](const auto& open) {

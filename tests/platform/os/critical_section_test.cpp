@@ -2,26 +2,60 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
 
-TEST(CriticalSection, IsReentrantForItsOwnerAndExcludesOthers) {
+bool OtherThreadEnters(TCriticalSection& section) {
+  bool entered = false;
+  std::thread other([&] {
+    entered = section.TryEnter();
+    if (entered) section.Leave();
+  });
+  other.join();
+  return entered;
+}
+
+TEST(CriticalSection, IsReentrantForItsOwnerAndExcludesOthersUntilItsLastLeave) {
   TCriticalSection section;
   section.Enter();
   EXPECT_TRUE(section.TryEnter());
-  bool other_got_it = true;
-  std::thread other([&] { other_got_it = section.TryEnter(); });
-  other.join();
-  EXPECT_FALSE(other_got_it);
+  section.Enter();
+  EXPECT_FALSE(OtherThreadEnters(section));
   section.Leave();
+  EXPECT_FALSE(OtherThreadEnters(section));
   section.Leave();
-  std::thread later([&] {
-    other_got_it = section.TryEnter();
-    if (other_got_it) section.Leave();
-  });
-  later.join();
-  EXPECT_TRUE(other_got_it);
+  EXPECT_FALSE(OtherThreadEnters(section));
+  section.Leave();
+  EXPECT_TRUE(OtherThreadEnters(section));
+  // Given up, it is the next holder's from the start.
+  section.Enter();
+  EXPECT_FALSE(OtherThreadEnters(section));
+  section.Leave();
+  EXPECT_TRUE(OtherThreadEnters(section));
+}
+
+TEST(CriticalSection, ThreadsEnteringAgainNeverRunInsideTogether) {
+  TCriticalSection section;
+  int inside = 0;
+  int most_inside = 0;
+  long long total = 0;
+  constexpr int kRounds = 20'000;
+  auto work = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      TCriticalSectionGuard outer(section);
+      TCriticalSectionGuard inner(section);
+      most_inside = std::max(most_inside, ++inside);
+      ++total;
+      --inside;
+    }
+  };
+  std::thread a(work), b(work);
+  a.join();
+  b.join();
+  EXPECT_EQ(most_inside, 1);
+  EXPECT_EQ(total, 2LL * kRounds);
 }
 
 }  // namespace
