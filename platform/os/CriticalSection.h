@@ -8,19 +8,13 @@
 class TCriticalSection {
  public:
   void Enter() {
-    if (HeldByThisThread()) {
-      ++depth_;
-      return;
-    }
+    if (EnterAgain()) return;
     mutex_.lock();
     Take();
   }
 
   bool TryEnter() {
-    if (HeldByThisThread()) {
-      ++depth_;
-      return true;
-    }
+    if (EnterAgain()) return true;
     if (!mutex_.try_lock()) return false;
     Take();
     return true;
@@ -34,7 +28,11 @@ class TCriticalSection {
 
  private:
   // Only the holder ever stores its own id, so another thread never reads it as its own.
-  bool HeldByThisThread() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+  bool EnterAgain() {
+    if (owner_.load(std::memory_order_relaxed) != std::this_thread::get_id()) return false;
+    ++depth_;
+    return true;
+  }
 
   void Take() {
     owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
