@@ -30,14 +30,6 @@ constexpr std::array<char16_t, 128> BuildHighHalf() {
 
 constexpr std::array<char16_t, 128> kHighHalf = BuildHighHalf();
 
-// ASCII is the same byte in code page 874 and in UTF-8: the length of the
-// leading run that both conversions copy as it is.
-size_t AsciiPrefixLength(std::string_view text) {
-  size_t n = 0;
-  while (n < text.size() && static_cast<uint8_t>(text[n]) < 0x80) ++n;
-  return n;
-}
-
 }  // namespace
 
 bool Cp874ToUnicode(uint8_t byte, char32_t& code_point) {
@@ -69,10 +61,6 @@ bool UnicodeToCp874(char32_t code_point, uint8_t& byte) {
     }
   }
   return false;
-}
-
-bool IsAsciiText(std::string_view text) {
-  return AsciiPrefixLength(text) == text.size();
 }
 
 std::string Cp874ToUtf8(std::string_view text) {

@@ -4,6 +4,7 @@
 // Both directions are exact: a character the code page cannot hold, or a
 // byte it does not define, raises EConvertError naming it.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,22 @@ bool Cp874ToUnicode(uint8_t byte, char32_t& code_point);
 // The byte of a character; false when the code page cannot hold it.
 bool UnicodeToCp874(char32_t code_point, uint8_t& byte);
 
+// The length of the leading run of ASCII, which is the same in code page 874
+// and in UTF-8. Eight bytes are tested at once: a word with no high bit set
+// is all ASCII. Inline, since key comparisons ask it on every search step.
+inline size_t AsciiPrefixLength(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t n = 0;
+  for (uint64_t word; n + sizeof word <= text.size(); n += sizeof word) {
+    std::memcpy(&word, text.data() + n, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (n < text.size() && static_cast<uint8_t>(text[n]) < 0x80) ++n;
+  return n;
+}
+
 // Whether every byte is ASCII: such text is the same in code page 874 and in UTF-8.
-bool IsAsciiText(std::string_view text);
+inline bool IsAsciiText(std::string_view text) { return AsciiPrefixLength(text) == text.size(); }
 
 std::string Cp874ToUtf8(std::string_view text);
 std::string Utf8ToCp874(std::string_view text);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/rtl/CodePage874.h"
+
 namespace {
 
 // Thai dictionary order restricted to ASCII text, so that ASCII keys need no
@@ -68,20 +70,10 @@ int CollateAscii(std::string_view a, std::string_view b, bool ignore_case) {
 
 // Texts are read eight bytes at a time where that pays: keys are compared on
 // every step of every index search.
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-
 uint64_t Word(const char* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
   return word;
-}
-
-bool IsAscii(std::string_view text) {
-  uint64_t high = 0;
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) high |= Word(text.data() + i);
-  for (; i < text.size(); ++i) high |= static_cast<uint8_t>(text[i]);
-  return (high & kHighBits) == 0;
 }
 
 // A zero-terminated, optionally case-folded copy for libthai; short texts stay
@@ -155,7 +147,7 @@ int Collate(std::string_view a, std::string_view b, bool ignore_case, bool may_h
   // A zero byte in the shared start ends both texts at the same place.
   if (ca.size() < shared) return bytes;
   int order;
-  if (IsAscii(ca) && IsAscii(cb.substr(shared))) {
+  if (IsAsciiText(ca) && IsAsciiText(cb.substr(shared))) {
     // Every level weighs each character on its own (folded letters weigh as
     // their other case on the levels a case-blind comparison uses), so the
     // shared start weighs the same on both sides and only what follows decides.

@@ -32,15 +32,22 @@ bool TVTRSortedKeyRun::Full() const {
 
 void TVTRSortedKeyRun::Sort() {
   const int32_t key_length = key_ref_.KeyLength;
-  std::vector<uint32_t> order(static_cast<size_t>(count_));
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+  const auto before = [&](uint32_t a, uint32_t b) {
     uint8_t* entry_a = Entry(static_cast<int32_t>(a));
     const uint8_t* entry_b = Entry(static_cast<int32_t>(b));
     const int c = key_ref_.Compare(entry_a, entry_b, false, kNoSession, nullptr, nullptr);
     if (c != 0) return c < 0;
     return TVTRBTreeKeyRef::CompareEntryValues(entry_a + key_length, entry_b + key_length, kRecordIDSize) < 0;
-  });
+  };
+  // Keys gathered in the tree's order already (rows read through an index
+  // on the same columns) stay as they are; the first pair out of order ends
+  // the check, so a run in any other order pays about nothing for it.
+  uint32_t placed = 1;
+  while (placed < static_cast<uint32_t>(count_) && before(placed - 1, placed)) ++placed;
+  if (placed >= static_cast<uint32_t>(count_)) return;
+  std::vector<uint32_t> order(static_cast<size_t>(count_));
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), before);
   // Entry order[i] moves to place i, cycle by cycle through one spare entry;
   // a placed entry's order becomes its own place.
   std::vector<uint8_t> spare(static_cast<size_t>(entry_size_));

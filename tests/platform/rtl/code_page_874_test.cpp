@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/rtl/CodePage874.h"
 #include "platform/rtl/Exception.h"
 
@@ -52,6 +54,35 @@ TEST(CodePage874, TextItCannotHoldIsRefusedNeverReplaced) {
     FAIL() << "an undefined byte was accepted";
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), "Byte $DB at position 3 has no character in code page 874");
+  }
+}
+
+// The conversions copy the leading ASCII run whole, several bytes at a time:
+// a Thai byte, or an undefined one, is found wherever it stands in the text.
+TEST(CodePage874, ABytePastAsciiIsFoundAtEveryPlace) {
+  const std::string ascii = "Donor 0A1B2C3D of the";
+  for (size_t length = 0; length <= ascii.size(); ++length) {
+    const std::string text = ascii.substr(0, length);
+    EXPECT_TRUE(IsAsciiText(text)) << length;
+    EXPECT_EQ(Cp874ToUtf8(text), text) << length;
+    EXPECT_EQ(Utf8ToCp874(text), text) << length;
+  }
+  for (size_t place = 0; place < ascii.size(); ++place) {
+    std::string cp874 = ascii;
+    cp874[place] = '\xA1';
+    std::string utf8 = ascii;
+    utf8.replace(place, 1, "ก");
+    EXPECT_FALSE(IsAsciiText(cp874)) << place;
+    EXPECT_FALSE(IsAsciiText(utf8)) << place;
+    EXPECT_EQ(Cp874ToUtf8(cp874), utf8) << place;
+    EXPECT_EQ(Utf8ToCp874(utf8), cp874) << place;
+    cp874[place] = '\xDB';
+    try {
+      Cp874ToUtf8(cp874);
+      ADD_FAILURE() << "an undefined byte at " << place << " was accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), "Byte $DB at position " + std::to_string(place + 1) + " has no character in code page 874");
+    }
   }
 }
 

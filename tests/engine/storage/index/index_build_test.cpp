@@ -60,7 +60,9 @@ void CheckBuiltIndexEqualsGrownOne(const IndexCase& index_case, int records,
   const std::vector<TVTRRecordID> walked = Walk(built, built_id);
   ASSERT_EQ(walked.size(), static_cast<size_t>(records));
   ASSERT_EQ(walked, Walk(grown, grown_id));
-  if (expect_fewer_pages) EXPECT_LT(built.Pages().LivePages(), grown.Pages().LivePages());
+  if (expect_fewer_pages) {
+    EXPECT_LT(built.Pages().LivePages(), grown.Pages().LivePages());
+  }
 
   for (int i = 0; i < records / 4; ++i) {
     const std::vector<Value> row = values();
@@ -105,6 +107,26 @@ TEST_P(IndexBuild, SmallTablesFillTheRootAloneOrOneLevelBelowIt) {
   for (const int records : {0, 1, 2, 40, 90, 200}) {
     SCOPED_TRACE(records);
     CheckBuiltIndexEqualsGrownOne(index_case, records, [&]() { return RandomValues(); }, false);
+  }
+}
+
+// Records read through an index on the same columns arrive in the tree's
+// order already; one record out of place anywhere, the first or the last,
+// still has to be sorted into its place.
+TEST(IndexBuildInOrder, KeysInOrderOrWithOneOutOfPlaceBuildWhatInsertsBuild) {
+  const IndexCase integer{"Integer", {{"A"}}, true};
+  constexpr int kRecords = 3000;
+  const auto in_order = [](int n) { return int64_t{n / 3}; };  // ties kept in record order
+  const std::vector<std::pair<const char*, std::function<int64_t(int)>>> shapes = {
+      {"in order", in_order},
+      {"the last first", [&](int n) { return n == kRecords - 1 ? int64_t{-1} : in_order(n); }},
+      {"the first last", [&](int n) { return n == 0 ? int64_t{kRecords} : in_order(n); }},
+  };
+  for (const auto& [name, key] : shapes) {
+    SCOPED_TRACE(name);
+    int n = 0;
+    CheckBuiltIndexEqualsGrownOne(
+        integer, kRecords, [&]() { return std::vector<Value>{Value(key(n++ % kRecords)), {}, {}, {}}; }, false);
   }
 }
 
