@@ -221,6 +221,7 @@ void TVTRAO::FillResultTable() {
   for (int32_t i = 0; i < ColumnCount(); ++i)
     if (!Columns[i].Hidden) visible.push_back(i);
   std::vector<TVTRVariant> values(visible.size());
+  std::vector<TVTRFieldCopy> copies(visible.size());
   TVTRDistinctNeighbours neighbours(*this);
   const TVTRRecordBuffer record(cursor);
   int64_t row_no = 0, written = 0;
@@ -235,7 +236,7 @@ void TVTRAO::FillResultTable() {
     for (size_t k = 0; k < visible.size(); ++k) {
       const auto field_no = static_cast<int32_t>(k);
       TFieldSource source;
-      if (GetColumnSource(visible[k], source) && CopyField(cursor, source, field_no)) continue;
+      if (GetColumnSource(visible[k], source) && copies[k].Copy(cursor, source, field_no)) continue;
       GetColumnValue(values[k], visible[k], true);
       WriteField(cursor, values[k], field_no);
     }

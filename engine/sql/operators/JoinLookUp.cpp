@@ -76,15 +76,14 @@ bool TVTRJoinLookUp::Seek(const TVTRVariant& key) {
   std::vector<uint8_t>* kept = nullptr;
   if (unique_) {
     const TVTRFieldDef& field = cursor_.TableFieldDefs.GetFieldDef(key_field_no_);
-    const auto [place, added] = found_.try_emplace(
-        std::string(reinterpret_cast<const char*>(key_.data()) + field.MemoryOffset,
-                    static_cast<size_t>(field.MemoryDataSize)));
-    if (!added) {
+    const std::string_view bytes(reinterpret_cast<const char*>(key_.data()) + field.MemoryOffset,
+                                 static_cast<size_t>(field.MemoryDataSize));
+    if (const auto place = found_.find(bytes); place != found_.end()) {
       if (place->second.empty()) return false;
       std::ranges::copy(place->second, record_.begin());
       return true;
     }
-    kept = &place->second;
+    kept = &found_.emplace(std::string(bytes), std::vector<uint8_t>()).first->second;
   }
   const bool found = Search();
   if (found && kept != nullptr) *kept = record_;

@@ -21,7 +21,9 @@
 // never used.
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -66,7 +68,12 @@ class TVTRJoinLookUp {
   std::vector<uint8_t> key_;
   std::vector<uint8_t> record_;
   TVTRVariant key_value_;
+  // Finds a key field's bytes without making a string of them.
+  struct KeyBytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+  };
   // With a unique index: per key field's bytes, the record found (empty:
   // none).
-  std::unordered_map<std::string, std::vector<uint8_t>> found_;
+  std::unordered_map<std::string, std::vector<uint8_t>, KeyBytesHash, std::equal_to<>> found_;
 };

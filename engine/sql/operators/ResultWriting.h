@@ -26,12 +26,28 @@ class TVTRRecordBuffer {
 // record: a BLOB through a stream, anything else in place.
 void WriteField(TVTRCursor& cursor, TVTRVariant& value, int32_t field_no);
 
-// Writes the field of the source into table field `field_no` of the
+// The copy of one source field into one table field of a result, row after
+// row. Copy writes the source's field into table field `field_no` of the
 // cursor's current record as its bytes, when both fields hold the same type
 // in as many bytes and are no BLOB: the bytes that reading the value and
 // writing it would give; NULL, whatever the fields, for a source without a
-// record. False, writing nothing, otherwise.
-bool CopyField(TVTRCursor& cursor, const TVTRAO::TFieldSource& source, int32_t field_no);
+// record. False, writing nothing, otherwise. Whether the two fields match
+// is worked out again only when the source field is another one: a result
+// fills every row of a column from the same field.
+class TVTRFieldCopy {
+ public:
+  bool Copy(TVTRCursor& cursor, const TVTRAO::TFieldSource& source, int32_t field_no);
+
+ private:
+  void Match(const TVTRCursor& cursor, const TVTRAO::TFieldSource& source, int32_t field_no);
+
+  const TVTRCursor* source_cursor_ = nullptr;
+  int32_t source_field_no_ = -1;
+  bool matches_ = false;
+  int32_t from_offset_ = 0;
+  int32_t to_offset_ = 0;
+  int32_t size_ = 0;
+};
 
 // Posts the cursor's current record as a new one; a refusal raises
 // EVTREngineError with the cursor's result code.

@@ -108,7 +108,9 @@ TEST_F(IndexRanges, AFilteredTableUnderAProjectionIsSearchedFromItsStartOnceAndP
     projection->Execute(true, nullptr, nullptr);
     EXPECT_EQ(searches_from_start, 1) << where;
     // The unique index holds one record of a key: nothing is searched past it.
-    if (std::string_view(where).starts_with("a = ")) EXPECT_EQ(searches_further, 0) << where;
+    if (std::string_view(where).starts_with("a = ")) {
+      EXPECT_EQ(searches_further, 0) << where;
+    }
     EXPECT_EQ(Sorted(Read(*projection)), expected) << where;
   }
   // The stored table handed out as the result stands on its first row.
