@@ -20,8 +20,8 @@
 // column that ignores case would mix values that "=" tells apart, and is
 // never used.
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>

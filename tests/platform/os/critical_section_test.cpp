@@ -22,12 +22,10 @@ TEST(CriticalSection, IsReentrantForItsOwnerAndExcludesOthersUntilItsLastLeave) 
   section.Enter();
   EXPECT_TRUE(section.TryEnter());
   section.Enter();
-  EXPECT_FALSE(OtherThreadEnters(section));
-  section.Leave();
-  EXPECT_FALSE(OtherThreadEnters(section));
-  section.Leave();
-  EXPECT_FALSE(OtherThreadEnters(section));
-  section.Leave();
+  for (int entries = 3; entries > 0; --entries) {
+    EXPECT_FALSE(OtherThreadEnters(section)) << entries << " entries held";
+    section.Leave();
+  }
   EXPECT_TRUE(OtherThreadEnters(section));
   // Given up, it is the next holder's from the start.
   section.Enter();
