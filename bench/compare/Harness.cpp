@@ -19,8 +19,10 @@ std::string Thousands(int64_t value) {
 
 enum class Commits : bool { kNo, kYes };
 
-StepResult Timed(std::string work, Commits commits, const std::function<Checksum()>& step) {
+StepResult Timed(std::string work, Commits commits, const std::function<void()>& await_turn,
+                 const std::function<Checksum()>& step) {
   RestartPeakMemory();
+  await_turn();
   const auto start = std::chrono::steady_clock::now();
   StepResult result;
   result.checksum = step();
@@ -33,7 +35,8 @@ StepResult Timed(std::string work, Commits commits, const std::function<Checksum
 
 }  // namespace
 
-std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder) {
+std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder,
+                                 const std::function<void()>& await_turn) {
   const std::string own_folder = folder + "/" + engine.Name();
   std::filesystem::create_directories(own_folder);
   engine.Create(own_folder);
@@ -44,43 +47,46 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
       return Checksum{};
     };
   };
+  const auto timed = [&await_turn](std::string work, Commits commits, const std::function<Checksum()>& step) {
+    return Timed(std::move(work), commits, await_turn, step);
+  };
   std::vector<StepResult> results;
-  results.push_back(Timed(Thousands(sizes.bulk_rows) + " inserts (10 fields, 2 indexes), one transaction",
+  results.push_back(timed(Thousands(sizes.bulk_rows) + " inserts (10 fields, 2 indexes), one transaction",
                           Commits::kYes, nothing_read([&] { engine.BulkInsert(sizes.bulk_rows); })));
   {
     // Drawn after the inserts and dropped after the look-ups, so that no
     // other step's peak holds it.
     const std::vector<int32_t> ids = LookupOrder(sizes.bulk_rows, sizes.lookups);
-    results.push_back(Timed(Thousands(sizes.lookups) + " point look-ups by the unique index", Commits::kNo,
+    results.push_back(timed(Thousands(sizes.lookups) + " point look-ups by the unique index", Commits::kNo,
                             [&] { return engine.LookUp(ids); }));
   }
-  results.push_back(Timed("full scan of " + Thousands(sizes.bulk_rows) + " rows in storage order",
+  results.push_back(timed("full scan of " + Thousands(sizes.bulk_rows) + " rows in storage order",
                           Commits::kNo, [&] { return engine.Scan(); }));
   const std::string blob_size = std::to_string(sizes.blob_bytes / 1024) + " KB";
   results.push_back(
-      Timed(Thousands(sizes.blobs) + " BLOB values of " + blob_size + " written, one transaction",
+      timed(Thousands(sizes.blobs) + " BLOB values of " + blob_size + " written, one transaction",
             Commits::kYes, nothing_read([&] { engine.WriteBlobs(sizes.blobs, sizes.blob_bytes); })));
-  results.push_back(Timed(Thousands(sizes.blobs) + " BLOB values of " + blob_size + " read back",
+  results.push_back(timed(Thousands(sizes.blobs) + " BLOB values of " + blob_size + " read back",
                           Commits::kNo, [&] { return engine.ReadBlobs(sizes.blobs, sizes.blob_bytes); }));
   results.push_back(
-      Timed(Thousands(sizes.single_commits) + " inserts, each committed with a flush, multi-user",
+      timed(Thousands(sizes.single_commits) + " inserts, each committed with a flush, multi-user",
             Commits::kYes, nothing_read([&] { engine.SingleCommits(1, sizes.single_commits, true); })));
-  results.push_back(Timed(
+  results.push_back(timed(
       Thousands(sizes.single_commits) + " inserts, each committed without a flush, multi-user", Commits::kYes,
       nothing_read([&] { engine.SingleCommits(single + 1, sizes.single_commits, false); })));
   engine.CreateReportData(sizes.donors, sizes.donation_lines);
-  results.push_back(Timed("donation report over a year: " + Thousands(sizes.donation_lines) +
+  results.push_back(timed("donation report over a year: " + Thousands(sizes.donation_lines) +
                               " lines joined with " + Thousands(sizes.donors) + " donors, by date",
                           Commits::kNo,
                           [&] { return engine.DonationReport(kReportFirstDay, kReportLastDay); }));
   const std::vector<std::string> donors = DonorLookupOrder(sizes.donors, sizes.donor_lookups);
-  results.push_back(Timed(Thousands(sizes.donor_lookups) + " donor look-ups, each statement prepared anew",
+  results.push_back(timed(Thousands(sizes.donor_lookups) + " donor look-ups, each statement prepared anew",
                           Commits::kNo, [&] { return engine.DonorLookUps(donors); }));
-  results.push_back(Timed(
+  results.push_back(timed(
       Thousands(sizes.donation_lines) + " donation lines by SQL INSERT with 23 parameters, one transaction",
       Commits::kYes, nothing_read([&] { engine.InsertDonationLines(own_folder, sizes.donation_lines); })));
   const std::vector<int32_t> bill_ids = LookupOrder(sizes.donation_lines, sizes.line_updates);
-  results.push_back(Timed(
+  results.push_back(timed(
       Thousands(sizes.line_updates) + " SQL UPDATEs of a donation line by its indexed bill_id", Commits::kYes,
       [&] { return engine.UpdateDonationLines(bill_ids, static_cast<int32_t>(sizes.donation_lines)); }));
   engine.Close();

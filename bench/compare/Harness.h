@@ -1,6 +1,7 @@
 #pragma once
 // Runs the steps of BenchEngine on one engine, timing each and measuring its
 // peak memory, and prints the table of the engines' results side by side.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@ struct StepResult {
 };
 
 // Runs every step on a fresh database in its own folder below `folder`.
-std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder);
+// await_turn is called before each timed step, once what the step needs is
+// made; it returns when the step may start.
+std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder,
+                                 const std::function<void()>& await_turn);
 
 // Raises when the two runs read different results.
 void CheckSameResults(const std::vector<StepResult>& ours, const std::vector<StepResult>& theirs);

@@ -1,12 +1,18 @@
 #include "bench/compare/SideProcess.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -58,6 +64,13 @@ std::vector<StepResult> Deserialized(const std::string& in) {
   return results;
 }
 
+// A child's messages to the parent: kReady when it waits for its turn, then,
+// once its steps are done, kResults followed by their bytes. The parent's one
+// message is kGo.
+constexpr char kReady = 'R';
+constexpr char kResults = 'E';
+constexpr char kGo = 'G';
+
 bool WriteAll(int fd, const std::string& bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -66,6 +79,15 @@ bool WriteAll(int fd, const std::string& bytes) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// The next byte from fd; false at its end.
+bool ReadByte(int fd, char& byte) {
+  for (;;) {
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 1;
+  }
 }
 
 std::string ReadAll(int fd) {
@@ -79,11 +101,17 @@ std::string ReadAll(int fd) {
   }
 }
 
-[[noreturn]] void RunChild(int out, BenchEngine& engine, const WorkloadSizes& sizes,
+[[noreturn]] void RunChild(int to_parent, int from_parent, BenchEngine& engine, const WorkloadSizes& sizes,
                            const std::string& folder) {
   int code = 0;
   try {
-    if (!WriteAll(out, Serialized(RunSteps(engine, sizes, folder)))) code = 1;
+    const auto await_turn = [to_parent, from_parent] {
+      char go = 0;
+      if (!WriteAll(to_parent, std::string(1, kReady)) || !ReadByte(from_parent, go) || go != kGo)
+        throw std::runtime_error("the bench stopped before this side's turn");
+    };
+    const std::vector<StepResult> results = RunSteps(engine, sizes, folder, await_turn);
+    if (!WriteAll(to_parent, kResults + Serialized(results))) code = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", engine.Name().c_str(), e.what());
     code = 1;
@@ -93,27 +121,107 @@ std::string ReadAll(int fd) {
   ::_exit(code);
 }
 
+// Binds this process, and so the children it forks, to the processor it is
+// running on; -1 when it cannot.
+int PinToThisProcessor() {
+  const int processor = ::sched_getcpu();
+  if (processor < 0) return -1;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(processor, &set);
+  return ::sched_setaffinity(0, sizeof set, &set) == 0 ? processor : -1;
+}
+
+// One side's child process, from its start to its results.
+class Side {
+ public:
+  Side(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder) : name_(engine.Name()) {
+    int up[2];
+    int down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0)
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (child_ == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      RunChild(up[1], down[0], engine, sizes, folder);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    from_child_ = up[0];
+    to_child_ = down[1];
+    AwaitTurnEnd();
+  }
+  ~Side() {
+    ::close(from_child_);
+    ::close(to_child_);
+    int status = 0;
+    while (child_ > 0 && ::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Side(const Side&) = delete;
+  Side& operator=(const Side&) = delete;
+
+  bool Done() const { return done_; }
+
+  // Lets the side run its next step and the work up to the step after it.
+  void TakeTurn() {
+    if (!WriteAll(to_child_, std::string(1, kGo))) Failed();
+    AwaitTurnEnd();
+  }
+
+  std::vector<StepResult> Results() {
+    const std::string bytes = ReadAll(from_child_);
+    int status = 0;
+    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Failed();
+    return Deserialized(bytes);
+  }
+
+ private:
+  // Waits until the side waits for its next turn or has its results ready.
+  void AwaitTurnEnd() {
+    char message = 0;
+    if (!ReadByte(from_child_, message) || (message != kReady && message != kResults)) Failed();
+    done_ = message == kResults;
+  }
+
+  [[noreturn]] void Failed() const { throw std::runtime_error("the steps of " + name_ + " failed"); }
+
+  std::string name_;
+  pid_t child_ = -1;
+  int from_child_ = -1;
+  int to_child_ = -1;
+  bool done_ = false;
+};
+
 }  // namespace
 
-std::vector<StepResult> RunStepsApart(BenchEngine& engine, const WorkloadSizes& sizes,
-                                      const std::string& folder) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-  if (child == 0) {
-    ::close(pipe_ends[0]);
-    RunChild(pipe_ends[1], engine, sizes, folder);
+SideResults RunSidesInTurn(const std::vector<BenchEngine*>& engines, const WorkloadSizes& sizes,
+                           const std::string& folder) {
+  // A child that died is found by the write to it failing, not by a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  SideResults results;
+  results.processor = PinToThisProcessor();
+  std::vector<std::unique_ptr<Side>> sides;
+  // A later child holds copies of this process's pipe ends to the earlier
+  // ones, which see their pipe end only once it is gone: so the sides end in
+  // the reverse order of their start when a failure cuts the run short.
+  const ScopeExit end_in_reverse([&sides]() noexcept {
+    while (!sides.empty()) sides.pop_back();
+  });
+  for (BenchEngine* engine : engines) sides.push_back(std::make_unique<Side>(*engine, sizes, folder));
+  const auto done = [](const std::unique_ptr<Side>& side) { return side->Done(); };
+  while (!std::ranges::all_of(sides, done)) {
+    if (std::ranges::any_of(sides, done))
+      throw std::runtime_error("the sides ran different numbers of steps");
+    for (const std::unique_ptr<Side>& side : sides) side->TakeTurn();
   }
-  ::close(pipe_ends[1]);
-  const std::string bytes = ReadAll(pipe_ends[0]);
-  ::close(pipe_ends[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("the steps of " + engine.Name() + " failed");
-  return Deserialized(bytes);
+  for (const std::unique_ptr<Side>& side : sides) results.sides.push_back(side->Results());
+  return results;
 }

@@ -1,13 +1,25 @@
 #pragma once
-// Runs one engine's steps in a child process of its own, so that the memory
-// measured for a side is that side's alone: the child starts from the small
+// Runs each engine's steps in a child process of its own, so that the memory
+// measured for a side is that side's alone: each child starts from the small
 // parent (no database work done yet) and ends when its steps are done.
+//
+// The sides take turns, one step at a time: the first step of every side,
+// then the second of every side, and so on, and a side's work between two
+// steps (making what its next step needs, closing at the end) runs in its
+// own turn too. So no two sides ever work at once, and a slow or a fast spell
+// of the machine falls on the same step of every side. Every child runs on
+// one processor, the one this process runs on when the sides start, so that
+// no side gains or loses by the processor it happens to get.
 #include <string>
 #include <vector>
 
 #include "bench/compare/Harness.h"
 
-// RunSteps in a child process; its results come back through a pipe. Raises
-// when the child fails (its error is on standard error).
-std::vector<StepResult> RunStepsApart(BenchEngine& engine, const WorkloadSizes& sizes,
-                                      const std::string& folder);
+struct SideResults {
+  std::vector<std::vector<StepResult>> sides;  // each engine's results, in the order of the engines
+  int processor = -1;                          // the processor every side ran on; -1 when not pinned
+};
+
+// Raises when a child fails (its error is on standard error).
+SideResults RunSidesInTurn(const std::vector<BenchEngine*>& engines, const WorkloadSizes& sizes,
+                           const std::string& folder);

@@ -2,7 +2,8 @@
 // and on SQLite, and prints each step's time, the ratio ours ÷ SQLite and the
 // peak memory of each side, with the settings of both. The steps that commit
 // are run once more by SQLite without its journal, as a reference. Each side
-// runs in a child process of its own, so that its memory is its own.
+// runs in a child process of its own, so that its memory is its own, and the
+// sides take turns step by step on one processor.
 //   engine_compare [--scale=N] [--up=N] [--folder=DIR]
 // --scale divides every count by N (quick trial runs), --up multiplies them
 // by N; --folder is where the database files go (default $TMPDIR or /tmp);
@@ -38,9 +39,10 @@ int main(int argc, char** argv) {
     VtrEngine ours;
     SqliteEngine sqlite(SqliteJournal::kDelete);
     SqliteEngine reference(SqliteJournal::kOff);
-    const std::vector<StepResult> our_results = RunStepsApart(ours, sizes, folder.Path());
-    const std::vector<StepResult> sqlite_results = RunStepsApart(sqlite, sizes, folder.Path());
-    const std::vector<StepResult> reference_results = RunStepsApart(reference, sizes, folder.Path());
+    const SideResults results = RunSidesInTurn({&ours, &sqlite, &reference}, sizes, folder.Path());
+    const std::vector<StepResult>& our_results = results.sides[0];
+    const std::vector<StepResult>& sqlite_results = results.sides[1];
+    const std::vector<StepResult>& reference_results = results.sides[2];
     CheckSameResults(our_results, sqlite_results);
     CheckSameResults(our_results, reference_results);
 
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
         "- memory: each side runs in a child process of its own; a step's peak is the process's peak "
         "resident memory (VmHWM) from the step's start to its end, restarted before each step%s\n",
         RestartPeakMemory() ? "" : " (restart refused here: peaks since the process began)");
+    std::printf("- turns: the sides run one step at a time in turn, each in its own child process, %s\n",
+                results.processor >= 0 ? ("all on processor " + std::to_string(results.processor)).c_str()
+                                       : "on whichever processor they get (binding to one was refused)");
     std::printf("\n%s", ResultTable(our_results, sqlite_results, reference_results).c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "engine_compare: %s\n", e.what());
