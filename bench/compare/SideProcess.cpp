@@ -135,25 +135,35 @@ int PinToThisProcessor() {
 // One side's child process, from its start to its results.
 class Side {
  public:
+  // Starts the child; AwaitTurnEnd then waits until it is ready for its first step.
   Side(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder) : name_(engine.Name()) {
     int up[2];
+    if (::pipe(up) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     int down[2];
-    if (::pipe(up) != 0 || ::pipe(down) != 0)
-      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    if (::pipe(down) != 0) {
+      const int error = errno;
+      ::close(up[0]);
+      ::close(up[1]);
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(error));
+    }
+    from_child_ = up[0];
+    to_child_ = down[1];
     std::fflush(stdout);
     std::fflush(stderr);
     child_ = ::fork();
-    if (child_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (child_ == 0) {
       ::close(up[0]);
       ::close(down[1]);
       RunChild(up[1], down[0], engine, sizes, folder);
     }
+    const int error = errno;
     ::close(up[1]);
     ::close(down[0]);
-    from_child_ = up[0];
-    to_child_ = down[1];
-    AwaitTurnEnd();
+    if (child_ < 0) {
+      ::close(from_child_);
+      ::close(to_child_);
+      throw std::runtime_error(std::string("fork: ") + std::strerror(error));
+    }
   }
   ~Side() {
     ::close(from_child_);
@@ -173,6 +183,13 @@ class Side {
     AwaitTurnEnd();
   }
 
+  // Waits until the side waits for its next turn or has its results ready.
+  void AwaitTurnEnd() {
+    char message = 0;
+    if (!ReadByte(from_child_, message) || (message != kReady && message != kResults)) Failed();
+    done_ = message == kResults;
+  }
+
   std::vector<StepResult> Results() {
     const std::string bytes = ReadAll(from_child_);
     int status = 0;
@@ -184,13 +201,6 @@ class Side {
   }
 
  private:
-  // Waits until the side waits for its next turn or has its results ready.
-  void AwaitTurnEnd() {
-    char message = 0;
-    if (!ReadByte(from_child_, message) || (message != kReady && message != kResults)) Failed();
-    done_ = message == kResults;
-  }
-
   [[noreturn]] void Failed() const { throw std::runtime_error("the steps of " + name_ + " failed"); }
 
   std::string name_;
@@ -215,7 +225,10 @@ SideResults RunSidesInTurn(const std::vector<BenchEngine*>& engines, const Workl
   const ScopeExit end_in_reverse([&sides]() noexcept {
     while (!sides.empty()) sides.pop_back();
   });
-  for (BenchEngine* engine : engines) sides.push_back(std::make_unique<Side>(*engine, sizes, folder));
+  for (BenchEngine* engine : engines) {
+    sides.push_back(std::make_unique<Side>(*engine, sizes, folder));
+    sides.back()->AwaitTurnEnd();
+  }
   const auto done = [](const std::unique_ptr<Side>& side) { return side->Done(); };
   while (!std::ranges::all_of(sides, done)) {
     if (std::ranges::any_of(sides, done))
