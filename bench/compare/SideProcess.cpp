@@ -168,9 +168,7 @@ class Side {
   ~Side() {
     ::close(from_child_);
     ::close(to_child_);
-    int status = 0;
-    while (child_ > 0 && ::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (child_ > 0) Reap();
   }
   Side(const Side&) = delete;
   Side& operator=(const Side&) = delete;
@@ -192,15 +190,21 @@ class Side {
 
   std::vector<StepResult> Results() {
     const std::string bytes = ReadAll(from_child_);
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-    child_ = -1;
+    const int status = Reap();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Failed();
     return Deserialized(bytes);
   }
 
  private:
+  // Waits for the child's end; its exit status.
+  int Reap() {
+    int status = 0;
+    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+    return status;
+  }
+
   [[noreturn]] void Failed() const { throw std::runtime_error("the steps of " + name_ + " failed"); }
 
   std::string name_;
