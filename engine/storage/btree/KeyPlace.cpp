@@ -2,6 +2,7 @@
 
 TVTRKeyProbe ProbeKey(TVTRBTreePage& root, int32_t session_id, uint8_t* key, TVTRKeyPlace& place) {
   place.Nodes.Clear();
+  place.AtTreeEnd = false;
   TVTRBTreePage step = root.Sibling();
   TVTRBTreePage* page = &root;
   TVTRSearchStatus status;
@@ -18,6 +19,7 @@ TVTRKeyProbe ProbeKey(TVTRBTreePage& root, int32_t session_id, uint8_t* key, TVT
   if (status == ssFound) return TVTRKeyProbe::kPresent;
   place.LeafPage = page->PageNo();
   place.Position = position;
+  place.AtTreeEnd = position == page->Count() && page->NextPage() == -1;
   return TVTRKeyProbe::kAbsent;
 }
 
@@ -33,31 +35,49 @@ bool Brackets(TVTRBTreePage& leaf, int32_t session_id, uint8_t* key, int32_t pos
                                                  : leaf.NextPage() == -1);
 }
 
-}  // namespace
-
-bool InsertAtPlace(TVTRBTreePage& root, int32_t session_id, uint8_t* key, const uint8_t* record_id,
-                   const TVTRKeyPlace& place) {
+// The leaf the place's route leads to from the root, each node taken to read
+// and the leaf as `leaf_take` says, or nullptr when a node of the route no
+// longer leads to the route's next page. `step` holds the pages below the root.
+TVTRBTreePage* FollowRoute(TVTRBTreePage& root, TVTRBTreePage& step, int32_t session_id,
+                           const TVTRKeyPlace& place, TVTRPageTake leaf_take) {
   const TVTRKeyPath& nodes = place.Nodes;
-  TVTRBTreePage step = root.Sibling();
   TVTRBTreePage* page = &root;
   for (int32_t level = 0; level < nodes.Depth(); ++level) {
     const TVTRKeyPathLevel& node = nodes.At(level);
     const int32_t next_page = level + 1 < nodes.Depth() ? nodes.At(level + 1).PageNo : place.LeafPage;
     if (page->PageNo() != node.PageNo || page->Leaf() || node.Position < 0 || node.Position >= page->Count() ||
         page->ChildPage(node.Position) != next_page) {
-      return false;
+      return nullptr;
     }
-    step.SetTake(level + 1 < nodes.Depth() ? TVTRPageTake::kToRead : TVTRPageTake::kToChange);
+    step.SetTake(level + 1 < nodes.Depth() ? TVTRPageTake::kToRead : leaf_take);
     step.DescendTo(session_id, next_page);
     page = &step;
   }
-  if (page->PageNo() != place.LeafPage || !Brackets(*page, session_id, key, place.Position)) return false;
+  return page->PageNo() == place.LeafPage ? page : nullptr;
+}
+
+}  // namespace
+
+bool ProbeTreeEnd(TVTRBTreePage& root, int32_t session_id, uint8_t* key, TVTRKeyPlace& place) {
+  TVTRBTreePage step = root.Sibling();
+  TVTRBTreePage* leaf = FollowRoute(root, step, session_id, place, TVTRPageTake::kToRead);
+  if (leaf == nullptr || !Brackets(*leaf, session_id, key, leaf->Count())) return false;
+  place.Position = leaf->Count();
+  return true;
+}
+
+bool InsertAtPlace(TVTRBTreePage& root, int32_t session_id, uint8_t* key, const uint8_t* record_id,
+                   const TVTRKeyPlace& place) {
+  TVTRBTreePage step = root.Sibling();
+  TVTRBTreePage* page = FollowRoute(root, step, session_id, place, TVTRPageTake::kToChange);
+  if (page == nullptr || !Brackets(*page, session_id, key, place.Position)) return false;
   TVTRBTreePageController& leaf = page->Controller();
   leaf.InsertEntryAt(key, record_id, place.Position);
   if (leaf.IsOverfull()) {
     TVTRKeyPath path;
-    path.Assign(nodes);
+    path.Assign(place.Nodes);
     leaf.SplitPage(session_id, path);
   }
   return true;
 }
+

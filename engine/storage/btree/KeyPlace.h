@@ -9,6 +9,11 @@
 // tree's first leaf or the last of its last leaf). Then the entry keeps every
 // page's order and every separator above it valid, whatever changed in
 // between; anything else sends the insert down the tree again.
+//
+// Keys that come in ascending order (an autoincrement's) go past the tree's
+// last entry one after another, so a check that follows one that found the
+// tree's end looks there first, along the same route and under the same test,
+// before it searches from the root.
 #include <cstdint>
 
 #include "engine/storage/btree/BTreePage.h"
@@ -20,6 +25,7 @@ struct TVTRKeyPlace {
   TVTRKeyPath Nodes;
   int32_t LeafPage = -1;
   int32_t Position = 0;  // where the key would go on the leaf
+  bool AtTreeEnd = false;  // the position follows the last entry of the tree's last leaf
 };
 
 enum class TVTRKeyProbe : uint8_t {
@@ -33,6 +39,13 @@ enum class TVTRKeyProbe : uint8_t {
 // Looks for the key alone (no RecordID) from the tree's root page, recording
 // in `place` where it would go when it is absent.
 TVTRKeyProbe ProbeKey(TVTRBTreePage& root, int32_t session_id, uint8_t* key, TVTRKeyPlace& place);
+
+// Whether the key goes past the last entry of the tree, found without a search
+// through the route of a place that ProbeKey left at the tree's end: true, with
+// the place's position moved to there, when the route still leads to the
+// tree's last leaf and the key follows that leaf's last entry. False, with the
+// place as it was, otherwise: the key may then still be absent.
+bool ProbeTreeEnd(TVTRBTreePage& root, int32_t session_id, uint8_t* key, TVTRKeyPlace& place);
 
 // Inserts the entry (key, record_id) at a place ProbeKey gave for the key and
 // splits as the insert does. False, with nothing changed, when the place no

@@ -46,6 +46,7 @@ void TVTRBTreeRecordIndex::MakeKeyRef() {
         "page size of database file or decrease key size");
   }
   key_ref_ = std::move(key_ref);
+  checked_place_ = {};
   checked_key_.clear();
 }
 
@@ -142,6 +143,10 @@ bool TVTRBTreeRecordIndex::ProbeFreeKey(int32_t session_id, uint8_t* key) {
   return WithRoot(
       session_id,
       [&](TVTRBTreePage& root) {
+        if (checked_place_.AtTreeEnd && ProbeTreeEnd(root, session_id, key, checked_place_)) {
+          checked_key_.assign(key, key + key_ref_->KeyLength);
+          return true;
+        }
         switch (ProbeKey(root, session_id, key, checked_place_)) {
           case TVTRKeyProbe::kAbsent:
             checked_key_.assign(key, key + key_ref_->KeyLength);

@@ -5,6 +5,7 @@
 // the trees stay whole and walk in the order of a std::set oracle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string_view>
@@ -153,6 +154,71 @@ TEST_F(CheckedInsert, InsertsAfterTheirChecksLandInOrderWhateverHappensInBetween
   }
   EXPECT_GT(rows_.size(), 300u);
   EXPECT_GT(refused, 100) << "keys taken at their check or before their insert";
+}
+
+// Keys in ascending order, as an autoincrement gives them, go past the tree's
+// end one after another, and a check that follows one that found the end
+// looks there first. In between, the end moves: a larger key comes in, the
+// checked key itself is taken, the last leaf splits or the tail is deleted
+// down to a merge; checks of the last key and of keys inside the tree come
+// in among them.
+TEST_F(CheckedInsert, ChecksOfAscendingKeysFindTheTreeEndWhateverHappensInBetween) {
+  int next = 100000, names_made = 0, refused = 0;
+  const auto code_of = [](int n) { return std::to_string(n); };  // six digits: text order is number order
+  // Every row has a name of its own, so that only the code index can refuse it.
+  const auto row_of = [&](const std::string& code) {
+    Row row;
+    row.name = "n" + std::to_string(++names_made);
+    row.code = code;
+    return row;
+  };
+  const auto delete_last = [&] {
+    if (rows_.empty()) return;
+    const Row last = *codes_.rbegin();
+    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.code == last.code; });
+    table_.Delete(it->id);
+    names_.erase(*it);
+    codes_.erase(*it);
+    *it = rows_.back();
+    rows_.pop_back();
+  };
+  for (int op = 1; op <= 3000; ++op) {
+    Row row = row_of(code_of(next));
+    const int kind = Draw(20);
+    if (kind == 0 && !codes_.empty()) row = row_of(codes_.rbegin()->code);  // the last key again
+    if (kind == 1) row = row_of(code_of(100000 + Draw(next - 100000 + 1)));  // a key inside the tree
+    const bool free = Checked(row);
+    ASSERT_EQ(free, Free(row)) << "operation " << op << ", key " << row.code;
+    switch (Draw(16)) {
+      case 0:
+        Add(row_of(code_of(++next)));  // a larger key takes the end first
+        break;
+      case 1:
+        if (Free(row)) Add(row);  // the checked key itself is taken
+        break;
+      case 2:
+        for (int n = Draw(20); n > 0; --n) delete_last();
+        break;
+      case 3:
+        DeleteOne();
+        break;
+      default:
+        break;
+    }
+    if (free && Free(row)) {
+      Add(row);
+    } else {
+      ++refused;
+    }
+    next = std::max(next, std::stoi(codes_.empty() ? code_of(next) : codes_.rbegin()->code)) + 1;
+    if (op % 300 == 0) {
+      ExpectOrder(name_index_, names_);
+      ExpectOrder(code_index_, codes_);
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(rows_.size(), 300u);
+  EXPECT_GT(refused, 100);
 }
 
 }  // namespace
