@@ -101,7 +101,8 @@ void TVTRBTreePageIndex::SetValue(int32_t session_id, const TVTRKeyPath& path, u
 
 bool TVTRBTreePageIndex::FindRoomInLeaf(int32_t session_id, const TVTRKeyPath& path, bool backward,
                                         int32_t amount, int32_t& page_no, int32_t& position) {
-  TVTRBTreePage leaf(page_manager_, key_ref_);
+  // Read only: the leaf changes later through AddAmountAt, if the page found is on it.
+  TVTRBTreePage leaf(page_manager_, key_ref_, 0, nullptr, TVTRPageTake::kToRead);
   leaf.GetPage(session_id, path.Deepest().PageNo);
   const int32_t n = leaf.Count();
   // A leaf of two or more entries leaves its entry at the far end to the other pass.

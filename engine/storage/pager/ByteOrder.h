@@ -1,8 +1,10 @@
 #pragma once
 // Little-endian integers and doubles in byte buffers, as every stored image
-// of the database file holds them. Byte-wise, so any alignment is fine.
+// of the database file holds them. Any alignment is fine: a little-endian
+// machine copies the bytes as they stand, any other assembles them byte by byte.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 inline uint16_t LoadU16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -28,11 +30,19 @@ inline void StoreU16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 inline void StoreU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
 inline void StoreU64(uint8_t* p, uint64_t v) {
-  StoreU32(p, static_cast<uint32_t>(v));
-  StoreU32(p + 4, static_cast<uint32_t>(v >> 32));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    StoreU32(p, static_cast<uint32_t>(v));
+    StoreU32(p + 4, static_cast<uint32_t>(v >> 32));
+  }
 }
 inline void StoreI16(uint8_t* p, int16_t v) {
   StoreU16(p, static_cast<uint16_t>(v));
