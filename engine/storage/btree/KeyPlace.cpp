@@ -80,4 +80,3 @@ bool InsertAtPlace(TVTRBTreePage& root, int32_t session_id, uint8_t* key, const 
   }
   return true;
 }
-

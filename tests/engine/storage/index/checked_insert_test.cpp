@@ -79,7 +79,9 @@ class CheckedInsert : public ::testing::Test {
   }
   void DeleteOne() {
     if (rows_.empty()) return;
-    const size_t i = static_cast<size_t>(Draw(static_cast<int>(rows_.size())));
+    DeleteAt(static_cast<size_t>(Draw(static_cast<int>(rows_.size()))));
+  }
+  void DeleteAt(size_t i) {
     table_.Delete(rows_[i].id);
     names_.erase(rows_[i]);
     codes_.erase(rows_[i]);
@@ -174,13 +176,9 @@ TEST_F(CheckedInsert, ChecksOfAscendingKeysFindTheTreeEndWhateverHappensInBetwee
   };
   const auto delete_last = [&] {
     if (rows_.empty()) return;
-    const Row last = *codes_.rbegin();
-    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.code == last.code; });
-    table_.Delete(it->id);
-    names_.erase(*it);
-    codes_.erase(*it);
-    *it = rows_.back();
-    rows_.pop_back();
+    const std::string& last = codes_.rbegin()->code;
+    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.code == last; });
+    DeleteAt(static_cast<size_t>(it - rows_.begin()));
   };
   for (int op = 1; op <= 3000; ++op) {
     Row row = row_of(code_of(next));
@@ -210,7 +208,8 @@ TEST_F(CheckedInsert, ChecksOfAscendingKeysFindTheTreeEndWhateverHappensInBetwee
     } else {
       ++refused;
     }
-    next = std::max(next, std::stoi(codes_.empty() ? code_of(next) : codes_.rbegin()->code)) + 1;
+    if (!codes_.empty()) next = std::max(next, std::stoi(codes_.rbegin()->code));
+    ++next;
     if (op % 300 == 0) {
       ExpectOrder(name_index_, names_);
       ExpectOrder(code_index_, codes_);
