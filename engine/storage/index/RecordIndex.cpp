@@ -143,11 +143,8 @@ bool TVTRBTreeRecordIndex::ProbeFreeKey(int32_t session_id, uint8_t* key) {
   return WithRoot(
       session_id,
       [&](TVTRBTreePage& root) {
-        if (checked_place_.AtTreeEnd && ProbeTreeEnd(root, session_id, key, checked_place_)) {
-          checked_key_.assign(key, key + key_ref_->KeyLength);
-          return true;
-        }
-        switch (ProbeKey(root, session_id, key, checked_place_)) {
+        const bool past_end = checked_place_.AtTreeEnd && ProbeTreeEnd(root, session_id, key, checked_place_);
+        switch (past_end ? TVTRKeyProbe::kAbsent : ProbeKey(root, session_id, key, checked_place_)) {
           case TVTRKeyProbe::kAbsent:
             checked_key_.assign(key, key + key_ref_->KeyLength);
             return true;

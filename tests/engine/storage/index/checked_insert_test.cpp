@@ -98,6 +98,19 @@ class CheckedInsert : public ::testing::Test {
     return free;
   }
 
+  // The insert that follows a check: it goes in when the check found the key
+  // free and nothing took it since. Whether it went in.
+  bool InsertAfterCheck(bool checked_free, const Row& row) {
+    if (!checked_free || !Free(row)) return false;
+    Add(row);
+    return true;
+  }
+
+  void ExpectBothInOrder() {
+    ExpectOrder(name_index_, names_);
+    ExpectOrder(code_index_, codes_);
+  }
+
   template <typename Oracle>
   void ExpectOrder(int32_t index_id, const Oracle& oracle) {
     TVTRBTreeRecordIndex& index = table_.Index(index_id);
@@ -143,14 +156,9 @@ TEST_F(CheckedInsert, InsertsAfterTheirChecksLandInOrderWhateverHappensInBetween
       default:
         break;  // nothing in between: the common case
     }
-    if (free && Free(row)) {
-      Add(row);
-    } else {
-      ++refused;
-    }
+    if (!InsertAfterCheck(free, row)) ++refused;
     if (op % 250 == 0) {
-      ExpectOrder(name_index_, names_);
-      ExpectOrder(code_index_, codes_);
+      ExpectBothInOrder();
       if (HasFatalFailure()) return;
     }
   }
@@ -203,16 +211,11 @@ TEST_F(CheckedInsert, ChecksOfAscendingKeysFindTheTreeEndWhateverHappensInBetwee
       default:
         break;
     }
-    if (free && Free(row)) {
-      Add(row);
-    } else {
-      ++refused;
-    }
+    if (!InsertAfterCheck(free, row)) ++refused;
     if (!codes_.empty()) next = std::max(next, std::stoi(codes_.rbegin()->code));
     ++next;
     if (op % 300 == 0) {
-      ExpectOrder(name_index_, names_);
-      ExpectOrder(code_index_, codes_);
+      ExpectBothInOrder();
       if (HasFatalFailure()) return;
     }
   }
