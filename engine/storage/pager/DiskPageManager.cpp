@@ -324,6 +324,13 @@ bool TVTRDiskPageManager::ReadPage(TVTRPage& page) {
   return true;
 }
 
+bool TVTRDiskPageManager::ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8_t* out) {
+  FreeSpaceManager().CheckNotMapPage(page_no);
+  if (IsEncipheredPage(page_no)) return false;
+  // As ReadPage: past the end of the file the page reads as zeros.
+  return file_.ReadBufferZeroFilled(out, bytes, GetPageOffset(page_no));
+}
+
 bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) {
   // Each page's header goes to run_headers_, its data area straight to the
   // piece's bytes when the piece is the whole area, else to run_partial_.

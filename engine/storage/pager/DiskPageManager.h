@@ -164,6 +164,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
  protected:
   // Reads the run's pages with one positioned read past the cache.
   bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) override;
+  // Reads nothing of an enciphered page, whose check needs its whole data area.
+  bool ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8_t* out) override;
   // Reads the counter and the state byte without the header lock: a commit
   // raises the counter with the same write that sets state 2 again.
   std::optional<int32_t> ReadCommittedCounter() override;

@@ -193,6 +193,13 @@ void TVTRPageManager::ReadPageData(int32_t session_id, uint16_t expected_type,
   read_run(pieces.size());
 }
 
+bool TVTRPageManager::ReadPagePrefix(int32_t session_id, int32_t page_no, int32_t bytes, uint8_t* out) {
+  VTR_ASSERT(bytes >= page_header_size_ && bytes <= page_size_);
+  const SessionPageSet& set = SessionSet(session_id);
+  if (set.DirtyPages.Find(page_no) != nullptr || shared_pages_.Find(page_no) != nullptr) return false;
+  return ReadStoredPrefix(page_no, bytes, out);
+}
+
 void TVTRPageManager::CopyThroughCache(int32_t session_id, uint16_t expected_type,
                                        std::span<const PageDataPiece> pieces) {
   for (const PageDataPiece& piece : pieces) {

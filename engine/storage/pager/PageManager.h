@@ -159,6 +159,12 @@ class TVTRPageManager {
   // cache, so a long value read once does not evict what the cache keeps.
   // Raises what GetPage raises; a run that storage cannot fill raises 10474.
   void ReadPageData(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
+  // The first `bytes` bytes of a page (its header and the start of its data
+  // area) as they stand in storage, read straight into `out` when neither
+  // the session's changed pages nor the cache hold the page; the page does
+  // not enter the cache. False when they hold it, or when this manager reads
+  // whole pages only: the caller then takes the page.
+  bool ReadPagePrefix(int32_t session_id, int32_t page_no, int32_t bytes, uint8_t* out);
 
   // A read whose table the session holds read-locked, so that no other
   // process commits to that table until it ends. Each begin reads the
@@ -236,6 +242,8 @@ class TVTRPageManager {
   // Fills the pieces of a run of consecutive pages from storage, checking
   // each page's type; false when this manager reads page by page only.
   virtual bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) { return false; }
+  // ReadPagePrefix's read from storage, for a page no list holds.
+  virtual bool ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8_t* out) { return false; }
   // Raises 20153 when a page of another type is found where expected_type was asked for.
   void CheckPageType(uint16_t found, uint16_t expected_type) const;
   // The file's change counter while the file says no commit is being written;

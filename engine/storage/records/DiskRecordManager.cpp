@@ -1,7 +1,9 @@
 #include "engine/storage/records/DiskRecordManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/Invariant.h"
@@ -86,11 +88,11 @@ void TVTRDiskRecordManager::SaveCounters(std::span<uint8_t> buffer, int32_t& off
   offset += kRecordCountersSize;
 }
 
-bool TVTRDiskRecordManager::IsRecordPageValid(const TVTRPage& page) const {
+bool TVTRDiskRecordManager::IsRecordPageValid(const uint8_t* page) const {
   if (PageManager.FreeSpaceManager().RepairMode() ||
       PageManager.GetDatabaseHeader().Version < kOldFormatVersion)
     return true;
-  return IsOwnLiveRecordPage(page.Version(), page.PageType(), PageOwnerOf(page.Buffer()));
+  return IsOwnLiveRecordPage(PageVersionOf(page), PageTypeOf(page), PageOwnerOf(page));
 }
 
 bool TVTRDiskRecordManager::IsOwnLiveRecordPage(int32_t version, uint16_t page_type, int32_t owner) const {
@@ -113,7 +115,7 @@ int32_t TVTRDiskRecordManager::RecordPageLayout::UsedBytes(const TVTRPage& page)
 HeldPage TVTRDiskRecordManager::GetCheckedPage(int32_t session_id, int32_t page_no) {
   if (page_no < 0) return {};
   HeldPage page(PageManager.GetPageToChange(session_id, page_no, kAnyPageType, page_layout_));
-  if (!IsRecordPageValid(*page)) return {};
+  if (!IsRecordPageValid(page->Buffer())) return {};
   return page;
 }
 
@@ -217,6 +219,7 @@ void TVTRDiskRecordManager::ReadFromEnd(int32_t session_id, NavigationRequest& r
 }
 
 void TVTRDiskRecordManager::ReadFromRecord(int32_t session_id, NavigationRequest& request) {
+  if (request.Direction == fmCurrent && ReadAlone(session_id, request)) return;
   const TVTRRecordID start = request.RecordID;
   HeldPage page = GetCheckedPage(session_id, start.PageNo);
   if (page.get() == nullptr) return;
@@ -242,12 +245,38 @@ void TVTRDiskRecordManager::ReadFromRecord(int32_t session_id, NavigationRequest
   TakeRecord(other_view, forward ? other_view.First() : other_view.Last(), request, forward ? 20146 : 20148);
 }
 
+bool TVTRDiskRecordManager::ReadAlone(int32_t session_id, NavigationRequest& request) {
+  const TVTRRecordID id = request.RecordID;
+  const int64_t last_page = std::exchange(last_read_alone_page_, id.PageNo);
+  if (request.Buffer == nullptr || id.PageNo < 0 || id.SlotNo >= RecordsPerPage ||
+      std::abs(id.PageNo - last_page) <= 1)
+    return false;
+  const int64_t header_size = PageManager.PageHeaderSize();
+  page_prefix_.resize(
+      static_cast<size_t>(header_size + TVTRSmallRecordPage::SlotEnd(RecordsPerPage, DiskRecordSize, id.SlotNo)));
+  if (!PageManager.ReadPagePrefix(session_id, id.PageNo, static_cast<int32_t>(page_prefix_.size()),
+                                  page_prefix_.data()))
+    return false;
+  const uint8_t* page = page_prefix_.data();
+  // A page of another type or owner, or a free slot, is not found, as through the cache.
+  if (IsRecordPageValid(page) && TVTRSmallRecordPage::ReadRecordFrom(page + header_size, RecordsPerPage,
+                                                                      DiskRecordSize, id.SlotNo, work_record_.get())) {
+    FieldManager.DiskToMemoryRecord(work_record_.get(), request.Buffer);
+    Arrive(id, request);
+  }
+  return true;
+}
+
 void TVTRDiskRecordManager::TakeRecord(const TVTRSmallRecordPage& page, const TVTRRecordID& id,
                                        NavigationRequest& request, int32_t free_code) {
   if (request.Buffer != nullptr) {
     if (!page.ReadRecord(id, work_record_.get())) throw EVTRException(free_code, "Record not found");
     FieldManager.DiskToMemoryRecord(work_record_.get(), request.Buffer);
   }
+  Arrive(id, request);
+}
+
+void TVTRDiskRecordManager::Arrive(const TVTRRecordID& id, NavigationRequest& request) {
   request.RecordID = id;
   request.Result = grOK;
   request.Bof = false;

@@ -84,7 +84,8 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   // Whether a page may be read as a record page of this table: always in
   // repair mode and in files of the old format, else when it is a live
   // TableRecord page whose owner is the table.
-  bool IsRecordPageValid(const TVTRPage& page) const;
+  // `page` holds the page's bytes from its start, its header at least.
+  bool IsRecordPageValid(const uint8_t* page) const;
   // A page with that header is a live TableRecord page of this table.
   bool IsOwnLiveRecordPage(int32_t version, uint16_t page_type, int32_t owner) const;
 
@@ -131,13 +132,25 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   // The first record of the lowest page or the last of the highest.
   void ReadFromEnd(int32_t session_id, NavigationRequest& request, bool from_start);
   void ReadFromRecord(int32_t session_id, NavigationRequest& request);
+  // The record at the request's RecordID, read from storage without its
+  // page entering the cache, when that page is far from the last one read
+  // so (a read in storage order takes its pages into the cache instead)
+  // and no list of the page manager holds it. False when the caller is to
+  // read the record through the cache.
+  bool ReadAlone(int32_t session_id, NavigationRequest& request);
   // Reads the record at `id` on the page into the request; a free slot
   // raises "Record not found" with `free_code`.
   void TakeRecord(const TVTRSmallRecordPage& page, const TVTRRecordID& id, NavigationRequest& request,
                   int32_t free_code);
+  // The request now stands on `id`.
+  static void Arrive(const TVTRRecordID& id, NavigationRequest& request);
+
+  static constexpr int64_t kNoPageRead = -2;  // two away from page 0
 
   RecordPageLayout page_layout_{*this};
   VTRBufferPtr work_record_;  // one stored record, for conversions
+  std::vector<uint8_t> page_prefix_;  // ReadAlone's read: a page up to a slot's end
+  int64_t last_read_alone_page_ = kNoPageRead;
   std::optional<std::vector<int32_t>> unlisted_pages_;
   // Repair mode: walking the map raised, so every page is an unlisted one.
   bool map_unreadable_ = false;

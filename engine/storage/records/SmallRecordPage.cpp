@@ -34,8 +34,16 @@ int64_t TVTRSmallRecordPage::UsedDataEnd(const uint8_t* data, int32_t records_pe
   return bitmap_size + int64_t{slots} * record_size;
 }
 
+int64_t TVTRSmallRecordPage::SlotEnd(int32_t records_per_page, int32_t record_size, int32_t slot) {
+  return (records_per_page + 7) / 8 + (int64_t{slot} + 1) * record_size;
+}
+
+bool TVTRSmallRecordPage::IsUsedIn(const uint8_t* data, int32_t records_per_page, int32_t slot) {
+  return slot >= 0 && slot < records_per_page && (data[slot / 8] >> (slot % 8) & 1) != 0;
+}
+
 bool TVTRSmallRecordPage::IsUsed(int32_t slot) const {
-  return slot >= 0 && slot < records_per_page_ && (data_[slot / 8] >> (slot % 8) & 1) != 0;
+  return IsUsedIn(data_, records_per_page_, slot);
 }
 
 void TVTRSmallRecordPage::SetUsed(int32_t slot, bool used) {
@@ -90,11 +98,6 @@ void TVTRSmallRecordPage::WriteSlot(int32_t slot, const uint8_t* stored) {
   std::memcpy(data_ + bitmap_size_ + int64_t{slot} * record_size_, stored, record_size_);
 }
 
-void TVTRSmallRecordPage::ReadSlot(int32_t slot, uint8_t* destination) const {
-  VTR_ASSERT(slot >= 0 && slot < records_per_page_);
-  std::memcpy(destination, data_ + bitmap_size_ + int64_t{slot} * record_size_, record_size_);
-}
-
 TVTRRecordID TVTRSmallRecordPage::AddRecord(const uint8_t* stored) {
   int32_t slot;
   if (!FindFreeSlot(slot)) throw EVTRException(20141, "Cannot add record to page. Page is full");
@@ -119,8 +122,14 @@ bool TVTRSmallRecordPage::DeleteRecord(const TVTRRecordID& id) {
 }
 
 bool TVTRSmallRecordPage::ReadRecord(const TVTRRecordID& id, uint8_t* destination) const {
-  if (!IsUsed(id.SlotNo)) return false;
-  ReadSlot(id.SlotNo, destination);
+  return ReadRecordFrom(data_, records_per_page_, record_size_, id.SlotNo, destination);
+}
+
+bool TVTRSmallRecordPage::ReadRecordFrom(const uint8_t* data, int32_t records_per_page, int32_t record_size,
+                                         int32_t slot, uint8_t* destination) {
+  if (!IsUsedIn(data, records_per_page, slot)) return false;
+  std::memcpy(destination, data + SlotEnd(records_per_page, record_size, slot) - record_size,
+              static_cast<size_t>(record_size));
   return true;
 }
 

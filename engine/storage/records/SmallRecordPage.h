@@ -50,6 +50,12 @@ class TVTRSmallRecordPage {
   // Where the bytes of a record page's data area that mean something end:
   // after the bitmap and the highest used slot.
   static int64_t UsedDataEnd(const uint8_t* data, int32_t records_per_page, int32_t record_size);
+  // Where a slot's bytes end in the data area: after the bitmap and every
+  // slot up to this one.
+  static int64_t SlotEnd(int32_t records_per_page, int32_t record_size, int32_t slot);
+  // ReadRecord on a data area that holds its first SlotEnd(slot) bytes at least.
+  static bool ReadRecordFrom(const uint8_t* data, int32_t records_per_page, int32_t record_size, int32_t slot,
+                             uint8_t* destination);
 
  private:
   // The bitmap byte with the bits past slot N - 1 cleared.
@@ -60,9 +66,9 @@ class TVTRSmallRecordPage {
   int32_t UsedAtOrAbove(int32_t slot) const;
   int32_t UsedAtOrBelow(int32_t slot) const;
   TVTRRecordID IDOf(int32_t slot) const { return {page_.PageNo(), static_cast<uint16_t>(slot)}; }
-  // The one reader and the one writer of a slot's bytes.
+  static bool IsUsedIn(const uint8_t* data, int32_t records_per_page, int32_t slot);
+  // The one writer of a slot's bytes; ReadRecordFrom is the one reader.
   void WriteSlot(int32_t slot, const uint8_t* stored);
-  void ReadSlot(int32_t slot, uint8_t* destination) const;
 
   TVTRPage& page_;
   uint8_t* data_;

@@ -10,11 +10,13 @@
 
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/DiskPageManager.h"
+#include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/pager/FreeSpaceManager.h"
 #include "engine/storage/pager/PageHeader.h"
 #include "engine/storage/records/DiskRecordManager.h"
 #include "engine/storage/records/SmallRecordPage.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
+#include "tests/engine/storage/common/ReadCounter.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -28,17 +30,16 @@ class DiskRecords : public ::testing::Test {
  protected:
   void SetUp() override { Open(100); }
 
-  void Open(int32_t disk_record_size) {
+  void Open(int32_t disk_record_size, const TVTRPassword& password = {}) {
     records_.reset();
     pages_.reset();
-    const std::string file = folder_.File("records.vtr");
-    std::filesystem::remove(file);
-    TVTRDiskPageManager().CreateDatabase(file, TVTRPassword{}, 4096, 8);
+    std::filesystem::remove(file_);
+    TVTRDiskPageManager().CreateDatabase(file_, password, 4096, 8);
     pages_ = std::make_unique<TVTRDiskPageManager>();
     bool multi_user = false;
     bool needs_repair = false;
     bool read_only = false;
-    pages_->OpenDatabase(file, TVTRPassword{}, multi_user, false, needs_repair, read_only);
+    pages_->OpenDatabase(file_, password, multi_user, false, needs_repair, read_only);
     TVTRFieldDefs defs;
     TVTRFieldDef& id = defs.AddFieldDef();
     id.Name = "ID";
@@ -64,14 +65,15 @@ class DiskRecords : public ::testing::Test {
   }
 
   // The request after the move, and the ID read into the record buffer.
-  NavigationRequest Move(TVTRFetchMode direction, TVTRRecordID from, bool bof = false, bool eof = false) {
+  NavigationRequest Move(TVTRFetchMode direction, TVTRRecordID from, bool bof = false, bool eof = false,
+                         int32_t session_id = kSession) {
     NavigationRequest request;
     request.Direction = direction;
     request.RecordID = from;
     request.Bof = bof;
     request.Eof = eof;
     request.Buffer = record_.data();
-    records_->GetRecord(kSession, request);
+    records_->GetRecord(session_id, request);
     return request;
   }
   int32_t ValueRead() const {
@@ -91,7 +93,28 @@ class DiskRecords : public ::testing::Test {
     return {page->Data(), page->Data() + page->DataSize()};
   }
 
+  // Ten full record pages of 40 records, record i holding i, committed and
+  // out of the cache, so that every page is read from the file.
+  std::vector<TVTRRecordID> TenPagesOutOfTheCache() {
+    std::vector<TVTRRecordID> ids;
+    for (int32_t i = 0; i < 400; ++i) ids.push_back(Insert(i));
+    for (int32_t k = 1; k < 10; ++k) EXPECT_EQ(ids[40 * k].PageNo, ids[0].PageNo + k) << "pages in a row";
+    pages_->Commit(kSession);
+    EmptyTheCache(ids[0].PageNo);
+    return ids;
+  }
+  // Takes a committed record page, whose release then evicts every page.
+  void EmptyTheCache(int32_t record_page) {
+    const int32_t capacity = pages_->CacheCapacity();
+    pages_->SetCacheCapacity(0);
+    PageData(record_page);
+    pages_->SetCacheCapacity(capacity);
+    ASSERT_EQ(pages_->SharedPageList().Count(), 0);
+  }
+  bool Cached(int32_t page_no) const { return pages_->SharedPageList().Find(page_no) != nullptr; }
+
   ScratchFolder folder_;
+  const std::string file_ = folder_.File("records.vtr");
   std::unique_ptr<TVTRDiskPageManager> pages_;
   TVTRBaseFieldManager fields_{nullptr};
   std::unique_ptr<TVTRDiskRecordManager> records_;
@@ -222,6 +245,93 @@ TEST_F(DiskRecords, APageOfAnotherTableOrKindIsNotRead) {
   index_page.Release();
   EXPECT_EQ(Move(fmCurrent, {other, 0}).Result, grError);
   EXPECT_EQ(Move(fmNext, {other, 0}).Result, grError);
+}
+
+// A record read by its ID from a page that neither the session nor the cache
+// holds, far from the page read so last, is read from the file up to the end
+// of its slot, and the page stays out of the cache. A read on the page read
+// last or on its neighbour (reads in storage order) takes the page into the
+// cache, and a cached page serves the read wherever it lies.
+TEST_F(DiskRecords, ARecordReadAloneIsReadUpToItsSlotAndItsPageStaysOutOfTheCache) {
+  const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
+  ReadCounter reads(file_);
+  ScopedFileSeam installed(reads);
+  constexpr int64_t kUpToSlot0 = 40 + 5 + 100;  // the page header, the bitmap, slot 0
+  struct Case {
+    int32_t record;
+    std::vector<int64_t> reads;
+    bool cached_after;
+  };
+  const Case cases[] = {
+      {5 * 40 + 3, {kUpToSlot0 + 3 * 100}, false},
+      {0 * 40 + 39, {kUpToSlot0 + 39 * 100}, false},  // the last slot
+      {8 * 40 + 0, {kUpToSlot0}, false},
+      {2 * 40 + 17, {kUpToSlot0 + 17 * 100}, false},
+      {2 * 40 + 18, {4096}, true},                // the page read last
+      {3 * 40 + 0, {4096}, true},                 // its neighbour
+      {8 * 40 + 1, {kUpToSlot0 + 100}, false},   // far again, and read alone before
+      {2 * 40 + 19, {}, true},                    // far, but cached
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    ASSERT_EQ(Move(fmCurrent, ids[c.record]).Result, grOK);
+    EXPECT_EQ(ValueRead(), c.record);
+    EXPECT_EQ(reads.TakeSizes(), c.reads);
+    EXPECT_EQ(Cached(ids[c.record].PageNo), c.cached_after);
+  }
+}
+
+// What a read through the cache does not find, a read alone does not find
+// either: a free slot, a page of another table, a page of another kind.
+TEST_F(DiskRecords, ARecordReadAloneThatIsNotThereIsNotFound) {
+  const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
+  ASSERT_TRUE(records_->DeleteRecord(kSession, ids[5 * 40 + 7]));
+  {
+    HeldPage page(pages_->GetPage(kSession, ids[8 * 40].PageNo, ptTableRecord));
+    SetPageOwnerOf(page->Buffer(), kTableID + 1);
+    page->SetDirty(true);
+  }
+  pages_->Commit(kSession);
+  EmptyTheCache(ids[0].PageNo);
+  ReadCounter reads(file_);
+  ScopedFileSeam installed(reads);
+  for (const TVTRRecordID id : {ids[5 * 40 + 7], ids[8 * 40 + 1], TVTRRecordID{records_->RecordPageIndex.Root(), 0}}) {
+    SCOPED_TRACE(id.PageNo);
+    EXPECT_EQ(Move(fmCurrent, id).Result, grError);
+    EXPECT_EQ(reads.Take(), 1);
+    EXPECT_FALSE(Cached(id.PageNo));
+  }
+}
+
+// A record the session changed is read from its changed page; another
+// session reads the committed record from the file.
+TEST_F(DiskRecords, ARecordReadAloneIsTheSessionsOwnChangeOrTheCommittedOne) {
+  const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
+  StoreI32(record_.data() + fields_.FieldDefs.GetFieldDef(0).MemoryOffset, 9999);
+  ASSERT_TRUE(records_->UpdateRecord(kSession, record_.data(), ids[6 * 40 + 10]));
+  constexpr int32_t kOtherSession = 1;
+  for (const int32_t session_id : {kSession, kOtherSession}) {
+    SCOPED_TRACE(session_id);
+    ASSERT_EQ(Move(fmCurrent, ids[5], false, false, session_id).Result, grOK);  // far from page 6
+    ASSERT_EQ(Move(fmCurrent, ids[6 * 40 + 10], false, false, session_id).Result, grOK);
+    EXPECT_EQ(ValueRead(), session_id == kSession ? 9999 : 6 * 40 + 10);
+  }
+  pages_->Rollback(kSession);
+}
+
+// Enciphered pages are checked over their whole data area, so a record on one
+// is read with its whole page.
+TEST_F(DiskRecords, ARecordOnAnEncipheredPageIsReadWithItsWholePage) {
+  Open(100, TVTRPassword{"secret", 0});
+  const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
+  ReadCounter reads(file_);
+  ScopedFileSeam installed(reads);
+  for (const int32_t record : {5 * 40 + 3, 0 * 40 + 39, 8 * 40}) {
+    SCOPED_TRACE(record);
+    ASSERT_EQ(Move(fmCurrent, ids[record]).Result, grOK);
+    EXPECT_EQ(ValueRead(), record);
+    EXPECT_EQ(reads.TakeSizes(), std::vector<int64_t>{4096});
+  }
 }
 
 // A record ID that names a page which is not one of the table's live record
