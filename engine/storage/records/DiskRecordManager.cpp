@@ -251,12 +251,16 @@ bool TVTRDiskRecordManager::ReadAlone(int32_t session_id, NavigationRequest& req
   if (request.Buffer == nullptr || id.PageNo < 0 || id.SlotNo >= RecordsPerPage ||
       std::abs(id.PageNo - last_page) <= 1)
     return false;
+  if (recent_alone_.empty()) recent_alone_.assign(kRecentAlonePlaces, -1);
+  int32_t& recent = recent_alone_[static_cast<size_t>(id.PageNo & (kRecentAlonePlaces - 1))];
+  if (recent == id.PageNo) return false;
   const int64_t header_size = PageManager.PageHeaderSize();
   page_prefix_.resize(
       static_cast<size_t>(header_size + TVTRSmallRecordPage::SlotEnd(RecordsPerPage, DiskRecordSize, id.SlotNo)));
   if (!PageManager.ReadPagePrefix(session_id, id.PageNo, static_cast<int32_t>(page_prefix_.size()),
                                   page_prefix_.data()))
     return false;
+  recent = id.PageNo;
   const uint8_t* page = page_prefix_.data();
   // A page of another type or owner, or a free slot, is not found, as through the cache.
   if (IsRecordPageValid(page) && TVTRSmallRecordPage::ReadRecordFrom(page + header_size, RecordsPerPage,

@@ -133,10 +133,11 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   void ReadFromEnd(int32_t session_id, NavigationRequest& request, bool from_start);
   void ReadFromRecord(int32_t session_id, NavigationRequest& request);
   // The record at the request's RecordID, read from storage without its
-  // page entering the cache, when that page is far from the last one read
-  // so (a read in storage order takes its pages into the cache instead)
-  // and no list of the page manager holds it. False when the caller is to
-  // read the record through the cache.
+  // page entering the cache, when that page is far from the last one asked
+  // for so (a read in storage order takes its pages into the cache
+  // instead), was not read so lately (a page used again is taken into the
+  // cache) and no list of the page manager holds it. False when the caller
+  // is to read the record through the cache.
   bool ReadAlone(int32_t session_id, NavigationRequest& request);
   // Reads the record at `id` on the page into the request; a free slot
   // raises "Record not found" with `free_code`.
@@ -146,11 +147,15 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   static void Arrive(const TVTRRecordID& id, NavigationRequest& request);
 
   static constexpr int64_t kNoPageRead = -2;  // two away from page 0
+  static constexpr int32_t kRecentAlonePlaces = 1024;
 
   RecordPageLayout page_layout_{*this};
   VTRBufferPtr work_record_;  // one stored record, for conversions
   std::vector<uint8_t> page_prefix_;  // ReadAlone's read: a page up to a slot's end
   int64_t last_read_alone_page_ = kNoPageRead;
+  // The pages read alone lately: a page number's place is its low bits, and
+  // a read alone writes its page's number there. Empty until the first one.
+  std::vector<int32_t> recent_alone_;
   std::optional<std::vector<int32_t>> unlisted_pages_;
   // Repair mode: walking the map raised, so every page is an unlisted one.
   bool map_unreadable_ = false;

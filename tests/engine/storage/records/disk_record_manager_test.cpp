@@ -248,10 +248,11 @@ TEST_F(DiskRecords, APageOfAnotherTableOrKindIsNotRead) {
 }
 
 // A record read by its ID from a page that neither the session nor the cache
-// holds, far from the page read so last, is read from the file up to the end
-// of its slot, and the page stays out of the cache. A read on the page read
-// last or on its neighbour (reads in storage order) takes the page into the
-// cache, and a cached page serves the read wherever it lies.
+// holds, far from the page asked for so last, is read from the file up to the
+// end of its slot, and the page stays out of the cache. A read on the page
+// asked for last or on its neighbour (reads in storage order), or on a page
+// read so lately (a page used again), takes the page into the cache, and a
+// cached page serves the read wherever it lies.
 TEST_F(DiskRecords, ARecordReadAloneIsReadUpToItsSlotAndItsPageStaysOutOfTheCache) {
   const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
   ReadCounter reads(file_);
@@ -269,7 +270,7 @@ TEST_F(DiskRecords, ARecordReadAloneIsReadUpToItsSlotAndItsPageStaysOutOfTheCach
       {2 * 40 + 17, {kUpToSlot0 + 17 * 100}, false},
       {2 * 40 + 18, {4096}, true},                // the page read last
       {3 * 40 + 0, {4096}, true},                 // its neighbour
-      {8 * 40 + 1, {kUpToSlot0 + 100}, false},   // far again, and read alone before
+      {8 * 40 + 1, {4096}, true},                 // far, but read alone lately
       {2 * 40 + 19, {}, true},                    // far, but cached
   };
   for (const Case& c : cases) {
