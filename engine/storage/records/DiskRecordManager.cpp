@@ -249,6 +249,7 @@ bool TVTRDiskRecordManager::ReadAlone(int32_t session_id, NavigationRequest& req
   const TVTRRecordID id = request.RecordID;
   const int64_t last_page = std::exchange(last_read_alone_page_, id.PageNo);
   if (request.Buffer == nullptr || id.PageNo < 0 || id.SlotNo >= RecordsPerPage ||
+      RecordCount <= int64_t{2} * RecordsPerPage * PageManager.CacheCapacity() ||
       std::abs(id.PageNo - last_page) <= 1)
     return false;
   if (recent_alone_.empty()) recent_alone_.assign(kRecentAlonePlaces, -1);

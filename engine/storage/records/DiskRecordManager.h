@@ -133,11 +133,12 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   void ReadFromEnd(int32_t session_id, NavigationRequest& request, bool from_start);
   void ReadFromRecord(int32_t session_id, NavigationRequest& request);
   // The record at the request's RecordID, read from storage without its
-  // page entering the cache, when that page is far from the last one asked
-  // for so (a read in storage order takes its pages into the cache
-  // instead), was not read so lately (a page used again is taken into the
-  // cache) and no list of the page manager holds it. False when the caller
-  // is to read the record through the cache.
+  // page entering the cache, when the table's records fill more than twice
+  // the cache's pages (a smaller table is kept by the cache), the page is
+  // far from the last one asked for so (a read in storage order takes its
+  // pages into the cache instead), was not read so lately (a page used again
+  // is taken into the cache) and no list of the page manager holds it. False
+  // when the caller is to read the record through the cache.
   bool ReadAlone(int32_t session_id, NavigationRequest& request);
   // Reads the record at `id` on the page into the request; a free slot
   // raises "Record not found" with `free_code`.

@@ -94,8 +94,10 @@ class DiskRecords : public ::testing::Test {
   }
 
   // Ten full record pages of 40 records, record i holding i, committed and
-  // out of the cache, so that every page is read from the file.
+  // out of a cache of four pages, so that every page is read from the file
+  // and the table fills more than twice the cache.
   std::vector<TVTRRecordID> TenPagesOutOfTheCache() {
+    pages_->SetCacheCapacity(4);
     std::vector<TVTRRecordID> ids;
     for (int32_t i = 0; i < 400; ++i) ids.push_back(Insert(i));
     for (int32_t k = 1; k < 10; ++k) EXPECT_EQ(ids[40 * k].PageNo, ids[0].PageNo + k) << "pages in a row";
@@ -251,12 +253,17 @@ TEST_F(DiskRecords, APageOfAnotherTableOrKindIsNotRead) {
 // holds, far from the page asked for so last, is read from the file up to the
 // end of its slot, and the page stays out of the cache. A read on the page
 // asked for last or on its neighbour (reads in storage order), or on a page
-// read so lately (a page used again), takes the page into the cache, and a
-// cached page serves the read wherever it lies.
+// read so lately (a page used again), or in a table the cache could hold half
+// of, takes the page into the cache, and a cached page serves the read
+// wherever it lies.
 TEST_F(DiskRecords, ARecordReadAloneIsReadUpToItsSlotAndItsPageStaysOutOfTheCache) {
   const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
   ReadCounter reads(file_);
   ScopedFileSeam installed(reads);
+  pages_->SetCacheCapacity(5);  // ten pages are not more than twice five
+  ASSERT_EQ(Move(fmCurrent, ids[9 * 40]).Result, grOK);
+  EXPECT_EQ(reads.TakeSizes(), std::vector<int64_t>{4096});
+  pages_->SetCacheCapacity(4);
   constexpr int64_t kUpToSlot0 = 40 + 5 + 100;  // the page header, the bitmap, slot 0
   struct Case {
     int32_t record;
@@ -271,7 +278,7 @@ TEST_F(DiskRecords, ARecordReadAloneIsReadUpToItsSlotAndItsPageStaysOutOfTheCach
       {2 * 40 + 18, {4096}, true},                // the page read last
       {3 * 40 + 0, {4096}, true},                 // its neighbour
       {8 * 40 + 1, {4096}, true},                 // far, but read alone lately
-      {2 * 40 + 19, {}, true},                    // far, but cached
+      {3 * 40 + 1, {}, true},                     // far, and cached though never read alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
