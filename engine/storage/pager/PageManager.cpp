@@ -182,7 +182,7 @@ void TVTRPageManager::ReadPageData(int32_t session_id, uint16_t expected_type,
   for (size_t i = 0; i < pieces.size(); ++i) {
     const PageDataPiece& piece = pieces[i];
     VTR_ASSERT(piece.From >= 0 && piece.Count >= 0 && piece.From + piece.Count <= PageDataSize());
-    if (set.DirtyPages.Find(piece.PageNo) != nullptr || shared_pages_.Find(piece.PageNo) != nullptr) {
+    if (HeldInMemory(set, piece.PageNo)) {
       read_run(i);
       CopyThroughCache(session_id, expected_type, pieces.subspan(i, 1));
       run_start = i + 1;
@@ -196,8 +196,11 @@ void TVTRPageManager::ReadPageData(int32_t session_id, uint16_t expected_type,
 bool TVTRPageManager::ReadPagePrefix(int32_t session_id, int32_t page_no, int32_t bytes, uint8_t* out) {
   VTR_ASSERT(bytes >= page_header_size_ && bytes <= page_size_);
   const SessionPageSet& set = SessionSet(session_id);
-  if (set.DirtyPages.Find(page_no) != nullptr || shared_pages_.Find(page_no) != nullptr) return false;
-  return ReadStoredPrefix(page_no, bytes, out);
+  return !HeldInMemory(set, page_no) && ReadStoredPrefix(page_no, bytes, out);
+}
+
+bool TVTRPageManager::HeldInMemory(const SessionPageSet& set, int32_t page_no) const {
+  return set.DirtyPages.Find(page_no) != nullptr || shared_pages_.Find(page_no) != nullptr;
 }
 
 void TVTRPageManager::CopyThroughCache(int32_t session_id, uint16_t expected_type,

@@ -273,6 +273,9 @@ class TVTRPageManager {
   // that a cache miss allocates nothing.
   std::unique_ptr<TVTRPage> RecycledPage(int32_t page_no, int32_t session_id);
   void CopyThroughCache(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
+  // Whether the session's changed pages or the cache hold the page, so that
+  // a read past the cache must not take it from storage.
+  bool HeldInMemory(const SessionPageSet& set, int32_t page_no) const;
   void RefreshShared(TVTRPage& page, uint16_t expected_type);
   void TakeInUse(TVTRPage& page, SessionPageSet& set);
   // A changed page joins the session's changes.

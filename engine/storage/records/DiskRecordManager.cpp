@@ -247,7 +247,7 @@ void TVTRDiskRecordManager::ReadFromRecord(int32_t session_id, NavigationRequest
 
 bool TVTRDiskRecordManager::ReadAlone(int32_t session_id, NavigationRequest& request) {
   const TVTRRecordID id = request.RecordID;
-  const int64_t last_page = std::exchange(last_read_alone_page_, id.PageNo);
+  const int64_t last_page = std::exchange(last_page_asked_, id.PageNo);
   if (request.Buffer == nullptr || id.PageNo < 0 || id.SlotNo >= RecordsPerPage ||
       RecordCount <= int64_t{2} * RecordsPerPage * PageManager.CacheCapacity() ||
       std::abs(id.PageNo - last_page) <= 1)

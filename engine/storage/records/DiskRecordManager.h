@@ -153,7 +153,7 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   RecordPageLayout page_layout_{*this};
   VTRBufferPtr work_record_;  // one stored record, for conversions
   std::vector<uint8_t> page_prefix_;  // ReadAlone's read: a page up to a slot's end
-  int64_t last_read_alone_page_ = kNoPageRead;
+  int64_t last_page_asked_ = kNoPageRead;  // by the last read of a record by its ID
   // The pages read alone lately: a page number's place is its low bits, and
   // a read alone writes its page's number there. Empty until the first one.
   std::vector<int32_t> recent_alone_;
