@@ -37,11 +37,19 @@ function(vtr_layer target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vtr_layer_tests(<target> [DEPS libs...] [EXCLUDE_DIRS dirs...])
+# vtr_layer_tests(<target> [DEPS libs...] [EXCLUDE_DIRS dirs...] [GROUPS n])
 # One test program per layer, made of every .cpp below the calling folder
 # (sub-folders listed in EXCLUDE_DIRS hold helper programs built on their own).
+#
+# Starting a sanitized process costs more than most cases take, so CTest runs
+# the program's cases in one process, or in GROUPS ("<target>/1of3", ...) split by
+# GoogleTest's own sharding, which deals the cases out in turn so that a long
+# suite spreads over the groups. A failing case is named in its group's output.
+# Each case is also known to CTest by its own name, labelled "case", so that
+# `ctest -R '^Suite\.Case$'` runs it alone; scripts/test runs the groups only
+# (`ctest -LE case`).
 function(vtr_layer_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "GROUPS" "DEPS;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(dir IN LISTS ARG_EXCLUDE_DIRS)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
@@ -54,10 +62,28 @@ function(vtr_layer_tests target)
   if(VTR_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+  set(environment "QT_QPA_PLATFORM=offscreen")
   # Parameterised tests are named by their index or their name generator, never by
   # a dump of their parameter's bytes.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "${environment}" LABELS case)
+  if(NOT ARG_GROUPS)
+    set(ARG_GROUPS 1)
+  endif()
+  if(ARG_GROUPS EQUAL 1)
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800)
+    return()
+  endif()
+  math(EXPR last "${ARG_GROUPS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(group ${target}/${number}of${ARG_GROUPS})
+    add_test(NAME ${group} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${group} PROPERTIES
+                         ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_GROUPS};GTEST_SHARD_INDEX=${index}"
+                         TIMEOUT 1800)
+  endforeach()
 endfunction()
 
 # vtr_layer_test_folders()
