@@ -102,7 +102,8 @@ class TEntry : public TForm {
     source_.SetDataSet(&donors_);
     DBGrid1->SetBounds(10, 80, 380, 150);
     DBGrid1->SetDataSource(&source_);
-    for (auto [control, name] : {std::pair<TWinControl*, std::string>{Edit1, "Edit1"}, {Edit2, "Edit2"}, {DBGrid1, "DBGrid1"}}) {
+    for (auto [control, label] : {std::pair<TWinControl*, std::string>{Edit1, "Edit1"}, {Edit2, "Edit2"}, {DBGrid1, "DBGrid1"}}) {
+      const std::string name = label;
       control->OnEnter = [log = focus_log, name](TObject*) { log->push_back("enter " + name); };
       control->OnExit = [log = focus_log, name](TObject*) { log->push_back("exit " + name); };
     }

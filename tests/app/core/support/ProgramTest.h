@@ -43,7 +43,9 @@ class ProgramTest : public TempleDatabaseTest {
   // A stub for each item (a picker where marked) that records the item's name.
   WindowFactories StubWindows(const std::vector<std::pair<std::string, bool>>& items) {
     WindowFactories factories;
-    for (const auto& [item, picker] : items) {
+    for (const auto& entry : items) {
+      const std::string item = entry.first;
+      const bool picker = entry.second;
       factories[item] = {picker, [this, item, picker](TMdiFrame& opener) -> TForm* {
                            opened_.push_back(item);
                            if (picker) return FormsApplication().CreateForm<TStubPicker>(opener);

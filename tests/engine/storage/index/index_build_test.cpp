@@ -122,8 +122,9 @@ TEST(IndexBuildInOrder, KeysInOrderOrWithOneOutOfPlaceBuildWhatInsertsBuild) {
       {"the last first", [&](int n) { return n == kRecords - 1 ? int64_t{-1} : in_order(n); }},
       {"the first last", [&](int n) { return n == 0 ? int64_t{kRecords} : in_order(n); }},
   };
-  for (const auto& [name, key] : shapes) {
+  for (const auto& [name, shape] : shapes) {
     SCOPED_TRACE(name);
+    const auto& key = shape;
     int n = 0;
     CheckBuiltIndexEqualsGrownOne(
         integer, kRecords, [&]() { return std::vector<Value>{Value(key(n++ % kRecords)), {}, {}, {}}; }, false);

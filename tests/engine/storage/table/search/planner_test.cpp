@@ -373,11 +373,12 @@ TEST_F(Planner, IndexesNeverChangeTheAnswer) {
             if (rows[r][f] != values[f]) return rows[r][f] < values[f] ? -1 : 1;
           return 0;
         };
-        std::erase_if(expected, [&](size_t r) {
+        // (Bindings are captured by name in the init-captures: clang 14 captures none otherwise.)
+        std::erase_if(expected, [&, &low = low, &high = high, low_open = low_exclusive,
+                                 high_open = high_exclusive](size_t r) {
           const int to_low = low ? compare(r, *low) : 1;
           const int to_high = high ? compare(r, *high) : -1;
-          return to_low < 0 || (to_low == 0 && low_exclusive) || to_high > 0 ||
-                 (to_high == 0 && high_exclusive);
+          return to_low < 0 || (to_low == 0 && low_open) || to_high > 0 || (to_high == 0 && high_open);
         });
         cursor->SetRange(low ? cursor.Key(*low) : nullptr, high ? cursor.Key(*high) : nullptr,
                          low ? static_cast<int32_t>(low->size()) : 0,
