@@ -21,6 +21,9 @@ constexpr const char* kStockCounted = "1";
 constexpr const char* kStockNotCounted = "0";
 constexpr const char* kTypeNames[] = {"วัตถุมงคล", "สินค้า-บริการ"};
 constexpr int kRowHeight = 28;
+constexpr const char* kPurchasePriceCaption = "ราคาซื้อ";
+constexpr const char* kSalePriceCaption = "ราคาขาย";
+constexpr const char* kReorderCaption = "จำนวนต่ำสุดที่ต้องสั่งซื้อ";
 
 // An edit may renumber an item: the update finds the row by the number it
 // had when the edit began.
@@ -85,10 +88,10 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
       Edit4(LabelledBox("หน่วยนับ", 3)),
       Edit5(LabelledBox("กลุ่มสินค้า", 4)),
       Edit9(LabelledBox("SN:", 5)),
-      Edit10(LabelledBox("ราคาซื้อ", 6)),
-      Edit11(LabelledBox("ราคาขาย", 7)),
+      Edit10(LabelledBox(kPurchasePriceCaption, 6)),
+      Edit11(LabelledBox(kSalePriceCaption, 7)),
       Edit13(LabelledBox("ตัด Stock 0=ไม่ 1= ตัด", 8, 1)),
-      Edit14(LabelledBox("จำนวนต่ำสุดที่ต้องสั่งซื้อ", 9)),
+      Edit14(LabelledBox(kReorderCaption, 9)),
       Memo1(new TMemo(Customer)),
       Label19(new TLabel(Customer)),
       Label20(new TLabel(Customer)),
@@ -147,6 +150,10 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
   definition.guard_box = Edit1;
   definition.guard_message = kGoodsIncomplete;
   definition.guard_focus = Edit1;
+  // A blank price is stored empty, a blank reorder quantity as none to reorder.
+  definition.number_boxes = {{Edit10, kPurchasePriceCaption, true},
+                             {Edit11, kSalePriceCaption, true},
+                             {Edit14, kReorderCaption, true}};
   Define(std::move(definition));
   AddOwnButtons({SpeedButton7}, {RadioGroup3});
   AddSearch(kNumberColumn, "pro_name", "");
@@ -248,13 +255,6 @@ void TRef_Part_Pict::AddDefaults() {
 void TRef_Part_Pict::SetBoxesReadOnly(bool read_only) {
   RegisterWindow::SetBoxesReadOnly(read_only);
   Memo1->SetReadOnly(read_only);
-}
-
-bool TRef_Part_Pict::EntryAccepted() {
-  // The reorder quantity goes into a number column: a text that is none stops
-  // the save; an empty one is none to reorder.
-  if (!Trim(Edit14->Text()).empty()) StrToFloat(Edit14->Text());
-  return true;
 }
 
 RowValues TRef_Part_Pict::BoxValues() const {

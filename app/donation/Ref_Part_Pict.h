@@ -62,7 +62,6 @@ class TRef_Part_Pict : public RegisterWindow {
   void AddDefaults() override;
   void LoadRow() override { ShowProduct(); }
   RowValues BoxValues() const override;
-  bool EntryAccepted() override;
   void SetBoxesReadOnly(bool read_only) override;
 
  private:

@@ -297,6 +297,10 @@ class Tdonate : public TForm, public PickTarget {
   void KeepPurposeOfCurrentRow(bool with_cut_stock);
   void ApplyStockRule();
   void RecomputeAmount();
+  // Leaving a box recomputes the amount once every box holds a number, and
+  // empties it otherwise: a box the user has not reached yet is told by the
+  // save, not on the way to it.
+  void RecomputeAmountOnLeaving();
   void LoadLine();
   void CloseLinePanel();
   std::vector<QueryParameter> LineParameters(double qty, double price, double disc_rate, double net);

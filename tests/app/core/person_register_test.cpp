@@ -70,6 +70,27 @@ TEST_F(PersonRegister, ABirthDateThatIsNoDateStopsTheSaveBeforeAnythingIsStored)
   EXPECT_TRUE(seen::HasFocus(*w.Edit19));
 }
 
+TEST_F(PersonRegister, ASalaryThatIsNoNumberIsToldByItsBoxAndABlankOneIsStoredEmpty) {
+  TRef_Person& w = Open();
+  user::Click(*w.SpeedButton1);
+  user::Type("P003");
+  user::PressEnter();
+  user::Type("พระสมชาย");
+  user::Click(*w.Edit15);
+  w.Edit15->SelectAll();
+  user::Type("หนึ่งหมื่น");
+  Dialogs().Answer(mrOk);
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(Dialogs().Transcript().back().text, "กรุณาใส่ตัวเลขในช่อง เงินเดือน");
+  EXPECT_EQ(w.EditState, "add");
+  EXPECT_TRUE(StoredPersons().empty());
+  w.Edit15->SelectAll();
+  user::Type(" ");
+  user::Click(*w.SpeedButton8);
+  ASSERT_EQ(StoredPersons().size(), 1u);
+  EXPECT_EQ(StoredPersons()[0][3], "");
+}
+
 TEST_F(PersonRegister, ANumberThatBeginsAStoredOneIsRefusedAtEnter) {
   Store({{"h_person", {{"per_no", "123"}, {"per_name", "นายหนึ่ง"}}}});
   TRef_Person& w = Open();

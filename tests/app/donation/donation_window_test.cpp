@@ -276,6 +276,36 @@ TEST_F(DonationWindowTest, ACodeTypedWithoutAPickIsLookedUpAndAnUnknownOneIsRefu
   }
 }
 
+TEST_F(DonationWindowTest, AnUnknownCodeIsToldBeforeTheAmountsAndAnAmountThatIsNoNumberNamesItsBox) {
+  Tdonate& w = Open();
+  struct Case {
+    const char* code;
+    TMaskEdit* box;
+    const char* typed;
+    const char* message;
+  };
+  for (const Case& c : {Case{"NOPE", nullptr, "", "ไม่พบข้อมูลนี้..."},
+                        Case{"001", &w.MaskEdit13, "abc", "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ"},
+                        Case{"001", &w.MaskEdit12, " ", "กรุณาใส่ตัวเลขในช่อง จำนวน"}}) {
+    SCOPED_TRACE(c.message);
+    user::Click(w.Button5);
+    user::Click(w.Edit9);
+    user::Type(c.code);
+    if (c.box != nullptr) {
+      for (TMaskEdit* box : {&w.MaskEdit12, &w.MaskEdit13}) {
+        user::Click(*box);
+        user::Type(box == c.box ? c.typed : "2");
+      }
+    }
+    Dialogs().Answer(mrOk);
+    user::Click(w.Button9);
+    EXPECT_EQ(Dialogs().Transcript().back().text, c.message);
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_TRUE(seen::Visible(w.Panel1)) << "the line stays open to be mended";
+    user::Click(w.Button8);
+  }
+}
+
 TEST_F(DonationWindowTest, EditingALineChangesOnlyThatLineAndDeletingOneAsksFirst) {
   Tdonate& w = Open();
   user::ClickCell(w.DBGrid2, 1, 2);
