@@ -117,6 +117,7 @@ void Tdonate::BuildLinePanel() {
   MaskEdit14.Hide();
   MaskEdit14.SetEnabled(false);
   Edit7.OnKeyPress = Bind(this, &Tdonate::Edit7KeyPress);
+  Edit9.OnKeyPress = Bind(this, &Tdonate::Edit9KeyPress);
   MaskEdit12.OnExit = Bind(this, &Tdonate::MaskEdit12Exit);
   MaskEdit13.OnExit = Bind(this, &Tdonate::MaskEdit13Exit);
   MaskEdit14.OnKeyPress = Bind(this, &Tdonate::MaskEdit14KeyPress);
@@ -279,6 +280,18 @@ void Tdonate::Edit7KeyPress(TObject*, char32_t& key) {
     RecomputeAmount();
   }
   ApplyStockRule();
+}
+
+void Tdonate::Edit9KeyPress(TObject*, char32_t& key) {
+  if (key != U'\r') return;
+  key = 0;
+  // A code typed without a pick takes its purpose's unit, as a pick does.
+  TDataSet& purposes = Query_Find_Acc.Rows();
+  if (!Edit9.ReadOnly() && purposes.Active() && purposes.Locate("accessory_no", Variant(Edit9.Text()), {})) {
+    KeepPurposeOfCurrentRow(true);
+    Edit8.SetText(purpose_.unit);
+  }
+  Edit10.SetFocus();
 }
 
 void Tdonate::DBGrid3CellClick(TColumn*) {

@@ -223,6 +223,7 @@ class Tdonate : public TForm, public PickTarget {
   void Button9Click(TObject* sender);
   void RadioGroup2Click(TObject* sender);
   void Edit7KeyPress(TObject* sender, char32_t& key);
+  void Edit9KeyPress(TObject* sender, char32_t& key);
   void DBGrid3CellClick(TColumn* column);
   void MaskEdit12Exit(TObject* sender);
   void MaskEdit13Exit(TObject* sender);

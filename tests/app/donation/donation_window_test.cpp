@@ -276,6 +276,28 @@ TEST_F(DonationWindowTest, ACodeTypedWithoutAPickIsLookedUpAndAnUnknownOneIsRefu
   }
 }
 
+TEST_F(DonationWindowTest, ACodeTypedWithEnterTakesItsPurposesUnitAsAPickDoes) {
+  Tdonate& w = Open();
+  user::Click(w.Button5);
+  user::Click(w.Edit9);
+  user::Type("002");
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.Edit8), "ชุด");
+  EXPECT_TRUE(seen::HasFocus(w.Edit10));
+  user::PressEnter();
+  user::Type("3");
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(w.Edit8));
+  user::PressEnter();
+  user::Type("20");
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.MaskEdit15), "60");
+  user::Click(w.Button9);
+  EXPECT_EQ(Written().rfind(" insert into donate ", 0), 0u) << Written();
+  EXPECT_EQ(Parameter("punit_name").AsString(), "ชุด");
+  EXPECT_EQ(Parameter("ptotal").AsFloat(), 60);
+}
+
 TEST_F(DonationWindowTest, AnUnknownCodeIsToldBeforeTheAmountsAndAnAmountThatIsNoNumberNamesItsBox) {
   Tdonate& w = Open();
   struct Case {
