@@ -236,7 +236,7 @@ void TRef_Person::AddDefaults() {
   picture_name_.clear();
   ShowPicture(kPlaceholderPicture);
   Label30->SetCaption({});
-  Edit19->SetText(DateToThaiText(Date()));
+  // The birth date starts blank: a box left so stores no date.
   Edit15->SetText("0");
 }
 
