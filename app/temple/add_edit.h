@@ -226,6 +226,7 @@ class Tadd_edit : public TForm {
   void SetHeaderBrowseState();
   void LoadPrefixesAndVat();
   void ReadSettings();
+  // The sites with their state as text (m_live: ว่าง, จอง, ทำสัญญา).
   void OpenSiteList();
   void PickSite();
   void LoadSiteVouchers();
