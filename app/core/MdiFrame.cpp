@@ -142,7 +142,11 @@ void TMdiFrame::ShowLevel(int level, const LevelMenuTable& table) {
 }
 
 void TMdiFrame::OpenWindow(const TMenuItem& item) {
-  const auto factory = definition_.factories.find(item.Name());
+  OpenWindow(item.Name());
+}
+
+void TMdiFrame::OpenWindow(std::string_view name) {
+  const auto factory = definition_.factories.find(name);
   if (factory == definition_.factories.end()) return;
   TForm* window = factory->second.create(*this);
   if (factory->second.modal && !window->Released()) window->ShowModal();
