@@ -97,6 +97,7 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
       Label20(new TLabel(Customer)),
       Image1(new TImage(Customer)),
       SpeedButton7(new TSpeedButton(Panel1)),
+      SpeedButton5(new TSpeedButton(Panel1)),
       table6_(*this, kAlias),
       query_temp_(*this, kAlias) {
   SetClientWidth(760);
@@ -128,6 +129,10 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
   SpeedButton7->SetCaption("รูป");
   SpeedButton7->SetFlat(true);
   SpeedButton7->OnClick = Bind(this, &TRef_Part_Pict::SpeedButton7Click);
+  SpeedButton5->SetBounds(8 + 7 * 64 + 412, 4, 32, 28);
+  SpeedButton5->SetCaption("?");
+  SpeedButton5->SetFlat(true);
+  SpeedButton5->OnClick = Bind(this, &TRef_Part_Pict::SpeedButton5Click);
 
   // The set-up opens the list on sacred objects.
   const QueryStatement sacred_objects = ProductsOf("0");
@@ -155,9 +160,10 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
                              {Edit11, kSalePriceCaption, true},
                              {Edit14, kReorderCaption, true}};
   Define(std::move(definition));
-  AddOwnButtons({SpeedButton7}, {RadioGroup3});
+  AddOwnButtons({SpeedButton7}, {RadioGroup3, SpeedButton5});
   AddSearch(kNumberColumn, "pro_name", "");
-  BitBtn1->SetBounds(kBoxLeft + 310, 8, 24, 24);
+  // The search opens from the button bar, not from the entry page.
+  BitBtn1->Hide();
   BuildPicturePage();
 }
 
@@ -272,6 +278,10 @@ RowValues TRef_Part_Pict::BoxValues() const {
 
 void TRef_Part_Pict::RadioGroup3Click(TObject*) {
   LoadProducts(ListedType());
+}
+
+void TRef_Part_Pict::SpeedButton5Click(TObject* sender) {
+  BitBtn1Click(sender);
 }
 
 void TRef_Part_Pict::SpeedButton7Click(TObject*) {

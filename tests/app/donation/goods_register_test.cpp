@@ -164,6 +164,22 @@ TEST_F(GoodsRegister, APriceOrQuantityThatIsNoNumberIsToldByItsBoxAndABlankOneIs
   EXPECT_EQ(Stored("product", {"pro_no", "pro_bprice", "pro_sprice", "pro_rorder"}), (Rows{{"P1", "", "", "0"}}));
 }
 
+TEST_F(GoodsRegister, TheSearchOpensFromTheQuestionButtonOfTheBarWhileBrowsing) {
+  Store({Item("P1", "พระผง", "1"), Item("P2", "เทียน", "0")});
+  TRef_Part_Pict& w = Open();
+  EXPECT_FALSE(seen::Visible(*w.BitBtn1));
+  EXPECT_EQ(seen::Text(*w.SpeedButton5), "?");
+  user::Click(*w.SpeedButton5);
+  ASSERT_TRUE(seen::Visible(*w.Panel3));
+  EXPECT_TRUE(seen::HasFocus(*w.Panel3->Edit1));
+  user::Type("P2");
+  user::PressEnter();
+  user::Click(*w.Panel3->Button1);
+  EXPECT_EQ(seen::Text(*w.Edit2), "เทียน");
+  user::Click(*w.SpeedButton1);
+  EXPECT_FALSE(w.SpeedButton5->Enabled()) << "no search while an item is entered";
+}
+
 TEST_F(GoodsRegister, TheTypeButtonsListEachTypeAndANewItemTakesTheListedType) {
   Store({Item("P1", "พระผง", "0"), {"product", {{"pro_no", "S1"}, {"pro_name", "ค่าเช่า"}, {"pro_type", "1"}}}});
   TRef_Part_Pict& w = Open();
