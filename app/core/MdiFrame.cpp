@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "app/core/OpenPage.h"
 #include "app/core/WorkingFolder.h"
 #include "platform/ui/Dialogs.h"
 
@@ -157,11 +158,11 @@ void TMdiFrame::ServClick(TObject*) {
 }
 
 void TMdiFrame::OpenHelpFile() {
-  OpenWithSystem(WorkingPath(definition_.help_file));
+  OpenPage(WorkingPath(definition_.help_file));
 }
 
 void TMdiFrame::OpenWebSite() {
-  OpenWithSystem(kMakerWebSite);
+  OpenPage(kMakerWebSite);
 }
 
 void TMdiFrame::FormClose(TObject*, TCloseAction&) {

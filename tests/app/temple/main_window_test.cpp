@@ -28,6 +28,7 @@ using MainWindow = TempleProgramTest;
 
 TEST_F(MainWindow, StartsLoggedOutWithItsTitleCaptionAndSettings) {
   std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
+  std::ofstream(WorkingPath("HB_Orvane.html")) << "<html></html>";
   TMAIN_HOTEL& frame = Start();
   EXPECT_EQ(Application().Title(), "Quill Orvane 2.02 (Temple)");
   EXPECT_EQ(seen::Caption(frame),
