@@ -126,20 +126,7 @@ TEST_F(MainWindow, TheSharedWindowsOfTheApplicationOpenFromTheirItems) {
 TEST_F(MainWindow, TheHiddenToolBarOpensTheMemberRegisterAndTheBookingReport) {
   TMAIN_2& frame = Start();
   myVar.MemberRegisterMode = 0;
-  struct Case {
-    int button;
-    std::string caption;
-  };
-  for (const Case& c : {Case{5, "  ทะเบียนฆราวาส"}, Case{6, " รายงานการจองอาคาร - ที่ดิน"}}) {
-    SCOPED_TRACE(c.button);
-    // The tool bar stays hidden, so its buttons are clicked through their handlers.
-    frame.SpeedButton(c.button)->Click();
-    user::ProcessEvents();
-    TForm* child = frame.ActiveMDIChild();
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(seen::Visible(*child));
-    EXPECT_EQ(seen::Caption(*child), c.caption);
-  }
+  ExpectToolBarOpens(frame, {{5, "  ทะเบียนฆราวาส"}, {6, " รายงานการจองอาคาร - ที่ดิน"}});
   EXPECT_EQ(myVar.MemberRegisterMode, 1);
 }
 

@@ -153,20 +153,7 @@ TEST_F(MainWindow, TheHiddenToolBarOpensTheSitesInUseAndTheMemberRegister) {
   TMAIN_HOTEL& frame = Start();
   myVar.MemberRegisterMode = 0;
   myVar.RoomStatusFilter = "0";
-  struct Case {
-    int button;
-    std::string caption;
-  };
-  for (const Case& c : {Case{4, "รายงานอาคาร - ที่ดิน ที่ใช้งาน"}, Case{5, "  ทะเบียนฆราวาส"}}) {
-    SCOPED_TRACE(c.button);
-    // The tool bar stays hidden, so its buttons are clicked through their handlers.
-    frame.SpeedButton(c.button)->Click();
-    user::ProcessEvents();
-    TForm* child = frame.ActiveMDIChild();
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(seen::Visible(*child));
-    EXPECT_EQ(seen::Caption(*child), c.caption);
-  }
+  ExpectToolBarOpens(frame, {{4, "รายงานอาคาร - ที่ดิน ที่ใช้งาน"}, {5, "  ทะเบียนฆราวาส"}});
   EXPECT_EQ(myVar.RoomStatusFilter, "2");
   EXPECT_EQ(myVar.MemberRegisterMode, 1);
 }
