@@ -43,7 +43,7 @@ class PrintedDialogs : public TDialogService {
     return mrYes;
   }
   bool InputQuery(const std::string&, const std::string&, std::string&) override { return true; }
-  void OpenWithSystem(const std::string&) override {}
+  bool OpenWithSystem(const std::string&) override { return true; }
 };
 
 double Milliseconds(const std::function<void()>& work) {

@@ -1,7 +1,9 @@
 #include "app/core/AboutMe.h"
 
+#include <filesystem>
+
+#include "app/core/OpenPage.h"
 #include "app/core/WorkingFolder.h"
-#include "platform/ui/Dialogs.h"
 
 namespace {
 
@@ -57,16 +59,18 @@ TAboutMe::TAboutMe(TComponent* owner)
 void TAboutMe::FormActivate(TObject*) {
   if (licence_read_) return;
   licence_read_ = true;
-  Memo1->Lines().LoadFromFile(WorkingPath(kLicenceFileName));
+  // Without the licence file the box shows an empty text.
+  const std::string licence = WorkingPath(kLicenceFileName);
+  if (std::filesystem::exists(licence)) Memo1->Lines().LoadFromFile(licence);
 }
 
 void TAboutMe::FormClose(TObject*, TCloseAction& action) { action = caFree; }
 
 void TAboutMe::Image2Click(TObject*) { Close(); }
 
-void TAboutMe::Label6Click(TObject*) { OpenWithSystem(kAboutWebPage); }
+void TAboutMe::Label6Click(TObject*) { OpenPage(kAboutWebPage); }
 
-void TAboutMe::Label8Click(TObject*) { OpenWithSystem(kAboutSupportPage); }
+void TAboutMe::Label8Click(TObject*) { OpenPage(kAboutSupportPage); }
 
 void TAboutMe::SetLinkColor(TColor color) {
   TFont font = Label6->Font();

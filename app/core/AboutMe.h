@@ -1,9 +1,9 @@
 #pragma once
 // TAboutMe: the about box of both programs. It shows the product's title and
 // version and the licence text of "OrvaneLc.txt" in the working folder, read
-// at the first activation (a missing file is reported and the memo stays
-// empty). It has no close box: a click on the picture closes it. The two
-// links open our web pages with the system's browser.
+// at the first activation (without the file the memo stays empty). It has no
+// close box: a click on the picture closes it. The two links open our web
+// pages with the system's browser.
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

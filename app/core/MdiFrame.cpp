@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "app/core/OpenPage.h"
 #include "app/core/WorkingFolder.h"
 #include "platform/ui/Dialogs.h"
 
@@ -142,7 +143,11 @@ void TMdiFrame::ShowLevel(int level, const LevelMenuTable& table) {
 }
 
 void TMdiFrame::OpenWindow(const TMenuItem& item) {
-  const auto factory = definition_.factories.find(item.Name());
+  OpenWindow(item.Name());
+}
+
+void TMdiFrame::OpenWindow(std::string_view name) {
+  const auto factory = definition_.factories.find(name);
   if (factory == definition_.factories.end()) return;
   TForm* window = factory->second.create(*this);
   if (factory->second.modal && !window->Released()) window->ShowModal();
@@ -153,11 +158,11 @@ void TMdiFrame::ServClick(TObject*) {
 }
 
 void TMdiFrame::OpenHelpFile() {
-  OpenWithSystem(WorkingPath(definition_.help_file));
+  OpenPage(WorkingPath(definition_.help_file));
 }
 
 void TMdiFrame::OpenWebSite() {
-  OpenWithSystem(kMakerWebSite);
+  OpenPage(kMakerWebSite);
 }
 
 void TMdiFrame::FormClose(TObject*, TCloseAction&) {

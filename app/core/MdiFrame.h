@@ -66,6 +66,8 @@ class TMdiFrame : public TForm {
 
   // Opens the window of the item's factory; a picker returns once it closed.
   void OpenWindow(const TMenuItem& item);
+  // The same for the factory of that name (a tool bar button's).
+  void OpenWindow(std::string_view name);
   void OpenHelpFile();
   void OpenWebSite();
   void ApplyMenuStates(const MenuStates& states);

@@ -16,6 +16,7 @@ constexpr const char* kTable = "h_person";
 constexpr const char* kCaption = "ทะเบียนพระ นักบวช";
 constexpr const char* kPictureMask = "*.jpg";
 constexpr int kRowHeight = 28;
+constexpr const char* kSalaryCaption = "เงินเดือน";
 constexpr int kLabelWidth = 100;
 constexpr int kBoxWidth = 220;
 constexpr int kColumnWidth = 340;
@@ -92,7 +93,7 @@ TRef_Person::TRef_Person(TComponent* owner)
       Edit9(LabelledBox("Fax", 10, 0)),
       Edit21(LabelledBox("เลขใบสุทธิ", 0, 1, 50)),
       Edit17(LabelledBox("ตำแหน่ง", 1, 1)),
-      Edit15(LabelledBox("เงินเดือน", 2, 1)),
+      Edit15(LabelledBox(kSalaryCaption, 2, 1)),
       Image1(new TImage(Customer)),
       Label30(new TLabel(Customer)),
       SpeedButton5(new TSpeedButton(Panel1)) {
@@ -129,6 +130,8 @@ TRef_Person::TRef_Person(TComponent* owner)
   definition.guard_box = Edit2;
   definition.guard_message = kPersonNoNumber;
   definition.guard_focus = Edit2;
+  // A blank salary is stored empty.
+  definition.number_boxes = {{Edit15, kSalaryCaption, true}};
   Define(std::move(definition));
   AddSearch("per_no", "per_name", "");
   BitBtn1->SetBounds(kColumnWidth + kLabelWidth + kBoxWidth - 24, 8 + 10 * kRowHeight, 24, 24);
@@ -233,7 +236,7 @@ void TRef_Person::AddDefaults() {
   picture_name_.clear();
   ShowPicture(kPlaceholderPicture);
   Label30->SetCaption({});
-  Edit19->SetText(DateToThaiText(Date()));
+  // The birth date starts blank: a box left so stores no date.
   Edit15->SetText("0");
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr const char* kByNumber = "รหัส";
-constexpr const char* kByName = "ชื่อ";
 constexpr const char* kNumberPrompt = "รหัสที่ต้องการค้นหา";
 constexpr const char* kNamePrompt = "ชื่อที่ต้องการค้นหา";
 constexpr const char* kReturnCaption = "กลับ";
@@ -35,7 +33,7 @@ TRegisterSearchPanel::TRegisterSearchPanel(TWinControl* owner, TDataSource* list
   RadioGroup1->SetBounds(8, 8, 220, 44);
   RadioGroup1->SetCaption(variant_.caption);
   RadioGroup1->SetColumns(2);
-  RadioGroup1->SetItems({kByNumber, kByName});
+  RadioGroup1->SetItems({variant_.number_item, variant_.name_item});
   RadioGroup1->SetItemIndex(kByNumberIndex);
   RadioGroup1->OnClick = Bind(this, &TRegisterSearchPanel::RadioGroup1Click);
   Label45->SetBounds(240, 12, 160, 16);

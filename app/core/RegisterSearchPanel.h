@@ -18,6 +18,9 @@
 // How a window's search panel differs from the template's.
 struct SearchPanelVariant {
   std::string caption = "  ค้นหาโดย  ";
+  // The choices of searching by number and by name.
+  std::string number_item = "รหัส";
+  std::string name_item = "ชื่อ";
   // A prompt that stays whatever is searched by; empty: the prompt names the
   // number or the name.
   std::string fixed_prompt;

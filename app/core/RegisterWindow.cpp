@@ -246,6 +246,7 @@ void RegisterWindow::SpeedButton8Click(TObject*) {
     definition_.guard_focus->SetFocus();
     return;
   }
+  CheckNumberBoxes(definition_.number_boxes);
   if (!EntryAccepted()) return;
   if (EditState == kStateAdd && !SaveNewRow()) return;
   if (EditState == kStateEdit && !SaveEditedRow()) return;

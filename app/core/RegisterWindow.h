@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/NumberBox.h"
 #include "app/core/RegisterRows.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "engine/access/Database.h"
@@ -72,6 +73,9 @@ struct RegisterDefinition {
   TEdit* guard_box = nullptr;
   std::string guard_message;
   TWinControl* guard_focus = nullptr;
+  // Boxes stored as numbers: after the guard, save refuses a text that is no
+  // number with the message naming the box.
+  std::vector<NumberBox> number_boxes;
   // Cancel shows the current row again; a window that leaves the typed
   // texts in view clears it.
   bool cancel_reloads = true;

@@ -15,6 +15,26 @@ constexpr int kPrefixLength = 4;
 constexpr int kButtonWidth = 80;
 constexpr int kRowHeight = 25;
 constexpr const char* kSampleNumber = "-00001";
+constexpr const char* kTopOffsetCaption = "ระยะพิมพ์กั้นบน ( 0 - 50 )";
+constexpr const char* kLeftOffsetCaption = "ระยะพิมพ์กั้นซ้าย ( 0 - 30 )";
+
+// A box bound to a number column: the field refuses a text that is no number
+// in English, so the box names itself in Thai instead.
+class TNumberSettingBox : public TDBEdit {
+ public:
+  using TDBEdit::TDBEdit;
+  std::string caption;
+
+ protected:
+  void DoExit() override {
+    try {
+      TDBEdit::DoExit();
+    } catch (...) {
+      OptionalNumberInBox(*this, caption);
+      throw;
+    }
+  }
+};
 
 }  // namespace
 
@@ -87,8 +107,14 @@ TDBRadioGroup* SettingsRowWindow::SettingGroup(const char* name, const char* cap
 
 TDBEdit* SettingsRowWindow::SettingBox(const char* name, const char* caption, const char* column, int max_length, int left,
                                 int top, int label_width) {
+  return SettingBoxOf<TDBEdit>(name, caption, column, max_length, left, top, label_width);
+}
+
+template <typename Box>
+Box* SettingsRowWindow::SettingBoxOf(const char* name, const char* caption, const char* column, int max_length,
+                                     int left, int top, int label_width) {
   MakeLabel(*this, std::string(name) + "Label", caption, left, top + 4, label_width, System);
-  auto& box = MakeControl<TDBEdit>(*this, name, left + label_width, top, 60, kRowHeight - 2, System);
+  auto& box = MakeControl<Box>(*this, name, left + label_width, top, 60, kRowHeight - 2, System);
   box.SetDataSource(DataSource4);
   box.SetDataField(column);
   box.SetMaxLength(max_length);
@@ -110,10 +136,16 @@ TDBEdit* SettingsRowWindow::PrefixBox(TWinControl& group, const char* name, cons
   return &box;
 }
 
-void SettingsRowWindow::SetOffsetBoxes(TDBEdit* top, TDBEdit* left) {
+void SettingsRowWindow::AddOffsetBoxes(int max_length) {
+  auto* top = SettingBoxOf<TNumberSettingBox>("DBEdit2", kTopOffsetCaption, "PRN_TOP", max_length, 8, 170, 160);
+  auto* left = SettingBoxOf<TNumberSettingBox>("DBEdit3", kLeftOffsetCaption, "PRN_LEFT", max_length, 8, 200, 160);
+  top->caption = kTopOffsetCaption;
+  left->caption = kLeftOffsetCaption;
   DBEdit2 = top;
   DBEdit3 = left;
   DBEdit2->OnKeyPress = Bind(this, &SettingsRowWindow::DBEdit2KeyPress);
+  // A blank offset is stored empty.
+  number_boxes_ = {{DBEdit2, kTopOffsetCaption, true}, {DBEdit3, kLeftOffsetCaption, true}};
 }
 
 void SettingsRowWindow::FormCreate(TObject*) {
@@ -164,6 +196,7 @@ void SettingsRowWindow::SpeedButton8Click(TObject*) {
     ShowMessage(kShortPrefix);
     return;
   }
+  CheckNumberBoxes(number_boxes_);
   myVar.SkinName = DBRadioGroup8->Value();
   Table4->Post();
   ShowButtons(false);

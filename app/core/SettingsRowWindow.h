@@ -9,10 +9,11 @@
 // settings at start.
 //
 // The windows build their own controls with the builders below on the page
-// `System`, and set DBRadioGroup8 (the skin) and the offset boxes.
+// `System`, and set DBRadioGroup8 (the skin) and add the offset boxes.
 #include <string>
 #include <vector>
 
+#include "app/core/NumberBox.h"
 #include "engine/access/Database.h"
 #include "engine/access/Table.h"
 #include "platform/db/DataSource.h"
@@ -72,15 +73,22 @@ class SettingsRowWindow : public TForm {
   // A prefix box on `group` with its read-only sample of the rest of a number;
   // the save checks it.
   TDBEdit* PrefixBox(TWinControl& group, const char* name, const char* caption, const char* column, int top);
-  // The two print offset boxes: Enter in the top one moves to the left one.
-  void SetOffsetBoxes(TDBEdit* top, TDBEdit* left);
+  // The two print offset boxes, numbers of at most `max_length` characters:
+  // Enter in the top one moves to the left one. A text that is no number is
+  // refused with the message naming the box, when the focus leaves it and by
+  // the save.
+  void AddOffsetBoxes(int max_length);
 
  private:
   TSpeedButton* BarButton(const char* caption, TNotifyEvent on_click);
+  template <typename Box>
+  Box* SettingBoxOf(const char* name, const char* caption, const char* column, int max_length, int left, int top,
+                    int label_width);
   // The buttons while browsing (`editing` false) or while the row is edited.
   void ShowButtons(bool editing);
   // Every prefix box holds four characters after trimming.
   bool PrefixesComplete() const;
 
   std::vector<TDBEdit*> prefix_boxes_;
+  std::vector<NumberBox> number_boxes_;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// How a main window's menu opens its windows: each menu item that opens a
-// window has a factory under the item's name. A child is made through the
+// How a main window's menu opens its windows: each menu item (or tool bar
+// button) that opens a window has a factory under the item's name. A child is made through the
 // application object (a new instance each time, recorded as the newest of its
 // class) and shown as an MDI child; a picker is made the same way, told the
 // window that opened it, and shown modally. An item without a factory has no

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/ColumnSum.h"
+#include "app/core/LineAmounts.h"
 #include "app/core/LockedRead.h"
 #include "app/core/ThaiDateText.h"
 #include "app/core/WindowParts.h"
@@ -14,6 +15,7 @@
 #include "platform/db/DB.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/NumericFields.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Dialogs.h"
@@ -60,19 +62,14 @@ constexpr int32_t kNoStockPost = 5;
 constexpr int32_t kStockPost = 1;
 constexpr int kByCode = 0;
 
-struct LineAmounts {
-  double qty = 0;
-  double price = 0;
-  double disc_rate = 0;
-  double net = 0;
-};
+constexpr const char* kQtyCaption = "จำนวน";
+constexpr const char* kPriceCaption = "ราคาหน่วยละ";
+constexpr const char* kDiscountCaption = "ลด %";
 
-// Raises the class library's conversion error for a text that is no number.
+// The line's amounts; its total is the net after the discount. The discount
+// box is hidden, so a blank one is no discount.
 LineAmounts ReadAmounts(const TEdit& qty, const TEdit& price, const TEdit& disc_rate) {
-  LineAmounts amounts{StrToFloat(qty.Text()), StrToFloat(price.Text()), StrToFloat(disc_rate.Text())};
-  const double amount = amounts.qty * amounts.price;
-  amounts.net = amount - amount * amounts.disc_rate / 100;
-  return amounts;
+  return ReadLineAmounts({&qty, kQtyCaption}, {&price, kPriceCaption}, {&disc_rate, kDiscountCaption, true});
 }
 
 std::string GeneralText(const TField& field) {
@@ -113,13 +110,14 @@ void Tdonate::BuildLinePanel() {
     column->SetTitle(title);
   }
   DBGrid3.OnCellClick = Bind(this, &Tdonate::DBGrid3CellClick);
-  MakeLabel(*this, "Label12", "จำนวน", 310, 103, 90, &Panel1);
-  MakeLabel(*this, "Label13", "ราคาหน่วยละ", 310, 155, 90, &Panel1);
-  MakeLabel(*this, "Label14", "ลด %", 500, 155, 40, &Panel1).Hide();
+  MakeLabel(*this, "Label12", kQtyCaption, 310, 103, 90, &Panel1);
+  MakeLabel(*this, "Label13", kPriceCaption, 310, 155, 90, &Panel1);
+  MakeLabel(*this, "Label14", kDiscountCaption, 500, 155, 40, &Panel1).Hide();
   MakeLabel(*this, "Label15", "เป็นเงิน", 310, 181, 90, &Panel1);
   MaskEdit14.Hide();
   MaskEdit14.SetEnabled(false);
   Edit7.OnKeyPress = Bind(this, &Tdonate::Edit7KeyPress);
+  Edit9.OnKeyPress = Bind(this, &Tdonate::Edit9KeyPress);
   MaskEdit12.OnExit = Bind(this, &Tdonate::MaskEdit12Exit);
   MaskEdit13.OnExit = Bind(this, &Tdonate::MaskEdit13Exit);
   MaskEdit14.OnKeyPress = Bind(this, &Tdonate::MaskEdit14KeyPress);
@@ -257,7 +255,7 @@ void Tdonate::ApplyStockRule() {
 }
 
 void Tdonate::RecomputeAmount() {
-  MaskEdit15.SetText(FloatToGeneralText(ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14).net));
+  MaskEdit15.SetText(FloatToGeneralText(ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14).total));
 }
 
 void Tdonate::RadioGroup2Click(TObject*) {
@@ -284,6 +282,18 @@ void Tdonate::Edit7KeyPress(TObject*, char32_t& key) {
   ApplyStockRule();
 }
 
+void Tdonate::Edit9KeyPress(TObject*, char32_t& key) {
+  if (key != U'\r') return;
+  key = 0;
+  // A code typed without a pick takes its purpose's unit, as a pick does.
+  TDataSet& purposes = Query_Find_Acc.Rows();
+  if (!Edit9.ReadOnly() && purposes.Active() && purposes.Locate("accessory_no", Variant(Edit9.Text()), {})) {
+    KeepPurposeOfCurrentRow(true);
+    Edit8.SetText(purpose_.unit);
+  }
+  Edit10.SetFocus();
+}
+
 void Tdonate::DBGrid3CellClick(TColumn*) {
   TDataSet& row = Query_Find_Acc.Rows();
   if (!row.Active() || row.IsEmpty()) return;
@@ -303,12 +313,20 @@ void Tdonate::DBGrid3CellClick(TColumn*) {
   ApplyStockRule();
 }
 
+void Tdonate::RecomputeAmountOnLeaving() {
+  try {
+    RecomputeAmount();
+  } catch (const EConvertError&) {
+    MaskEdit15.Clear();
+  }
+}
+
 void Tdonate::MaskEdit12Exit(TObject*) {
-  RecomputeAmount();
+  RecomputeAmountOnLeaving();
 }
 
 void Tdonate::MaskEdit13Exit(TObject*) {
-  RecomputeAmount();
+  RecomputeAmountOnLeaving();
 }
 
 void Tdonate::MaskEdit14KeyPress(TObject*, char32_t& key) {
@@ -319,8 +337,8 @@ void Tdonate::MaskEdit14KeyPress(TObject*, char32_t& key) {
 }
 
 void Tdonate::Button9Click(TObject*) {
-  const LineAmounts amounts = ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14);
-  // The purpose is that of the code as saved, whether it was picked or typed.
+  // The purpose is that of the code as saved, whether it was picked or typed;
+  // an unknown code is told before the amounts are read.
   query_temp.Open({kPurposeOfCode, {{"qaccessory_no", Variant(Edit9.Text())}}});
   TDataSet& found = query_temp.Rows();
   if (found.IsEmpty()) {
@@ -332,8 +350,9 @@ void Tdonate::Button9Click(TObject*) {
   purpose_.cut_stock = found.FieldByName("cut_stock")->AsString();
   found.Close();
 
+  const LineAmounts amounts = ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14);
   const std::vector<QueryParameter> parameters = LineParameters(amounts.qty, amounts.price, amounts.disc_rate,
-                                                                amounts.net);
+                                                                amounts.total);
   const bool add = line_state_ == LineState::kAdd;
   const bool saved = InTransaction(kLineLockMessage, [&] { Execute(add ? kInsertLine : kUpdateLine, parameters); });
   CloseLinePanel();

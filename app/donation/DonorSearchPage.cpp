@@ -84,9 +84,11 @@ void TDonorSearchPage::Edit1KeyPress(TObject*, char32_t& key) {
   if (SearchByPart()) {
     list_.Open({{" select * from customer ", " where " + column + " like :ptext ", " order by " + column + " "},
                 {{"ptext", Variant("%" + Edit1->Text() + "%")}}});
+    list_filtered_ = true;
     Button1->SetFocus();
     return;
   }
+  RestoreFullList();
   const bool found = list_.Rows().Locate(column, Variant(Edit1->Text()), TLocateOptions{loCaseInsensitive});
   (found ? Button1 : Button2)->SetFocus();
 }
@@ -101,11 +103,17 @@ void TDonorSearchPage::DBGrid1CellClick(TColumn*) {
   if (!rows.IsEmpty()) Edit1->SetText(rows.FieldByName(SearchColumn())->AsString());
 }
 
+void TDonorSearchPage::RestoreFullList() {
+  if (!list_filtered_) return;
+  list_.Open(kDonorList);
+  list_filtered_ = false;
+}
+
 void TDonorSearchPage::Button1Click(TObject* sender) {
-  if (SearchByPart()) {
+  if (list_filtered_) {
     TDataSet& rows = list_.Rows();
     const std::string number = rows.IsEmpty() ? std::string() : rows.FieldByName("cust_no")->AsString();
-    list_.Open(kDonorList);
+    RestoreFullList();
     if (!number.empty()) rows.Locate("cust_no", Variant(number), TLocateOptions{});
   }
   if (OnReturn) OnReturn(sender);

@@ -4,7 +4,8 @@
 // By part of the data, the list is run again with only the rows whose column
 // contains the text (bound as a parameter, so any typed character is
 // searched for as it is); by the whole value, the full list moves to the
-// first row whose column equals the text, letter case ignored.
+// first row whose column equals the text, letter case ignored, whatever an
+// earlier search by part left in the list.
 #include <string>
 
 #include "app/core/SqlWindowQuery.h"
@@ -43,6 +44,10 @@ class TDonorSearchPage : public TTabSheet {
  private:
   const char* SearchColumn() const;
   bool SearchByPart() const;
+  // Runs the full list again when a search by part left only its matches.
+  void RestoreFullList();
 
   SqlWindowQuery& list_;
+  // The list holds only the rows a search by part matched.
+  bool list_filtered_ = false;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/ColumnSum.h"
+#include "app/core/LineAmounts.h"
 #include "app/core/ThaiDateText.h"
 #include "app/core/WindowParts.h"
 #include "app/donation/ReportParts.h"
@@ -39,19 +40,12 @@ struct StockShortage {
   double figure;
 };
 
-struct LineAmounts {
-  double qty = 0;
-  double price = 0;
-  double disc_rate = 0;
-  double total = 0;
-};
+constexpr const char* kQtyCaption = "จำนวน";
+constexpr const char* kPriceCaption = "ราคาหน่วยละ";
+constexpr const char* kDiscountCaption = "ส่วนลด %";
 
-// Raises the class library's conversion error for a text that is no number.
 LineAmounts ReadAmounts(const TEdit& qty, const TEdit& price, const TEdit& disc_rate) {
-  LineAmounts amounts{StrToFloat(qty.Text()), StrToFloat(price.Text()), StrToFloat(disc_rate.Text())};
-  const double amount = amounts.qty * amounts.price;
-  amounts.total = amount - amount * amounts.disc_rate / 100;
-  return amounts;
+  return ReadLineAmounts({&qty, kQtyCaption}, {&price, kPriceCaption}, {&disc_rate, kDiscountCaption});
 }
 
 }  // namespace
@@ -88,9 +82,9 @@ void Tedit_fill::BuildLinePanel() {
   DBGrid3.SetReadOnly(true);
   ShowColumns(DBGrid3, {{"PRO_NO", "รหัส"}, {"PRO_NAME", "ชื่อ"}});
   DBGrid3.OnCellClick = Bind(this, &Tedit_fill::DBGrid3CellClick);
-  MakeLabel(*this, "Label12", "จำนวน", 310, 129, 80, &Panel1);
-  MakeLabel(*this, "Label13", "ราคาหน่วยละ", 310, 155, 80, &Panel1);
-  MakeLabel(*this, "Label14", "ส่วนลด %", 490, 155, 50, &Panel1);
+  MakeLabel(*this, "Label12", kQtyCaption, 310, 129, 80, &Panel1);
+  MakeLabel(*this, "Label13", kPriceCaption, 310, 155, 80, &Panel1);
+  MakeLabel(*this, "Label14", kDiscountCaption, 490, 155, 50, &Panel1);
   MakeLabel(*this, "Label15", "เป็นเงิน", 310, 181, 80, &Panel1);
   MaskEdit11.SetReadOnly(true);
   MaskEdit11.SetColor(clLime);
@@ -319,12 +313,13 @@ void Tedit_fill::ShowShortage(double stock_after, double qty) {
 }
 
 void Tedit_fill::Button9Click(TObject*) {
-  const LineAmounts amounts = ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14);
-  // The item is the one of the number saved, whether it was picked or typed.
+  // The item is the one of the number saved, whether it was picked or typed;
+  // an unknown number is told before the amounts are read.
   if (!ReadItem(Edit9.Text())) {
     ShowMessage(std::string(kNoSuchPurposeMessage));
     return;
   }
+  const LineAmounts amounts = ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14);
   const bool counted = item_.stock_flag == "1";
   if (item_.stock_flag != "0" && !counted) {
     ShowShortage(StockAfterLine(0, amounts.qty), amounts.qty);

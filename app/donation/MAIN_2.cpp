@@ -5,6 +5,7 @@
 #include "app/core/Poke.h"
 #include "app/core/ProfitWindow.h"
 #include "app/core/ProgramSettings.h"
+#include "app/core/Ref_Member.h"
 #include "app/core/Ref_Office.h"
 #include "app/core/Ref_Person.h"
 #include "app/core/Rep_Person.h"
@@ -25,6 +26,7 @@
 #include "app/donation/password_donate.h"
 #include "app/donation/rbuy_sale.h"
 #include "app/donation/rep_product.h"
+#include "app/donation/rep_room_booking.h"
 #include "app/donation/rsale_gift.h"
 #include "engine/access/Table.h"
 #include "platform/db/Field.h"
@@ -75,6 +77,8 @@ WindowFactories DonationWindowFactories() {
       {"N10", ChildWindow<TRef_Part_Pict>()},
       {"mm_customer", PartyRegisterFromMenu<TRef_Cust>()},
       {"mm_supply", PartyRegisterFromMenu<TRef_Supply>()},
+      {"SpeedButton5", ChildWindow<TRef_Member>()},
+      {"SpeedButton6", ChildWindow<Trep_room_booking>()},
   };
 }
 
@@ -103,6 +107,8 @@ TMAIN_2::TMAIN_2(TComponent* owner, WindowFactories factories)
   DataSource1->SetDataSet(sys_sys);
 
   BuildMenu();
+  SpeedButton(5)->OnClick = Bind(this, &TMAIN_2::SpeedButton5Click);
+  SpeedButton(6)->OnClick = Bind(this, &TMAIN_2::SpeedButton6Click);
   OnCreate = Bind(this, &TMAIN_2::FormCreate);
 }
 
@@ -288,6 +294,15 @@ void TMAIN_2::m_rep_saleClick(TObject*) {
 
 void TMAIN_2::N5Click(TObject*) {
   OpenWindow(*N5);
+}
+
+void TMAIN_2::SpeedButton5Click(TObject*) {
+  myVar.MemberRegisterMode = 1;
+  OpenWindow("SpeedButton5");
+}
+
+void TMAIN_2::SpeedButton6Click(TObject*) {
+  OpenWindow("SpeedButton6");
 }
 
 void TMAIN_2::N19Click(TObject*) {

@@ -90,6 +90,9 @@ class TMAIN_2 : public TMdiFrame {
   void m_rep_buyClick(TObject* sender);
   void m_rep_saleClick(TObject* sender);
   void N5Click(TObject* sender);
+  // The hidden tool bar: the member register and the booking report.
+  void SpeedButton5Click(TObject* sender);
+  void SpeedButton6Click(TObject* sender);
   void N19Click(TObject* sender);
   void QUILLMARK1Click(TObject* sender);
   void N16Click(TObject* sender);

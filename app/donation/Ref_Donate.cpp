@@ -62,6 +62,7 @@ RegisterSql PurposeSql() {
   return sql;
 }
 constexpr int kBoxLeft = 170;
+constexpr const char* kPriceCaption = "ราคา";
 
 // A stored number as the box shows it; "0" for a text that is no number.
 std::string NumberText(const std::string& stored) {
@@ -77,7 +78,7 @@ TRef_Donate::TRef_Donate(TComponent* owner)
       Edit3(EntryBox("ชื่อวัตถุประสงค์ / อื่น ๆ ", 8, 8 + kRowHeight, kBoxLeft, 300)),
       Edit4(EntryBox("หน่วยนับ", 8, 8 + 2 * kRowHeight, kBoxLeft, 120)),
       Edit5(EntryBox("โซน", 8, 8 + 3 * kRowHeight, kBoxLeft, 40, 2)),
-      Edit6(EntryBox("ราคา", 8, 8 + 4 * kRowHeight, kBoxLeft, 120)),
+      Edit6(EntryBox(kPriceCaption, 8, 8 + 4 * kRowHeight, kBoxLeft, 120)),
       CheckBox1(new TCheckBox(Customer)),
       Edit11(new TEdit(Customer)),
       query1_(*this, kAlias) {
@@ -110,6 +111,7 @@ TRef_Donate::TRef_Donate(TComponent* owner)
   definition.guard_box = Edit2;
   definition.guard_message = kPurposeIncomplete;
   definition.guard_focus = Edit2;
+  definition.number_boxes = {{Edit6, kPriceCaption}};
   Define(std::move(definition));
   // Browsing, a key other than Enter in the read-only number leads on to the name.
   TKeyPressEvent enter = Edit2->OnKeyPress;
@@ -153,10 +155,4 @@ RowValues TRef_Donate::BoxValues() const {
                                {"b_price", "0"},
                                {"cut_stock", CheckBox1->Checked() ? kTicked : kNotTicked}});
   return values;
-}
-
-bool TRef_Donate::EntryAccepted() {
-  // The price goes into a number column: a text that is none stops the save.
-  StrToFloat(Edit6->Text());
-  return true;
 }

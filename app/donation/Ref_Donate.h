@@ -33,7 +33,6 @@ class TRef_Donate : public RegisterWindow {
   void AddDefaults() override;
   void LoadRow() override;
   RowValues BoxValues() const override;
-  bool EntryAccepted() override;
 
  private:
   SqlWindowQuery query1_;

@@ -26,8 +26,7 @@ TRef_H_Sys::TRef_H_Sys(TComponent* owner) : SettingsRowWindow(owner, true) {
                                224, 300, 50);
   DBRadioGroup8->SetColumns(2);
 
-  SetOffsetBoxes(SettingBox("DBEdit2", "ระยะพิมพ์กั้นบน ( 0 - 50 )", "PRN_TOP", 5, 8, 170, 160),
-                 SettingBox("DBEdit3", "ระยะพิมพ์กั้นซ้าย ( 0 - 30 )", "PRN_LEFT", 5, 8, 200, 160));
+  AddOffsetBoxes(5);
   DBEdit4 = SettingBox("DBEdit4", "PORT ลิ้นชักเก็บเงิน (1 หรือ 2)", "COM_PORT", 1, 8, 230, 160);
 
   auto& prefixes = MakeControl<TPanel>(*this, "GroupBox1", 8, 284, 532, 150, System);

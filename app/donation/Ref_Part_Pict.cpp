@@ -21,6 +21,9 @@ constexpr const char* kStockCounted = "1";
 constexpr const char* kStockNotCounted = "0";
 constexpr const char* kTypeNames[] = {"วัตถุมงคล", "สินค้า-บริการ"};
 constexpr int kRowHeight = 28;
+constexpr const char* kPurchasePriceCaption = "ราคาซื้อ";
+constexpr const char* kSalePriceCaption = "ราคาขาย";
+constexpr const char* kReorderCaption = "จำนวนต่ำสุดที่ต้องสั่งซื้อ";
 
 // An edit may renumber an item: the update finds the row by the number it
 // had when the edit began.
@@ -85,15 +88,16 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
       Edit4(LabelledBox("หน่วยนับ", 3)),
       Edit5(LabelledBox("กลุ่มสินค้า", 4)),
       Edit9(LabelledBox("SN:", 5)),
-      Edit10(LabelledBox("ราคาซื้อ", 6)),
-      Edit11(LabelledBox("ราคาขาย", 7)),
+      Edit10(LabelledBox(kPurchasePriceCaption, 6)),
+      Edit11(LabelledBox(kSalePriceCaption, 7)),
       Edit13(LabelledBox("ตัด Stock 0=ไม่ 1= ตัด", 8, 1)),
-      Edit14(LabelledBox("จำนวนต่ำสุดที่ต้องสั่งซื้อ", 9)),
+      Edit14(LabelledBox(kReorderCaption, 9)),
       Memo1(new TMemo(Customer)),
       Label19(new TLabel(Customer)),
       Label20(new TLabel(Customer)),
       Image1(new TImage(Customer)),
       SpeedButton7(new TSpeedButton(Panel1)),
+      SpeedButton5(new TSpeedButton(Panel1)),
       table6_(*this, kAlias),
       query_temp_(*this, kAlias) {
   SetClientWidth(760);
@@ -125,6 +129,10 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
   SpeedButton7->SetCaption("รูป");
   SpeedButton7->SetFlat(true);
   SpeedButton7->OnClick = Bind(this, &TRef_Part_Pict::SpeedButton7Click);
+  SpeedButton5->SetBounds(8 + 7 * 64 + 412, 4, 32, 28);
+  SpeedButton5->SetCaption("?");
+  SpeedButton5->SetFlat(true);
+  SpeedButton5->OnClick = Bind(this, &TRef_Part_Pict::SpeedButton5Click);
 
   // The set-up opens the list on sacred objects.
   const QueryStatement sacred_objects = ProductsOf("0");
@@ -147,10 +155,15 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
   definition.guard_box = Edit1;
   definition.guard_message = kGoodsIncomplete;
   definition.guard_focus = Edit1;
+  // A blank price is stored empty, a blank reorder quantity as none to reorder.
+  definition.number_boxes = {{Edit10, kPurchasePriceCaption, true},
+                             {Edit11, kSalePriceCaption, true},
+                             {Edit14, kReorderCaption, true}};
   Define(std::move(definition));
-  AddOwnButtons({SpeedButton7}, {RadioGroup3});
+  AddOwnButtons({SpeedButton7}, {RadioGroup3, SpeedButton5});
   AddSearch(kNumberColumn, "pro_name", "");
-  BitBtn1->SetBounds(kBoxLeft + 310, 8, 24, 24);
+  // The search opens from the button bar, not from the entry page.
+  BitBtn1->Hide();
   BuildPicturePage();
 }
 
@@ -250,13 +263,6 @@ void TRef_Part_Pict::SetBoxesReadOnly(bool read_only) {
   Memo1->SetReadOnly(read_only);
 }
 
-bool TRef_Part_Pict::EntryAccepted() {
-  // The reorder quantity goes into a number column: a text that is none stops
-  // the save; an empty one is none to reorder.
-  if (!Trim(Edit14->Text()).empty()) StrToFloat(Edit14->Text());
-  return true;
-}
-
 RowValues TRef_Part_Pict::BoxValues() const {
   RowValues values = RegisterWindow::BoxValues();
   values.insert(values.end(), {{"pro_type", ListedType()},
@@ -272,6 +278,10 @@ RowValues TRef_Part_Pict::BoxValues() const {
 
 void TRef_Part_Pict::RadioGroup3Click(TObject*) {
   LoadProducts(ListedType());
+}
+
+void TRef_Part_Pict::SpeedButton5Click(TObject* sender) {
+  BitBtn1Click(sender);
 }
 
 void TRef_Part_Pict::SpeedButton7Click(TObject*) {

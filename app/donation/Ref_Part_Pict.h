@@ -39,6 +39,7 @@ class TRef_Part_Pict : public RegisterWindow {
   TLabel* Label20;  // pro_pict, or kGoodsPictureMissing
   TImage* Image1;
   TSpeedButton* SpeedButton7;  // the picture page
+  TSpeedButton* SpeedButton5;  // "?": the search page, while browsing
   // The picture page.
   TTabSheet* TabSheet2;
   TFileListBox* FileListBox1;
@@ -53,6 +54,7 @@ class TRef_Part_Pict : public RegisterWindow {
   void ShowProduct();
 
   void RadioGroup3Click(TObject* sender);
+  void SpeedButton5Click(TObject* sender);
   void SpeedButton7Click(TObject* sender);
   void FileListBox1Click(TObject* sender);
   void Button2Click(TObject* sender);
@@ -62,7 +64,6 @@ class TRef_Part_Pict : public RegisterWindow {
   void AddDefaults() override;
   void LoadRow() override { ShowProduct(); }
   RowValues BoxValues() const override;
-  bool EntryAccepted() override;
   void SetBoxesReadOnly(bool read_only) override;
 
  private:

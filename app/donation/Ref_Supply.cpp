@@ -1,6 +1,7 @@
 #include "app/donation/Ref_Supply.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/SqlRegisterRows.h"
@@ -85,7 +86,10 @@ TRef_Supply::TRef_Supply(TComponent* owner, PickTarget* opener)
   Define(std::move(definition));
   Edit2->OnKeyPress = Bind(this, &TRef_Supply::Edit2KeyPress);
   SpeedButton3->OnClick = Bind(this, &TRef_Supply::SpeedButton3Click);
-  AddSearch(kNumberColumn, "cust_name", "");
+  SearchPanelVariant search;
+  search.number_item = "รหัสผู้ขาย";
+  search.name_item = "ชื่อผู้ขาย";
+  AddSearch(kNumberColumn, "cust_name", "", std::move(search));
   BitBtn1->SetBounds(kBoxLeft + 310, 8, 24, 24);
   Panel3->SearchByName();
   OnActivate = Bind(this, &TRef_Supply::FormActivate);

@@ -221,7 +221,7 @@ void Tdonate::BindEnterOrders() {
   // Edit12 and Edit13 share Edit3's handler, Edit4 Edit24's.
   for (const auto& [from, to] : std::vector<std::pair<TWinControl*, TWinControl*>>{
            {&Edit2, &Edit3}, {&Edit3, &Edit21}, {&Edit12, &Edit21}, {&Edit13, &Edit21}, {&Edit21, &Edit22},
-           {&Edit22, &Edit23}, {&Edit23, &Edit24}, {&Edit24, &Edit25}, {&Edit4, &Edit25}, {&Edit9, &Edit10},
+           {&Edit22, &Edit23}, {&Edit23, &Edit24}, {&Edit24, &Edit25}, {&Edit4, &Edit25},
            {&Edit10, &MaskEdit12}, {&MaskEdit12, &Edit8}, {&Edit8, &MaskEdit13}, {&MaskEdit13, &MaskEdit15},
            {&MaskEdit15, &Button9}})
     EnterMovesTo(*from, *to);

@@ -223,6 +223,7 @@ class Tdonate : public TForm, public PickTarget {
   void Button9Click(TObject* sender);
   void RadioGroup2Click(TObject* sender);
   void Edit7KeyPress(TObject* sender, char32_t& key);
+  void Edit9KeyPress(TObject* sender, char32_t& key);
   void DBGrid3CellClick(TColumn* column);
   void MaskEdit12Exit(TObject* sender);
   void MaskEdit13Exit(TObject* sender);
@@ -297,6 +298,10 @@ class Tdonate : public TForm, public PickTarget {
   void KeepPurposeOfCurrentRow(bool with_cut_stock);
   void ApplyStockRule();
   void RecomputeAmount();
+  // Leaving a box recomputes the amount once every box holds a number, and
+  // empties it otherwise: a box the user has not reached yet is told by the
+  // save, not on the way to it.
+  void RecomputeAmountOnLeaving();
   void LoadLine();
   void CloseLinePanel();
   std::vector<QueryParameter> LineParameters(double qty, double price, double disc_rate, double net);

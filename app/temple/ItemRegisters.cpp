@@ -15,6 +15,7 @@ constexpr int kLabelLeft = 16;
 constexpr int kBoxLeft = 150;
 constexpr int kBoxWidth = 260;
 constexpr int kCodeLength = 5;
+constexpr const char* kQuantityCaption = "จำนวนที่มี";
 
 // The statements of one catalogue; only halls and land name live. An edit
 // keeps the code (its box is read-only), so the update's key is the code the
@@ -91,7 +92,7 @@ TRef_Item::TRef_Item(TComponent* owner, const ItemRegisterKind& kind)
       Edit4(EntryBox("หน่วยนับ", kLabelLeft, 8 + 2 * kRowHeight, kBoxLeft, 120)),
       Edit5(kind.zone_box ? EntryBox("โซน", kLabelLeft, 8 + 3 * kRowHeight, kBoxLeft, 80) : nullptr),
       Edit6(EntryBox(kind.price_label, kLabelLeft, 8 + 4 * kRowHeight, kBoxLeft, 120)),
-      Edit1(kind.quantity_box ? EntryBox("จำนวนที่มี", kLabelLeft, 8 + 5 * kRowHeight, kBoxLeft, 120) : nullptr),
+      Edit1(kind.quantity_box ? EntryBox(kQuantityCaption, kLabelLeft, 8 + 5 * kRowHeight, kBoxLeft, 120) : nullptr),
       Edit11(Hidden(EntryBox("", kLabelLeft, 8 + 6 * kRowHeight, kBoxLeft, 40))),
       kind_(kind) {
   SetClientWidth(560);
@@ -130,6 +131,8 @@ TRef_Item::TRef_Item(TComponent* owner, const ItemRegisterKind& kind)
   definition.guard_box = Edit2;
   definition.guard_message = kItemIncomplete;
   definition.guard_focus = Edit2;
+  definition.number_boxes = {{Edit6, kind.price_label}};
+  if (Edit1 != nullptr) definition.number_boxes.push_back({Edit1, kQuantityCaption});
   Define(std::move(definition));
   // The hall and land boxes end at the price: Enter there leads nowhere.
   if (kind.zone_box && Edit1 == nullptr)
@@ -163,14 +166,6 @@ void TRef_Item::LoadRow() {
   // fg_vat is a text column: a row whose flag is no number shows 0.
   double vat = 0;
   Edit11->SetText(TryStrToFloat(Edit11->Text(), vat) ? FloatToStr(vat) : "0");
-}
-
-bool TRef_Item::EntryAccepted() {
-  // The class library's conversion message, before anything is written.
-  StrToFloat(Edit6->Text());
-  StrToFloat(Edit11->Text());
-  if (Edit1 != nullptr) StrToFloat(Edit1->Text());
-  return true;
 }
 
 RowValues TRef_Item::BoxValues() const {

@@ -70,7 +70,6 @@ class TRef_Item : public RegisterWindow {
   void AddDefaults() override;
   void LoadRow() override;
   RowValues BoxValues() const override;
-  bool EntryAccepted() override;
 
  private:
   const ItemRegisterKind& kind_;

@@ -17,6 +17,7 @@
 #include "app/temple/add_edit_land.h"
 #include "app/temple/r_buy_sale_h.h"
 #include "app/temple/rep_registers.h"
+#include "app/temple/rep_room_live.h"
 #include "app/temple/rep_use.h"
 #include "app/temple/passwd.h"
 
@@ -66,6 +67,8 @@ WindowFactories TempleWindowFactories() {
       {"N39", ChildWindow<Trep_use_all>()},
       {"N40", ChildWindow<Trep_use_all>()},
       {"QUILLMARK1", ChildWindow<TAboutMe>()},
+      {"SpeedButton4", ChildWindow<Trep_room_live>()},
+      {"SpeedButton5", ChildWindow<TRef_Member>()},
   };
 }
 
@@ -98,6 +101,8 @@ TMAIN_HOTEL::TMAIN_HOTEL(TComponent* owner, WindowFactories factories)
   BuildReferenceMenu();
   BuildReportMenu();
   BuildHelpMenu();
+  SpeedButton(4)->OnClick = Bind(this, &TMAIN_HOTEL::SpeedButton4Click);
+  SpeedButton(5)->OnClick = Bind(this, &TMAIN_HOTEL::SpeedButton5Click);
   OnCreate = Bind(this, &TMAIN_HOTEL::FormCreate);
 }
 
@@ -320,6 +325,16 @@ void TMAIN_HOTEL::N21Click(TObject*) {
 
 void TMAIN_HOTEL::N23Click(TObject*) {
   OpenSaleReport("2", *N23);
+}
+
+void TMAIN_HOTEL::SpeedButton4Click(TObject*) {
+  myVar.RoomStatusFilter = "2";
+  OpenWindow("SpeedButton4");
+}
+
+void TMAIN_HOTEL::SpeedButton5Click(TObject*) {
+  myVar.MemberRegisterMode = 1;
+  OpenWindow("SpeedButton5");
 }
 
 void TMAIN_HOTEL::N19Click(TObject*) {

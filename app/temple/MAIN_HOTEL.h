@@ -106,6 +106,9 @@ class TMAIN_HOTEL : public TMdiFrame {
   void N20Click(TObject* sender);
   void N21Click(TObject* sender);
   void N23Click(TObject* sender);
+  // The hidden tool bar: the halls and buildings in use, and the member register.
+  void SpeedButton4Click(TObject* sender);
+  void SpeedButton5Click(TObject* sender);
   void N19Click(TObject* sender);
   void QUILLMARK1Click(TObject* sender);
   void N16Click(TObject* sender);

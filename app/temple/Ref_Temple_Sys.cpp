@@ -21,8 +21,7 @@ TRef_Temple_Sys::TRef_Temple_Sys(TComponent* owner) : SettingsRowWindow(owner, f
   DBRadioGroup4 =
       SettingGroup("DBRadioGroup4", "  รูปแบบใบสำคัญใช้ที่ธรณีสงฆ์  ", "VIEW1", kVoucherLayouts, 240, 106, 300, 90);
 
-  SetOffsetBoxes(SettingBox("DBEdit2", "ระยะพิมพ์กั้นบน ( 0 - 50 )", "PRN_TOP", 4, 8, 170, 160),
-                 SettingBox("DBEdit3", "ระยะพิมพ์กั้นซ้าย ( 0 - 30 )", "PRN_LEFT", 4, 8, 200, 160));
+  AddOffsetBoxes(4);
   DBEdit4 = SettingBox("DBEdit4", "PORT ลิ้นชักเก็บเงิน (1 หรือ 2)", "COM_PORT", 4, 8, 230, 160);
 
   auto& prefixes = MakeControl<TPanel>(*this, "GroupBox1", 8, 284, 532, 110, System);

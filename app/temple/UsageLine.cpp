@@ -8,11 +8,6 @@ constexpr std::string_view kCeremonyArticle = "2";
 
 }  // namespace
 
-double LineTotal(double qty, double price, double disc_rate) {
-  const double amount = price * qty;
-  return amount - amount * disc_rate / 100;
-}
-
 double MeterQuantity(double start_reading, double end_reading) {
   return end_reading - start_reading;
 }

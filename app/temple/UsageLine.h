@@ -1,15 +1,14 @@
 #pragma once
-// The sums of a usage line, without a window: the line's amount, the
-// quantity a meter gives, and how much of an item remains for a line.
+// The sums of a usage line, without a window: the line's amount
+// (LineAmounts.h), the quantity a meter gives, and how much of an item remains for a line.
 #include <string_view>
 #include <vector>
+
+#include "app/core/LineAmounts.h"
 
 // The quantity counted as received for an item whose stock is not kept
 // (cut_stock "N").
 inline constexpr double kUnkeptStock = 10'000'000;
-
-// qty × price less disc_rate percent of it, unrounded, as the line stores it.
-double LineTotal(double qty, double price, double disc_rate);
 
 // The quantity between two meter readings; an end below the start gives a
 // negative quantity, which is not refused.

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kAlias = "d_work";
 constexpr int kButtonWidth = 72;
+// The status column of the site list (m_live), after the code and the name.
+constexpr int kSiteStatusColumn = 2;
 
 void OpenMemberRegister() {
   myVar.MemberRegisterMode = 1;
@@ -208,6 +210,7 @@ void Tadd_edit::BuildSiteSearchPage() {
   DBGrid5->SetReadOnly(true);
   AddColumn(*DBGrid5, "accessory_no", kind_.site_code_label);
   AddColumn(*DBGrid5, "accessory_name", kind_.site_name_label);
+  AddColumn(*DBGrid5, "m_live", "สถานะ");
   DBGrid5->OnCellClick = Bind(this, &Tadd_edit::DBGrid5CellClick);
   Button17 = MakeButton(*this, "Button17", "กลับ", 620, 70, find_room, Bind(this, &Tadd_edit::Button17Click));
 }
@@ -295,6 +298,8 @@ void Tadd_edit::ReadSettings() {
   if (view1 == "0" || view1 == "1" || view1 == "2") myVar.DocTitleChoice = view1;
   myVar.BusinessType = Text(settings, "type_business");
   myVar.ContractRequired = Text(settings, "type_business2");
+  // A site's state matters only where a contract must come first.
+  DBGrid5->Columns()[kSiteStatusColumn]->SetVisible(myVar.ContractRequired != "0");
   Prefixes[0] = Text(settings, "prefix1");
   Prefixes[2] = Text(settings, "prefix3");
 }
@@ -307,7 +312,12 @@ void Tadd_edit::Button12Click(TObject*) {
 }
 
 void Tadd_edit::OpenSiteList() {
-  Query_Find_Acc.Open({{std::string(" select * from ") + kind_.site_table + " "}, {}});
+  const std::string table = kind_.site_table;
+  Query_Find_Acc.Open({{" select " + table + ".*, ",
+                        " case when live = \"0\" then \"ว่าง\" when live = \"1\" then \"จอง\" "
+                        " when live = \"2\" then \"ทำสัญญา\" end as m_live ",
+                        " from " + table + " "},
+                       {}});
 }
 
 void Tadd_edit::Edit6KeyPress(TObject*, char32_t& key) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/LineAmounts.h"
 #include "app/core/WindowQuery.h"
 #include "engine/access/Database.h"
 #include "engine/access/Query.h"
@@ -225,6 +226,7 @@ class Tadd_edit : public TForm {
   void SetHeaderBrowseState();
   void LoadPrefixesAndVat();
   void ReadSettings();
+  // The sites with their state as text (m_live: ว่าง, จอง, ทำสัญญา).
   void OpenSiteList();
   void PickSite();
   void LoadSiteVouchers();
@@ -266,10 +268,18 @@ class Tadd_edit : public TForm {
   double RemainingStock(const std::string& code);
   void LoadLineForEdit();
   bool SiteIsBooked(TDateTime from, TDateTime to);
-  // Quantity × price less the discount, from the three boxes.
-  double LineAmount() const;
+  // Quantity, price and discount from their boxes, with the line's total.
+  LineAmounts TypedAmounts() const;
+  // What a line stores of its boxes, all read before anything is written.
+  struct TypedLine {
+    TDateTime from;
+    TDateTime to;
+    double check_first = 0;
+    double check_last = 0;
+    LineAmounts amounts;
+  };
   void EndLineEntry();
-  void StoreLine(TDateTime from, TDateTime to);
+  void StoreLine(const TypedLine& typed);
 
   // The item offered for the line.
   struct PickedItem {

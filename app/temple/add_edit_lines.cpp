@@ -21,6 +21,11 @@ namespace {
 
 constexpr const char* kSiteItem = "0";
 constexpr const char* kMeteredItem = "1";
+constexpr const char* kMeterStartCaption = "เริ่มต้น (เลขมิเตอร์)";
+constexpr const char* kMeterEndCaption = "สิ้นสุดวัด (เลขมิเตอร์)";
+constexpr const char* kQtyCaption = "จำนวนใช้งาน";
+constexpr const char* kPriceCaption = "ราคาหน่วยละ";
+constexpr const char* kDiscountCaption = "ลด %";
 
 TEdit* LineBox(TForm& form, const char* name, const char* caption, int left, int top, TWinControl* parent) {
   MakeLabel(form, std::string("Label_") + name, caption, left, top + 3, 120, parent);
@@ -66,16 +71,16 @@ void Tadd_edit::BuildLinePage() {
   MaskEdit2 = LineBox(*this, "MaskEdit2", "ถึงวันที่", 4, 186, edit);
   Panel1 = &MakeControl<TPanel>(*this, "Panel1", 250, 160, 260, 60, edit);
   Panel1->SetCaption("การวัดการใช้งาน");
-  Edit3 = LineBox(*this, "Edit3", "เริ่มต้น (เลขมิเตอร์)", 4, 4, Panel1);
-  Edit4 = LineBox(*this, "Edit4", "สิ้นสุดวัด (เลขมิเตอร์)", 4, 30, Panel1);
+  Edit3 = LineBox(*this, "Edit3", kMeterStartCaption, 4, 4, Panel1);
+  Edit4 = LineBox(*this, "Edit4", kMeterEndCaption, 4, 30, Panel1);
   Edit3->OnKeyPress = Bind(this, &Tadd_edit::MeterKeyPress);
   Edit4->OnKeyPress = Bind(this, &Tadd_edit::MeterKeyPress);
   MaskEdit11 = LineBox(*this, "MaskEdit11", "จำนวนคงเหลือ", 520, 160, edit);
   MaskEdit11->SetReadOnly(true);
   Label_MaskEdit11 = dynamic_cast<TLabel*>(FindComponent("Label_MaskEdit11"));
-  MaskEdit12 = LineBox(*this, "MaskEdit12", "จำนวนใช้งาน", 520, 186, edit);
-  MaskEdit13 = LineBox(*this, "MaskEdit13", "ราคาหน่วยละ", 520, 212, edit);
-  MaskEdit14 = LineBox(*this, "MaskEdit14", "ลด %", 520, 238, edit);
+  MaskEdit12 = LineBox(*this, "MaskEdit12", kQtyCaption, 520, 186, edit);
+  MaskEdit13 = LineBox(*this, "MaskEdit13", kPriceCaption, 520, 212, edit);
+  MaskEdit14 = LineBox(*this, "MaskEdit14", kDiscountCaption, 520, 238, edit);
   MaskEdit14->SetText("0");
   MaskEdit14->OnKeyPress = Bind(this, &Tadd_edit::MaskEdit14KeyPress);
   MaskEdit15 = LineBox(*this, "MaskEdit15", "เป็นเงิน", 520, 264, edit);
@@ -265,18 +270,19 @@ void Tadd_edit::Edit10KeyPress(TObject*, char32_t& key) {
 void Tadd_edit::MeterKeyPress(TObject* sender, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
-  MaskEdit12->SetText(FloatToStr(MeterQuantity(StrToFloat(Edit3->Text()), StrToFloat(Edit4->Text()))));
+  MaskEdit12->SetText(FloatToStr(
+      MeterQuantity(NumberInBox(*Edit3, kMeterStartCaption), NumberInBox(*Edit4, kMeterEndCaption))));
   (sender == Edit3 ? static_cast<TWinControl*>(Edit4) : MaskEdit13)->SetFocus();
 }
 
-double Tadd_edit::LineAmount() const {
-  return LineTotal(StrToFloat(MaskEdit12->Text()), StrToFloat(MaskEdit13->Text()), StrToFloat(MaskEdit14->Text()));
+LineAmounts Tadd_edit::TypedAmounts() const {
+  return ReadLineAmounts({MaskEdit12, kQtyCaption}, {MaskEdit13, kPriceCaption}, {MaskEdit14, kDiscountCaption});
 }
 
 void Tadd_edit::MaskEdit14KeyPress(TObject*, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
-  MaskEdit15->SetText(FloatToStr(LineAmount()));
+  MaskEdit15->SetText(FloatToStr(TypedAmounts().total));
   Button9->SetFocus();
 }
 
@@ -313,7 +319,7 @@ void Tadd_edit::LoadLineForEdit() {
   MaskEdit14->SetText(FloatToStr(line.FieldByName("disc_rate")->AsFloat()));
   MaskEdit1->SetText(DateToThaiText(line.FieldByName("check_in")->AsDateTime()));
   MaskEdit2->SetText(DateToThaiText(line.FieldByName("check_out")->AsDateTime()));
-  MaskEdit15->SetText(FloatToStr(LineAmount()));
+  MaskEdit15->SetText(FloatToStr(TypedAmounts().total));
   MaskEdit12->SetFocus();
 }
 
@@ -335,7 +341,9 @@ void Tadd_edit::Button9Click(TObject*) {
   if (!from) return;
   const std::optional<TDateTime> to = ReadThaiDate(MaskEdit2->Text());
   if (!to) return;
-  const double qty = StrToFloat(MaskEdit12->Text());
+  const TypedLine typed{*from, *to, NumberInBox(*Edit3, kMeterStartCaption), NumberInBox(*Edit4, kMeterEndCaption),
+                        TypedAmounts()};
+  const double qty = typed.amounts.qty;
   bool stock_enough = true;
   if (item_.cut_stock == "Y") {
     // Counted again: another user's lines saved since the pick count too.
@@ -348,7 +356,7 @@ void Tadd_edit::Button9Click(TObject*) {
       MessageDlg(kSiteBookedQuestion, mtConfirmation, mbYesNo) != mrYes)
     return;
   if (!stock_enough) return;
-  StoreLine(*from, *to);
+  StoreLine(typed);
   const std::string saved_id = LineState == kVoucherEdit ? q_find2.Rows().FieldByName("work_id")->AsString() : "";
   LoadLines(VoucherNumber);
   if (saved_id.empty()) {
@@ -359,7 +367,7 @@ void Tadd_edit::Button9Click(TObject*) {
   EndLineEntry();
 }
 
-void Tadd_edit::StoreLine(TDateTime from, TDateTime to) {
+void Tadd_edit::StoreLine(const TypedLine& typed) {
   if (LineState != kVoucherEdit) {
     q_add_edit->Close();
     q_add_edit->SQL().Clear();
@@ -379,17 +387,17 @@ void Tadd_edit::StoreLine(TDateTime from, TDateTime to) {
   Set(line, "accessory_no", Variant(Edit9->Text()));
   Set(line, "accessory_name", Variant(Edit10->Text()));
   Set(line, "accessory_type", Variant(item_.type));
-  Set(line, "check_in", Variant::Date(from));
-  Set(line, "check_out", Variant::Date(to));
-  Set(line, "check_first", Variant(StrToFloat(Edit3->Text())));
-  Set(line, "check_last", Variant(StrToFloat(Edit4->Text())));
-  Set(line, "qty", Variant(StrToFloat(MaskEdit12->Text())));
+  Set(line, "check_in", Variant::Date(typed.from));
+  Set(line, "check_out", Variant::Date(typed.to));
+  Set(line, "check_first", Variant(typed.check_first));
+  Set(line, "check_last", Variant(typed.check_last));
+  Set(line, "qty", Variant(typed.amounts.qty));
   Set(line, "unit", Variant(item_.unit));
-  Set(line, "price", Variant(StrToFloat(MaskEdit13->Text())));
+  Set(line, "price", Variant(typed.amounts.price));
   Set(line, "price_level", Variant(price_level_));
-  Set(line, "disc_rate", Variant(StrToFloat(MaskEdit14->Text())));
+  Set(line, "disc_rate", Variant(typed.amounts.disc_rate));
   Set(line, "tax_rate", Variant(myVar.VatRate));
-  Set(line, "total", Variant(LineAmount()));
+  Set(line, "total", Variant(typed.amounts.total));
   Set(line, "per_percent", Variant(0.0));
   Set(line, "per_price", Variant(0.0));
   Set(line, "staff_no", Variant(myVar.CurrentStaffNo));

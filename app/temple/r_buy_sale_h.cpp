@@ -29,7 +29,8 @@ const MoneyReportKind kPurchases{
     "fill_no",
     "fill_date",
     true,
-    0};
+    0,
+    "รายงานซื้อ  "};
 
 MoneyReportKind IncomeKind(const std::string& type) {
   static const char* const kTitles[] = {"รายได้จากค่าศาลา อาคาร ที่ดิน", " รายได้จากค่าสาธารณูปโภค",
@@ -47,7 +48,8 @@ MoneyReportKind IncomeKind(const std::string& type) {
           "work_no",
           "work_date",
           false,
-          1};
+          1,
+          nullptr};
 }
 
 ReportLayout MoneyLayout(const MoneyReportKind& kind) {
@@ -96,6 +98,7 @@ Tr_Buy_H::Tr_Buy_H(TComponent* owner, const WindowQueryFactory& make_query)
 Tr_Buy_H::Tr_Buy_H(TComponent* owner, const WindowQueryFactory& make_query, const MoneyReportKind& kind)
     : ReportWindow(owner, MoneyLayout(kind), make_query), kind_(kind) {
   RadioGroup1->SetVisible(false);
+  if (kind_.run_caption != nullptr) RunButton->OnClick = Bind(this, &Tr_Buy_H::SpeedButton1Click);
   Picker1->OnCloseUp = Bind(this, &Tr_Buy_H::Picker1CloseUp);
   Picker2->OnCloseUp = Bind(this, &Tr_Buy_H::Picker2CloseUp);
   OnActivate = Bind(this, &Tr_Buy_H::Activate);
@@ -113,6 +116,8 @@ void Tr_Buy_H::BuildTotals() {
   Label6 = TotalLabel(*this, "Label6", "0", 260, Panel3);
   Label9 = TotalLabel(*this, "Label9", "รวมทั้งสิ้น", 380, Panel3);
   Label10 = TotalLabel(*this, "Label10", "0.00", 470, Panel3);
+  Bevel1 = &MakeControl<TBevel>(*this, "Bevel1", 4, 4, 600, 24, Panel3);
+  Bevel1->SetShape(bsFrame);
   // Shown only where the tax status asks for them.
   for (TLabel* label : {Label5, Label6}) label->SetVisible(false);
   if (!kind_.taxed) {
@@ -182,6 +187,20 @@ void Tr_Buy_H::RunDone() {
 void Tr_Buy_H::ShowTaxLabels() {
   if (!kind_.taxed || (tax_status_ != kTaxed && tax_status_ != kUntaxed)) return;
   for (TLabel* label : {Label7, Label8, Label5, Label6}) label->SetVisible(tax_status_ == kTaxed);
+  Bevel1->SetVisible(false);
+}
+
+void Tr_Buy_H::SpeedButton1Click(TObject*) {
+  const std::string caption = kind_.run_caption;
+  SetCaption(caption + "...");
+  try {
+    Run();
+  } catch (...) {
+    SetCaption(caption);
+    throw;
+  }
+  SetCaption(caption);
+  PageControl1.SetActivePage(&ResultPage);
 }
 
 void Tr_Buy_H::Picker1CloseUp(TObject*) {

@@ -13,6 +13,7 @@
 
 #include "app/core/Currency.h"
 #include "app/core/ReportWindow.h"
+#include "platform/ui/Shapes.h"
 
 // What the purchase and the income report do not share.
 struct MoneyReportKind {
@@ -27,6 +28,9 @@ struct MoneyReportKind {
   const char* date_field;
   bool taxed;  // tax status and rate from hotel_sys
   int left;
+  // The caption "ประมวลผล" leaves, with "..." while its run lasts; null: the
+  // caption stays.
+  const char* run_caption;
 };
 
 class Tr_Buy_H : public ReportWindow {
@@ -45,6 +49,7 @@ class Tr_Buy_H : public ReportWindow {
   TLabel* Label6;  // the tax
   TLabel* Label9;  // "รวมทั้งสิ้น"
   TLabel* Label10;  // the grand total
+  TBevel* Bevel1;   // the frame of the totals, hidden by a known tax status
   TQRLabel* QRLabel8;
   TQRLabel* QRLabel10;
   TQRLabel* QRLabel11;
@@ -52,6 +57,7 @@ class Tr_Buy_H : public ReportWindow {
   TQRLabel* QRLabel7;
   TQRLabel* QRLabel13;
 
+  void SpeedButton1Click(TObject* sender);
   void Picker1CloseUp(TObject* sender);
   void Picker2CloseUp(TObject* sender);
   void QrSale1BeforePrint(TQuickRep* sender, bool& print_report);

@@ -75,6 +75,6 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   return DialogService().InputQuery(caption, prompt, value);
 }
 
-void OpenWithSystem(const std::string& target) {
-  DialogService().OpenWithSystem(target);
+bool OpenWithSystem(const std::string& target) {
+  return DialogService().OpenWithSystem(target);
 }

@@ -41,9 +41,9 @@ class TDialogService {
                                   TMsgDlgButtons buttons) = 0;
   // True with the typed text in `value` on OK; false, `value` untouched, on Cancel.
   virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
-  // Opens a file or a web address with the program the system chooses. Failures
-  // are silent.
-  virtual void OpenWithSystem(const std::string& target) = 0;
+  // Opens a file or a web address with the program the system chooses; false
+  // when no program could be started for it.
+  virtual bool OpenWithSystem(const std::string& target) = 0;
 };
 
 // The service in force: the one installed last, else message boxes on screen.
@@ -59,4 +59,4 @@ TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButton
 // The typed text, or `default_value` when the user cancels.
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& default_value);
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
-void OpenWithSystem(const std::string& target);
+bool OpenWithSystem(const std::string& target);

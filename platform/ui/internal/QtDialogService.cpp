@@ -71,10 +71,10 @@ bool QtDialogService::InputQuery(const std::string& caption, const std::string& 
   return accepted;
 }
 
-void QtDialogService::OpenWithSystem(const std::string& target) {
+bool QtDialogService::OpenWithSystem(const std::string& target) {
   const QString text = ToQString(target);
   const QUrl url = text.contains(QLatin1String("://"))
                        ? QUrl(text)
                        : QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }

@@ -8,5 +8,5 @@ class QtDialogService : public TDialogService {
   TModalResult MessageDlg(const std::string& caption, const std::string& text, TMsgDlgType type,
                           TMsgDlgButtons buttons) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
-  void OpenWithSystem(const std::string& target) override;
+  bool OpenWithSystem(const std::string& target) override;
 };

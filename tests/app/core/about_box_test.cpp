@@ -54,12 +54,9 @@ TEST_F(AboutBox, ShowsTheThaiLicenceTextOfTheFileInCodePage874) {
   EXPECT_TRUE(Dialogs().Transcript().empty());
 }
 
-TEST_F(AboutBox, WithoutTheLicenceFileTheErrorIsShownAndTheBoxStaysOpenEmpty) {
-  Dialogs().Answer(mrOk);
+TEST_F(AboutBox, WithoutTheLicenceFileItShowsItselfWithAnEmptyText) {
   TAboutMe& box = Open();
-  ASSERT_EQ(Dialogs().Transcript().size(), 1u);
-  EXPECT_NE(Dialogs().Transcript()[0].text.find(std::string(kLicenceFileName)), std::string::npos)
-      << Dialogs().Transcript()[0].text;
+  EXPECT_TRUE(Dialogs().Transcript().empty());
   EXPECT_EQ(seen::Text(*box.Memo1), "");
   EXPECT_TRUE(StillOpen());
   EXPECT_TRUE(seen::OnScreen(box));
@@ -82,6 +79,12 @@ TEST_F(AboutBox, TheLinksOpenOurPagesWithTheSystem) {
   user::Click(*box.Label6);
   user::Click(*box.Label8);
   EXPECT_EQ(Dialogs().Opened(), (std::vector<std::string>{kAboutWebPage, kAboutSupportPage}));
+  EXPECT_TRUE(Dialogs().Transcript().empty());
+  Dialogs().FailOpening();
+  Dialogs().Answer(mrOk);
+  user::Click(*box.Label6);
+  ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+  EXPECT_EQ(Dialogs().Transcript()[0].text, std::string("ไม่พบโปรแกรมสำหรับเปิด ") + kAboutWebPage);
 }
 
 }  // namespace

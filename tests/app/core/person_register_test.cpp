@@ -41,7 +41,7 @@ TEST_F(PersonRegister, ANewPersonIsStoredWithTheGregorianBirthDateAndTheListStan
   user::Click(*w.SpeedButton1);
   EXPECT_TRUE(seen::HasFocus(*w.Edit2));
   EXPECT_EQ(seen::Text(*w.Edit15), "0");
-  EXPECT_EQ(seen::Text(*w.Edit19), DateToThaiText(Date()));
+  EXPECT_EQ(seen::Text(*w.Edit19), "");
   user::Type("P001");
   user::PressEnter();
   EXPECT_TRUE(seen::HasFocus(*w.Edit3));
@@ -68,6 +68,39 @@ TEST_F(PersonRegister, ABirthDateThatIsNoDateStopsTheSaveBeforeAnythingIsStored)
   EXPECT_TRUE(StoredPersons().empty());
   EXPECT_EQ(w.EditState, "add");
   EXPECT_TRUE(seen::HasFocus(*w.Edit19));
+}
+
+TEST_F(PersonRegister, ABirthDateLeftBlankStoresNoDate) {
+  TRef_Person& w = Open();
+  user::Click(*w.SpeedButton1);
+  user::Type("P004");
+  user::PressEnter();
+  user::Type("สามเณรน้อย");
+  user::Click(*w.SpeedButton8);
+  EXPECT_TRUE(Dialogs().Transcript().empty());
+  EXPECT_EQ(StoredPersons(), (Rows{{"P004", "สามเณรน้อย", "", "0", ""}}));
+  EXPECT_EQ(seen::Text(*w.Edit19), kBlankDateText);
+}
+
+TEST_F(PersonRegister, ASalaryThatIsNoNumberIsToldByItsBoxAndABlankOneIsStoredEmpty) {
+  TRef_Person& w = Open();
+  user::Click(*w.SpeedButton1);
+  user::Type("P003");
+  user::PressEnter();
+  user::Type("พระสมชาย");
+  user::Click(*w.Edit15);
+  w.Edit15->SelectAll();
+  user::Type("หนึ่งหมื่น");
+  Dialogs().Answer(mrOk);
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(Dialogs().Transcript().back().text, "กรุณาใส่ตัวเลขในช่อง เงินเดือน");
+  EXPECT_EQ(w.EditState, "add");
+  EXPECT_TRUE(StoredPersons().empty());
+  w.Edit15->SelectAll();
+  user::Type(" ");
+  user::Click(*w.SpeedButton8);
+  ASSERT_EQ(StoredPersons().size(), 1u);
+  EXPECT_EQ(StoredPersons()[0][3], "");
 }
 
 TEST_F(PersonRegister, ANumberThatBeginsAStoredOneIsRefusedAtEnter) {

@@ -276,6 +276,58 @@ TEST_F(DonationWindowTest, ACodeTypedWithoutAPickIsLookedUpAndAnUnknownOneIsRefu
   }
 }
 
+TEST_F(DonationWindowTest, ACodeTypedWithEnterTakesItsPurposesUnitAsAPickDoes) {
+  Tdonate& w = Open();
+  user::Click(w.Button5);
+  user::Click(w.Edit9);
+  user::Type("002");
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.Edit8), "ชุด");
+  EXPECT_TRUE(seen::HasFocus(w.Edit10));
+  user::PressEnter();
+  user::Type("3");
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(w.Edit8));
+  user::PressEnter();
+  user::Type("20");
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.MaskEdit15), "60");
+  user::Click(w.Button9);
+  EXPECT_EQ(Written().rfind(" insert into donate ", 0), 0u) << Written();
+  EXPECT_EQ(Parameter("punit_name").AsString(), "ชุด");
+  EXPECT_EQ(Parameter("ptotal").AsFloat(), 60);
+}
+
+TEST_F(DonationWindowTest, AnUnknownCodeIsToldBeforeTheAmountsAndAnAmountThatIsNoNumberNamesItsBox) {
+  Tdonate& w = Open();
+  struct Case {
+    const char* code;
+    TMaskEdit* box;
+    const char* typed;
+    const char* message;
+  };
+  for (const Case& c : {Case{"NOPE", nullptr, "", "ไม่พบข้อมูลนี้..."},
+                        Case{"001", &w.MaskEdit13, "abc", "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ"},
+                        Case{"001", &w.MaskEdit12, " ", "กรุณาใส่ตัวเลขในช่อง จำนวน"}}) {
+    SCOPED_TRACE(c.message);
+    user::Click(w.Button5);
+    user::Click(w.Edit9);
+    user::Type(c.code);
+    if (c.box != nullptr) {
+      for (TMaskEdit* box : {&w.MaskEdit12, &w.MaskEdit13}) {
+        user::Click(*box);
+        user::Type(box == c.box ? c.typed : "2");
+      }
+    }
+    Dialogs().Answer(mrOk);
+    user::Click(w.Button9);
+    EXPECT_EQ(Dialogs().Transcript().back().text, c.message);
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_TRUE(seen::Visible(w.Panel1)) << "the line stays open to be mended";
+    user::Click(w.Button8);
+  }
+}
+
 TEST_F(DonationWindowTest, EditingALineChangesOnlyThatLineAndDeletingOneAsksFirst) {
   Tdonate& w = Open();
   user::ClickCell(w.DBGrid2, 1, 2);

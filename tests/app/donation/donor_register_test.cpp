@@ -193,6 +193,25 @@ TEST_F(DonorRegister, ASearchForTheWholeValueIgnoresLetterCaseButNotAMissingEnd)
   }
 }
 
+TEST_F(DonorRegister, ASearchForTheWholeValueSearchesTheWholeRegisterAfterAPartSearchThatMatchedNothing) {
+  Store({Donor("ABCD000001", "คุณO'Neil"), Donor("ABCD000002", "คุณสมศรี")});
+  TRef_Cust& w = Open();
+  TDonorSearchPage& search = *w.TabSheet2;
+  user::Click(*w.BitBtn1);
+  user::Type("zzz");
+  user::PressEnter();
+  ASSERT_EQ(seen::RowCount(*search.DBGrid1), 0);
+  user::ClickItem(*search.RadioGroup2, 1);
+  search.Edit1->Clear();
+  user::Type("คุณo'neil");
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(*search.Button1));
+  EXPECT_EQ(seen::RowCount(*search.DBGrid1), 2);
+  user::Click(*search.Button1);
+  EXPECT_EQ(seen::Text(*w.Edit2), "ABCD000001");
+  EXPECT_EQ(seen::Text(*w.Edit3), "คุณO'Neil");
+}
+
 TEST_F(DonorRegister, ClosingAPickWritesTheDonorShownIntoTheWindowThatOpenedIt) {
   Store({{"customer",
           {{"cust_no", "ABCD000007"},

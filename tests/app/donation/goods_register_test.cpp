@@ -137,6 +137,49 @@ TEST_F(GoodsRegister, ANumberAnotherItemHoldsIsRefusedInAddAndEdit) {
   EXPECT_EQ(StoredItems(), (Rows{{"P3", "พระผง"}, {"P2", "เหรียญ"}}));
 }
 
+TEST_F(GoodsRegister, APriceOrQuantityThatIsNoNumberIsToldByItsBoxAndABlankOneIsNone) {
+  TRef_Part_Pict& w = Open();
+  user::Click(*w.SpeedButton1);
+  user::Type("P1");
+  user::PressEnter();
+  user::Type("พระผง");
+  struct Case {
+    TEdit* box;
+    const char* message;
+  };
+  for (const Case& c : {Case{w.Edit10, "กรุณาใส่ตัวเลขในช่อง ราคาซื้อ"}, Case{w.Edit11, "กรุณาใส่ตัวเลขในช่อง ราคาขาย"},
+                        Case{w.Edit14, "กรุณาใส่ตัวเลขในช่อง จำนวนต่ำสุดที่ต้องสั่งซื้อ"}}) {
+    user::Click(*c.box);
+    c.box->SelectAll();
+    user::Type("abc");
+    Dialogs().Answer(mrOk);
+    user::Click(*w.SpeedButton8);
+    EXPECT_EQ(Shown().back(), c.message);
+    EXPECT_EQ(w.EditState, "add");
+    EXPECT_TRUE(StoredItems().empty());
+    c.box->SelectAll();
+    user::Type(" ");
+  }
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(Stored("product", {"pro_no", "pro_bprice", "pro_sprice", "pro_rorder"}), (Rows{{"P1", "", "", "0"}}));
+}
+
+TEST_F(GoodsRegister, TheSearchOpensFromTheQuestionButtonOfTheBarWhileBrowsing) {
+  Store({Item("P1", "พระผง", "1"), Item("P2", "เทียน", "0")});
+  TRef_Part_Pict& w = Open();
+  EXPECT_FALSE(seen::Visible(*w.BitBtn1));
+  EXPECT_EQ(seen::Text(*w.SpeedButton5), "?");
+  user::Click(*w.SpeedButton5);
+  ASSERT_TRUE(seen::Visible(*w.Panel3));
+  EXPECT_TRUE(seen::HasFocus(*w.Panel3->Edit1));
+  user::Type("P2");
+  user::PressEnter();
+  user::Click(*w.Panel3->Button1);
+  EXPECT_EQ(seen::Text(*w.Edit2), "เทียน");
+  user::Click(*w.SpeedButton1);
+  EXPECT_FALSE(w.SpeedButton5->Enabled()) << "no search while an item is entered";
+}
+
 TEST_F(GoodsRegister, TheTypeButtonsListEachTypeAndANewItemTakesTheListedType) {
   Store({Item("P1", "พระผง", "0"), {"product", {{"pro_no", "S1"}, {"pro_name", "ค่าเช่า"}, {"pro_type", "1"}}}});
   TRef_Part_Pict& w = Open();

@@ -265,6 +265,40 @@ TEST_F(GoodsWindowTest, AnUncountedItemIsStoredUncheckedAndATypedUnknownNumberIs
   EXPECT_TRUE(Stored("select qty from outstock where accessory_no = 'ZZ9'", "qty").empty());
 }
 
+TEST_F(GoodsWindowTest, AnUnknownNumberIsToldBeforeTheAmountsAndAnAmountThatIsNoNumberNamesItsBox) {
+  Tedit_fill& w = Open("1");
+  struct Case {
+    const char* item;
+    TEdit* box;
+    const char* typed;
+    const char* message;
+  };
+  for (const Case& c : {Case{"NOPE", nullptr, "", "ไม่พบข้อมูลนี้..."},
+                        Case{"B01", &w.MaskEdit13, "abc", "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ"},
+                        Case{"B01", &w.MaskEdit12, " ", "กรุณาใส่ตัวเลขในช่อง จำนวน"},
+                        Case{"B01", &w.MaskEdit14, "1O", "กรุณาใส่ตัวเลขในช่อง ส่วนลด %"}}) {
+    SCOPED_TRACE(c.message);
+    user::Click(w.Button5);
+    if (c.box == nullptr) {
+      // Typed into the number box without a pick; the amounts stay empty.
+      user::Click(w.Edit9);
+      user::Type(c.item);
+    } else {
+      user::Type(c.item);
+      user::PressEnter();
+      user::Click(*c.box);
+      c.box->SelectAll();
+      user::Type(c.typed);
+    }
+    Dialogs().Answer(mrOk);
+    user::Click(w.Button9);
+    EXPECT_EQ(LastMessage(), c.message);
+    EXPECT_TRUE(seen::Visible(w.Panel1)) << "the line stays open to be mended";
+    user::Click(w.Button8);
+  }
+  EXPECT_TRUE(Stored("select qty from outstock where bill_no = 'AB011000041'", "qty").empty());
+}
+
 TEST_F(GoodsWindowTest, ACommitFailureLeavesNeitherTheLineNorAChangedTotal) {
   Tedit_fill& w = Open("1");
   w.BeforeCommit = [] { throw std::runtime_error("table locked by another user"); };

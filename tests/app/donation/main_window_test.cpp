@@ -14,6 +14,7 @@ using MainWindow = DonationProgramTest;
 
 TEST_F(MainWindow, StartsLoggedOutOnANewFileWithTheSettingsRead) {
   std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
+  std::ofstream(WorkingPath(kDonationHelpFile)) << "<html></html>";
   TMAIN_2& frame = Start();
   EXPECT_EQ(Application().Title(), "Quill Orvane2.02 <DONATE>");
   EXPECT_EQ(seen::Caption(frame),
@@ -119,6 +120,35 @@ TEST_F(MainWindow, TheSharedWindowsOfTheApplicationOpenFromTheirItems) {
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(seen::Visible(*child));
     EXPECT_EQ(seen::Caption(*child), c.caption);
+  }
+}
+
+TEST_F(MainWindow, TheHiddenToolBarOpensTheMemberRegisterAndTheBookingReport) {
+  TMAIN_2& frame = Start();
+  myVar.MemberRegisterMode = 0;
+  ExpectToolBarOpens(frame, {{5, "  ทะเบียนฆราวาส"}, {6, " รายงานการจองอาคาร - ที่ดิน"}});
+  EXPECT_EQ(myVar.MemberRegisterMode, 1);
+}
+
+TEST_F(MainWindow, AHelpPageThatCannotBeOpenedIsToldInThai) {
+  TMAIN_2& frame = Start();
+  struct Case {
+    bool help_file;
+    bool program;
+    TMenuItem* item;
+    std::string message;
+  };
+  for (const Case& c : {Case{false, true, frame.N19, "ไม่พบแฟ้ม HB_Belcrest.html"},
+                        Case{true, false, frame.N19, "ไม่พบโปรแกรมสำหรับเปิด " + WorkingPath(kDonationHelpFile)},
+                        Case{true, false, frame.N16, "ไม่พบโปรแกรมสำหรับเปิด https://quillmark.example/"}}) {
+    SCOPED_TRACE(c.message);
+    if (c.help_file) std::ofstream(WorkingPath(kDonationHelpFile)) << "<html></html>";
+    if (!c.program) Dialogs().FailOpening();
+    Dialogs().Clear();
+    Dialogs().Answer(mrOk);
+    ASSERT_TRUE(Reachable(*c.item));
+    ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+    EXPECT_EQ(Dialogs().Transcript()[0].text, c.message);
   }
 }
 

@@ -99,6 +99,24 @@ TEST_F(PurposeRegister, EverySaveWritesThePurposeConstants) {
             (std::vector<std::string>{"00200", "2", "0", "0", "100", "", "", "", "", "N"}));
 }
 
+TEST_F(PurposeRegister, APriceThatIsNoNumberOrBlankIsToldByItsBox) {
+  TRef_Donate& w = Open();
+  user::Click(*w.SpeedButton1);
+  user::Type("00201");
+  user::PressEnter();
+  user::Type("ค่าดอกไม้");
+  for (const char* price : {"abc", " "}) {
+    user::Click(*w.Edit6);
+    w.Edit6->SelectAll();
+    user::Type(price);
+    Dialogs().Answer(mrOk);
+    user::Click(*w.SpeedButton8);
+    EXPECT_EQ(Shown().back(), "กรุณาใส่ตัวเลขในช่อง ราคา") << price;
+    EXPECT_EQ(w.EditState, "add");
+  }
+  EXPECT_EQ(StoredPurposes(), (Rows{{"00101", "บำรุงวัด"}, {"00102", "ค่าน้ำค่าไฟ"}}));
+}
+
 TEST_F(PurposeRegister, SwitchingToAnotherWindowAndBackKeepsAnAddAndItsTexts) {
   TRef_Donate& w = Open();
   user::Click(*w.SpeedButton1);

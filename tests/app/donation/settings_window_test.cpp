@@ -35,6 +35,12 @@ class SettingsWindow : public TempleWindowTest {
   }
 
   Rows StoredSettings() { return Stored("sys_sys", kSettingColumns); }
+
+  std::vector<std::string> Shown() {
+    std::vector<std::string> texts;
+    for (const DialogRecord& record : Dialogs().Transcript()) texts.push_back(record.text);
+    return texts;
+  }
 };
 
 const Rows kStartingSettings{{"DONA", "PURC", "SALE", "DONR", "0", "0"}};
@@ -110,6 +116,28 @@ TEST_F(SettingsWindow, SaveStoresEveryChangeAndTakesTheSkinAtOnce) {
   ASSERT_EQ(Dialogs().Transcript().size(), 1u);
   EXPECT_EQ(Dialogs().Transcript()[0].text, kRestartToApply);
   EXPECT_EQ(FormsApplication().Newest<TRef_H_Sys>(), nullptr);
+}
+
+TEST_F(SettingsWindow, AnOffsetThatIsNoNumberIsToldByItsBoxOnLeavingItAndBySave) {
+  TRef_H_Sys& w = Open();
+  const std::string top = "กรุณาใส่ตัวเลขในช่อง ระยะพิมพ์กั้นบน ( 0 - 50 )";
+  const std::string left = "กรุณาใส่ตัวเลขในช่อง ระยะพิมพ์กั้นซ้าย ( 0 - 30 )";
+  user::Click(*w.SpeedButton3);
+  Retype(*w.DBEdit2, "ab");
+  Dialogs().Answer(mrOk);
+  user::PressEnter();
+  Dialogs().Answer(mrOk);
+  user::Click(*w.SpeedButton8);
+  Retype(*w.DBEdit2, "12");
+  Retype(*w.DBEdit3, "x");
+  Dialogs().Answer(mrOk);
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{top, top, left}));
+  EXPECT_EQ(w.Table4->State(), dsEdit) << "the row stays in edit";
+  EXPECT_EQ(StoredSettings(), kStartingSettings);
+  Retype(*w.DBEdit3, "3");
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(Stored("sys_sys", {"prn_top", "prn_left"}), (Rows{{"12", "3"}}));
 }
 
 TEST_F(SettingsWindow, AClickWhileBrowsingChangesOnlyTheBufferUntilEditAndSave) {

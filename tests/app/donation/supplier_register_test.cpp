@@ -65,6 +65,21 @@ TEST_F(SupplierRegister, PastTheLastNumberTheSaveIsRefused) {
   EXPECT_EQ(w.EditState, "add");
 }
 
+TEST_F(SupplierRegister, TheSearchChoosesBetweenTheSuppliersNumberAndName) {
+  Store({Supplier("00000001", "ร้านหนึ่ง"), Supplier("00000002", "ร้านสอง")});
+  TRef_Supply& w = Open();
+  user::Click(*w.BitBtn1);
+  TRegisterSearchPanel& search = *w.Panel3;
+  EXPECT_EQ(search.RadioGroup1->Items(), (std::vector<std::string>{"รหัสผู้ขาย", "ชื่อผู้ขาย"}));
+  EXPECT_EQ(search.RadioGroup1->ItemIndex(), 1) << "it starts on the name";
+  user::Click(*search.Edit1);
+  search.Edit1->SelectAll();
+  user::Type("ร้านส");
+  user::PressEnter();
+  user::Click(*search.Button1);
+  EXPECT_EQ(seen::Text(*w.Edit2), "00000002");
+}
+
 TEST_F(SupplierRegister, ClosingAGoodsPickWritesTheSupplierAndResetsTheCreditTerm) {
   Store({{"supply",
           {{"cust_no", "00000005"},

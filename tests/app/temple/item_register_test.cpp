@@ -159,13 +159,12 @@ TEST_F(ItemRegister, AnEditKeepsTheCodeSetsTheHallFreeAndEmptiesTheOtherPriceLev
   EXPECT_EQ(seen::Text(*w.Edit2), "H01") << "the list returns to the edited row";
 }
 
-TEST_F(ItemRegister, APriceThatIsNoNumberStopsTheSaveWithTheConversionMessage) {
+TEST_F(ItemRegister, APriceThatIsNoNumberStopsTheSaveWithAMessageNamingTheBox) {
   TRef_Room& w = Open<TRef_Room>();
   TypeNewItem(w, {"H09", "ศาลา", "หลัง", "A", "๑๕๐๐"});
   Dialogs().Answer(mrOk);
   user::Click(*w.SpeedButton8);
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].find("is not a valid floating point value"), std::string::npos) << Messages()[0];
+  EXPECT_EQ(Messages(), std::vector<std::string>{"กรุณาใส่ตัวเลขในช่อง ราคา"});
   EXPECT_EQ(w.EditState, "add");
   EXPECT_TRUE(Stored("g_room", {"accessory_no"}).empty());
 }

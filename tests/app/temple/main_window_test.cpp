@@ -28,6 +28,7 @@ using MainWindow = TempleProgramTest;
 
 TEST_F(MainWindow, StartsLoggedOutWithItsTitleCaptionAndSettings) {
   std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
+  std::ofstream(WorkingPath("HB_Orvane.html")) << "<html></html>";
   TMAIN_HOTEL& frame = Start();
   EXPECT_EQ(Application().Title(), "Quill Orvane 2.02 (Temple)");
   EXPECT_EQ(seen::Caption(frame),
@@ -146,6 +147,15 @@ TEST_F(MainWindow, TheMenuOpensTheWindowsThatExistAndKeepsTheOthersClosed) {
   opens(frame.N40, [] { return FormsApplication().Newest<Trep_use_all>(); });
   EXPECT_TRUE(Dialogs().Transcript().empty());
   EXPECT_FALSE(Reachable(*frame.m_rep_buy)) << "the purchase report's entry stays hidden";
+}
+
+TEST_F(MainWindow, TheHiddenToolBarOpensTheSitesInUseAndTheMemberRegister) {
+  TMAIN_HOTEL& frame = Start();
+  myVar.MemberRegisterMode = 0;
+  myVar.RoomStatusFilter = "0";
+  ExpectToolBarOpens(frame, {{4, "รายงานอาคาร - ที่ดิน ที่ใช้งาน"}, {5, "  ทะเบียนฆราวาส"}});
+  EXPECT_EQ(myVar.RoomStatusFilter, "2");
+  EXPECT_EQ(myVar.MemberRegisterMode, 1);
 }
 
 TEST_F(MainWindow, EveryWayOutShowsTheBackupReminderAndEndsTheProgram) {

@@ -16,6 +16,19 @@
 
 namespace {
 
+// The purchase report noting its caption at the end of each run.
+class WatchedPurchases : public Tr_Buy_H {
+ public:
+  using Tr_Buy_H::Tr_Buy_H;
+  std::vector<std::string> captions_in_runs;
+
+ protected:
+  void RunDone() override {
+    captions_in_runs.push_back(seen::Caption(*this));
+    Tr_Buy_H::RunDone();
+  }
+};
+
 class MoneyReports : public TempleWindowTest {
  protected:
   void SetUp() override {
@@ -100,6 +113,22 @@ TEST_F(MoneyReports, PurchasesWithoutTaxShowOnlyTheGrandTotal) {
   EXPECT_EQ(Text(page, "QRLabel7"), "รวมทั้งสิ้น");
   EXPECT_EQ(Text(page, "QRLabel13"), "100.00");
   for (const char* gone : {"QRLabel8", "QRLabel10", "QRLabel11", "QRLabel12"}) EXPECT_EQ(page.Find(gone), nullptr);
+}
+
+TEST_F(MoneyReports, ThePurchaseRunShowsItselfInTheCaptionAndAKnownTaxStatusHidesTheFrame) {
+  for (const char* status : {"0", "1"}) {
+    SCOPED_TRACE(status);
+    SetTax(status);
+    auto* w = FormsApplication().CreateForm<WatchedPurchases>();
+    user::ProcessEvents();
+    EXPECT_TRUE(seen::Visible(*w->Bevel1));
+    user::Click(*w->RunButton);
+    EXPECT_EQ(w->captions_in_runs, std::vector<std::string>{"รายงานซื้อ  ..."});
+    EXPECT_EQ(seen::Caption(*w), "รายงานซื้อ  ");
+    EXPECT_FALSE(seen::Visible(*w->Bevel1));
+    user::ClickCloseBox(*w);
+    user::ProcessEvents();
+  }
 }
 
 TEST_F(MoneyReports, DateChangesRunOnlyAfterTheFirstRunAndTheStartMovesTheEnd) {

@@ -233,6 +233,36 @@ TEST_F(UsageVoucherLines, ADateThatIsNoDateStopsTheSaveWithTheHelpersMessage) {
   EXPECT_EQ(StoredLines("HALL1000002", {"qty"}).size(), 2u);
 }
 
+TEST_F(UsageVoucherLines, AnAmountOrReadingThatIsNoNumberIsToldByItsBoxAndNothingIsStored) {
+  Tadd_edit& w = Open();
+  PickSite(w, "H01");
+  struct Case {
+    int type;
+    TEdit* box;
+    const char* message;
+  };
+  for (const Case& c : {Case{0, w.MaskEdit13, "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ"},
+                        Case{0, w.MaskEdit12, "กรุณาใส่ตัวเลขในช่อง จำนวนใช้งาน"},
+                        Case{1, w.Edit4, "กรุณาใส่ตัวเลขในช่อง สิ้นสุดวัด (เลขมิเตอร์)"}}) {
+    SCOPED_TRACE(c.message);
+    Dialogs().Clear();
+    if (c.type == 0)
+      user::Click(*w.Button5);
+    else
+      StartLineOf(w, c.type, "P01");
+    Retype(*c.box, "abc");
+    Dialogs().Answer(mrOk);
+    if (c.type == 1) {
+      user::PressEnter();  // the reading gives the quantity
+      Dialogs().Answer(mrOk);
+    }
+    user::Click(*w.Button9);
+    EXPECT_EQ(Messages(), std::vector<std::string>(c.type == 1 ? 2 : 1, c.message));
+    user::Click(*w.Button8);
+  }
+  EXPECT_EQ(StoredLines("HALL1000002", {"qty"}).size(), 2u);
+}
+
 TEST_F(UsageVoucherLines, ADeleteAskedYesRemovesTheSelectedLineOnly) {
   Tadd_edit& w = Open();
   PickSite(w, "H01");

@@ -45,6 +45,27 @@ TEST_F(UsageVoucher, APickedSiteShowsItsNewestVoucherWithItsMemberAndLines) {
   EXPECT_EQ(seen::RowCount(*w.DBGrid2), 0);
 }
 
+TEST_F(UsageVoucher, TheSiteListShowsEachSitesStateWhereContractsAreRequired) {
+  Store({{"g_room", {{"accessory_no", "H03"}, {"accessory_name", "กุฏิ"}, {"live", "1"}}},
+         {"g_room", {{"accessory_no", "H04"}, {"accessory_name", "หอฉัน"}, {"live", "2"}}},
+         {"g_room", {{"accessory_no", "H05"}, {"accessory_name", "ศาลาท่าน้ำ"}, {"live", "0"}}}});
+  for (const char* contract_required : {"0", "1"}) {
+    SCOPED_TRACE(contract_required);
+    SetSetting("type_business2", contract_required);
+    Tadd_edit& w = Open();
+    user::Click(*w.Button12);
+    const TColumn& status = *w.DBGrid5->Columns()[2];
+    EXPECT_EQ(status.Title(), "สถานะ");
+    EXPECT_EQ(status.Visible(), std::string(contract_required) == "1");
+    ASSERT_EQ(seen::RowCount(*w.DBGrid5), 5);
+    const std::vector<std::string> shown{seen::Cell(*w.DBGrid5, 0, 2), seen::Cell(*w.DBGrid5, 2, 2),
+                                         seen::Cell(*w.DBGrid5, 3, 2), seen::Cell(*w.DBGrid5, 4, 2)};
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "จอง", "ทำสัญญา", "ว่าง"}));
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+}
+
 TEST_F(UsageVoucher, ASiteSearchThatFindsNothingSaysSo) {
   Tadd_edit& w = Open();
   user::Click(*w.Button12);

@@ -80,6 +80,20 @@ class ProgramTest : public TempleDatabaseTest {
   // The item can be chosen through the menu bar (a window item then opens).
   static bool Reachable(const TMenuItem& item) { return user::ChooseMenu(item); }
 
+  // Clicks each button of the hidden tool bar (never shown, so through its
+  // handler) and checks the caption of the child window it opened.
+  static void ExpectToolBarOpens(TMdiFrame& frame, const std::vector<std::pair<int, std::string>>& buttons) {
+    for (const auto& [button, caption] : buttons) {
+      SCOPED_TRACE(button);
+      frame.SpeedButton(button)->Click();
+      user::ProcessEvents();
+      TForm* child = frame.ActiveMDIChild();
+      ASSERT_NE(child, nullptr);
+      EXPECT_TRUE(seen::Visible(*child));
+      EXPECT_EQ(seen::Caption(*child), caption);
+    }
+  }
+
   // The reachable items as letters '1' and '0'.
   static std::string ReachableAsLetters(const std::vector<TMenuItem*>& items) {
     std::string letters;

@@ -24,7 +24,7 @@ class LastMessage : public TDialogService {
     return mrOk;
   }
   bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-  void OpenWithSystem(const std::string&) override {}
+  bool OpenWithSystem(const std::string&) override { return true; }
 };
 
 // Leaves a file of this process in `meeting` and waits (5 s at most) until

@@ -73,6 +73,7 @@ bool ScriptedDialogs::InputQuery(const std::string& caption, const std::string& 
   return record.result == mrOk;
 }
 
-void ScriptedDialogs::OpenWithSystem(const std::string& target) {
+bool ScriptedDialogs::OpenWithSystem(const std::string& target) {
   opened_.push_back(target);
+  return !opening_fails_;
 }

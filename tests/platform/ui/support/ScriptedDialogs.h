@@ -28,6 +28,9 @@ class ScriptedDialogs : public TDialogService {
   // The next input box is answered with OK and this text, or cancelled.
   void AnswerInput(const std::string& text);
   void CancelInput();
+  // From now on, opening with the system finds no program (the targets are
+  // still recorded).
+  void FailOpening() { opening_fails_ = true; }
 
   const std::vector<DialogRecord>& Transcript() const { return transcript_; }
   const std::vector<std::string>& Opened() const { return opened_; }
@@ -38,7 +41,7 @@ class ScriptedDialogs : public TDialogService {
   TModalResult MessageDlg(const std::string& caption, const std::string& text, TMsgDlgType type,
                           TMsgDlgButtons buttons) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
-  void OpenWithSystem(const std::string& target) override;
+  bool OpenWithSystem(const std::string& target) override;
 
  private:
   struct Queued {
@@ -52,4 +55,5 @@ class ScriptedDialogs : public TDialogService {
   std::deque<Queued> answers_;
   std::vector<DialogRecord> transcript_;
   std::vector<std::string> opened_;
+  bool opening_fails_ = false;
 };

@@ -1,0 +1,30 @@
+#include "app/core/NumberBox.h"
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/TextCase.h"
+#include "platform/ui/Edit.h"
+
+std::string NotANumberMessage(std::string_view caption) {
+  return std::string(kNotANumberPrompt) + std::string(caption);
+}
+
+double NumberInBox(const TEdit& box, std::string_view caption) {
+  double value = 0;
+  if (!TryStrToFloat(box.Text(), value)) throw EConvertError(NotANumberMessage(caption));
+  return value;
+}
+
+std::optional<double> OptionalNumberInBox(const TEdit& box, std::string_view caption) {
+  if (IsBlankText(box.Text())) return std::nullopt;
+  return NumberInBox(box, caption);
+}
+
+void CheckNumberBoxes(const std::vector<NumberBox>& boxes) {
+  for (const NumberBox& number : boxes) {
+    if (number.blank_allowed)
+      OptionalNumberInBox(*number.box, number.caption);
+    else
+      NumberInBox(*number.box, number.caption);
+  }
+}
