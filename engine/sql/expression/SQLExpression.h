@@ -84,6 +84,9 @@ class TVTRSQLExpression final : public TVTRExpression {
   // A root AND node takes the operands of the AND nodes among its operands
   // in their place (appended at its end).
   void FlattenConjunction();
+  // Takes the conjuncts of `other` as further conjuncts of this condition;
+  // `other` is empty afterwards.
+  void AddConjuncts(TVTRSQLExpression& other);
   void MatchSelectList(std::span<const TVTRSelectListItem> items);
 
   // ---- The operator tree (OperatorBinding.cpp).

@@ -74,6 +74,23 @@ TEST_F(Select, JoinsPairRowsByTheirKeys) {
   EXPECT_EQ(RowsFor("SELECT b FROM t, u WHERE u.a = 4 ORDER BY b").size(), 4u) << "a cross join filtered on u";
 }
 
+TEST_F(Select, AJoinWithoutAConditionOfItsOwnPairsByWhatItsSidesLeft) {
+  MakeTable("w", "c VARCHAR(10), d INTEGER", {{"one", "10"}, {"two", "20"}, {"zzz", "30"}});
+  const Rows inner = {"1|a|one|10", "1|z|one|10", "2|b|two|20"};
+  const std::pair<const char*, Rows> cases[] = {
+      // t JOIN (u JOIN w ON ...): the inner join tests what it can, the outer one pairs by the rest.
+      {"SELECT t.a, b, u.c, d FROM t JOIN u JOIN w ON t.a = u.a AND u.c = w.c ORDER BY t.a, b", inner},
+      // (t JOIN u ON ...) JOIN w.
+      {"SELECT t.a, b, u.c, d FROM t JOIN u ON t.a = u.a AND u.c = w.c JOIN w ORDER BY t.a, b", inner},
+      {"SELECT t.a, b, u.c, d FROM t LEFT JOIN u JOIN w ON t.a = u.a AND u.c = w.c ORDER BY t.a, b",
+       {"1|a|one|10", "1|z|one|10", "2|b|two|20", "3|c|NULL|NULL"}},
+  };
+  for (const auto& [sql, rows] : cases) EXPECT_EQ(RowsFor(sql), rows) << sql;
+  EXPECT_EQ(OpenError("SELECT t.a FROM t JOIN u JOIN w ON t.a = u.a ON u.c = w.c"),
+            "Search condition is not applicable - Native error: 30144")
+      << "a join with a condition of its own leaves its sides' untested";
+}
+
 TEST_F(Select, OrderByNamesAliasesPositionsAndHiddenColumns) {
   EXPECT_EQ(RowsFor("SELECT a + 1 AS x FROM t ORDER BY x"), (Rows{"2", "2", "3", "4"}));
   EXPECT_EQ(RowsFor("SELECT a, b FROM t ORDER BY 2 DESC"), (Rows{"1|z", "3|c", "2|b", "1|a"}));
