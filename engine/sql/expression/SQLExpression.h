@@ -112,6 +112,8 @@ class TVTRSQLExpression final : public TVTRExpression {
  private:
   // Frees the tree and binds the cursor, for a new condition of its fields.
   void Restart(TVTRCursor* cursor, const TVTRExpressionOptions& options);
+  // Past the end of the command: `missing_code` "Unexpected end of SQL
+  // command" at the place of the last token read.
   void ReadCurrentToken(const TVTRQueryContext* query, TVTRLexer& lexer, int32_t missing_code);
 
   TVTRLexer* lexer_ = nullptr;  // not owned; nil once a filter's own lexer is gone

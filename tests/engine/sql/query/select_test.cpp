@@ -56,6 +56,12 @@ TEST_F(Select, SyntaxAndNameErrorsGiveTheirCodesAndPlaces) {
        "End of SQL command expected, but '+' found at line 1, column 49 - Native error: 20260"},
       {"SELECT a, a FROM t", "Duplicate field name a - Native error: 10424"},
       {"SELECT a AS x, b AS X FROM t", "Duplicate field name X - Native error: 10424"},
+      // A text that ends where more is needed names the place of its last token.
+      {"SELECT", "Unexpected end of SQL command found at line 1, column 1 - Native error: 30136"},
+      {"SELECT a FROM t WHERE", "Unexpected end of SQL command found at line 1, column 17 - Native error: 30118"},
+      {"SELECT a FROM t\n  WHERE", "Unexpected end of SQL command found at line 2, column 3 - Native error: 30118"},
+      {"SELECT a FROM t GROUP BY a HAVING",
+       "Unexpected end of SQL command found at line 1, column 28 - Native error: 30118"},
   };
   for (const Case& c : cases) EXPECT_EQ(OpenError(c.sql), c.message) << c.sql;
   const std::string parenthesised = OpenError("SELECT a FROM t WHERE (a + 1) > 3");
