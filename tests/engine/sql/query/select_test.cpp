@@ -97,6 +97,31 @@ TEST_F(Select, AJoinWithoutAConditionOfItsOwnPairsByWhatItsSidesLeft) {
       << "a join with a condition of its own leaves its sides' untested";
 }
 
+TEST_F(Select, CountingTheRowsOfAJoinReadsNoColumnOfIt) {
+  Run("DROP TABLE Donate");
+  MakeTable("customer", "cust_no VARCHAR(10)", {{"C1"}, {"C2"}});
+  MakeTable("donate", "bill_no VARCHAR(10), cust_no VARCHAR(10)", {{"D1", "C1"}, {"D2", "C1"}, {"D3", "C9"}});
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT COUNT(*) AS n FROM t CROSS JOIN u", "12"},
+      {"SELECT COUNT(*) AS n FROM t, u", "12"},
+      {"SELECT COUNT(*) AS n FROM t JOIN u ON t.a = u.a", "3"},
+      {"SELECT COUNT(*) AS n FROM (SELECT a FROM t) s CROSS JOIN u", "12"},
+      {"SELECT COUNT(*) AS n FROM donate, customer", "6"},
+  };
+  for (const auto& [sql, count] : cases) EXPECT_EQ(RowsFor(sql), Rows{count}) << sql;
+}
+
+TEST_F(Select, ComputedTextsGetColumnsThatHoldTheirValues) {
+  MakeTable("notes", "a INTEGER, note MEMO", {{"1", "a memo of some length"}});
+  EXPECT_EQ(OpenRows("SELECT '' AS e, MIMETOBIN('QUJD') AS m, UPPER(note) AS u, "
+                     "CASE WHEN a = 1 THEN MIMETOBIN('QUJD') ELSE '' END AS c, "
+                     "(SELECT MIMETOBIN('QUJD') FROM notes) AS s FROM notes"),
+            Rows{"|ABC|A MEMO OF SOME LENGTH|ABC|ABC"});
+  const std::pair<const char*, int> sizes[] = {{"e", 1}, {"m", 3}, {"u", 4096}, {"c", 3}, {"s", 3}};
+  for (const auto& [name, size] : sizes) EXPECT_EQ(query_->FieldByName(name)->Size(), size) << name;
+  query_->Close();
+}
+
 TEST_F(Select, OrderByNamesAliasesPositionsAndHiddenColumns) {
   EXPECT_EQ(RowsFor("SELECT a + 1 AS x FROM t ORDER BY x"), (Rows{"2", "2", "3", "4"}));
   EXPECT_EQ(RowsFor("SELECT a, b FROM t ORDER BY 2 DESC"), (Rows{"1|z", "3|c", "2|b", "1|a"}));
