@@ -122,6 +122,15 @@ TEST_F(Select, ComputedTextsGetColumnsThatHoldTheirValues) {
   query_->Close();
 }
 
+TEST_F(Select, IntegerArithmeticNeitherWrapsNorOverflowsUnseen) {
+  MakeTable("small", "b BYTE, w WORD, c CARDINAL, s SHORTINT", {{"3", "3", "3", "-128"}});
+  EXPECT_EQ(RowsFor("SELECT 10 - b AS x, 10 - w AS y, 10 - c AS z, -s AS n FROM small"), Rows{"7|7|7|128"})
+      << "a subtracted unsigned column gives the difference";
+  EXPECT_EQ(OpenError("SELECT s + s AS x FROM small"), "Cannot cast from 'LARGEINT' to 'SHORTINT' - Native error: 30051");
+  EXPECT_EQ(OpenError("SELECT a + 9223372036854775807 AS x FROM t"),
+            "Cannot cast from 'EXTENDED' to 'LARGEINT' - Native error: 30051");
+}
+
 TEST_F(Select, OrderByNamesAliasesPositionsAndHiddenColumns) {
   EXPECT_EQ(RowsFor("SELECT a + 1 AS x FROM t ORDER BY x"), (Rows{"2", "2", "3", "4"}));
   EXPECT_EQ(RowsFor("SELECT a, b FROM t ORDER BY 2 DESC"), (Rows{"1|z", "3|c", "2|b", "1|a"}));
