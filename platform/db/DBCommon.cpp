@@ -127,8 +127,10 @@ std::string FieldAt(TDataSet& dataset, std::string_view written) {
   int position = 0;
   const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), position);
   if (error != std::errc() || end != written.data() + written.size()) return {};
-  if (position >= 1 && position <= dataset.Fields().Count()) return dataset.Fields()[position - 1]->FieldName();
-  if (position >= 1 && position <= dataset.FieldDefs().Count()) return dataset.FieldDefs()[position - 1]->Name();
+  if (position >= 1 && position <= dataset.Fields().Count())
+    return dataset.Fields()[position - 1]->FieldName();
+  if (position >= 1 && position <= dataset.FieldDefs().Count())
+    return dataset.FieldDefs()[position - 1]->Name();
   return {};
 }
 
@@ -149,7 +151,8 @@ std::string GetTableNameFromSQL(std::string_view sql) {
 std::unique_ptr<TIndexDef> GetIndexForOrderBy(std::string_view sql, TDataSet& dataset) {
   const std::vector<Token> tokens = Tokenizer(sql).Tokens();
   size_t i = 1;
-  while (i < tokens.size() && !(IsStatementWord(tokens[i - 1], "ORDER") && IsStatementWord(tokens[i], "BY"))) ++i;
+  while (i < tokens.size() && !(IsStatementWord(tokens[i - 1], "ORDER") && IsStatementWord(tokens[i], "BY")))
+    ++i;
   if (i >= tokens.size()) return nullptr;
   ++i;
   std::string fields, desc_fields;

@@ -130,7 +130,8 @@ void TVTRExprNodeAggregated::AddToTotal(TVTRVariant& total, const TVTRVariant& v
     return;
   }
   int64_t sum = value.GetAsLargeInt();
-  if (!total.IsNull() && __builtin_add_overflow(total.GetAsLargeInt(), sum, &sum)) RaiseOutOfRange(bdtLargeInt);
+  if (!total.IsNull() && __builtin_add_overflow(total.GetAsLargeInt(), sum, &sum))
+    RaiseOutOfRange(bdtLargeInt);
   total.Clear(bdtLargeInt);
   total.SetAsLargeInt(sum);
 }

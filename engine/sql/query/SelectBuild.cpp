@@ -177,7 +177,8 @@ TVTRAOPtr TVTRSQLSelect::BuildJoin(TVTRTableReference& reference, const TVTRQuer
                                            reference.Natural, type, std::move(right));
   // What no node of an inner or cross join can test stays in the item, for
   // the join item around it without a condition of its own.
-  if (!outer && HasConjuncts(reference.OnCondition)) reference.OnCondition->PushDown(join.get(), nullptr, nullptr);
+  if (!outer && HasConjuncts(reference.OnCondition))
+    reference.OnCondition->PushDown(join.get(), nullptr, nullptr);
   return join;
 }
 

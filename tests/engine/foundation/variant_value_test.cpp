@@ -389,10 +389,12 @@ TEST(ValueArithmetic, IntegerResultsOutsideTheirTypeRaiseInsteadOfWrapping) {
     int64_t a, b;
     bool multiply;
   } cases[] = {
-      {bdtShortInt, 100, 28, false},   {bdtShortInt, -100, -29, false}, {bdtSmallInt, 200, 200, true},
-      {bdtInteger, 2147483647, 1, false}, {bdtInteger, 65536, 65536, true}, {bdtLargeInt, kLargest, 1, false},
-      {bdtLargeInt, kLargest, 2, true},   {bdtByte, 200, 56, false},       {bdtWord, 256, 256, true},
-      {bdtCardinal, 4294967295, 1, false}, {bdtCardinal, 65536, 65536, true},
+      {bdtShortInt, 100, 28, false},     {bdtShortInt, -100, -29, false},
+      {bdtSmallInt, 200, 200, true},     {bdtInteger, 2147483647, 1, false},
+      {bdtInteger, 65536, 65536, true},  {bdtLargeInt, kLargest, 1, false},
+      {bdtLargeInt, kLargest, 2, true},  {bdtByte, 200, 56, false},
+      {bdtWord, 256, 256, true},         {bdtCardinal, 4294967295, 1, false},
+      {bdtCardinal, 65536, 65536, true},
   };
   for (const auto& c : cases) {
     TVTRVariant a = value(c.type, c.a);

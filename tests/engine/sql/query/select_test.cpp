@@ -58,8 +58,10 @@ TEST_F(Select, SyntaxAndNameErrorsGiveTheirCodesAndPlaces) {
       {"SELECT a AS x, b AS X FROM t", "Duplicate field name X - Native error: 10424"},
       // A text that ends where more is needed names the place of its last token.
       {"SELECT", "Unexpected end of SQL command found at line 1, column 1 - Native error: 30136"},
-      {"SELECT a FROM t WHERE", "Unexpected end of SQL command found at line 1, column 17 - Native error: 30118"},
-      {"SELECT a FROM t\n  WHERE", "Unexpected end of SQL command found at line 2, column 3 - Native error: 30118"},
+      {"SELECT a FROM t WHERE",
+       "Unexpected end of SQL command found at line 1, column 17 - Native error: 30118"},
+      {"SELECT a FROM t\n  WHERE",
+       "Unexpected end of SQL command found at line 2, column 3 - Native error: 30118"},
       {"SELECT a FROM t GROUP BY a HAVING",
        "Unexpected end of SQL command found at line 1, column 28 - Native error: 30118"},
   };
@@ -126,7 +128,8 @@ TEST_F(Select, IntegerArithmeticNeitherWrapsNorOverflowsUnseen) {
   MakeTable("small", "b BYTE, w WORD, c CARDINAL, s SHORTINT", {{"3", "3", "3", "-128"}});
   EXPECT_EQ(RowsFor("SELECT 10 - b AS x, 10 - w AS y, 10 - c AS z, -s AS n FROM small"), Rows{"7|7|7|128"})
       << "a subtracted unsigned column gives the difference";
-  EXPECT_EQ(OpenError("SELECT s + s AS x FROM small"), "Cannot cast from 'LARGEINT' to 'SHORTINT' - Native error: 30051");
+  EXPECT_EQ(OpenError("SELECT s + s AS x FROM small"),
+            "Cannot cast from 'LARGEINT' to 'SHORTINT' - Native error: 30051");
   EXPECT_EQ(OpenError("SELECT a + 9223372036854775807 AS x FROM t"),
             "Cannot cast from 'EXTENDED' to 'LARGEINT' - Native error: 30051");
 }
