@@ -9,8 +9,9 @@
 // and an open query dbfOpen; the processor lives while the query is prepared
 // and is freed, keeping its row count, when the last flag goes.
 //
-// The parts: Query.cpp (text, parameters, preparing, the master link) and
-// QueryExecute.cpp (running the text and handing over the parameters).
+// The parts: Query.cpp (text, parameters, preparing, the master link),
+// QueryExecute.cpp (running the text and handing over the parameters) and
+// QueryProvider.cpp (the provider operations).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -130,6 +131,19 @@ class TVTRQuery : public TVTRDataSet {
   // The master opened or moved: an open query runs again with its values,
   // unless the master is in set-key state.
   void RefreshParams();
+
+  // Provider support: the command is the SQL text, run by ExecSQL; its
+  // parameters are Params.
+  void PSExecute() override { ExecSQL(); }
+  // The dataset's order, else the one the ORDER BY of the text asks for.
+  std::unique_ptr<TIndexDef> PSGetDefaultOrder() override;
+  TParams* PSGetParams() override { return &params_; }
+  // The table the text selects from.
+  std::string PSGetTableName() override;
+  // A non-empty text replaces the SQL.
+  void PSSetCommandText(const std::string& text) override;
+  // Copies the parameters (when there are any) and closes the query.
+  void PSSetParams(TParams* params) override;
 
  protected:
   // The database keeps SilentMode while the text runs.

@@ -49,9 +49,6 @@ int64_t LoadInteger(const uint8_t* p, TVTRBaseDataType type) {
 }
 
 // Wrapping arithmetic without signed overflow.
-int64_t WrapAdd(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
 int64_t WrapMul(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
 }
@@ -61,6 +58,14 @@ int32_t Wrap32(int64_t value) {
 
 bool IsUnsigned(TVTRBaseDataType type) {
   return type == bdtByte || type == bdtWord || type == bdtCardinal;
+}
+
+// Whether an integer of the type, `width` bytes wide, holds the value.
+bool FitsWidth(int64_t value, TVTRBaseDataType type, int32_t width) {
+  if (width >= 8) return true;
+  const int bits = 8 * width;
+  if (IsUnsigned(type)) return value >= 0 && value < (int64_t{1} << bits);
+  return value >= -(int64_t{1} << (bits - 1)) && value < (int64_t{1} << (bits - 1));
 }
 
 // Truncating signed quotient; the result must fit `bits`.
@@ -637,10 +642,10 @@ void TVTRVariant::Combine(const TVTRVariant& other, Operation operation) {
       const TVTRBaseDataType load_as = common == bdtDate || common == bdtTime ? bdtInteger : common;
       const int64_t a = LoadInteger(own, load_as), b = LoadInteger(theirs, load_as);
       int64_t result;
-      if (add) {
-        result = WrapAdd(a, b);
-      } else if (operation == Operation::Multiply) {
-        result = WrapMul(a, b);
+      if (operation != Operation::Divide) {
+        const bool overflow =
+            add ? __builtin_add_overflow(a, b, &result) : __builtin_mul_overflow(a, b, &result);
+        if (overflow || !FitsWidth(result, load_as, width)) throw EIntOverflow();
       } else if (IsUnsigned(common)) {
         if (b == 0) throw EDivByZero();
         result = static_cast<int64_t>(static_cast<uint64_t>(a) / static_cast<uint64_t>(b));

@@ -138,6 +138,8 @@ class TVTRVariant {
   // Arithmetic in the common type of both operands (GetCommonDataType without
   // the date preference). A NULL operand makes the result NULL, except that
   // adding NULL to a text leaves the text, and adding to NULL copies the other.
+  // An integer sum or product outside its type raises EIntOverflow, as the
+  // negation of the type's smallest value does.
   void Negate();
   void Add(const TVTRVariant& other);
   void Multiply(const TVTRVariant& other);

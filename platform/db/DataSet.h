@@ -183,6 +183,8 @@ class TDataSet : public TComponent {
   virtual void PSEndTransaction(bool commit) {}
   virtual bool PSInTransaction() { return false; }
   virtual int PSExecuteStatement(const std::string& sql, TParams* params) { return 0; }
+  // Runs the dataset's own command.
+  virtual void PSExecute() {}
   virtual void PSGetAttributes(std::vector<std::pair<std::string, Variant>>& attributes) {}
   virtual std::string PSGetQuoteChar() { return "\""; }
   virtual std::unique_ptr<EUpdateError> PSGetUpdateException(const std::exception& error,
@@ -197,6 +199,8 @@ class TDataSet : public TComponent {
   // The fields flagged pfInKey, joined by ";".
   virtual std::string PSGetKeyFields();
   virtual std::unique_ptr<TIndexDefs> PSGetIndexDefs(TIndexOptions types) { return nullptr; }
+  // The parameters of the dataset's command; null when it has none.
+  virtual TParams* PSGetParams() { return nullptr; }
   virtual void PSSetParams(TParams* params) {}
   virtual void PSSetCommandText(const std::string& text) {}
 

@@ -39,6 +39,22 @@ void TVTRSQLExpression::FlattenConjunction() {
   }
 }
 
+void TVTRSQLExpression::AddConjuncts(TVTRSQLExpression& other) {
+  TVTRExprNodePtr added = other.TakeRoot();
+  if (!added) return;
+  if (!root_) {
+    root_ = std::move(added);
+    return;
+  }
+  if (!AsAnd(*root_)) {
+    auto conjunction = std::make_unique<TVTRExprNodeBoolean>(eoAnd);
+    conjunction->AppendOperand(std::move(root_));
+    root_ = std::move(conjunction);
+  }
+  root_->AppendOperand(std::move(added));
+  FlattenConjunction();
+}
+
 void TVTRSQLExpression::MatchSelectList(std::span<const TVTRSelectListItem> items) {
   if (root_) root_->MatchSelectList(items);
 }

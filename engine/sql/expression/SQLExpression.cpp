@@ -40,9 +40,14 @@ void TVTRSQLExpression::ParseFilter(TVTRCursor& cursor, std::string_view text, b
 void TVTRSQLExpression::ReadCurrentToken(const TVTRQueryContext* query, TVTRLexer& lexer, int32_t missing_code) {
   query_ = query;
   lexer_ = &lexer;
-  if (!lexer.GetCurrentToken(token_))
-    throw EVTRException::CreateFmt(missing_code, "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.line, token_.column);
+  if (lexer.GetCurrentToken(token_)) return;
+  // The command ends where the expression should start: the place given is
+  // that of the last token read.
+  const int32_t end = lexer.GetCurrentTokenNo();
+  lexer.GotoToken(end - 1, token_);
+  lexer.SetCurrentTokenNo(end);
+  throw EVTRException::CreateFmt(missing_code, "Unexpected end of SQL command found at line %d, column %d",
+                                 token_.line, token_.column);
 }
 
 void TVTRSQLExpression::ParseSearchCondition(const TVTRQueryContext* query, TVTRLexer& lexer) {

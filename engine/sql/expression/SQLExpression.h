@@ -84,6 +84,9 @@ class TVTRSQLExpression final : public TVTRExpression {
   // A root AND node takes the operands of the AND nodes among its operands
   // in their place (appended at its end).
   void FlattenConjunction();
+  // Takes the conjuncts of `other` as further conjuncts of this condition;
+  // `other` is empty afterwards.
+  void AddConjuncts(TVTRSQLExpression& other);
   void MatchSelectList(std::span<const TVTRSelectListItem> items);
 
   // ---- The operator tree (OperatorBinding.cpp).
@@ -109,6 +112,8 @@ class TVTRSQLExpression final : public TVTRExpression {
  private:
   // Frees the tree and binds the cursor, for a new condition of its fields.
   void Restart(TVTRCursor* cursor, const TVTRExpressionOptions& options);
+  // Past the end of the command: `missing_code` "Unexpected end of SQL
+  // command" at the place of the last token read.
   void ReadCurrentToken(const TVTRQueryContext* query, TVTRLexer& lexer, int32_t missing_code);
 
   TVTRLexer* lexer_ = nullptr;  // not owned; nil once a filter's own lexer is gone

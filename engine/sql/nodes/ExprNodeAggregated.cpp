@@ -1,8 +1,8 @@
 #include "engine/sql/nodes/ExprNodeAggregated.h"
 
 #include "engine/foundation/VTRExcept.h"
+#include "engine/sql/nodes/OutOfRange.h"
 #include "engine/sql/operators/AO.h"
-#include "platform/rtl/ArithmeticError.h"
 
 namespace {
 
@@ -126,11 +126,12 @@ void TVTRExprNodeAggregated::AddToTotal(TVTRVariant& total, const TVTRVariant& v
   const bool integers =
       IsIntegerBaseType(value.DataType()) && (total.IsNull() || total.DataType() == bdtLargeInt);
   if (!integers) {
-    total.Add(value);
+    ComputeInRange(total, [&] { total.Add(value); });
     return;
   }
   int64_t sum = value.GetAsLargeInt();
-  if (!total.IsNull() && __builtin_add_overflow(total.GetAsLargeInt(), sum, &sum)) throw EIntOverflow();
+  if (!total.IsNull() && __builtin_add_overflow(total.GetAsLargeInt(), sum, &sum))
+    RaiseOutOfRange(bdtLargeInt);
   total.Clear(bdtLargeInt);
   total.SetAsLargeInt(sum);
 }

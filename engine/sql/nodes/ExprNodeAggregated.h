@@ -5,8 +5,8 @@
 // it is.
 //
 // NULL arguments are skipped (COUNT(*) counts every row). Integer SUMs and
-// AVG's running sum are kept in 64 bits, whatever the argument's width; an
-// overflow there raises instead of wrapping. A DISTINCT aggregate
+// AVG's running sum are kept in 64 bits, whatever the argument's width; a
+// sum outside its type raises 30051 (OutOfRange.h) instead of wrapping. A DISTINCT aggregate
 // accumulates each value once per group (equal as DISTINCT rows are:
 // case-sensitively); MIN and MAX do not need it.
 #include <set>

@@ -4,15 +4,32 @@
 #include <limits>
 
 #include "engine/foundation/VTRExcept.h"
+#include "engine/sql/nodes/OutOfRange.h"
 #include "platform/os/Random.h"
-#include "platform/rtl/ArithmeticError.h"
 
 namespace {
 
+// The type a negated integer is computed in: one width up and signed for
+// the unsigned types and those narrower than 32 bits, whose negation their
+// own type may not hold (a subtracted BYTE is its difference, not a byte).
+TVTRBaseDataType NegatedType(TVTRBaseDataType type) {
+  switch (type) {
+    case bdtShortInt:
+    case bdtByte:
+      return bdtSmallInt;
+    case bdtSmallInt:
+    case bdtWord:
+      return bdtInteger;
+    case bdtCardinal:
+      return bdtLargeInt;
+    default:
+      return type;
+  }
+}
+
 // A function of finite arguments must give a finite number.
 double Checked(double result, bool finite_arguments) {
-  if (finite_arguments && std::isnan(result)) throw EInvalidOp();
-  if (finite_arguments && std::isinf(result)) throw EOverflow();
+  if (finite_arguments && !std::isfinite(result)) RaiseOutOfRange(bdtDouble);
   return result;
 }
 
@@ -45,17 +62,20 @@ TVTRVariant& TVTRExprNodeArithmetic::GetValue() {
       result_.Assign(Operand(0).GetValue(), true);
       for (int32_t i = 1; i < OperandCount(); ++i) {
         const TVTRVariant& next = Operand(i).GetValue();
-        if (Operator() == eoAdd)
-          result_.Add(next);
-        else if (Operator() == eoMultiply)
-          result_.Multiply(next);
-        else
-          result_.Divide(next);
+        ComputeInRange(result_, [&] {
+          if (Operator() == eoAdd)
+            result_.Add(next);
+          else if (Operator() == eoMultiply)
+            result_.Multiply(next);
+          else
+            result_.Divide(next);
+        });
       }
       break;
     case eoNegate:
       result_.Assign(Operand(0).GetValue(), true);
-      result_.Negate();
+      result_.CastTo(NegatedType(result_.DataType()));
+      ComputeInRange(result_, [this] { result_.Negate(); });
       break;
     default:
       EvaluateFunction();
@@ -68,11 +88,11 @@ void TVTRExprNodeArithmetic::EvaluateFunction() {
   switch (Operator()) {
     case eoAbs:
       result_.Assign(operand, true);
-      if (result_.GetAsDouble() < 0) result_.Negate();
+      if (result_.GetAsDouble() < 0) ComputeInRange(result_, [this] { result_.Negate(); });
       return;
     case eoSqr:
       result_.Assign(operand, true);
-      result_.Multiply(operand);
+      ComputeInRange(result_, [&] { result_.Multiply(operand); });
       return;
     case eoCeil:
       StoreWholeNumber(result_, std::ceil(operand.GetAsDouble()));
@@ -141,6 +161,12 @@ TVTRAdvancedDataType TVTRExprNodeArithmetic::GetDataType() {
     case eoAbs:
     case eoSqr:
       return Operand(0).GetDataType();
+    case eoNegate: {
+      const TVTRAdvancedDataType type = Operand(0).GetDataType();
+      const TVTRBaseDataType base = AdvancedTypeToBaseType(type);
+      const TVTRBaseDataType negated = NegatedType(base);
+      return negated == base ? type : BaseTypeToAdvancedType(negated);
+    }
     case eoCeil:
     case eoFloor:
     case eoRand:

@@ -9,8 +9,11 @@ class TVTRExprNodeArithmetic : public TVTRExprNode {
   explicit TVTRExprNodeArithmetic(TVTRExprOperator op) : TVTRExprNode(op) {}
 
   // The value's own arithmetic and its errors for + - * /; the functions
-  // read their operands as numbers (NULL raises 30016). CEIL, FLOOR and ROUND
-  // raise the conversion error 30051 for a result outside the 32-bit range;
+  // read their operands as numbers (NULL raises 30016). A result outside
+  // its type, or a function without a finite result, raises the conversion
+  // error 30051 (OutOfRange.h), as do CEIL, FLOOR and ROUND for a result
+  // outside the 32-bit range. A negated integer narrower than 32 bits, or
+  // unsigned, is a signed integer one width up, which holds its negation.
   // RAND(n) gives 0 to n - 1, and 0 when n is not positive. Another operator
   // code raises 30121.
   TVTRVariant& GetValue() override;

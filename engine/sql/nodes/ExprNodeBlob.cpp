@@ -12,3 +12,8 @@ TVTRVariant& TVTRExprNodeBlob::GetValue() {
   SetTextValue(result_, TStringFormat_MIME64().DecodeText(text.GetAsString()));
   return result_;
 }
+
+int32_t TVTRExprNodeBlob::GetDataSize() {
+  const TVTRVariant& bytes = GetValue();
+  return bytes.IsNull() ? 0 : bytes.GetStringLength();
+}

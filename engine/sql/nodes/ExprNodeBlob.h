@@ -8,4 +8,6 @@ class TVTRExprNodeBlob : public TVTRExprNode {
 
   TVTRVariant& GetValue() override;
   TVTRAdvancedDataType GetDataType() override { return adtString; }
+  // The number of bytes the constant decodes to: every value's size.
+  int32_t GetDataSize() override;
 };

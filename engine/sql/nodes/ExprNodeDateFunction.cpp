@@ -32,7 +32,7 @@ TVTRVariant& TVTRExprNodeDateFunction::GetValue() {
         result_.Clear();
         break;
       }
-      const TDateTime value = formater_->ParseDateTime(text.GetAsString());
+      const TDateTime value = ParsedDateTime(text);
       const double day = std::trunc(value);
       result_.Clear(day == 0 ? bdtTime : value == day ? bdtDate : bdtDateTime);
       result_.SetAsDateTime(value);
@@ -50,6 +50,18 @@ TVTRVariant& TVTRExprNodeDateFunction::GetValue() {
       throw EVTRException::CreateFmt(30130, "Unknown operator: '%s'", GetOperatorName(Operator()));
   }
   return result_;
+}
+
+TDateTime TVTRExprNodeDateFunction::ParsedDateTime(const TVTRVariant& text) {
+  try {
+    return formater_->ParseDateTime(text.GetAsString());
+  } catch (const EVTRException&) {
+    throw;
+  } catch (const Exception&) {
+    // A piece that is no number, or no date: the text is no date of the format.
+    throw EVTRException::CreateFmt(30051, "Cannot cast from '%s' to '%s'", GetBaseTypeName(text.DataType()),
+                                   GetBaseTypeName(AdvancedTypeToBaseType(formater_->GetResultDataType())));
+  }
 }
 
 TVTRAdvancedDataType TVTRExprNodeDateFunction::GetDataType() {

@@ -16,7 +16,8 @@ class TVTRExprNodeDateFunction : public TVTRExprNode {
   TVTRExprNodeDateFunction(TVTRExprOperator op, TVTRExprNodePtr operand, std::string_view format);
 
   // TODATE gives a TIME when the day part is 0 and a DATE when the time part
-  // is; NULL stays NULL. Another operator code raises 30130.
+  // is; NULL stays NULL; a text the format cannot read raises 30051. Another
+  // operator code raises 30130.
   TVTRVariant& GetValue() override;
   // Another operator code raises 30287.
   TVTRAdvancedDataType GetDataType() override;
@@ -24,5 +25,9 @@ class TVTRExprNodeDateFunction : public TVTRExprNode {
   int32_t GetDataSize() override;
 
  private:
+  // The text read by the format; the platform's failures to read a number
+  // or a date in it are the conversion error 30051 to the format's type.
+  TDateTime ParsedDateTime(const TVTRVariant& text);
+
   std::optional<TDateFormater> formater_;
 };

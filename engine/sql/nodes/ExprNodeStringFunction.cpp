@@ -172,8 +172,12 @@ int32_t TVTRExprNodeStringFunction::GetDataSize() {
     case eoLower:
     case eoTrim:
     case eoLTrim:
-    case eoRTrim:
-      return Operand(0).GetDataSize();
+    case eoRTrim: {
+      // A memo has no size of its own: its text gets the width CAST gives it.
+      const TVTRAdvancedDataType type = Operand(0).GetDataType();
+      const bool memo = type == adtMemo || type == adtFormattedMemo || type == adtWideMemo;
+      return memo ? kDefaultCastTextSize : Operand(0).GetDataSize();
+    }
     case eoSubstring: {
       const int32_t size = Operand(0).GetDataSize();
       if (size != 0 || !IsStringAdvancedType(GetDataType())) return size;

@@ -4,7 +4,6 @@
 
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
-#include "engine/sql/nodes/ExprNodeBoolean.h"
 #include "engine/storage/base/Cursor.h"
 #include "platform/rtl/TextCase.h"
 
@@ -113,17 +112,10 @@ int64_t TVTRAO::GetResultRecordCount() {
 }
 
 void TVTRAO::SetFilter(std::unique_ptr<TVTRSQLExpression> expression) {
-  if (!Filter) {
+  if (Filter)
+    Filter->AddConjuncts(*expression);
+  else
     Filter = std::move(expression);
-    return;
-  }
-  if (!AsAnd(*Filter->Root())) {
-    auto conjunction = std::make_unique<TVTRExprNodeBoolean>(eoAnd);
-    conjunction->AppendOperand(Filter->TakeRoot());
-    Filter->AppendConjunct(conjunction.release());
-  }
-  if (TVTRExprNodePtr added = expression->TakeRoot()) Filter->AppendConjunct(added.release());
-  Filter->FlattenConjunction();
 }
 
 void TVTRAO::SetInto(bool in_memory, bool immediate, std::string database_name, std::string table_name) {

@@ -165,10 +165,18 @@ TVTRAO::OutputNames TVTRAO::DefineResultFields() {
     TVTRAdvFieldDef& field = table.AdvFieldDefs().AddFieldDef();
     field.Name = column.Name;
     field.DataType = StoredType(column.DataType);
-    field.Size = column.Size;
+    // A text sized 0 (an empty text constant) has only empty values: a byte holds them.
+    field.Size = column.Size == 0 && IsStringOrBytesAdvancedType(field.DataType) ? 1 : column.Size;
     field.BlobCompressionAlgorithm = column.BlobCompressionAlgorithm;
     field.BlobCompressionMode = column.BlobCompressionMode;
     field.BlobBlockSize = column.BlobBlockSize;
+  }
+  // Rows whose columns nothing reads (a join that COUNT(*) counts) are
+  // still rows: a table needs a field to hold them, which stays NULL.
+  if (table.AdvFieldDefs().GetCount() == 0) {
+    TVTRAdvFieldDef& row = table.AdvFieldDefs().AddFieldDef();
+    row.Name = "Row";
+    row.DataType = adtLogical;
   }
   return output;
 }

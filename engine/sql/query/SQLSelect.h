@@ -67,8 +67,15 @@ class TVTRSQLSelect : public TVTRSQLCursorCommand {
   // ---- Building (SelectBuild.cpp).
   TVTRAOPtr BuildFrom(const TVTRQueryContext& query, TVTRAO* outer_ao, TVTRCursor* outer_cursor,
                       bool allow_unapplied);
+  // A FROM item; 30144 when a condition of its joins found no node.
+  TVTRAOPtr BuildItem(TVTRTableReference& item, const TVTRQueryContext& query, TVTRAO* outer_ao,
+                      TVTRCursor* outer_cursor, bool allow_unapplied);
   TVTRAOPtr BuildReference(TVTRTableReference& reference, const TVTRQueryContext& query, TVTRAO* outer_ao,
                            TVTRCursor* outer_cursor, bool allow_unapplied);
+  // A join item without ON or USING takes what its sides' ON conditions
+  // left untested as its own ON condition; an item with one leaves them
+  // untested (30144). What no node of an inner or cross join can test
+  // stays in the item's ON condition.
   TVTRAOPtr BuildJoin(TVTRTableReference& reference, const TVTRQueryContext& query, TVTRAO* outer_ao,
                       TVTRCursor* outer_cursor, bool allow_unapplied);
   // Whether a lone filtered table is better sorted after its filter, in a

@@ -27,6 +27,20 @@ bool HasConjuncts(const std::unique_ptr<TVTRSQLExpression>& condition) {
   throw EVTRException(30144, "Search condition is not applicable");
 }
 
+// What the ON conditions of a join item's sides left untested: the
+// conjuncts that name tables outside the side, which only the item can
+// test. Nil when there are none.
+std::unique_ptr<TVTRSQLExpression> TakeSidesLeftovers(TVTRTableReference& join) {
+  std::unique_ptr<TVTRSQLExpression> leftovers;
+  for (TVTRTableReference* side : {join.Left.get(), join.Right.get()}) {
+    if (!HasConjuncts(side->OnCondition)) continue;
+    if (leftovers)
+      leftovers->AddConjuncts(*side->OnCondition);
+    else
+      leftovers = std::move(side->OnCondition);
+  }
+  return leftovers;
+}
 
 }  // namespace
 
@@ -86,15 +100,23 @@ TVTRAOPtr TVTRSQLSelect::BuildAO(const TVTRQueryContext& query, bool request_liv
 TVTRAOPtr TVTRSQLSelect::BuildFrom(const TVTRQueryContext& query, TVTRAO* outer_ao, TVTRCursor* outer_cursor,
                                    bool allow_unapplied) {
   SubqueryConditionsLeft = false;
-  TVTRAOPtr tree = BuildReference(*TableRefs.front(), query, outer_ao, outer_cursor, allow_unapplied);
+  TVTRAOPtr tree = BuildItem(*TableRefs.front(), query, outer_ao, outer_cursor, allow_unapplied);
   for (size_t i = 1; i < TableRefs.size(); ++i) {
-    TVTRAOPtr node = BuildReference(*TableRefs[i], query, outer_ao, outer_cursor, allow_unapplied);
+    TVTRAOPtr node = BuildItem(*TableRefs[i], query, outer_ao, outer_cursor, allow_unapplied);
     TVTRFields first, second;
     const int32_t pairs = Where ? Where->ExtractJoinFields(tree.get(), node.get(), first, second) : 0;
     tree = std::make_unique<TVTRAOJoin>(std::move(tree), nullptr, &first, &second, false,
                                         pairs > 0 ? jtInner : jtCross, std::move(node));
   }
   return tree;
+}
+
+TVTRAOPtr TVTRSQLSelect::BuildItem(TVTRTableReference& item, const TVTRQueryContext& query, TVTRAO* outer_ao,
+                                   TVTRCursor* outer_cursor, bool allow_unapplied) {
+  TVTRAOPtr node = BuildReference(item, query, outer_ao, outer_cursor, allow_unapplied);
+  // A condition of the item's joins that none of them could test would be lost.
+  if (HasConjuncts(item.OnCondition) && !allow_unapplied) RaiseNotApplicable();
+  return node;
 }
 
 TVTRAOPtr TVTRSQLSelect::BuildReference(TVTRTableReference& reference, const TVTRQueryContext& query,
@@ -124,6 +146,11 @@ TVTRAOPtr TVTRSQLSelect::BuildJoin(TVTRTableReference& reference, const TVTRQuer
                                    TVTRAO* outer_ao, TVTRCursor* outer_cursor, bool allow_unapplied) {
   TVTRAOPtr left = BuildReference(*reference.Left, query, outer_ao, outer_cursor, allow_unapplied);
   TVTRAOPtr right = BuildReference(*reference.Right, query, outer_ao, outer_cursor, allow_unapplied);
+  std::unique_ptr<TVTRSQLExpression> leftovers = TakeSidesLeftovers(reference);
+  if (!reference.OnCondition && reference.UsingList.empty())
+    reference.OnCondition = std::move(leftovers);
+  else if (leftovers && !allow_unapplied)
+    RaiseNotApplicable();
   TVTRJoinType type = reference.JoinType;
   const bool outer = type == jtLeft || type == jtRight || type == jtFull;
   TVTRFields first, second;
@@ -148,11 +175,10 @@ TVTRAOPtr TVTRSQLSelect::BuildJoin(TVTRTableReference& reference, const TVTRQuer
   if (outer && HasConjuncts(reference.OnCondition)) on_condition = std::move(reference.OnCondition);
   auto join = std::make_unique<TVTRAOJoin>(std::move(left), std::move(on_condition), &first, &second,
                                            reference.Natural, type, std::move(right));
-  if (!outer && HasConjuncts(reference.OnCondition)) {
+  // What no node of an inner or cross join can test stays in the item, for
+  // the join item around it without a condition of its own.
+  if (!outer && HasConjuncts(reference.OnCondition))
     reference.OnCondition->PushDown(join.get(), nullptr, nullptr);
-    // A condition of the join that no node of it can test would be lost.
-    if (HasConjuncts(reference.OnCondition) && !allow_unapplied) RaiseNotApplicable();
-  }
   return join;
 }
 

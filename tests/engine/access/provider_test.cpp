@@ -1,6 +1,6 @@
-// The provider operations of the dataset and table components that a
+// The provider operations of the dataset, table and query components that a
 // provider relies on: statements through the query component, key fields
-// and parameters as a range.
+// and parameters as a range, a query's text as its command.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -80,6 +80,46 @@ TEST_F(Provider, ParametersBecomeARangeOnTheActiveIndex) {
   TParams none;
   lines->PSSetParams(&none);
   EXPECT_EQ(Shown(*lines), (Ids{11, 12, 21, 31, 32}));
+}
+
+TEST_F(Provider, AQueryIsItsSQLTextAsACommand) {
+  TVTRQuery query(&form_);
+  query.SetDatabaseName("d_main");
+  query.SQL().SetText("SELECT :id, :donor FROM Donate ORDER BY 2 DESC, id");
+  EXPECT_EQ(query.PSGetTableName(), "Donate");
+  EXPECT_EQ(query.PSGetParams(), &query.Params());
+
+  query.ParamByName("id")->SetAsInteger(7);
+  query.PSExecute();
+  ASSERT_EQ(FakeSQLProcessor::Runs().size(), 1u);
+  EXPECT_TRUE(FakeSQLProcessor::Runs().back().exec_sql);
+  EXPECT_EQ(FakeSQLProcessor::Runs().back().params[0].GetAsInteger(), 7);
+
+  query.Open();
+  std::unique_ptr<TIndexDef> order = query.PSGetDefaultOrder();
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->Fields(), "donor;id") << "a position names the result's field";
+  EXPECT_EQ(order->DescFields(), "donor");
+
+  TParams values;
+  values.CreateParam(ftInteger, "id")->SetAsInteger(9);
+  query.PSSetParams(&values);
+  EXPECT_FALSE(query.Active());
+  ASSERT_EQ(query.Params().Count(), 1) << "the parameters are copied whole";
+  EXPECT_EQ(query.ParamByName("id")->AsInteger(), 9);
+
+  query.Open();
+  TParams none;
+  query.PSSetParams(&none);
+  EXPECT_FALSE(query.Active());
+  EXPECT_EQ(query.ParamByName("id")->AsInteger(), 9);
+
+  query.PSSetCommandText("");
+  EXPECT_EQ(query.SQL().Text(), "SELECT :id, :donor FROM Donate ORDER BY 2 DESC, id");
+  query.PSSetCommandText("SELECT :n FROM Line");
+  EXPECT_EQ(query.SQL().Text(), "SELECT :n FROM Line");
+  EXPECT_EQ(query.PSGetTableName(), "Line");
+  EXPECT_EQ(query.PSGetDefaultOrder(), nullptr) << "no ORDER BY";
 }
 
 }  // namespace

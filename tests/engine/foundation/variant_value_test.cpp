@@ -350,9 +350,10 @@ TEST(ValueArithmetic, WorksInTheWidthOfTheType) {
   TVTRVariant small(bdtShortInt);
   small.SetAsShortInt(100);
   TVTRVariant more(bdtShortInt);
-  more.SetAsShortInt(100);
+  more.SetAsShortInt(27);
   small.Add(more);
-  EXPECT_EQ(-56, small.GetAsShortInt());
+  EXPECT_EQ(bdtShortInt, small.DataType());
+  EXPECT_EQ(127, small.GetAsShortInt());
 
   TVTRVariant quotient = Integer(7);
   quotient.Divide(Integer(2));
@@ -374,6 +375,41 @@ TEST(ValueArithmetic, WorksInTheWidthOfTheType) {
   no.SetAsLogical(true);
   yes.Multiply(no);
   EXPECT_TRUE(yes.GetAsLogical());
+}
+
+TEST(ValueArithmetic, IntegerResultsOutsideTheirTypeRaiseInsteadOfWrapping) {
+  const auto value = [](TVTRBaseDataType type, int64_t number) {
+    TVTRVariant v(type);
+    v.SetAsLargeInt(number);
+    return v;
+  };
+  constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+  const struct {
+    TVTRBaseDataType type;
+    int64_t a, b;
+    bool multiply;
+  } cases[] = {
+      {bdtShortInt, 100, 28, false},     {bdtShortInt, -100, -29, false},
+      {bdtSmallInt, 200, 200, true},     {bdtInteger, 2147483647, 1, false},
+      {bdtInteger, 65536, 65536, true},  {bdtLargeInt, kLargest, 1, false},
+      {bdtLargeInt, kLargest, 2, true},  {bdtByte, 200, 56, false},
+      {bdtWord, 256, 256, true},         {bdtCardinal, 4294967295, 1, false},
+      {bdtCardinal, 65536, 65536, true},
+  };
+  for (const auto& c : cases) {
+    TVTRVariant a = value(c.type, c.a);
+    const TVTRVariant b = value(c.type, c.b);
+    if (c.multiply)
+      EXPECT_THROW(a.Multiply(b), EIntOverflow) << int{c.type} << ": " << c.a << " * " << c.b;
+    else
+      EXPECT_THROW(a.Add(b), EIntOverflow) << int{c.type} << ": " << c.a << " + " << c.b;
+  }
+  TVTRVariant edge = value(bdtByte, 200);
+  edge.Add(value(bdtByte, 55));
+  EXPECT_EQ(255, edge.GetAsByte());
+  TVTRVariant lowest = value(bdtLargeInt, -kLargest);
+  lowest.Add(value(bdtLargeInt, -1));
+  EXPECT_EQ(std::numeric_limits<int64_t>::min(), lowest.GetAsLargeInt());
 }
 
 TEST(ValueArithmetic, DivisionFailuresRaise30128) {

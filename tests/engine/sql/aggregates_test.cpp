@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "platform/rtl/ArithmeticError.h"
 #include "tests/engine/sql/ExpressionTable.h"
 #include "tests/support/EngineErrors.h"
 
@@ -61,7 +60,7 @@ TEST(Aggregates, MaxIgnoresCaseAndAllNullSumsAreNull) {
   EXPECT_EQ(Aggregate(table, "COUNT(v)"), "0");
 }
 
-TEST(Aggregates, IntegerSumsAreKeptIn64BitsAndRefuseToWrap) {
+TEST(Aggregates, IntegerSumsAreKeptIn64BitsAndNoSumOverflowsUnseen) {
   ExpressionTable amounts({{"v", adtInteger}}, {{Integer(2000000000)}, {Integer(2000000000)}});
   EXPECT_EQ(Aggregate(amounts, "SUM(v)"), "4000000000");
   EXPECT_EQ(Aggregate(amounts, "AVG(v)"), "2000000000");
@@ -69,7 +68,13 @@ TEST(Aggregates, IntegerSumsAreKeptIn64BitsAndRefuseToWrap) {
   TVTRVariant largest;
   largest.SetAsLargeInt(std::numeric_limits<int64_t>::max());
   ExpressionTable huge({{"v", adtLargeInt}}, {{largest}, {Integer(1)}});
-  EXPECT_THROW(Aggregate(huge, "SUM(v)"), EIntOverflow);
+  EXPECT_EQ(EngineErrorMessageOf([&] { Aggregate(huge, "SUM(v)"); }),
+            "Cannot cast from 'EXTENDED' to 'LARGEINT' - Native error: 30051");
+  TVTRVariant vast;
+  vast.SetAsDouble(1e308);
+  ExpressionTable floats({{"v", adtFloat}}, {{vast}, {vast}});
+  EXPECT_EQ(EngineErrorMessageOf([&] { Aggregate(floats, "SUM(v)"); }),
+            "Cannot cast from 'EXTENDED' to 'FLOAT' - Native error: 30051");
 }
 
 TEST(Aggregates, SumsOfTextAreRefused) {

@@ -131,6 +131,32 @@ TEST_F(Values, NumericFunctionsRefuseNullAndResultsOutsideTheirType) {
   EXPECT_EQ(Shown(ValueOf("ROUND(2147483647.4)")), "2147483647");
 }
 
+TEST_F(Values, ResultsOutsideTheirTypeAndUnreadableDatesRaiseTheConversionError) {
+  // x is 7; 1000000000 is an INTEGER constant, 9223372036854775807 a LARGEINT one.
+  const std::pair<const char*, const char*> cases[] = {
+      {"2147483646 + 2", "Cannot cast from 'LARGEINT' to 'INTEGER'"},
+      {"x * 1000000000", "Cannot cast from 'LARGEINT' to 'INTEGER'"},
+      {"0 - 1000000000 - 1000000000 - 1000000000", "Cannot cast from 'LARGEINT' to 'INTEGER'"},
+      {"9223372036854775807 + x", "Cannot cast from 'EXTENDED' to 'LARGEINT'"},
+      {"9223372036854775807 * 2", "Cannot cast from 'EXTENDED' to 'LARGEINT'"},
+      {"-(0 - 9223372036854775807 - 1)", "Cannot cast from 'EXTENDED' to 'LARGEINT'"},
+      {"ABS(0 - 9223372036854775807 - 1)", "Cannot cast from 'EXTENDED' to 'LARGEINT'"},
+      {"SQR(3037000500)", "Cannot cast from 'EXTENDED' to 'LARGEINT'"},
+      {"1E308 * 10", "Cannot cast from 'EXTENDED' to 'FLOAT'"},
+      {"POWER(10, 400)", "Cannot cast from 'EXTENDED' to 'FLOAT'"},
+      {"EXP(1000)", "Cannot cast from 'EXTENDED' to 'FLOAT'"},
+      {"SQRT(0 - 1)", "Cannot cast from 'EXTENDED' to 'FLOAT'"},
+      {"TODATE('zz/12/2004', 'DD/MM/YYYY')", "Cannot cast from 'STRING' to 'DATE'"},
+      {"TODATE('31/02/2004', 'DD/MM/YYYY')", "Cannot cast from 'STRING' to 'DATE'"},
+      {"TODATE('25/12/2004 99', 'DD/MM/YYYY HH24')", "Cannot cast from 'STRING' to 'DATETIME'"},
+  };
+  for (const auto& [text, message] : cases)
+    EXPECT_EQ(EngineErrorMessageOf([&] { ValueOf(text); }), std::string(message) + " - Native error: 30051")
+        << text;
+  EXPECT_EQ(Shown(ValueOf("2147483646 + 1")), "2147483647");
+  EXPECT_EQ(Shown(ValueOf("0 - 9223372036854775807 - 1")), "-9223372036854775808");
+}
+
 TEST_F(Values, LengthsTakenFromExpressionsAreBounded) {
   const std::pair<const char*, const char*> cases[] = {
       {"RAND(0)", "0"},

@@ -56,6 +56,14 @@ TEST_F(Select, SyntaxAndNameErrorsGiveTheirCodesAndPlaces) {
        "End of SQL command expected, but '+' found at line 1, column 49 - Native error: 20260"},
       {"SELECT a, a FROM t", "Duplicate field name a - Native error: 10424"},
       {"SELECT a AS x, b AS X FROM t", "Duplicate field name X - Native error: 10424"},
+      // A text that ends where more is needed names the place of its last token.
+      {"SELECT", "Unexpected end of SQL command found at line 1, column 1 - Native error: 30136"},
+      {"SELECT a FROM t WHERE",
+       "Unexpected end of SQL command found at line 1, column 17 - Native error: 30118"},
+      {"SELECT a FROM t\n  WHERE",
+       "Unexpected end of SQL command found at line 2, column 3 - Native error: 30118"},
+      {"SELECT a FROM t GROUP BY a HAVING",
+       "Unexpected end of SQL command found at line 1, column 28 - Native error: 30118"},
   };
   for (const Case& c : cases) EXPECT_EQ(OpenError(c.sql), c.message) << c.sql;
   const std::string parenthesised = OpenError("SELECT a FROM t WHERE (a + 1) > 3");
@@ -72,6 +80,58 @@ TEST_F(Select, JoinsPairRowsByTheirKeys) {
   EXPECT_EQ(RowsFor("SELECT s.a, c FROM (SELECT a FROM t WHERE b <> 'z') s JOIN u ON s.a = u.a ORDER BY s.a"),
             (Rows{"1|one", "2|two"}));
   EXPECT_EQ(RowsFor("SELECT b FROM t, u WHERE u.a = 4 ORDER BY b").size(), 4u) << "a cross join filtered on u";
+}
+
+TEST_F(Select, AJoinWithoutAConditionOfItsOwnPairsByWhatItsSidesLeft) {
+  MakeTable("w", "c VARCHAR(10), d INTEGER", {{"one", "10"}, {"two", "20"}, {"zzz", "30"}});
+  const Rows inner = {"1|a|one|10", "1|z|one|10", "2|b|two|20"};
+  const std::pair<const char*, Rows> cases[] = {
+      // t JOIN (u JOIN w ON ...): the inner join tests what it can, the outer one pairs by the rest.
+      {"SELECT t.a, b, u.c, d FROM t JOIN u JOIN w ON t.a = u.a AND u.c = w.c ORDER BY t.a, b", inner},
+      // (t JOIN u ON ...) JOIN w.
+      {"SELECT t.a, b, u.c, d FROM t JOIN u ON t.a = u.a AND u.c = w.c JOIN w ORDER BY t.a, b", inner},
+      {"SELECT t.a, b, u.c, d FROM t LEFT JOIN u JOIN w ON t.a = u.a AND u.c = w.c ORDER BY t.a, b",
+       {"1|a|one|10", "1|z|one|10", "2|b|two|20", "3|c|NULL|NULL"}},
+  };
+  for (const auto& [sql, rows] : cases) EXPECT_EQ(RowsFor(sql), rows) << sql;
+  EXPECT_EQ(OpenError("SELECT t.a FROM t JOIN u JOIN w ON t.a = u.a ON u.c = w.c"),
+            "Search condition is not applicable - Native error: 30144")
+      << "a join with a condition of its own leaves its sides' untested";
+}
+
+TEST_F(Select, CountingTheRowsOfAJoinReadsNoColumnOfIt) {
+  Run("DROP TABLE Donate");
+  MakeTable("customer", "cust_no VARCHAR(10)", {{"C1"}, {"C2"}});
+  MakeTable("donate", "bill_no VARCHAR(10), cust_no VARCHAR(10)", {{"D1", "C1"}, {"D2", "C1"}, {"D3", "C9"}});
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT COUNT(*) AS n FROM t CROSS JOIN u", "12"},
+      {"SELECT COUNT(*) AS n FROM t, u", "12"},
+      {"SELECT COUNT(*) AS n FROM t JOIN u ON t.a = u.a", "3"},
+      {"SELECT COUNT(*) AS n FROM (SELECT a FROM t) s CROSS JOIN u", "12"},
+      {"SELECT COUNT(*) AS n FROM donate, customer", "6"},
+  };
+  for (const auto& [sql, count] : cases) EXPECT_EQ(RowsFor(sql), Rows{count}) << sql;
+}
+
+TEST_F(Select, ComputedTextsGetColumnsThatHoldTheirValues) {
+  MakeTable("notes", "a INTEGER, note MEMO", {{"1", "a memo of some length"}});
+  EXPECT_EQ(OpenRows("SELECT '' AS e, MIMETOBIN('QUJD') AS m, UPPER(note) AS u, "
+                     "CASE WHEN a = 1 THEN MIMETOBIN('QUJD') ELSE '' END AS c, "
+                     "(SELECT MIMETOBIN('QUJD') FROM notes) AS s FROM notes"),
+            Rows{"|ABC|A MEMO OF SOME LENGTH|ABC|ABC"});
+  const std::pair<const char*, int> sizes[] = {{"e", 1}, {"m", 3}, {"u", 4096}, {"c", 3}, {"s", 3}};
+  for (const auto& [name, size] : sizes) EXPECT_EQ(query_->FieldByName(name)->Size(), size) << name;
+  query_->Close();
+}
+
+TEST_F(Select, IntegerArithmeticNeitherWrapsNorOverflowsUnseen) {
+  MakeTable("small", "b BYTE, w WORD, c CARDINAL, s SHORTINT", {{"3", "3", "3", "-128"}});
+  EXPECT_EQ(RowsFor("SELECT 10 - b AS x, 10 - w AS y, 10 - c AS z, -s AS n FROM small"), Rows{"7|7|7|128"})
+      << "a subtracted unsigned column gives the difference";
+  EXPECT_EQ(OpenError("SELECT s + s AS x FROM small"),
+            "Cannot cast from 'LARGEINT' to 'SHORTINT' - Native error: 30051");
+  EXPECT_EQ(OpenError("SELECT a + 9223372036854775807 AS x FROM t"),
+            "Cannot cast from 'EXTENDED' to 'LARGEINT' - Native error: 30051");
 }
 
 TEST_F(Select, OrderByNamesAliasesPositionsAndHiddenColumns) {
