@@ -47,7 +47,9 @@ struct TQRPrintedItem {
   std::string name;  // the component's name, e.g. "QRLabel57"
   std::string kind;  // its class, e.g. "TQRLabel"
   TQRItemKind item_kind = TQRItemKind::Text;
-  // Text items: the text as printed; a wrapped text is split into `lines`.
+  // Text items: the item's whole text; `lines` are what is drawn: the text
+  // split at its line breaks and where it wraps, each line cut at the edges
+  // of the item when it is wider than the item.
   std::string text;
   std::vector<TQRTextLine> lines;
   TQRRect bounds;
