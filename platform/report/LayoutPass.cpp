@@ -283,11 +283,12 @@ void TQRLayoutPass::PlaceText(const TQRCustomLabel& item, const std::string& tex
     const double baseline = placed.bounds.top + Mm(metrics.ascent + i * metrics.height);
     const double start = shift(width - widths[i]);
     if (widths[i] <= width + kTolerance) {
-      placed.lines.push_back({lines[i], placed.bounds.left + Mm(start), baseline});
+      placed.lines.push_back({lines[i], placed.bounds.left + Mm(start), baseline, Mm(widths[i])});
       continue;
     }
     // Cut at the item's edges, so that it never prints over its neighbours.
     TQRVisibleText shown = VisiblePart(font, lines[i], start, width);
-    placed.lines.push_back({std::move(shown.text), placed.bounds.left + Mm(shown.left), baseline});
+    placed.lines.push_back(
+        {std::move(shown.text), placed.bounds.left + Mm(shown.left), baseline, Mm(shown.width)});
   }
 }

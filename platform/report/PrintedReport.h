@@ -34,11 +34,13 @@ struct TQRRect {
   double Bottom() const { return top + height; }
 };
 
-// One line of a text item: drawn whole, starting at `left`, on `baseline`.
+// One line of a text item: drawn whole, starting at `left`, on `baseline`,
+// `width` wide.
 struct TQRTextLine {
   std::string text;
   double left = 0;
   double baseline = 0;
+  double width = 0;
 };
 
 enum class TQRItemKind : uint8_t { Text, Shape, Image };

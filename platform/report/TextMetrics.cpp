@@ -112,5 +112,5 @@ TQRVisibleText VisiblePart(const TFont& font, const std::string& line, double st
     from = to;
   }
   if (first < 0) return {};
-  return {source.mid(first, last - first).toStdString(), x(first)};
+  return {source.mid(first, last - first).toStdString(), x(first), x(last) - x(first)};
 }

@@ -309,10 +309,10 @@ TEST_F(TextItemsTest, TextWiderThanItsFixedItemIsCutAtTheItemsEdges) {
     EXPECT_NEAR(kWidth * kPixel, item->bounds.width, 1e-6);
     ASSERT_EQ(1u, item->lines.size());
     const TQRTextLine& line = item->lines[0];
-    const double shown_width = TextWidth(report->Font(), line.text);
+    EXPECT_NEAR(TextWidth(report->Font(), line.text) * kPixel, line.width, 0.01);
     EXPECT_GE(line.left, item->bounds.left - 1e-6);
-    EXPECT_LE(line.left + shown_width * kPixel, item->bounds.Right() + 1e-6);
-    EXPECT_GT(shown_width, kWidth * 0.75) << "no less than fits";
+    EXPECT_LE(line.left + line.width, item->bounds.Right() + 1e-6);
+    EXPECT_GT(line.width, kWidth * kPixel * 0.75) << "no less than fits";
     EXPECT_FALSE(IsThaiMark(FirstCodePoint(line.text))) << "cut inside a syllable: " << line.text;
     const QString shown = QString::fromStdString(line.text);
     const qsizetype at = text.indexOf(shown);
