@@ -7,7 +7,18 @@
 namespace {
 
 constexpr int kItemTop = 4;
-constexpr int kItemWidth = 90;
+constexpr int kItemHeight = 17;
+constexpr int kColumnGap = 6;
+
+// A text item of fixed size at `left`, one line high.
+template <typename Item>
+Item& PrintedItem(TQRBand& band, const std::string& name, int left, int width) {
+  auto& item = *new Item(&band);
+  item.SetName(name);
+  item.SetAutoSize(false);
+  item.SetBounds(left, kItemTop, width, kItemHeight);
+  return item;
+}
 
 }  // namespace
 
@@ -42,42 +53,57 @@ TQRBand& AddGroupFooter(TQuickRep& report, const std::string& expression) {
   return footer;
 }
 
-TQRLabel& PrintedCaption(TQRBand& band, const std::string& name, const std::string& caption, int left) {
-  auto& label = *new TQRLabel(&band);
-  label.SetName(name);
+TQRLabel& PrintedCaption(TQRBand& band, const std::string& name, const std::string& caption, int left,
+                         int width) {
+  auto& label = PrintedItem<TQRLabel>(band, name, left, width);
   label.SetCaption(caption);
-  label.SetBounds(left, kItemTop, kItemWidth, 17);
   return label;
 }
 
-TQRDBText& PrintedField(TQRBand& band, TDataSet& rows, const std::string& name, const std::string& field, int left,
-                        const std::string& mask) {
-  auto& text = *new TQRDBText(&band);
-  text.SetName(name);
+TQRDBText& PrintedField(TQRBand& band, TDataSet& rows, const std::string& name, const std::string& field,
+                        int left, const std::string& mask, int width) {
+  auto& text = PrintedItem<TQRDBText>(band, name, left, width);
   text.SetDataSet(&rows);
   text.SetDataField(field);
   text.SetMask(mask);
-  text.SetBounds(left, kItemTop, kItemWidth, 17);
   if (!mask.empty()) text.SetAlignment(taRightJustify);
   return text;
 }
 
-TQRSysData& PrintedLineNumber(TQRBand& band, const std::string& name, int left) {
-  auto& number = *new TQRSysData(&band);
-  number.SetName(name);
+TQRSysData& PrintedLineNumber(TQRBand& band, const std::string& name, int left, int width) {
+  auto& number = PrintedItem<TQRSysData>(band, name, left, width);
   number.SetData(qrsDetailNo);
-  number.SetBounds(left, kItemTop, kItemWidth / 2, 17);
   return number;
 }
 
-TQRExpr& PrintedSum(TQRBand& band, const std::string& name, const std::string& field, int left) {
-  auto& sum = *new TQRExpr(&band);
-  sum.SetName(name);
+TQRExpr& PrintedSum(TQRBand& band, const std::string& name, const std::string& field, int left, int width) {
+  auto& sum = PrintedItem<TQRExpr>(band, name, left, width);
   sum.SetExpression("SUM(" + field + ")");
   sum.SetMask(kPrintedMoneyMask);
   sum.SetAlignment(taRightJustify);
-  sum.SetBounds(left, kItemTop, kItemWidth, 17);
   return sum;
+}
+
+std::vector<PrintedColumnPlace> PrintColumns(TQRBand& header, TQRBand& detail, TDataSet& rows,
+                                             const std::vector<PrintedColumn>& columns) {
+  int room = detail.Width() - kColumnGap * (static_cast<int>(columns.size()) - 1);
+  int sharing = 0;
+  for (const PrintedColumn& column : columns) {
+    room -= column.width;
+    if (column.width == 0) ++sharing;
+  }
+  const int share = sharing > 0 ? room / sharing : 0;
+  std::vector<PrintedColumnPlace> places;
+  int left = 0;
+  for (const PrintedColumn& column : columns) {
+    const int width = column.width != 0 ? column.width : share;
+    TQRLabel& caption = PrintedCaption(header, "Caption_" + column.field, column.caption, left, width);
+    if (!column.mask.empty()) caption.SetAlignment(taRightJustify);
+    PrintedField(detail, rows, "Line_" + column.field, column.field, left, column.mask, width);
+    places.push_back({left, width});
+    left += width + kColumnGap;
+  }
+  return places;
 }
 
 TLabel& NetTotalLabel(ReportWindow& window, const std::string& caption) {
