@@ -18,14 +18,13 @@ DonationLinesReport::DonationLinesReport(TComponent* owner, ReportLayout layout,
   ShowColumns(*DBGrid1, grid_columns);
   SetLetterPaper(QuickRep1, kMarginMillimetres);
   TitleLabel.Font().SetSize(18);
-  const std::vector<PrintedColumnPlace> places =
-      PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), printed);
+  const std::vector<PrintedColumnPlace> places = PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), printed);
   size_t total = 0;
   while (printed.at(total).field != "TOTAL") ++total;
   const PrintedColumnPlace& under = places[total];
   PrintedCaption(PageFooterBand, "PageSumCaption", "รวม ", under.left - kSumCaptionWidth, kSumCaptionWidth)
       .SetAlignment(taRightJustify);
-  PrintedSum(PageFooterBand, "PageSum", "total", under.left, under.width);
+  PrintedSum(PageFooterBand, "PageSum", "total", kPrintedMoneyMask, under.left, under.width);
   QuickRep1.BeforePrint = Bind(this, &DonationLinesReport::PrintLayout);
 }
 

@@ -71,7 +71,7 @@ TPrnDO4s::TPrnDO4s(TComponent* owner, const WindowQueryFactory& make_query)
   QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "วันที่", 480, 112);
   BillDate = MakeLabel(PageHeaderBand1, "BillDate", "", 580, 112);
   QRLabel15 = MakeLabel(PageHeaderBand1, "QRLabel15", "กำหนดชำระเงิน", 480, 132);
-  CreditRate = &PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 580);
+  CreditRate = &PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 580, "", 140);
   CreditRate->SetTop(132);
   QRLabel16 = MakeLabel(PageHeaderBand1, "QRLabel16", "วันครบกำหนด", 480, 152);
   DueDate = MakeLabel(PageHeaderBand1, "DueDate", "", 580, 152);

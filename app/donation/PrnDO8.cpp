@@ -70,11 +70,11 @@ void TPrnDO8::BuildPageHeader() {
   QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "วันที่", 480, 122);
   BillDate = MakeLabel(PageHeaderBand1, "BillDate", "", 590, 122);
   QRLabel15 = MakeLabel(PageHeaderBand1, "QRLabel15", "กำหนดชำระเงิน", 480, 144);
-  PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 590).SetTop(144);
+  PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 590, "", 130).SetTop(144);
   QRLabel16 = MakeLabel(PageHeaderBand1, "QRLabel16", "วันครบกำหนด", 480, 166);
   DueDate = MakeLabel(PageHeaderBand1, "DueDate", "", 590, 166);
   QRLabel17 = MakeLabel(PageHeaderBand1, "QRLabel17", "พนักงาน", 480, 188);
-  PrintedField(*PageHeaderBand1, Query1.Rows(), "SaleNo", "sale_no", 590).SetTop(188);
+  PrintedField(*PageHeaderBand1, Query1.Rows(), "SaleNo", "sale_no", 590, "", 130).SetTop(188);
   QRLabel14 = MakeLabel(PageHeaderBand1, "QRLabel14", "", 480, 210);
   QRShape3 = MakeRule(PageHeaderBand1, "QRShape3", 0, 240, 720);
   QRLabel7 = MakeLabel(PageHeaderBand1, "QRLabel7", "รหัสสินค้า", 8, 250);

@@ -22,20 +22,12 @@ ReportLayout DonationLayout() {
   return layout;
 }
 
-// The group footer of layout "2": a caption before each value, the purpose
-// taking the width that the others leave.
-struct FooterValue {
-  const char* caption;
-  int caption_width;
-  const char* field;  // null: the sum of the group
-  int width;          // 0: the rest of the band
-};
-constexpr FooterValue kFooterValues[] = {{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth},
-                                         {"วันที่", 30, "bill_date", kDateWidth},
-                                         {"รายการ", 48, "ACCESSORY_NAME", 0},
-                                         {"รวม ", 34, nullptr, kAmountWidth}};
-constexpr int kCaptionGap = 4;
-constexpr int kValueGap = 12;
+// The group footer of layout "2", the purpose taking the width that the
+// others leave.
+const std::vector<PrintedPair> kFooterPairs{{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth},
+                                            {"วันที่", 30, "bill_date", kDateWidth},
+                                            {"รายการ", 48, "ACCESSORY_NAME", 0},
+                                            {"รวม ", 34, "", kAmountWidth}};
 
 }  // namespace
 
@@ -58,24 +50,7 @@ TRep_Donate::TRep_Donate(TComponent* owner, const WindowQueryFactory& make_query
                            {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask, kAmountWidth},
                            {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask, kAmountWidth}}),
       GroupFooterBand(AddGroupFooter(QuickRep1, "Query1.accessory_no")) {
-  TDataSet& rows = Query1.Rows();
-  int rest = GroupFooterBand.Width() + kValueGap;
-  for (const FooterValue& value : kFooterValues)
-    rest -= value.caption_width + kCaptionGap + value.width + kValueGap;
-  int left = 0;
-  for (const FooterValue& value : kFooterValues) {
-    const std::string field = value.field != nullptr ? value.field : "";
-    const int width = value.width != 0 ? value.width : rest;
-    PrintedCaption(GroupFooterBand, field.empty() ? "GroupSumCaption" : "GroupCaption_" + field,
-                   value.caption, left, value.caption_width);
-    left += value.caption_width + kCaptionGap;
-    if (field.empty()) {
-      PrintedSum(GroupFooterBand, "GroupSum", "total", left, width);
-    } else {
-      PrintedField(GroupFooterBand, rows, "Group_" + field, field, left, "", width);
-    }
-    left += width + kValueGap;
-  }
+  PrintPairs(GroupFooterBand, Query1.Rows(), "Group", kFooterPairs, "total", kPrintedMoneyMask);
 }
 
 void TRep_Donate::PrintLayout(TQuickRep* report, bool& print_report) {

@@ -25,6 +25,11 @@ inline TQRRect PrintedArea(const TQRPrintedItem& item) {
   return {left, item.bounds.top, right - left, item.bounds.height};
 }
 
+// The item's name, or its text between quotes when it has no name.
+inline std::string Named(const TQRPrintedItem& item) {
+  return item.name.empty() ? "\"" + item.text + "\"" : item.name;
+}
+
 // Every two texts of a page whose printed areas share more than a touching
 // edge, as "page N: A over B" with the items' names, once per pair of names.
 inline std::vector<std::string> OverlappingTexts(const TQRPrintedReport& report) {
@@ -40,12 +45,32 @@ inline std::vector<std::string> OverlappingTexts(const TQRPrintedReport& report)
       if (!PrintsText(a)) continue;
       for (size_t j = i + 1; j < page.items.size(); ++j) {
         const TQRPrintedItem& b = page.items[j];
-        const std::string pair = "page " + std::to_string(page.number) + ": " + a.name + " over " + b.name;
+        const std::string pair = "page " + std::to_string(page.number) + ": " + Named(a) + " over " + Named(b);
         if (PrintsText(b) && meet(PrintedArea(a), PrintedArea(b)) &&
             std::find(found.begin(), found.end(), pair) == found.end()) {
           found.push_back(pair);
         }
       }
+    }
+  }
+  return found;
+}
+
+// The texts of a page that show only a part of themselves, but for those that
+// `may_be_cut` allows, as "page N: A shows "part"".
+template <typename Allowed>
+std::vector<std::string> CutTexts(const TQRPrintedReport& report, Allowed may_be_cut) {
+  std::vector<std::string> found;
+  for (const TQRPrintedPage& page : report.pages) {
+    for (const TQRPrintedItem& item : page.items) {
+      if (item.item_kind != TQRItemKind::Text || may_be_cut(item.text)) continue;
+      std::string shown;
+      for (const TQRTextLine& line : item.lines) shown += line.text;
+      std::string whole = item.text;
+      std::erase_if(whole, [](char c) { return c == '\r' || c == '\n' || c == ' '; });
+      std::erase(shown, ' ');
+      if (shown != whole)
+        found.push_back("page " + std::to_string(page.number) + ": " + Named(item) + " shows \"" + shown + "\"");
     }
   }
   return found;
