@@ -117,7 +117,7 @@ void Trep_product::PrintLayout(TQuickRep* report, bool& print_report) {
   DetailBand.SetEnabled(true);
   ColumnHeaderBand.SetEnabled(true);
   const bool amulets = ReportKind() == "1";
-  TitleLabel.SetCaption(amulets ? "รายงานทะเบียนวัตถุมงคล" : "รายงานทะเบียนสินค้า");
+  SetTitle(amulets ? "รายงานทะเบียนวัตถุมงคล" : "รายงานทะเบียนสินค้า");
   for (TQRPrintable* item : price_items_) item->SetEnabled(amulets);
   for (TQRPrintable* item : number_items_) item->SetEnabled(!amulets);
 }

@@ -185,6 +185,7 @@ void TrTemple::BuildPageFooter() {
 
 void TrTemple::QrTemple_0BeforePrint(TQuickRep*, bool&) {
   Query1.Open({kHeaderStatement, {{"mmwork_no", Variant(myVar.PrintBillNo)}}});
+  NameDocument(*QuickRep1);
   myVar.ReportTotals.fill(0);
   Query2.Open({kLinesStatement, {{"q_work_no", Variant(Column(Query1, "work_no"))}}});
   const Currency sum = SumColumn(Query2.Rows(), "total");

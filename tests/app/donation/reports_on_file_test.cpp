@@ -82,6 +82,7 @@ TEST_F(ReportsOnFile, TheDonationReportListsADaysLinesOfRegisteredDonors) {
   user::Click(*w.PrintButtons.at(1));
   EXPECT_EQ(Printed("Group_ACCESSORY_NAME"), (Texts{"บำรุงวัด", "สร้างศาลา"}));
   EXPECT_EQ(Printed("GroupSum"), (Texts{"1,200.50", "300.00"}));
+  EXPECT_EQ(Preview().PdfFileNames().back(), "รายงานการบริจาค.pdf");
 }
 
 TEST_F(ReportsOnFile, PrintedLinesKeepLongTextsInTheirColumns) {
