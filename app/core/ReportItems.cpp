@@ -19,6 +19,10 @@ Item& PrintedText(TQRBand& band, const std::string& name, int left, int width) {
 
 }  // namespace
 
+int UsableWidth(const TQRBand& band) {
+  return static_cast<int>(band.ParentReport()->Page().PrintableWidth() * 96 / 25.4);
+}
+
 void SetLetterPaper(TQuickRep& report, double margin_millimetres) {
   TQRPage& page = report.Page();
   page.SetPaperSize(TQRPaperSize::Letter);
@@ -62,7 +66,7 @@ TQRExpr& PrintedSum(TQRBand& band, const std::string& name, const std::string& f
 std::vector<PrintedColumnPlace> PrintColumns(TQRBand& header, TQRBand& detail, TDataSet& rows,
                                              const std::vector<PrintedColumn>& columns,
                                              const std::string& value_prefix) {
-  int room = detail.Width() - kColumnGap * (static_cast<int>(columns.size()) - 1);
+  int room = UsableWidth(detail) - kColumnGap * (static_cast<int>(columns.size()) - 1);
   int sharing = 0;
   for (const PrintedColumn& column : columns) {
     room -= column.width;
@@ -91,7 +95,7 @@ std::vector<PrintedColumnPlace> PrintColumns(TQRBand& header, TQRBand& detail, T
 std::vector<std::pair<TQRLabel*, TQRCustomLabel*>> PrintPairs(TQRBand& band, TDataSet& rows, const std::string& name,
                                                               const std::vector<PrintedPair>& pairs,
                                                               const std::string& sum_field, const std::string& mask) {
-  int rest = band.Width() + kPairGap;
+  int rest = UsableWidth(band) + kPairGap;
   for (const PrintedPair& pair : pairs) rest -= pair.caption_width + kColumnGap + pair.width + kPairGap;
   std::vector<std::pair<TQRLabel*, TQRCustomLabel*>> printed;
   int left = 0;

@@ -21,6 +21,10 @@ inline constexpr int kQuantityWidth = 48;  // "1234.5", "จำนวน"
 inline constexpr int kUnitWidth = 60;      // a unit's name, "หน่วยนับ"
 inline constexpr int kLineNumberWidth = 45;
 
+// The band's width in whole pixels, rounded down: what lies within it stays
+// inside the margins.
+int UsableWidth(const TQRBand& band);
+
 // The report's paper: Letter, with the same margin on every side.
 void SetLetterPaper(TQuickRep& report, double margin_millimetres);
 

@@ -119,7 +119,7 @@ TRep_H_Member::TRep_H_Member(TComponent* owner, const WindowQueryFactory& make_q
   QRLabel7->SetBounds(places[1].left, 24, kAddressCaptionWidth, 17);
   QRLabel8->SetName("QRLabel8");
   QRLabel8->SetAutoSize(false);
-  QRLabel8->SetBounds(address_left, 24, DetailBand.Width() - address_left, 17);
+  QRLabel8->SetBounds(address_left, 24, UsableWidth(DetailBand) - address_left, 17);
   DetailBand.BeforePrint = Bind(this, &TRep_H_Member::DetailBand1BeforePrint);
 }
 

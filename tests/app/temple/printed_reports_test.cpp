@@ -1,10 +1,14 @@
-// Every report of the temple program's menu, printed on a file whose names and
-// amounts are as long as their columns allow.
+// Every report of the temple program's menu and every layout of its usage
+// voucher, printed from a file whose names, addresses and amounts are as long
+// as their columns allow.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/core/myVar.h"
+#include "app/temple/rTemple.h"
 #include "app/temple/rep_registers.h"
 #include "tests/app/core/support/ReportPrintouts.h"
 #include "tests/app/temple/support/TempleProgramTest.h"
@@ -29,32 +33,27 @@ TableRow LongItem(const char* table, const char* type) {
 
 // A line of a usage voucher (its fifth character: "1" halls, "2" land) for an
 // item of the type ("0" the place, "1" a utility, "2" an article), with the
-// long text and amounts whose sums over the four lines still fit their masks.
-TableRow LongUsageLine(const char* number, const char* type) {
+// long text and the amount `total`.
+TableRow LongUsageLine(const char* number, const char* type, const char* total) {
   return {"h_temple",
           {{"work_no", number},
            {"work_date", "10/03/2024"},
            {"mem_no", "9999999999"},
            {"accessory_no", "8850123456789"},
            {"accessory_name", kLong},
+           {"accessory_detail", kLong},
            {"accessory_type", type},
            {"qty", "1234.5"},
            {"unit", kLong},
-           {"price", "24999999.99"},
-           {"total", "24999999.99"},
+           {"price", total},
+           {"total", total},
+           {"check_first", "99999999"},
+           {"check_last", "99999999"},
            {"fg_clear", "0"}}};
 }
 
-TableRow LongMember(const char* table) {
-  return {table,
-          {{"mem_no", "9999999999"},
-           {"mem_name", kLong},
-           {"mem_add1", kLong},
-           {"mem_add2", kLong},
-           {"mem_add4", kLong},
-           {"mem_tel", "02-123-4567, 081-234-5678"},
-           {"mem_use", "1"}}};
-}
+// Amounts whose sums over the four lines of the reports still fit their masks.
+constexpr const char* kQuarterAmount = "24999999.99";
 
 class PrintedReports : public TempleProgramTest {
  protected:
@@ -66,10 +65,10 @@ class PrintedReports : public TempleProgramTest {
         LongItem("g_accessory", "02"),
         LongMember("g_member"),
         LongMember("g_member_land"),
-        LongUsageLine("HALL1999997", "0"),
-        LongUsageLine("HALL1999998", "1"),
-        LongUsageLine("HALL1999999", "2"),
-        LongUsageLine("LAND2999999", "0"),
+        LongUsageLine("HALL1999997", "0", kQuarterAmount),
+        LongUsageLine("HALL1999998", "1", kQuarterAmount),
+        LongUsageLine("HALL1999999", "2", kQuarterAmount),
+        LongUsageLine("LAND2999999", "0", kQuarterAmount),
         LongStaffRow(),
     };
     AppendRows(database_file_, rows);
@@ -106,6 +105,59 @@ TEST_F(PrintedReports, TheMemberListsAddressLinesStayOnThePaper) {
     EXPECT_LE(PrintedArea(*address).Right(), page.BandsOf(rbDetail).at(0)->bounds.Right() + 0.01);
     list.Close();
     user::ProcessEvents();
+  }
+}
+
+class PrintedVouchers : public TempleDatabaseTest {
+ protected:
+  void SetUp() override {
+    TempleDatabaseTest::SetUp();
+    const std::vector<TableRow> rows{
+        LongMember("g_member"),
+        LongMember("g_member_land"),
+        {"g_temple_2",
+         {{"work_no", "HALL1999999"}, {"work_date", "10/03/2024"}, {"work_room", "H01"}, {"mem_no", "9999999999"}}},
+        {"g_temple_2",
+         {{"work_no", "LAND2999999"}, {"work_date", "10/03/2024"}, {"work_room", "L01"}, {"mem_no", "9999999999"}}},
+        // With its VAT the amount is the widest its masks print.
+        LongUsageLine("HALL1999999", "0", "9345794.38"),
+        LongUsageLine("LAND2999999", "0", "9345794.38"),
+    };
+    AppendRows(database_file_, rows);
+    RunStatement(LongOfficeStatement("tresksys"));
+    myVar.PrintDocKind = "0";
+    myVar.PrintDocTitle = "ใบใช้บริการ / ใบกำกับภาษี";
+    myVar.PrintLogo = "0";
+    myVar.PrintPreview = "0";
+    myVar.VatRate = 7;
+  }
+  void TearDown() override {
+    Application().DestroyComponents();
+    user::ProcessEvents();
+    TempleDatabaseTest::TearDown();
+  }
+
+  HeadlessPreviewScope preview_;
+};
+
+TEST_F(PrintedVouchers, NoTwoTextsOfAnyLayoutRunIntoEachOther) {
+  struct Case {
+    const char* layout;
+    const char* number;
+    std::function<TrTemple*()> make;
+  };
+  const Case cases[] = {
+      {"hall, letter", "HALL1999999", [] { return FormsApplication().CreateForm<TrTemple_0>(); }},
+      {"hall, half letter", "HALL1999999", [] { return FormsApplication().CreateForm<TrTemple_1>(); }},
+      {"land, letter", "LAND2999999", [] { return FormsApplication().CreateForm<TrTemple_land_0>(); }},
+      {"land, half letter", "LAND2999999", [] { return FormsApplication().CreateForm<TrTemple_land_1>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    myVar.PrintBillNo = c.number;
+    c.make()->Preview();
+    user::ProcessEvents();
+    EXPECT_EQ(PrintoutFaults(preview_.Preview().Last()), std::vector<std::string>{});
   }
 }
 

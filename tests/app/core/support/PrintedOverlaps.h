@@ -75,3 +75,25 @@ std::vector<std::string> CutTexts(const TQRPrintedReport& report, Allowed may_be
   }
   return found;
 }
+
+// The texts of a page that print past the left or right edge of the band
+// they stand on (the printable width of the paper), as "page N: A runs off
+// the paper".
+inline std::vector<std::string> TextsOffThePaper(const TQRPrintedReport& report) {
+  constexpr double kSlack = 0.01;  // millimetres
+  std::vector<std::string> found;
+  for (const TQRPrintedPage& page : report.pages) {
+    for (const TQRPrintedItem& item : page.items) {
+      if (!PrintsText(item)) continue;
+      const TQRRect area = PrintedArea(item);
+      for (const TQRPrintedBand& band : page.bands) {
+        const bool on_band = item.bounds.top >= band.bounds.top - kSlack && item.bounds.top < band.bounds.Bottom();
+        if (on_band && (area.left < band.bounds.left - kSlack || area.Right() > band.bounds.Right() + kSlack)) {
+          found.push_back("page " + std::to_string(page.number) + ": " + Named(item) + " runs off the paper");
+          break;
+        }
+      }
+    }
+  }
+  return found;
+}

@@ -37,6 +37,17 @@ class HeadlessPreviewScope {
 inline constexpr std::string_view kLongText =
     "นางสาวประภาพรรณ วงศ์สวัสดิ์ศรีสุขเจริญดี และคณะผู้มีจิตศรัทธาจากจังหวัดนครศรีธรรมราชและจังหวัดใกล้เคียงทั้งหมด";
 
+// The first `characters` characters of the long text, for a column that
+// refuses a longer one.
+inline std::string LongText(size_t characters) {
+  size_t end = 0;
+  for (; end < kLongText.size() && characters > 0; --characters) {
+    do ++end;
+    while (end < kLongText.size() && (static_cast<unsigned char>(kLongText[end]) & 0xC0) == 0x80);
+  }
+  return std::string(kLongText.substr(0, end));
+}
+
 // A person of the staff register with the long text for the texts and the
 // widest salary whose sum fits its mask.
 inline TableRow LongStaffRow() {
@@ -49,16 +60,45 @@ inline TableRow LongStaffRow() {
            {"per_salary", "9999999.99"}}};
 }
 
-// The long text as a column stored it, or a text made of it.
+// A member of a member register (`table`) with the long text for the name
+// and the address.
+inline TableRow LongMember(const char* table) {
+  const std::string text(kLongText);
+  return {table,
+          {{"mem_no", "9999999999"},
+           {"mem_name", text},
+           {"mem_add1", text},
+           {"mem_add2", text},
+           {"mem_add4", text},
+           {"mem_zip", "10500"},
+           {"mem_tel", "02-123-4567, 081-234-5678"},
+           {"mem_fax", "02-123-4568"},
+           {"mem_email", "member@example.co.th"},
+           {"mem_use", "1"}}};
+}
+
+// The statement that gives the organisation's record in `table` the long text
+// for its name and address and a full contact line.
+inline std::string LongOfficeStatement(const std::string& table) {
+  const std::string line = LongText(80);
+  return "update " + table + " set of_name = '" + line + "', of_add1 = '" + line + "', of_add2 = '" + line +
+         "', of_add4 = '" + line +
+         "', of_zip = '50000', of_tel = '02-123-4567, 081-234-5678', of_fax = '02-123-4568', "
+         "of_email = 'office@example.co.th', of_taxid = '0994000123456'";
+}
+
+// The long text as a column stored it, or a text made with it.
 inline bool IsLongText(const std::string& text) {
   const std::string_view first_word = kLongText.substr(0, kLongText.find(' '));
-  return !text.empty() && (kLongText.starts_with(text) || text.starts_with(first_word));
+  return !text.empty() && (kLongText.starts_with(text) || text.find(first_word) != std::string::npos);
 }
 
 // What is wrong with the printout just previewed: texts that run into each
-// other, texts but the long one cut, and no long text printed at all.
+// other or off the paper, texts but the long one cut, and no long text printed
+// at all.
 inline std::vector<std::string> PrintoutFaults(const TQRPrintedReport& printout) {
   std::vector<std::string> found = OverlappingTexts(printout);
+  for (std::string& off : TextsOffThePaper(printout)) found.push_back(std::move(off));
   for (std::string& cut : CutTexts(printout, IsLongText)) found.push_back(std::move(cut));
   const std::vector<TQRPrintedItem>& items = printout.pages.at(0).items;
   if (std::none_of(items.begin(), items.end(), [](const TQRPrintedItem& item) { return IsLongText(item.text); }))
