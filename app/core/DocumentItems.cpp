@@ -1,5 +1,12 @@
 #include "app/core/DocumentItems.h"
 
+namespace {
+
+// The room kept between a text and what follows it on its line.
+constexpr int kGap = 8;
+
+}  // namespace
+
 TQRBand* MakeDocumentBand(TQuickRep& report, const char* name, TQRBandType type, int height) {
   auto* band = new TQRBand(&report, type);
   band->SetName(name);
@@ -22,4 +29,13 @@ TQRShape* MakeDocumentRule(TQRBand* band, const char* name, int left, int top, i
   rule->SetShape(qrsHorLine);
   rule->SetBounds(left, top, width, 3);
   return rule;
+}
+
+void KeepWithin(TQRCustomLabel* text, int right) {
+  text->SetAutoSize(false);
+  text->SetWidth(right - text->Left());
+}
+
+void KeepBefore(TQRCustomLabel* text, const TQRPrintable& next) {
+  KeepWithin(text, next.Left() - kGap);
 }

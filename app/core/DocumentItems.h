@@ -1,10 +1,23 @@
 #pragma once
 // The items that the printed documents build in code: page-wide bands,
 // captions placed on a band, and horizontal rules.
+//
+// A document is designed on a width of kDocumentWidth pixels, the length of
+// its rules. A text whose length the data decides is kept within its room on
+// its line, so that a long one is cut at the room's edge instead of printing
+// over its neighbours or past the paper.
 #include <string>
 
 #include "platform/report/QuickRpt.h"
 
+inline constexpr int kDocumentWidth = 720;
+
 TQRBand* MakeDocumentBand(TQuickRep& report, const char* name, TQRBandType type, int height);
 TQRLabel* MakeDocumentLabel(TQRBand* band, const char* name, std::string caption, int left, int top);
 TQRShape* MakeDocumentRule(TQRBand* band, const char* name, int left, int top, int width);
+// Fixes the text's width to reach from its left edge to `right` (pixels on
+// its band).
+void KeepWithin(TQRCustomLabel* text, int right = kDocumentWidth);
+// Fixes the text's width to end a small gap before `next`, which follows it
+// on its line.
+void KeepBefore(TQRCustomLabel* text, const TQRPrintable& next);

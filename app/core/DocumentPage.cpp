@@ -1,6 +1,7 @@
 #include "app/core/DocumentPage.h"
 
 #include "app/core/WorkingFolder.h"
+#include "app/core/myVar.h"
 #include "platform/report/GraphicItems.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Picture.h"
@@ -32,4 +33,9 @@ bool PlaceLogo(TQRImage& logo, std::string_view print_logo, std::initializer_lis
   logo.SetEnabled(printed);
   for (TQRPrintable* item : beside) item->SetLeft(printed ? left_with_logo : left_without_logo);
   return printed;
+}
+
+void NameDocument(TQuickRep& report) {
+  report.SetReportTitle(myVar.PrintDocTitle);
+  report.SetFileName(myVar.PrintBillNo);
 }

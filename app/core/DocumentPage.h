@@ -1,13 +1,14 @@
 #pragma once
 // The page steps that the printed documents share: margins from the
 // organisation's print offsets, the paper mode (plain paper or a pre-printed
-// form) and the logo.
+// form), the logo and the document's name.
 #include <initializer_list>
 #include <string_view>
 
 class TQRImage;
 class TQRPage;
 class TQRPrintable;
+class TQuickRep;
 
 // The document's printable height is kept by the bottom margin.
 inline constexpr double kDocumentBottomMarginBase = 22;
@@ -31,3 +32,7 @@ void ApplyPaperMode(std::string_view mode, std::initializer_list<TQRPrintable*> 
 // logo prints.
 bool PlaceLogo(TQRImage& logo, std::string_view print_logo, std::initializer_list<TQRPrintable*> beside,
                int left_with_logo, int left_without_logo);
+
+// The preview shows the document's title (myVar.PrintDocTitle) and saving
+// offers its number (myVar.PrintBillNo) as the file's name.
+void NameDocument(TQuickRep& report);

@@ -1,5 +1,7 @@
 #include "app/core/MemberEnvelope.h"
 
+#include "app/core/DocumentItems.h"
+#include "app/core/ReportItems.h"
 #include "app/core/WhileOpen.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/TextCase.h"
@@ -38,6 +40,9 @@ TMemberEnvelope::TMemberEnvelope(TComponent* owner, TDataSet& members, const std
   page.SetLeftMargin(kMargin);
   page.SetRightMargin(kMargin);
   QuickRep1->SetPrintIfEmpty(true);
+  // A long name or address is cut at the paper's margin.
+  for (TQRLabel* line : {QRLabel14, QRLabel3, QRLabel4, QRLabel5, QRLabel6, QRLabel7})
+    KeepWithin(line, UsableWidth(*TitleBand1));
   TitleBand1->SetName("TitleBand1");
   TitleBand1->SetHeight(layout.addressee_top + 5 * kLineHeight);
   TitleBand1->BeforePrint = Bind(this, &TMemberEnvelope::TitleBand1BeforePrint);

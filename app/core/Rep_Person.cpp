@@ -3,11 +3,10 @@
 #include <string>
 
 #include "app/core/Currency.h"
+#include "app/core/ReportItems.h"
 #include "app/core/SqlWindowQuery.h"
-#include "platform/report/TextItems.h"
 
 namespace {
-
 
 ReportLayout PersonListLayout() {
   ReportLayout layout;
@@ -25,16 +24,6 @@ ReportLayout PersonListLayout() {
   return layout;
 }
 
-struct Column {
-  const char* caption;
-  const char* field;  // null: the running number
-  int left;
-};
-
-constexpr Column kColumns[] = {{"ที่", nullptr, 0},           {"รหัส", "per_no", 40},
-                               {"ชื่อ", "per_name", 140},      {"เงินเดือน", "per_salary", 360},
-                               {"ฉายา", "per_nick_name", 460}, {"ตำแหน่ง", "per_posi", 600}};
-
 }  // namespace
 
 TRep_Person::TRep_Person(TComponent* owner, const WindowQueryFactory& make_query)
@@ -45,27 +34,16 @@ TRep_Person::TRep_Person(TComponent* owner, const WindowQueryFactory& make_query
 TRep_Person::TRep_Person(TComponent* owner) : TRep_Person(owner, SqlQueries()) {}
 
 void TRep_Person::BuildReportItems() {
-  int field_number = 0;
-  for (const Column& column : kColumns) {
-    auto& caption = *new TQRLabel(&ColumnHeaderBand);
-    caption.SetCaption(column.caption);
-    caption.SetLeft(column.left);
-    if (column.field == nullptr) {
-      auto& number = *new TQRSysData(&DetailBand);
-      number.SetName("QRSysData1");
-      number.SetData(qrsDetailNo);
-      number.SetLeft(column.left);
-      continue;
-    }
-    auto& value = *new TQRDBText(&DetailBand);
-    value.SetName("QRDBText" + std::to_string(++field_number));
-    value.SetDataSet(&Query1.Rows());
-    value.SetDataField(column.field);
-    value.SetLeft(column.left);
-  }
-  auto& total = *new TQRExpr(&SummaryBand);
-  total.SetName("QRExpr1");
-  total.SetExpression("SUM(Query1.per_salary)");
-  total.SetMask(std::string(kMoneyMask));
-  total.SetLeft(kColumns[3].left);
+  const std::vector<PrintedColumnPlace> places =
+      PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
+                   {{"ที่", "", "", kLineNumberWidth},
+                    {"รหัส", "per_no", "", kCodeWidth},
+                    {"ชื่อ", "per_name", ""},
+                    {"เงินเดือน", "per_salary", "", kAmountWidth},
+                    {"ฉายา", "per_nick_name", ""},
+                    {"ตำแหน่ง", "per_posi", ""}});
+  places[0].value->SetName("QRSysData1");
+  for (size_t field = 1; field < places.size(); ++field) places[field].value->SetName("QRDBText" + std::to_string(field));
+  const PrintedColumnPlace& salary = places[3];
+  PrintedSum(SummaryBand, "QRExpr1", "Query1.per_salary", std::string(kMoneyMask), salary.left, salary.width);
 }

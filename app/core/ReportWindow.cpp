@@ -199,13 +199,18 @@ void ReportWindow::FormActivate(TObject*) {
   if (HasPeriod() && layout_.period_start == ReportPeriodStart::CurrentMonth) SetSetupPeriod();
   EnableOutput(false);
   SetCaption(layout_.caption);
-  TitleLabel.SetCaption(layout_.title);
+  SetTitle(layout_.title);
   if (HasPeriod()) {
     period_begin_text_ = DateToThaiText(Picker1->Date());
     period_end_text_ = DateToThaiText(Picker2->Date());
   }
   PageControl1.SetActivePage(&ResultPage);
   if (layout_.run_at_setup) Run();
+}
+
+void ReportWindow::SetTitle(const std::string& title) {
+  TitleLabel.SetCaption(title);
+  QuickRep1.SetReportTitle(title);
 }
 
 void ReportWindow::SetSetupPeriod() {

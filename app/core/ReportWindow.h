@@ -104,6 +104,10 @@ class ReportWindow : public TForm {
   const std::string& PeriodEndText() const { return period_end_text_; }
   bool SetupPending() const { return setup_pending_; }
 
+  // The printed title, which the preview shows and saving offers as the
+  // file's name.
+  void SetTitle(const std::string& title);
+
   // The run of the report's shape; `name_filter` (browse-and-print) adds the
   // name condition. SQL errors pass to the caller (the application's box).
   void Run(bool name_filter = false);

@@ -54,6 +54,7 @@ void TDonationDocument::ReadDonation() {
   const std::string lines_statement =
       " select * from " + std::string(source_.line_table) + " where Bill_No = :mBill_No ";
   Query1.Open({{header_statement}, {{"mInv_No", Variant(myVar.PrintBillNo)}}});
+  NameDocument(*QuickRep1);
   Query2.Open({{lines_statement}, {{"mBill_No", Variant(Column(Query1, "bill_no"))}}});
   total_ = SumColumn(Query2.Rows(), "TOTAL");
   Query2.Rows().First();

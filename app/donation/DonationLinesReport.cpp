@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kColumnWidth = 90;
 constexpr double kMarginMillimetres = 10;
+constexpr int kSumCaptionWidth = 40;
 
 }  // namespace
 
@@ -18,15 +18,13 @@ DonationLinesReport::DonationLinesReport(TComponent* owner, ReportLayout layout,
   ShowColumns(*DBGrid1, grid_columns);
   SetLetterPaper(QuickRep1, kMarginMillimetres);
   TitleLabel.Font().SetSize(18);
-  TDataSet& rows = Query1.Rows();
-  int left = 0;
-  for (const PrintedColumn& column : printed) {
-    PrintedCaption(ColumnHeaderBand, "Caption_" + column.field, column.caption, left);
-    PrintedField(DetailBand, rows, "Line_" + column.field, column.field, left, column.mask);
-    left += kColumnWidth;
-  }
-  PrintedCaption(PageFooterBand, "PageSumCaption", "รวม ", left - 2 * kColumnWidth);
-  PrintedSum(PageFooterBand, "PageSum", "total", left - kColumnWidth);
+  const std::vector<PrintedColumnPlace> places = PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), printed);
+  size_t total = 0;
+  while (printed.at(total).field != "TOTAL") ++total;
+  const PrintedColumnPlace& under = places[total];
+  PrintedCaption(PageFooterBand, "PageSumCaption", "รวม ", under.left - kSumCaptionWidth, kSumCaptionWidth)
+      .SetAlignment(taRightJustify);
+  PrintedSum(PageFooterBand, "PageSum", "total", kPrintedMoneyMask, under.left, under.width);
   QuickRep1.BeforePrint = Bind(this, &DonationLinesReport::PrintLayout);
 }
 

@@ -3,19 +3,11 @@
 // donation report, the report by purpose and the donor search). Each shows
 // its lines in the grid under its own column captions, the net of their
 // TOTAL in Label8 and prints layout "1": column captions, one line per row and
-// a page footer with the sum of the page's lines.
+// a page footer with the sum of the page's lines under the column of TOTAL.
 #include <vector>
 
 #include "app/core/ReportWindow.h"
 #include "app/donation/ReportParts.h"
-
-// A column of the printed lines: its caption, the field and the mask of an
-// amount (empty: as the field shows itself).
-struct PrintedColumn {
-  std::string caption;
-  std::string field;
-  std::string mask;
-};
 
 class DonationLinesReport : public ReportWindow {
  public:

@@ -52,13 +52,13 @@ TFind_Donate::TFind_Donate(TComponent* owner, const WindowQueryFactory& make_que
                            {"TOTAL", "เป็นเงิน"},
                            {"cust_add4", "จังหวัด"},
                            {"country", "ประเทศ"}},
-                          {{"ว.ด.ป.เกิด", "cust_birth", ""},
-                           {"วันที่", "bill_date", ""},
+                          {{"ว.ด.ป.เกิด", "cust_birth", "", kDateWidth},
+                           {"วันที่", "bill_date", "", kDateWidth},
                            {"รายการ", "accessory_name", ""},
-                           {"จำนวน", "qty", ""},
-                           {"หน่วยนับ", "UNIT_NAME", ""},
-                           {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask},
-                           {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask},
+                           {"จำนวน", "qty", "", kQuantityWidth},
+                           {"หน่วยนับ", "UNIT_NAME", "", kUnitWidth},
+                           {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask, kAmountWidth},
+                           {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask, kAmountWidth},
                            {"ชื่อผู้บริจาค", "cust_name", ""}}) {
   // The criteria go first on the panel; the template's controls move right.
   constexpr int kCriteriaWidth = 560;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kColumnWidth = 90;
+constexpr int kGiftWidth = 70;  // "ของที่ระลึก" and what the column shows
 constexpr double kMarginMillimetres = 10;
 
 }  // namespace
@@ -25,33 +25,28 @@ GoodsLinesReport::GoodsLinesReport(TComponent* owner, ReportLayout layout, const
   ShowColumns(*DBGrid1, grid);
 
   SetLetterPaper(QuickRep1, kMarginMillimetres);
-  TDataSet& rows = Query1.Rows();
-  std::vector<std::pair<std::string, std::string>> printed{
-      {"เลขใบสำคัญ", "bill_no"}, {"วันที่", "bill_date"}, {"รายการ", "accessory_name"}, {"จำนวน", "qty"}};
-  if (!gift_field.empty()) printed.push_back({"ของที่ระลึก", gift_field});
-  printed.push_back({"รวมทั้งสิ้น", "total_vat"});
-  printed.push_back({"ฆราวาส", party_field});
-  int left = 0;
-  for (const auto& [caption, field] : printed) {
-    PrintedCaption(ColumnHeaderBand, "Caption_" + field, caption, left);
-    PrintedField(DetailBand, rows, "Line_" + field, field, left, field == "total_vat" ? kPrintedMoneyMask : "");
-    left += kColumnWidth;
-  }
+  std::vector<PrintedColumn> printed{{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
+                                     {"วันที่", "bill_date", "", kDateWidth},
+                                     {"รายการ", "accessory_name", ""},
+                                     {"จำนวน", "qty", "", kQuantityWidth}};
+  if (!gift_field.empty()) printed.push_back({"ของที่ระลึก", gift_field, "", kGiftWidth});
+  printed.push_back({"รวมทั้งสิ้น", "total_vat", kPrintedMoneyMask, kAmountWidth});
+  printed.push_back({"ฆราวาส", party_field, ""});
+  PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), printed);
 
   auto& rule = *new TQRShape(&GroupFooterBand);
   rule.SetShape(qrsHorLine);
-  rule.SetBounds(0, 0, left, 2);
-  int summary_left = 0;
-  for (const auto& [caption, field] : {std::pair{"เลขใบสำคัญ", std::string("bill_no")},
-                                       std::pair{"วันที่", std::string("bill_date")},
-                                       std::pair{"ฆราวาส", party_field}}) {
-    summary_items_.push_back(&PrintedCaption(GroupFooterBand, "DocumentCaption_" + field, caption, summary_left));
-    summary_items_.push_back(
-        &PrintedField(GroupFooterBand, rows, "Document_" + field, field, summary_left + kColumnWidth));
-    summary_left += 2 * kColumnWidth;
+  rule.SetBounds(0, 0, GroupFooterBand.Width(), 2);
+  const auto pairs = PrintPairs(GroupFooterBand, Query1.Rows(), "Document",
+                                {{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth},
+                                 {"วันที่", 30, "bill_date", kDateWidth},
+                                 {"ฆราวาส", 48, party_field, 0},
+                                 {"รวม ", 34, "", kAmountWidth}},
+                                "total_vat", kPrintedMoneyMask);
+  for (size_t i = 0; i + 1 < pairs.size(); ++i) {
+    summary_items_.push_back(pairs[i].first);
+    summary_items_.push_back(pairs[i].second);
   }
-  PrintedCaption(GroupFooterBand, "DocumentSumCaption", "รวม ", summary_left);
-  PrintedSum(GroupFooterBand, "DocumentSum", "total_vat", summary_left + kColumnWidth);
 
   QuickRep1.BeforePrint = Bind(this, &GoodsLinesReport::PrintLayout);
   OnActivate = Bind(this, &GoodsLinesReport::FormActivate);

@@ -1,6 +1,7 @@
 #include "app/donation/PrnCertificate.h"
 
 #include "app/core/DocumentAddress.h"
+#include "app/core/DocumentItems.h"
 #include "app/core/DocumentNumber.h"
 #include "app/core/DocumentPage.h"
 #include "app/core/SqlWindowQuery.h"
@@ -61,8 +62,10 @@ TPrnCertificate::TPrnCertificate(TComponent* owner, const WindowQueryFactory& ma
   QRLabel1->SetAlignment(taCenter);
   QRLabel1->SetAlignToBand(true);
   NumberCaption = layout.number_caption ? MakeLabel(PageHeaderBand1, "QRLabel2", "เลขที่", 500, 8) : nullptr;
-  QRLabel57 = MakeLabel(PageHeaderBand1, "QRLabel57", "", 560, 8);
-  QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "", 560, 8 + kLineHeight);
+  // Without its caption the number carries its own prefix and starts further left.
+  const int number_left = layout.number_caption ? 560 : 470;
+  QRLabel57 = MakeLabel(PageHeaderBand1, "QRLabel57", "", number_left, 8);
+  QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "", number_left, 8 + kLineHeight);
   QRShape10 = MakeRule(PageHeaderBand1, "QRShape10", 0, 2 * kLineHeight + 10, 720);
   QRLabel15 = MakeLabel(PageHeaderBand1, "QRLabel15", "ขออนุโมทนา", 100, 3 * kLineHeight);
   QRLabel20 = MakeLabel(PageHeaderBand1, "QRLabel20", "", 100, 4 * kLineHeight);
@@ -70,7 +73,10 @@ TPrnCertificate::TPrnCertificate(TComponent* owner, const WindowQueryFactory& ma
   QRLabel16 = MakeLabel(PageHeaderBand1, "QRLabel16", "", 100, 6 * kLineHeight);
   QRLabel18 = MakeLabel(PageHeaderBand1, "QRLabel18", "", 100, 7 * kLineHeight);
   QRLabel4 = MakeLabel(PageHeaderBand1, "QRLabel4", "", 100, 8 * kLineHeight);
-  QRLabel10 = MakeLabel(PageHeaderBand1, "QRLabel10", "", 100, 9 * kLineHeight);
+  // The amount in words takes the whole line: millions in words need it.
+  QRLabel10 = MakeLabel(PageHeaderBand1, "QRLabel10", "", 20, 9 * kLineHeight);
+  for (TQRLabel* value : {QRLabel57, QRLabel3, QRLabel20, QRLabel21, QRLabel16, QRLabel18, QRLabel4, QRLabel10})
+    KeepWithin(value);
   int top = 10 * kLineHeight;
   for (const auto& [name, text] : layout.blessing) {
     MakeLabel(PageHeaderBand1, name, text, 60, top);

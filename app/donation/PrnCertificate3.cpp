@@ -1,6 +1,7 @@
 #include "app/donation/PrnCertificate3.h"
 
 #include "app/core/DocumentAddress.h"
+#include "app/core/DocumentItems.h"
 #include "app/core/DocumentNumber.h"
 #include "app/core/DocumentPage.h"
 #include "app/core/SqlWindowQuery.h"
@@ -45,11 +46,13 @@ TPrnCertificate3::TPrnCertificate3(TComponent* owner, const WindowQueryFactory& 
   QRLabel21 = MakeLabel(PageHeaderBand1, "QRLabel21", "", 160, 180);
   QRLabel4 = MakeLabel(PageHeaderBand1, "QRLabel4", "", 160, 210);
   QRLabel2 = MakeLabel(PageHeaderBand1, "QRLabel2", "", 160, 240);
-  QRLabel1 = MakeLabel(PageHeaderBand1, "QRLabel1", "", 360, 240);
+  QRLabel1 = MakeLabel(PageHeaderBand1, "QRLabel1", "", 280, 240);
   QRLabel8 = MakeLabel(PageHeaderBand1, "QRLabel8", "", 220, 280);
   QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "", 300, 280);
   QRLabel5 = MakeLabel(PageHeaderBand1, "QRLabel5", "", 460, 280);
   QRLabel7 = MakeLabel(PageHeaderBand1, "QRLabel7", "", 420, 360);
+  KeepBefore(QRLabel2, *QRLabel1);
+  for (TQRLabel* value : {QRLabel57, QRLabel20, QRLabel21, QRLabel4, QRLabel1, QRLabel7}) KeepWithin(value);
   QRLabel6 = MakeLabel(PageHeaderBand1, "QRLabel6", std::string(kCertificate3Caption), 20, 410);
   QRLabel6->Font().SetSize(7);
 }

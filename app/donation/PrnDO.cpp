@@ -1,6 +1,7 @@
 #include "app/donation/PrnDO.h"
 
 #include "app/core/DocumentAddress.h"
+#include "app/core/DocumentItems.h"
 #include "app/core/DocumentNumber.h"
 #include "app/core/DocumentPage.h"
 #include "app/core/SqlWindowQuery.h"
@@ -31,6 +32,13 @@ void TPrnSaleDocument::ReadSale() {
   Query3.Open({kCustomerStatement, {{"mcust_no", Variant(Column(Query1, "cust_no"))}}});
 }
 
+const TQRDBText& TPrnSaleDocument::PriceColumns(TQRBand* band) {
+  const TQRDBText* price = LineField(band, "QRDBText4", "PRICE", kLinePriceMask, 440, 100);
+  TQRDBText* discount = LineField(band, "QRDBText6", "DISC_RATE", "", 560, 0);
+  KeepBefore(discount, *LineField(band, "QRDBText7", "TOTAL", kLineAmountMask, 600, 110));
+  return *price;
+}
+
 std::string TPrnSaleDocument::SaleDate(const char* column) {
   TDataSet& header = Query1.Rows();
   if (!header.Active() || header.IsEmpty()) return {};
@@ -56,9 +64,11 @@ TPrnDO4s::TPrnDO4s(TComponent* owner, const WindowQueryFactory& make_query)
   QRImage1->SetBounds(8, 4, kLogoSize, kLogoSize);
   QRLabel20 = MakeLabel(PageHeaderBand1, "QRLabel20", "", kShortOrganisationLeftWithLogo, 4);
   QRLabel21 = MakeLabel(PageHeaderBand1, "QRLabel21", "", kShortOrganisationLeftWithLogo, 22);
-  QRLabel18 = MakeLabel(PageHeaderBand1, "QRLabel18", "", kShortOrganisationLeftWithLogo, 38);
-  QRLabel30 = MakeLabel(PageHeaderBand1, "QRLabel30", "", 480, 38);
+  QRLabel18 = MakeLabel(PageHeaderBand1, "QRLabel18", "", kShortOrganisationLeftWithLogo, 40);
+  for (TQRLabel* organisation : {QRLabel20, QRLabel21, QRLabel18}) KeepWithin(organisation);
   QRShape10 = MakeRule(PageHeaderBand1, "QRShape10", 0, 58, 720);
+  // The taxpayer number on the title's line, left of the title.
+  QRLabel30 = MakeLabel(PageHeaderBand1, "QRLabel30", "", 8, 64);
   QRLabel1 = MakeLabel(PageHeaderBand1, "QRLabel1", "", 0, 64);
   QRLabel1->SetAlignment(taRightJustify);
   QRLabel1->SetAlignToBand(true);
@@ -71,10 +81,13 @@ TPrnDO4s::TPrnDO4s(TComponent* owner, const WindowQueryFactory& make_query)
   QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "วันที่", 480, 112);
   BillDate = MakeLabel(PageHeaderBand1, "BillDate", "", 580, 112);
   QRLabel15 = MakeLabel(PageHeaderBand1, "QRLabel15", "กำหนดชำระเงิน", 480, 132);
-  CreditRate = &PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 580);
+  CreditRate = &PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 580, "", 140);
   CreditRate->SetTop(132);
   QRLabel16 = MakeLabel(PageHeaderBand1, "QRLabel16", "วันครบกำหนด", 480, 152);
   DueDate = MakeLabel(PageHeaderBand1, "DueDate", "", 580, 152);
+  KeepBefore(QRLabel22, *QRLabel2);
+  KeepBefore(QRLabel13, *QRLabel3);
+  for (TQRLabel* value : {QRLabel57, BillDate, DueDate}) KeepWithin(value);
   QRShape1 = MakeRule(PageHeaderBand1, "QRShape1", 0, 176, 720);
   QRLabel7 = MakeLabel(PageHeaderBand1, "QRLabel7", "ลำดับ", 8, 184);
   QRLabel8 = MakeLabel(PageHeaderBand1, "QRLabel8", "จำนวน", 60, 184);
@@ -92,11 +105,10 @@ TPrnDO4s::TPrnDO4s(TComponent* owner, const WindowQueryFactory& make_query)
   QRSysData1->SetData(qrsDetailNo);
   QRSysData1->SetBounds(8, 2, 40, 17);
   LineField(QRBand2, "QRDBText5", "QTY", kLineQuantityMask, 40, 90);
-  LineField(QRBand2, "QRDBText1", "UNIT_NAME", "", 160, 0);
+  TQRDBText* unit = LineField(QRBand2, "QRDBText1", "UNIT_NAME", "", 160, 0);
   QRLabel17 = MakeLabel(QRBand2, "QRLabel17", "", 240, 2);
-  LineField(QRBand2, "QRDBText4", "PRICE", kLinePriceMask, 440, 100);
-  LineField(QRBand2, "QRDBText6", "DISC_RATE", "", 560, 0);
-  LineField(QRBand2, "QRDBText7", "TOTAL", kLineAmountMask, 600, 110);
+  KeepBefore(unit, *QRLabel17);
+  KeepBefore(QRLabel17, PriceColumns(QRBand2));
 
   PageFooterBand1 = MakeBand("PageFooterBand1", rbPageFooter, 100);
   QRShape8 = MakeRule(PageFooterBand1, "QRShape8", 0, 2, 720);

@@ -22,6 +22,9 @@ class TPrnSaleDocument : public TDonationDocument {
   std::string Office(const char* column) { return Column(QueryOf, column); }
   // bill_date or due_date of the sale as Buddhist-era text; empty without a sale.
   std::string SaleDate(const char* column);
+  // The last columns of a line in both layouts: the price, the discount and
+  // the amount. Returns the price, before which the item's texts end.
+  const TQRDBText& PriceColumns(TQRBand* band);
 };
 
 class TPrnDO4s : public TPrnSaleDocument {

@@ -1,4 +1,5 @@
 #include "app/core/BahtText.h"
+#include "app/core/DocumentItems.h"
 #include "app/core/DocumentPage.h"
 #include "app/core/SqlWindowQuery.h"
 #include "app/core/myVar.h"
@@ -57,6 +58,9 @@ void TPrnDO8::BuildPageHeader() {
   QRLabel30 = MakeLabel(PageHeaderBand1, "QRLabel30", "", kOrganisationLeftWithLogo, 66);
   QRLabel1 = MakeLabel(PageHeaderBand1, "QRLabel1", "", 560, 4);
   QRLabel27 = MakeLabel(PageHeaderBand1, "QRLabel27", "", 560, 26);
+  KeepBefore(QRLabel20, *QRLabel1);
+  KeepBefore(QRLabel21, *QRLabel27);
+  for (TQRLabel* line : {QRLabel22, QRLabel30, QRLabel1, QRLabel27}) KeepWithin(line);
   QRShape10 = MakeRule(PageHeaderBand1, "QRShape10", 0, 90, 720);
   QRLabel6 = MakeLabel(PageHeaderBand1, "QRLabel6", "รหัสลูกค้า", 8, 100);
   QRLabel43 = MakeLabel(PageHeaderBand1, "QRLabel43", "", 100, 100);
@@ -70,17 +74,22 @@ void TPrnDO8::BuildPageHeader() {
   QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "วันที่", 480, 122);
   BillDate = MakeLabel(PageHeaderBand1, "BillDate", "", 590, 122);
   QRLabel15 = MakeLabel(PageHeaderBand1, "QRLabel15", "กำหนดชำระเงิน", 480, 144);
-  PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 590).SetTop(144);
+  PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 590, "", 130).SetTop(144);
   QRLabel16 = MakeLabel(PageHeaderBand1, "QRLabel16", "วันครบกำหนด", 480, 166);
   DueDate = MakeLabel(PageHeaderBand1, "DueDate", "", 590, 166);
   QRLabel17 = MakeLabel(PageHeaderBand1, "QRLabel17", "พนักงาน", 480, 188);
-  PrintedField(*PageHeaderBand1, Query1.Rows(), "SaleNo", "sale_no", 590).SetTop(188);
+  PrintedField(*PageHeaderBand1, Query1.Rows(), "SaleNo", "sale_no", 590, "", 130).SetTop(188);
   QRLabel14 = MakeLabel(PageHeaderBand1, "QRLabel14", "", 480, 210);
+  KeepBefore(QRLabel43, *QRLabel2);
+  KeepBefore(QRLabel42, *QRLabel3);
+  KeepBefore(QRLabel13, *QRLabel15);
+  KeepBefore(QRLabel18, *QRLabel16);
+  for (TQRLabel* value : {QRLabel57, BillDate, DueDate, QRLabel14}) KeepWithin(value);
   QRShape3 = MakeRule(PageHeaderBand1, "QRShape3", 0, 240, 720);
   QRLabel7 = MakeLabel(PageHeaderBand1, "QRLabel7", "รหัสสินค้า", 8, 250);
-  QRLabel8 = MakeLabel(PageHeaderBand1, "QRLabel8", "จำนวน", 90, 250);
-  QRLabel37 = MakeLabel(PageHeaderBand1, "QRLabel37", "หน่วย", 170, 250);
-  QRLabel9 = MakeLabel(PageHeaderBand1, "QRLabel9", "รายการ", 230, 250);
+  QRLabel8 = MakeLabel(PageHeaderBand1, "QRLabel8", "จำนวน", 160, 250);
+  QRLabel37 = MakeLabel(PageHeaderBand1, "QRLabel37", "หน่วย", 214, 250);
+  QRLabel9 = MakeLabel(PageHeaderBand1, "QRLabel9", "รายการ", 272, 250);
   QRLabel10 = MakeLabel(PageHeaderBand1, "QRLabel10", "ราคา/หน่วย", 460, 250);
   QRLabel11 = MakeLabel(PageHeaderBand1, "QRLabel11", "ลด%", 560, 250);
   QRLabel12 = MakeLabel(PageHeaderBand1, "QRLabel12", "จำนวนเงิน", 630, 250);
@@ -91,14 +100,17 @@ void TPrnDO8::BuildPageHeader() {
 void TPrnDO8::BuildDetail() {
   QRBand2 = MakeBand("QRBand2", rbDetail, kLineHeight);
   QRBand2->BeforePrint = Bind(this, &TPrnDO8::QRBand2BeforePrint);
-  LineField(QRBand2, "QRDBText1", "ACCESSORY_NO", "", 8, 0);
-  LineField(QRBand2, "QRDBText5", "QTY", kLineQuantityMask, 60, 90);
-  LineField(QRBand2, "QRDBText2", "UNIT_NAME", "", 170, 0);
-  LineField(QRBand2, "QRDBText3", "ACCESSORY_NAME", "", 230, 0);
-  QRLabel40 = MakeLabel(QRBand2, "QRLabel40", "", 230, 24);
-  LineField(QRBand2, "QRDBText4", "PRICE", kLinePriceMask, 440, 100);
-  LineField(QRBand2, "QRDBText6", "DISC_RATE", "", 560, 0);
-  LineField(QRBand2, "QRDBText7", "TOTAL", kLineAmountMask, 600, 110);
+  // The item's number takes up to 13 digits.
+  TQRDBText* number = LineField(QRBand2, "QRDBText1", "ACCESSORY_NO", "", 8, 0);
+  const TQRDBText* quantity = LineField(QRBand2, "QRDBText5", "QTY", kLineQuantityMask, 128, 78);
+  TQRDBText* unit = LineField(QRBand2, "QRDBText2", "UNIT_NAME", "", 214, 0);
+  TQRDBText* name = LineField(QRBand2, "QRDBText3", "ACCESSORY_NAME", "", 272, 0);
+  QRLabel40 = MakeLabel(QRBand2, "QRLabel40", "", 272, 24);
+  const TQRDBText& price = PriceColumns(QRBand2);
+  KeepBefore(number, *quantity);
+  KeepBefore(unit, *name);
+  KeepBefore(name, price);
+  KeepBefore(QRLabel40, price);
 }
 
 void TPrnDO8::BuildPageFooter() {
@@ -114,6 +126,7 @@ void TPrnDO8::BuildPageFooter() {
     total->SetAlignment(taRightJustify);
   }
   QRLabel23 = MakeLabel(PageFooterBand1, "QRLabel23", "", 8, 30);
+  KeepBefore(QRLabel23, *QRLabel19);
   QRLabel48 = MakeLabel(PageFooterBand1, "QRLabel48", "", 8, 56);
   QRLabel32 = MakeLabel(PageFooterBand1, "QRLabel32", "ชำระเงินโดย", 8, 80);
   QRLabel33 = MakeLabel(PageFooterBand1, "QRLabel33", "(  ) เงินสด", 100, 80);

@@ -1,6 +1,7 @@
 #include "app/donation/PrnDonate.h"
 
 #include "app/core/DocumentAddress.h"
+#include "app/core/DocumentItems.h"
 #include "app/core/DocumentNumber.h"
 #include "app/core/DocumentPage.h"
 #include "app/core/SqlWindowQuery.h"
@@ -66,6 +67,10 @@ void TPrnDonate::BuildPageHeader() {
   QRLabel14 = MakeLabel(PageHeaderBand1, "QRLabel14", "", 100, 96);
   QRLabel5 = MakeLabel(PageHeaderBand1, "QRLabel5", "ที่อยู่", 8, 116);
   QRLabel13 = MakeLabel(PageHeaderBand1, "QRLabel13", "", 100, 116);
+  for (TQRLabel* organisation : {QRLabel20, QRLabel21, QRLabel18}) KeepWithin(organisation);
+  for (TQRLabel* value : {QRLabel57, DateLabel}) KeepWithin(value);
+  KeepBefore(QRLabel14, *QRLabel2);
+  KeepBefore(QRLabel13, *QRLabel3);
   QRShape1 = MakeRule(PageHeaderBand1, "QRShape1", 0, 140, 720);
   QRLabel7 = MakeLabel(PageHeaderBand1, "QRLabel7", "ลำดับ", 8, 150);
   QRLabel8 = MakeLabel(PageHeaderBand1, "QRLabel8", "จำนวน", 60, 150);
@@ -88,6 +93,8 @@ void TPrnDonate::BuildDetail() {
   QRDBText1 = LineField(QRBand2, "QRDBText1", "UNIT_NAME", "", 160, 0);
   QRLabel17 = MakeLabel(QRBand2, "QRLabel17", "", 240, 2);
   QRDBText4 = LineField(QRBand2, "QRDBText4", "PRICE", kLinePriceMask, 480, 100);
+  KeepBefore(QRDBText1, *QRLabel17);
+  KeepBefore(QRLabel17, *QRDBText4);
   QRDBText7 = LineField(QRBand2, "QRDBText7", "TOTAL", kLineAmountMask, 600, 110);
 }
 

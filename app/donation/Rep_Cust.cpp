@@ -5,7 +5,7 @@
 namespace {
 
 constexpr double kMarginMillimetres = 5.08;
-constexpr int kColumnWidth = 120;
+constexpr int kPhoneWidth = 190;  // "02-123-4567, 081-234-5678"
 
 ReportLayout CustomerListLayout() {
   ReportLayout layout;
@@ -29,19 +29,15 @@ TRep_Cust::TRep_Cust(TComponent* owner, const WindowQueryFactory& make_query)
     : ReportWindow(owner, CustomerListLayout(), make_query) {
   QuitButton.SetCaption("เลิก");
   SetLetterPaper(QuickRep1, kMarginMillimetres);
-  PrintedCaption(ColumnHeaderBand, "Caption_number", "ที่", 0);
-  PrintedLineNumber(DetailBand, "Line_number", 0);
-  TDataSet& rows = Query1.Rows();
-  int left = kColumnWidth / 2;
-  for (const auto& [caption, field] : {std::pair{"รหัส", "CUST_NO"}, std::pair{"ชื่อ", "CUST_NAME"},
-                                       std::pair{"แฟกซ์", "CUST_FAX"}, std::pair{"โทร.", "CUST_TEL"}}) {
-    PrintedCaption(ColumnHeaderBand, std::string("Caption_") + field, caption, left);
-    PrintedField(DetailBand, rows, std::string("Line_") + field, field, left);
-    left += kColumnWidth;
-  }
+  PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
+               {{"ที่", "", "", kLineNumberWidth},
+                {"รหัส", "CUST_NO", "", kBillNoWidth},
+                {"ชื่อ", "CUST_NAME", ""},
+                {"แฟกซ์", "CUST_FAX", "", kPhoneWidth},
+                {"โทร.", "CUST_TEL", "", kPhoneWidth}});
   for (int top : {2, 6}) {
     auto& rule = *new TQRShape(&SummaryBand);
     rule.SetShape(qrsHorLine);
-    rule.SetBounds(0, top, left, 2);
+    rule.SetBounds(0, top, SummaryBand.Width(), 2);
   }
 }

@@ -22,7 +22,12 @@ ReportLayout DonationLayout() {
   return layout;
 }
 
-constexpr int kGroupColumnWidth = 120;
+// The group footer of layout "2", the purpose taking the width that the
+// others leave.
+const std::vector<PrintedPair> kFooterPairs{{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth},
+                                            {"วันที่", 30, "bill_date", kDateWidth},
+                                            {"รายการ", 48, "ACCESSORY_NAME", 0},
+                                            {"รวม ", 34, "", kAmountWidth}};
 
 }  // namespace
 
@@ -36,25 +41,16 @@ TRep_Donate::TRep_Donate(TComponent* owner, const WindowQueryFactory& make_query
                            {"UNIT_NAME", "หน่วยนับ"},
                            {"PRICE", "ราคา/หน่วย"},
                            {"TOTAL", "เป็นเงิน"}},
-                          {{"เลขใบสำคัญ", "bill_no", ""},
-                           {"วันที่", "bill_date", ""},
+                          {{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
+                           {"วันที่", "bill_date", "", kDateWidth},
                            {"ชื่อผู้บริจาค", "cust_name", ""},
                            {"รายการ", "accessory_name", ""},
-                           {"จำนวน", "qty", ""},
-                           {"หน่วยนับ", "UNIT_NAME", ""},
-                           {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask},
-                           {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask}}),
+                           {"จำนวน", "qty", "", kQuantityWidth},
+                           {"หน่วยนับ", "UNIT_NAME", "", kUnitWidth},
+                           {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask, kAmountWidth},
+                           {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask, kAmountWidth}}),
       GroupFooterBand(AddGroupFooter(QuickRep1, "Query1.accessory_no")) {
-  TDataSet& rows = Query1.Rows();
-  int left = 0;
-  for (const auto& [caption, field] : {std::pair{"เลขใบสำคัญ", "bill_no"}, std::pair{"วันที่", "bill_date"},
-                                       std::pair{"รายการ", "ACCESSORY_NAME"}}) {
-    PrintedCaption(GroupFooterBand, std::string("GroupCaption_") + field, caption, left);
-    PrintedField(GroupFooterBand, rows, std::string("Group_") + field, field, left + kGroupColumnWidth / 2);
-    left += kGroupColumnWidth + kGroupColumnWidth / 2;
-  }
-  PrintedCaption(GroupFooterBand, "GroupSumCaption", "รวม ", left);
-  PrintedSum(GroupFooterBand, "GroupSum", "total", left + kGroupColumnWidth / 2);
+  PrintPairs(GroupFooterBand, Query1.Rows(), "Group", kFooterPairs, "total", kPrintedMoneyMask);
 }
 
 void TRep_Donate::PrintLayout(TQuickRep* report, bool& print_report) {

@@ -46,13 +46,13 @@ TRep_Donate_Filter::TRep_Donate_Filter(TComponent* owner, const WindowQueryFacto
                            {"UNIT_NAME", "หน่วยนับ"},
                            {"PRICE", "ราคา/หน่วย"},
                            {"TOTAL", "เป็นเงิน"}},
-                          {{"เลขใบสำคัญ", "bill_no", ""},
-                           {"วันที่", "bill_date", ""},
+                          {{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
+                           {"วันที่", "bill_date", "", kDateWidth},
                            {"รายการ", "accessory_name", ""},
-                           {"จำนวน", "qty", ""},
-                           {"หน่วยนับ", "UNIT_NAME", ""},
-                           {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask},
-                           {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask}}),
+                           {"จำนวน", "qty", "", kQuantityWidth},
+                           {"หน่วยนับ", "UNIT_NAME", "", kUnitWidth},
+                           {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask, kAmountWidth},
+                           {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask, kAmountWidth}}),
       Q_Project(*(purposes_ = make_query(*this, Layout().alias))),
       DataSource2(new TDataSource(this)) {
   ExportButton->SetCaption("EXPORT CSV");
@@ -102,7 +102,8 @@ void TRep_Donate_Filter::FormActivate(TObject* sender) {
   Q_Project.Open(PurposeList());
 }
 
-void TRep_Donate_Filter::AddConditions(std::vector<std::string>& lines, std::vector<QueryParameter>& parameters) {
+void TRep_Donate_Filter::AddConditions(std::vector<std::string>& lines,
+                                       std::vector<QueryParameter>& parameters) {
   const std::string typed = Edit1->Text();
   switch (RadioGroup2->ItemIndex()) {
     case kByNumber:
@@ -137,8 +138,10 @@ void TRep_Donate_Filter::Button2Click(TObject*) {
   PageControl1.SetActivePage(&ResultPage);
   TDataSet& purposes = Q_Project.Rows();
   if (purposes.Active() && !purposes.IsEmpty()) {
-    if (RadioGroup2->ItemIndex() == kByNumber) Edit1->SetText(purposes.FieldByName("accessory_no")->AsString());
-    if (RadioGroup2->ItemIndex() == kByPartOfName) Edit1->SetText(purposes.FieldByName("accessory_name")->AsString());
+    if (RadioGroup2->ItemIndex() == kByNumber)
+      Edit1->SetText(purposes.FieldByName("accessory_no")->AsString());
+    if (RadioGroup2->ItemIndex() == kByPartOfName)
+      Edit1->SetText(purposes.FieldByName("accessory_name")->AsString());
   }
   Run();
 }

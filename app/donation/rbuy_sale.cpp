@@ -35,7 +35,7 @@ void Trbuy_sale::FormActivate(TObject* sender) {
   kind_ = myVar.BuySaleReportKind;
   const std::string caption = kind_ == kPurchaseKind ? "รายจ่าย" : "รายรับ";
   SetCaption(caption);
-  TitleLabel.SetCaption(caption);
+  SetTitle(caption);
 }
 
 // The layout has no fixed lines: the whole statement depends on the kind,

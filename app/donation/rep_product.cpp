@@ -12,7 +12,6 @@ int Trep_product::ProductFilterMode = 0;
 namespace {
 
 constexpr double kMarginMillimetres = 9.906;
-constexpr int kColumnWidth = 100;
 // A name that no item has: with "not like" it lists every item with a name.
 constexpr const char* kNoName = "-*98*752acr445x";
 
@@ -47,24 +46,27 @@ Trep_product::Trep_product(TComponent* owner, const WindowQueryFactory& make_que
                          {"CUT_STOCK", "#"}});
 
   SetLetterPaper(QuickRep1, kMarginMillimetres);
-  TDataSet& rows = Query1.Rows();
-  int left = 0;
-  for (const auto& [caption, field] : {std::pair{"รหัส", "PRO_NO"}, std::pair{"จำนวนคงเหลือ", "m_qty"},
-                                       std::pair{"หน่วย", "PRO_UNIT"}, std::pair{"ชื่อ", "PRO_NAME"}}) {
-    PrintedCaption(ColumnHeaderBand, std::string("Caption_") + field, caption, left);
-    PrintedField(DetailBand, rows, std::string("Line_") + field, field, left);
-    left += kColumnWidth;
+  // The stock column takes the width of its sum and lines up with it.
+  const std::vector<PrintedColumnPlace> places =
+      PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
+                   {{"รหัส", "PRO_NO", "", kCodeWidth},
+                    {"จำนวนคงเหลือ", "m_qty", "", kAmountWidth},
+                    {"หน่วย", "PRO_UNIT", "", kUnitWidth},
+                    {"ชื่อ", "PRO_NAME", ""},
+                    {"ราคาซื้อ", "PRO_BPRICE", kPrintedMoneyMask, kAmountWidth},
+                    {"ราคาขาย", "PRO_SPRICE", kPrintedMoneyMask, kAmountWidth}});
+  places[1].caption->SetAlignment(taRightJustify);
+  places[1].value->SetAlignment(taRightJustify);
+  for (size_t price = 4; price < places.size(); ++price) {
+    price_items_.push_back(places[price].caption);
+    price_items_.push_back(places[price].value);
   }
-  for (const auto& [caption, field] : {std::pair{"ราคาซื้อ", "PRO_BPRICE"}, std::pair{"ราคาขาย", "PRO_SPRICE"}}) {
-    price_items_.push_back(&PrintedCaption(ColumnHeaderBand, std::string("Caption_") + field, caption, left));
-    price_items_.push_back(&PrintedField(DetailBand, rows, std::string("Line_") + field, field, left,
-                                         kPrintedMoneyMask));
-    left += kColumnWidth;
-  }
-  number_items_.push_back(&PrintedCaption(ColumnHeaderBand, "Caption_number", "ที่", left));
-  number_items_.push_back(&PrintedLineNumber(DetailBand, "Line_number", left));
-  PrintedCaption(SummaryBand, "SumCaption", "รวม", 0);
-  PrintedSum(SummaryBand, "StockSum", "m_qty", kColumnWidth);
+  // Layout "2" numbers its lines where layout "1" prints the prices.
+  const PrintedColumnPlace& number = places[4];
+  number_items_.push_back(&PrintedCaption(ColumnHeaderBand, "Caption_number", "ที่", number.left, number.width));
+  number_items_.push_back(&PrintedLineNumber(DetailBand, "Line_number", number.left, number.width));
+  PrintedCaption(SummaryBand, "SumCaption", "รวม", places[0].left, places[0].width);
+  PrintedSum(SummaryBand, "StockSum", "m_qty", kPrintedMoneyMask, places[1].left, places[1].width);
   QuickRep1.BeforePrint = Bind(this, &Trep_product::PrintLayout);
 }
 
@@ -115,7 +117,7 @@ void Trep_product::PrintLayout(TQuickRep* report, bool& print_report) {
   DetailBand.SetEnabled(true);
   ColumnHeaderBand.SetEnabled(true);
   const bool amulets = ReportKind() == "1";
-  TitleLabel.SetCaption(amulets ? "รายงานทะเบียนวัตถุมงคล" : "รายงานทะเบียนสินค้า");
+  SetTitle(amulets ? "รายงานทะเบียนวัตถุมงคล" : "รายงานทะเบียนสินค้า");
   for (TQRPrintable* item : price_items_) item->SetEnabled(amulets);
   for (TQRPrintable* item : number_items_) item->SetEnabled(!amulets);
 }

@@ -12,7 +12,6 @@ constexpr int kOneDay = 1;
 constexpr int kByBookingDate = 1;
 constexpr int kNameCharacters = 50;
 constexpr double kMarginMillimetres = 9.906;
-constexpr int kColumnWidth = 120;
 
 ReportLayout BookingLayout() {
   ReportLayout layout;
@@ -88,19 +87,16 @@ Trep_room_booking::Trep_room_booking(TComponent* owner, const WindowQueryFactory
 
   SetLetterPaper(QuickRep1, kMarginMillimetres);
   TitleLabel.Font().SetSize(16);
-  TDataSet& rows = Query1.Rows();
-  int left = 0;
-  for (const auto& [caption, field] :
-       {std::pair{"เลขที่จอง", "room_no"}, std::pair{"ชื่ออาคาร-ที่ดิน", "m_room_name"},
-        std::pair{"ตั้งแต่วันที่", "book_beg"}, std::pair{"ถึงวันที่", "book_end"}, std::pair{"ชื่อผู้จอง", "m_mem_name"}}) {
-    PrintedCaption(ColumnHeaderBand, std::string("Caption_") + field, caption, left);
-    PrintedField(DetailBand, rows, std::string("Line_") + field, field, left);
-    left += kColumnWidth;
-  }
+  PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
+               {{"เลขที่จอง", "room_no", "", kBillNoWidth},
+                {"ชื่ออาคาร-ที่ดิน", "m_room_name", ""},
+                {"ตั้งแต่วันที่", "book_beg", "", kDateWidth},
+                {"ถึงวันที่", "book_end", "", kDateWidth},
+                {"ชื่อผู้จอง", "m_mem_name", ""}});
   TQRBand& footer = AddBand(QuickRep1, rbPageFooter);
   auto& rule = *new TQRShape(&footer);
   rule.SetShape(qrsHorLine);
-  rule.SetBounds(0, 0, left, 2);
+  rule.SetBounds(0, 0, footer.Width(), 2);
   auto& printed_on = *new TQRSysData(&footer);
   printed_on.SetData(qrsDate);
   printed_on.SetTop(6);

@@ -128,6 +128,11 @@ void TrTemple::BuildPageHeader() {
   QRDBText4 = DataText(DetailBand1, header, "QRDBText4", "work_date", 610, 24);
   QRLabel37 = MakeDocumentLabel(DetailBand1, "QRLabel37", "รหัสพนักงาน", 560, 44);
   QRDBText14 = DataText(DetailBand1, header, "QRDBText14", "staff_no", 640, 44);
+  // The staff number never prints: the contact line may take its room.
+  KeepBefore(QRLabel11, *QRLabel9);
+  KeepBefore(QRLabel12, *QRLabel8);
+  for (TQRCustomLabel* value : std::initializer_list<TQRCustomLabel*>{QRLabel18, QRLabel33, QRDBText1, QRDBText4})
+    KeepWithin(value);
   QRShape1 = MakeDocumentRule(DetailBand1, "QRShape1", 0, 124, 720);
   QRLabel13 = MakeDocumentLabel(DetailBand1, "QRLabel13", "ชื่อลูกค้า", 8, 132);
   QRLabel30 = MakeDocumentLabel(DetailBand1, "QRLabel30", "", 90, 132);
@@ -136,6 +141,8 @@ void TrTemple::BuildPageHeader() {
   QRLabel4 = MakeDocumentLabel(DetailBand1, "QRLabel4", "ที่อยู่", 8, 154);
   QRLabel15 = MakeDocumentLabel(DetailBand1, "QRLabel15", "", 90, 154);
   QRLabel28 = MakeDocumentLabel(DetailBand1, "QRLabel28", "", 90, 176);
+  KeepBefore(QRLabel30, *QRLabel29);
+  for (TQRLabel* value : {QRLabel38, QRLabel15, QRLabel28}) KeepWithin(value);
   const int titles_top = paper_.header_height - 26;
   QRLabel1 = MakeDocumentLabel(DetailBand1, "QRLabel1", "ที่", 8, titles_top);
   QRLabel5 = MakeDocumentLabel(DetailBand1, "QRLabel5", "รายการ", 50, titles_top);
@@ -166,6 +173,11 @@ void TrTemple::BuildDetail() {
   QRDBText12 = DataText(DetailBand2, lines, "QRDBText12", "disc_rate", 580, 2);
   QRDBText6 = AmountLabel(DetailBand2, "QRDBText6", 615, 2);
   QRLabel10 = MakeDocumentLabel(DetailBand2, "QRLabel10", "", 50, 24);
+  KeepBefore(QRDBText2, *QRDBText3);
+  KeepBefore(QRDBText3, *QRDBText9);
+  KeepBefore(QRDBText9, *QRDBText5);
+  KeepBefore(QRDBText12, *QRDBText6);
+  KeepWithin(QRLabel10);
 }
 
 void TrTemple::BuildPageFooter() {
@@ -185,6 +197,7 @@ void TrTemple::BuildPageFooter() {
 
 void TrTemple::QrTemple_0BeforePrint(TQuickRep*, bool&) {
   Query1.Open({kHeaderStatement, {{"mmwork_no", Variant(myVar.PrintBillNo)}}});
+  NameDocument(*QuickRep1);
   myVar.ReportTotals.fill(0);
   Query2.Open({kLinesStatement, {{"q_work_no", Variant(Column(Query1, "work_no"))}}});
   const Currency sum = SumColumn(Query2.Rows(), "total");

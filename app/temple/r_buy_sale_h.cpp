@@ -1,12 +1,14 @@
 #include "app/temple/r_buy_sale_h.h"
 
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "app/core/ColumnSum.h"
+#include "app/core/ReportItems.h"
 #include "app/core/SqlWindowQuery.h"
 #include "app/core/WindowParts.h"
 #include "app/core/myVar.h"
-#include "app/temple/ReportColumns.h"
 #include "platform/db/DB.h"
 #include "platform/report/TextItems.h"
 #include "platform/rtl/NumberText.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr const char* kAmountMask = "##,###,##0.00";
 constexpr const char* kTaxed = "1";
 constexpr const char* kUntaxed = "0";
+constexpr int kSumCaptionWidth = 90;  // "รวมทั้งสิ้น"
 
 const MoneyReportKind kPurchases{
     "d_r_buy_h",
@@ -71,15 +74,6 @@ TLabel* TotalLabel(TForm& form, const char* name, const char* caption, int left,
   return &label;
 }
 
-TQRLabel* SummaryLabel(TQRBand& band, const char* name, const char* caption, int left, int top) {
-  auto* label = new TQRLabel(&band);
-  label->SetName(name);
-  label->SetCaption(caption);
-  label->SetLeft(left);
-  label->SetTop(top);
-  return label;
-}
-
 // The column of the first row of the statement; empty without a row.
 std::string FirstValue(WindowQuery& query, const char* statement, const char* column) {
   query.Open({{statement}, {}});
@@ -126,27 +120,28 @@ void Tr_Buy_H::BuildTotals() {
 }
 
 void Tr_Buy_H::BuildReportItems() {
-  struct Column {
-    const char* title;
-    const char* field;
-    int left;
+  const std::vector<PrintedColumnPlace> places =
+      PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
+                   {{"เลขใบสำคัญ", kind_.number_field, "", kBillNoWidth},
+                    {"วันที่", kind_.date_field, "", kDateWidth},
+                    {kind_.member_title, "mem_no", "", kBillNoWidth},
+                    {kind_.name_title, "accessory_name", ""},
+                    {"จำนวนเงิน", "total", std::string(kMoneyMask), kAmountWidth}},
+                   "QRDBText_");
+  // The sums under the amounts, each with its caption before it.
+  const PrintedColumnPlace& amounts = places.back();
+  auto sum_line = [&](const char* caption_name, const char* caption, const char* value_name, int top) {
+    TQRLabel& label = PrintedCaption(SummaryBand, caption_name, caption, amounts.left - kSumCaptionWidth,
+                                     kSumCaptionWidth);
+    TQRLabel& value = PrintedCaption(SummaryBand, value_name, "", amounts.left, amounts.width);
+    value.SetAlignment(taRightJustify);
+    label.SetTop(top);
+    value.SetTop(top);
+    return std::pair(&label, &value);
   };
-  const Column columns[] = {{"เลขใบสำคัญ", kind_.number_field, 0},
-                            {"วันที่", kind_.date_field, 110},
-                            {kind_.member_title, "mem_no", 200},
-                            {kind_.name_title, "accessory_name", 300},
-                            {"จำนวนเงิน", "total", 600}};
-  for (const Column& column : columns) {
-    TQRDBText& value = PrintedColumn(*this, column.title, column.field, column.left);
-    if (std::string_view(column.field) == "total") value.SetMask(std::string(kMoneyMask));
-  }
-
-  QRLabel8 = SummaryLabel(SummaryBand, "QRLabel8", "รวมเงิน", 480, 4);
-  QRLabel10 = SummaryLabel(SummaryBand, "QRLabel10", "", 600, 4);
-  QRLabel11 = SummaryLabel(SummaryBand, "QRLabel11", "ภาษี", 480, 24);
-  QRLabel12 = SummaryLabel(SummaryBand, "QRLabel12", "", 600, 24);
-  QRLabel7 = SummaryLabel(SummaryBand, "QRLabel7", "รวมทั้งสิ้น", 480, 44);
-  QRLabel13 = SummaryLabel(SummaryBand, "QRLabel13", "", 600, 44);
+  std::tie(QRLabel8, QRLabel10) = sum_line("QRLabel8", "รวมเงิน", "QRLabel10", 4);
+  std::tie(QRLabel11, QRLabel12) = sum_line("QRLabel11", "ภาษี", "QRLabel12", 24);
+  std::tie(QRLabel7, QRLabel13) = sum_line("QRLabel7", "รวมทั้งสิ้น", "QRLabel13", 44);
   if (!kind_.taxed) {
     for (TQRLabel* label : {QRLabel8, QRLabel10, QRLabel11, QRLabel12}) label->SetEnabled(false);
   }

@@ -5,7 +5,6 @@
 #include "app/core/DocumentAddress.h"
 #include "app/core/SqlWindowQuery.h"
 #include "app/core/WindowParts.h"
-#include "app/temple/ReportColumns.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/TextCase.h"
 
@@ -13,27 +12,30 @@ namespace {
 
 constexpr int kAddressBandHeight = 60;
 constexpr int kNameBandHeight = 26;
+constexpr int kZoneWidth = 40;            // "โซน" and a zone of 2 characters
+constexpr int kStockWidth = 70;           // "จำนวนที่มี"
+constexpr int kAddressCaptionWidth = 60;  // "ที่อยู่"
 
 const RegisterListTexts kRoomList{" รายงานทะเบียนศาลา อาคาร ที่ดิน",
                                   "d_rep_room",
                                   "g_room",
                                   " รายงานทะเบียนศาลา อาคาร ที่ดิน",
                                   "ชื่อศาลา อาคาร ที่ดิน",
-                                  {{"ราคา", "price_1"}, {"โซน", "zone"}},
+                                  {{"ราคา", "price_1", "", kAmountWidth}, {"โซน", "zone", "", kZoneWidth}},
                                   true};
 const RegisterListTexts kLandList{" รายงานทะเบียนที่ดิน (ที่ธรณีสงฆ์)",
                                   "d_rep_land",
                                   "g_land",
                                   " รายงานทะเบียนที่ดิน (ที่ธรณีสงฆ์)",
                                   " ชื่อที่ดิน (ที่ธรณีสงฆ์)",
-                                  {{"ราคา", "price_1"}, {"โซน", "zone"}},
+                                  {{"ราคา", "price_1", "", kAmountWidth}, {"โซน", "zone", "", kZoneWidth}},
                                   true};
 const RegisterListTexts kArticleList{" รายงานทะเบียนสินค้า - บริการ",
                                      "d_rep_room",
                                      "g_accessory",
                                      "รายงานทะเบียนสินค้า - บริการ",
                                      "ชื่อสินค้า - บริการ",
-                                     {{"จำนวนที่มี", "qty"}, {"หน่วยนับ", "unit"}},
+                                     {{"จำนวนที่มี", "qty", "", kStockWidth}, {"หน่วยนับ", "unit", "", kUnitWidth}},
                                      false};
 
 ReportLayout RegisterListLayout(const RegisterListTexts& texts) {
@@ -73,13 +75,9 @@ ReportLayout MemberListLayout(bool land) {
 TRegisterListReport::TRegisterListReport(TComponent* owner, const WindowQueryFactory& make_query,
                                          const RegisterListTexts& texts)
     : ReportWindow(owner, RegisterListLayout(texts), make_query) {
-  PrintedColumn(*this, "รหัส", "accessory_no", 0);
-  PrintedColumn(*this, texts.name_title, "accessory_name", 100);
-  int left = 400;
-  for (const auto& [title, field] : texts.more_columns) {
-    PrintedColumn(*this, title, field, left);
-    left += 120;
-  }
+  std::vector<PrintedColumn> columns{{"รหัส", "accessory_no", "", kCodeWidth}, {texts.name_title, "accessory_name", ""}};
+  columns.insert(columns.end(), texts.more_columns.begin(), texts.more_columns.end());
+  PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), columns, "QRDBText_");
 }
 
 Trep_room::Trep_room(TComponent* owner) : Trep_room(owner, SqlQueries()) {}
@@ -110,12 +108,18 @@ TRep_H_Member::TRep_H_Member(TComponent* owner, const WindowQueryFactory& make_q
   RadioGroup2->SetCaption(" การแสดงผล");
   RadioGroup2->SetItems({"เฉพาะชื่อ", "ชื่อ และที่อยู่"});
   RadioGroup2->SetItemIndex(0);
-  PrintedColumn(*this, "รหัส", "mem_no", 0);
-  PrintedColumn(*this, land ? "ชื่อผู้ใช้งาน" : "ชื่อฆราวาส", "mem_name", 100);
+  const std::vector<PrintedColumnPlace> places =
+      PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
+                   {{"รหัส", "mem_no", "", kBillNoWidth}, {land ? "ชื่อผู้ใช้งาน" : "ชื่อฆราวาส", "mem_name", ""}},
+                   "QRDBText_");
+  // The address line under the name, as wide as the band leaves it.
+  const int address_left = places[1].left + kAddressCaptionWidth;
   QRLabel7->SetName("QRLabel7");
-  QRLabel7->SetBounds(100, 24, 60, 17);
+  QRLabel7->SetAutoSize(false);
+  QRLabel7->SetBounds(places[1].left, 24, kAddressCaptionWidth, 17);
   QRLabel8->SetName("QRLabel8");
-  QRLabel8->SetBounds(160, 24, 500, 17);
+  QRLabel8->SetAutoSize(false);
+  QRLabel8->SetBounds(address_left, 24, UsableWidth(DetailBand) - address_left, 17);
   DetailBand.BeforePrint = Bind(this, &TRep_H_Member::DetailBand1BeforePrint);
 }
 

@@ -8,6 +8,7 @@
 // TRep_H_Member and TRep_H_Member_Land print the hall and building users and
 // the land users by number or by name, with their address line under each
 // name when "ชื่อ และที่อยู่" is chosen.
+#include "app/core/ReportItems.h"
 #include "app/core/ReportWindow.h"
 #include "platform/report/TextItems.h"
 
@@ -19,7 +20,7 @@ struct RegisterListTexts {
   const char* title;
   const char* name_title;
   // The columns after the number and the name.
-  std::vector<std::pair<const char*, const char*>> more_columns;  // (title, field)
+  std::vector<PrintedColumn> more_columns;
   bool opens_listed;
 };
 

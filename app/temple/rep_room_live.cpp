@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "app/core/ReportItems.h"
 #include "app/core/SqlWindowQuery.h"
 #include "app/core/myVar.h"
-#include "app/temple/ReportColumns.h"
 
 namespace {
 
 constexpr const char* kFree = "0";
 constexpr const char* kInUse = "2";
+constexpr int kZoneWidth = 40;  // "โซน" and a zone of 2 characters
 
 std::string LiveState(const std::string& filter) {
   return filter == kFree ? kFree : kInUse;
@@ -46,13 +47,13 @@ Trep_room_live::Trep_room_live(TComponent* owner, const WindowQueryFactory& make
   ShowAllButton->SetCaption("Refresh");
   Edit1->SetVisible(false);
   Edit1->SetEnabled(false);
-  int left = 0;
-  for (const auto& [title, field] : {std::pair{"รหัส", "accessory_no"}, std::pair{"ชื่ออาคาร - ที่ดิน", "accessory_name"},
-                                     std::pair{"หน่วย", "unit"}, std::pair{"โซน", "zone"},
-                                     std::pair{"ผู้ใช้งาน", "m_customer"}}) {
-    PrintedColumn(*this, title, field, left);
-    left += left == 0 ? 100 : 150;
-  }
+  PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
+               {{"รหัส", "accessory_no", "", kCodeWidth},
+                {"ชื่ออาคาร - ที่ดิน", "accessory_name", ""},
+                {"หน่วย", "unit", "", kUnitWidth},
+                {"โซน", "zone", "", kZoneWidth},
+                {"ผู้ใช้งาน", "m_customer", ""}},
+               "QRDBText_");
 }
 
 void Trep_room_live::AddConditions(std::vector<std::string>& lines, std::vector<QueryParameter>&) {

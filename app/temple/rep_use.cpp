@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/core/Currency.h"
+#include "app/core/ReportItems.h"
 #include "app/core/SqlWindowQuery.h"
 #include "app/core/myVar.h"
-#include "app/temple/ReportColumns.h"
 #include "platform/report/GraphicItems.h"
 #include "platform/report/TextItems.h"
 
@@ -51,17 +51,13 @@ ReportLayout UsageLayout(int mode, bool sites_only) {
   return layout;
 }
 
-struct Column {
-  const char* caption;
-  const char* field;
-  int left;
-  bool money;
-};
-
-constexpr Column kColumns[] = {{"วันที่", "work_date", 0, false},          {"รหัส", "accessory_no", 90, false},
-                               {"รายการ", "accessory_name", 170, false},   {"จำนวน", "qty", 400, false},
-                               {"หน่วยนับ", "unit", 460, false},          {"ราคา/หน่วย", "price", 530, true},
-                               {"รวมเงิน", "total", 630, true}};
+const std::vector<PrintedColumn> kColumns{{"วันที่", "work_date", "", kDateWidth},
+                                          {"รหัส", "accessory_no", "", kCodeWidth},
+                                          {"รายการ", "accessory_name", ""},
+                                          {"จำนวน", "qty", "", kQuantityWidth},
+                                          {"หน่วยนับ", "unit", "", kUnitWidth},
+                                          {"ราคา/หน่วย", "price", std::string(kMoneyMask), kAmountWidth},
+                                          {"รวมเงิน", "total", std::string(kMoneyMask), kAmountWidth}};
 
 }  // namespace
 
@@ -86,25 +82,16 @@ void Trep_use_all::AddConditions(std::vector<std::string>& lines, std::vector<Qu
 }
 
 void Trep_use_all::BuildReportItems() {
-  for (const Column& column : kColumns) {
-    TQRDBText& value = PrintedColumn(*this, column.caption, column.field, column.left);
-    if (column.money) value.SetMask(std::string(kMoneyMask));
-  }
-  auto& caption = *new TQRLabel(&SummaryBand);
-  caption.SetName("QRLabel14");
-  caption.SetCaption("รวม");
-  caption.SetLeft(kColumns[5].left);
-  caption.SetTop(6);
-  auto& sum = *new TQRExpr(&SummaryBand);
-  sum.SetName("QRExpr1");
-  sum.SetExpression("SUM(Query1.total)");
-  sum.SetMask(std::string(kMoneyMask));
-  sum.SetLeft(kColumns[6].left);
-  sum.SetTop(6);
+  const std::vector<PrintedColumnPlace> places =
+      PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), kColumns, "QRDBText_");
+  const PrintedColumnPlace& price = places[5];
+  const PrintedColumnPlace& total = places[6];
+  PrintedCaption(SummaryBand, "QRLabel14", "รวม", price.left, price.width).SetTop(6);
+  PrintedSum(SummaryBand, "QRExpr1", "Query1.total", std::string(kMoneyMask), total.left, total.width).SetTop(6);
   for (int top : {2, 28}) {
     auto& rule = *new TQRShape(&SummaryBand);
     rule.SetShape(qrsHorLine);
-    rule.SetBounds(kColumns[5].left, top, 200, 3);
+    rule.SetBounds(price.left, top, total.left + total.width - price.left, 3);
   }
 }
 

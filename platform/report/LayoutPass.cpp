@@ -280,7 +280,15 @@ void TQRLayoutPass::PlaceText(const TQRCustomLabel& item, const std::string& tex
   placed.text = text;
   placed.font = font;
   for (size_t i = 0; i < lines.size(); ++i) {
-    placed.lines.push_back({lines[i], placed.bounds.left + Mm(shift(width - widths[i])),
-                            placed.bounds.top + Mm(metrics.ascent + i * metrics.height)});
+    const double baseline = placed.bounds.top + Mm(metrics.ascent + i * metrics.height);
+    const double start = shift(width - widths[i]);
+    if (widths[i] <= width + kTolerance) {
+      placed.lines.push_back({lines[i], placed.bounds.left + Mm(start), baseline, Mm(widths[i])});
+      continue;
+    }
+    // Cut at the item's edges, so that it never prints over its neighbours.
+    TQRVisibleText shown = VisiblePart(font, lines[i], start, width);
+    placed.lines.push_back(
+        {std::move(shown.text), placed.bounds.left + Mm(shown.left), baseline, Mm(shown.width)});
   }
 }

@@ -27,6 +27,7 @@ void THeadlessPreview::ShowPreview(TQRPreviewSession& session) {
   if (print_) session.Print(*print_);
   if (!pdf_file_.empty()) session.SaveAsPdf(pdf_file_);
   previews_.push_back(session.Pages());
+  pdf_file_names_.push_back(session.PdfFileName());
 }
 
 const TQRPrintedReport& THeadlessPreview::Last() const {

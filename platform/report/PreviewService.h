@@ -15,6 +15,9 @@ class TQRPreviewSession {
  public:
   virtual ~TQRPreviewSession() = default;
   virtual const std::string& Caption() const = 0;
+  // The name of the PDF file that saving offers: the report's file name, else
+  // its caption, with ".pdf" and without the characters a file name cannot hold.
+  virtual std::string PdfFileName() const = 0;
   // The pages shown: those generated for the preview, then those last printed from it.
   virtual const TQRPrintedReport& Pages() const = 0;
   // Printing from the preview: the report is generated again (its BeforePrint
@@ -49,6 +52,8 @@ class THeadlessPreview : public TQRPreviewService {
   // What each preview showed, the earliest first (after printing from a
   // preview: the pages printed).
   const std::vector<TQRPrintedReport>& Previews() const { return previews_; }
+  // The PDF file name that each preview offered, the earliest first.
+  const std::vector<std::string>& PdfFileNames() const { return pdf_file_names_; }
   // The last preview; raises EQuickReportError when there was none.
   const TQRPrintedReport& Last() const;
 
@@ -56,4 +61,5 @@ class THeadlessPreview : public TQRPreviewService {
   std::string pdf_file_;
   std::optional<TQRPrinterSettings> print_;
   std::vector<TQRPrintedReport> previews_;
+  std::vector<std::string> pdf_file_names_;
 };

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +16,7 @@
 
 #include "platform/report/internal/QtReport.h"
 #include "platform/rtl/Application.h"
+#include "platform/ui/internal/ThaiDialogs.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ const char* const kSavePdf = "บันทึกเป็น PDF...";
 const char* const kClose = "ปิด";
 const char* const kPageOf = "หน้า %1 จาก %2";
 const char* const kNoPages = "ไม่มีหน้าที่จะพิมพ์";
-const char* const kPdfFilter = "PDF (*.pdf)";
+const char* const kPdfFilter = "ไฟล์ PDF (*.pdf)";
 
 // The modal preview: one page at a time, fitted to the window or at its printed size.
 class PreviewDialog : public QDialog {
@@ -166,9 +166,9 @@ class PreviewDialog : public QDialog {
   }
 
   void SavePdf() {
-    const QString suggested = QString::fromStdString(session_.Caption()) + ".pdf";
-    const QString file = QFileDialog::getSaveFileName(this, QString::fromUtf8(kSavePdf), suggested,
-                                                      QString::fromUtf8(kPdfFilter));
+    const QString file = AskSaveFileName(this, QString::fromUtf8(kSavePdf),
+                                         QString::fromStdString(session_.PdfFileName()),
+                                         QString::fromUtf8(kPdfFilter));
     if (file.isEmpty()) return;
     Guarded([&] { session_.SaveAsPdf(file.toStdString()); });
   }

@@ -34,11 +34,13 @@ struct TQRRect {
   double Bottom() const { return top + height; }
 };
 
-// One line of a text item: drawn whole, starting at `left`, on `baseline`.
+// One line of a text item: drawn whole, starting at `left`, on `baseline`,
+// `width` wide.
 struct TQRTextLine {
   std::string text;
   double left = 0;
   double baseline = 0;
+  double width = 0;
 };
 
 enum class TQRItemKind : uint8_t { Text, Shape, Image };
@@ -47,7 +49,9 @@ struct TQRPrintedItem {
   std::string name;  // the component's name, e.g. "QRLabel57"
   std::string kind;  // its class, e.g. "TQRLabel"
   TQRItemKind item_kind = TQRItemKind::Text;
-  // Text items: the text as printed; a wrapped text is split into `lines`.
+  // Text items: the item's whole text; `lines` are what is drawn: the text
+  // split at its line breaks and where it wraps, each line cut at the edges
+  // of the item when it is wider than the item.
   std::string text;
   std::vector<TQRTextLine> lines;
   TQRRect bounds;

@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/db/DataSet.h"
 #include "platform/report/Band.h"
@@ -123,6 +124,16 @@ bool TQRReportSession::Start() {
 
 const std::string& TQRReportSession::Caption() const {
   return report_.ReportTitle().empty() ? kDefaultCaption : report_.ReportTitle();
+}
+
+std::string TQRReportSession::PdfFileName() const {
+  std::string name = report_.FileName().empty() ? Caption() : report_.FileName();
+  for (char& c : name) {
+    if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '-';
+  }
+  const size_t first = name.find_first_not_of(' ');
+  const size_t last = name.find_last_not_of(' ');
+  return (first == std::string::npos ? kDefaultCaption : name.substr(first, last - first + 1)) + ".pdf";
 }
 
 void TQRReportSession::Print(const TQRPrinterSettings& printer) {

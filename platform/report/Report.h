@@ -112,6 +112,10 @@ class TQuickRep : public TComponent {
   // The caption of the preview window and the name of the print job.
   const std::string& ReportTitle() const { return report_title_; }
   void SetReportTitle(std::string title) { report_title_ = std::move(title); }
+  // The name a saved copy of the report is offered under, without its
+  // extension: a document's number. Empty: the report's title.
+  const std::string& FileName() const { return file_name_; }
+  void SetFileName(std::string name) { file_name_ = std::move(name); }
   TQRPrinterSettings& PrinterSettings() { return printer_settings_; }
 
   // The bands, in the order they were created.
@@ -160,6 +164,7 @@ class TQuickRep : public TComponent {
   bool print_if_empty_ = false;
   TFont font_;
   std::string report_title_;
+  std::string file_name_;
   TQRPrinterSettings printer_settings_;
   int page_number_ = 0;
   int record_number_ = 0;

@@ -8,7 +8,10 @@
 //   edge or centre by the alignment;
 // - WordWrap breaks the text into lines of the item's width (at word breaks,
 //   Thai ones included) and makes the item taller when its lines need it.
-// A CR, LF or CR LF in a text starts a new line.
+// A CR, LF or CR LF in a text starts a new line. A line wider than the item
+// shows only its whole characters that the alignment puts inside the item: the
+// start of a left-aligned text, the end of a right-aligned one, the middle of a
+// centred one.
 #include <cstdint>
 #include <string>
 

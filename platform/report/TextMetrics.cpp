@@ -3,12 +3,16 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include "platform/report/ReportErrors.h"
 #include "platform/report/internal/QtReport.h"
 
 namespace {
+
+// Slack for positions that went through floating-point sums.
+constexpr double kTolerance = 1e-6;
 
 // Text is measured on a fine raster so that rounding to device pixels does
 // not show in the layout.
@@ -83,4 +87,30 @@ std::vector<std::string> WrapText(const TFont& font, const std::string& text, do
     }
   }
   return lines;
+}
+
+TQRVisibleText VisiblePart(const TFont& font, const std::string& line, double start, double width) {
+  const QString source = ToQString(line);
+  QTextLayout layout(source, MeasuredFont(font), &MeasureDevice());
+  layout.beginLayout();
+  QTextLine text_line = layout.createLine();
+  text_line.setNumColumns(static_cast<int>(source.size()));
+  layout.endLayout();
+  auto x = [&](qsizetype position) {
+    return start + text_line.cursorToX(static_cast<int>(position)) * kPixelsPerMeasureDot;
+  };
+
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, source);
+  qsizetype first = -1;
+  qsizetype last = -1;
+  for (qsizetype from = 0; from < source.size();) {
+    const qsizetype to = characters.toNextBoundary();
+    if (x(from) >= -kTolerance && x(to) <= width + kTolerance) {
+      if (first < 0) first = from;
+      last = to;
+    }
+    from = to;
+  }
+  if (first < 0) return {};
+  return {source.mid(first, last - first).toStdString(), x(first), x(last) - x(first)};
 }

@@ -11,6 +11,7 @@ class TQRReportSession : public TQRPreviewSession {
   bool Start();
 
   const std::string& Caption() const override;
+  std::string PdfFileName() const override;
   const TQRPrintedReport& Pages() const override { return pages_; }
   void Print(const TQRPrinterSettings& printer) override;
   void SaveAsPdf(const std::string& file_name) const override;

@@ -19,3 +19,14 @@ double TextWidth(const TFont& font, const std::string& text);
 std::vector<std::string> WrapText(const TFont& font, const std::string& text, double width);
 // The text's own lines, split at CR, LF and CR LF.
 std::vector<std::string> SplitLines(const std::string& text);
+
+// What shows of a line drawn from `start` in a box from 0 to `width`: the
+// characters that lie wholly inside it (a Thai consonant with its vowels and
+// tone marks is one character), where the first of them begins and how wide
+// they are.
+struct TQRVisibleText {
+  std::string text;
+  double left = 0;
+  double width = 0;
+};
+TQRVisibleText VisiblePart(const TFont& font, const std::string& line, double start, double width);

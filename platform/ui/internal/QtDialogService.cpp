@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include <array>
 #include <utility>
 
 #include "platform/rtl/Application.h"
 #include "platform/ui/internal/QtSupport.h"
+#include "platform/ui/internal/ThaiDialogs.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ constexpr std::array<std::pair<TMsgDlgBtn, QMessageBox::StandardButton>, 7> kBut
 void QtDialogService::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, ToQString(Application().Title()), WithLineBreaks(text),
                   QMessageBox::Ok, QApplication::activeWindow());
+  box.button(QMessageBox::Ok)->setText(ButtonCaption(mbOK));
   box.exec();
 }
 
@@ -53,7 +56,7 @@ TModalResult QtDialogService::MessageDlg(const std::string& caption, const std::
   QMessageBox box(IconOf(type), ToQString(caption), WithLineBreaks(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
   for (const auto& [button, standard] : kButtons) {
-    if (buttons.Contains(button)) box.addButton(standard);
+    if (buttons.Contains(button)) box.addButton(standard)->setText(ButtonCaption(button));
   }
   const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
   for (const auto& [button, standard] : kButtons) {
@@ -63,12 +66,15 @@ TModalResult QtDialogService::MessageDlg(const std::string& caption, const std::
 }
 
 bool QtDialogService::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-  bool accepted = false;
-  const QString typed =
-      QInputDialog::getText(QApplication::activeWindow(), ToQString(caption), WithLineBreaks(prompt),
-                            QLineEdit::Normal, ToQString(value), &accepted);
-  if (accepted) value = FromQString(typed);
-  return accepted;
+  QInputDialog box(QApplication::activeWindow());
+  box.setWindowTitle(ToQString(caption));
+  box.setLabelText(WithLineBreaks(prompt));
+  box.setTextValue(ToQString(value));
+  box.setOkButtonText(OkCaption());
+  box.setCancelButtonText(CancelCaption());
+  if (box.exec() != QDialog::Accepted) return false;
+  value = FromQString(box.textValue());
+  return true;
 }
 
 bool QtDialogService::OpenWithSystem(const std::string& target) {

@@ -9,6 +9,7 @@
 #include "app/core/MemberEnvelope.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/Ref_Member.h"
+#include "tests/app/core/support/ReportPrintouts.h"
 #include "tests/app/core/support/TempleWindowTest.h"
 #include "tests/platform/ui/support/Seen.h"
 
@@ -143,6 +144,15 @@ TEST_F(MemberRegister, TheEnvelopeAddressesTheMemberShownFromTheTempleWithoutDou
   for (const char* line : {"นายประเสริฐ มั่นคง", "9 ซอยสุข", "ตำบลดี", "ลำพูน 51000", "วัดป่า", "1 ถนนวัด เชียงใหม่ 50000"})
     EXPECT_NE(printed.FindText(line), nullptr) << line;
   SetPreviewService(std::move(previous));
+}
+
+TEST_F(MemberRegister, TheEnvelopeKeepsALongNameAndAddressOnThePaper) {
+  Store({LongMember("g_member")});
+  RunStatement(LongOfficeStatement("tresksys"));
+  HeadlessPreviewScope preview;
+  TRef_Member& w = Open();
+  user::Click(*w.SpeedButton9);
+  EXPECT_EQ(PrintoutFaults(preview.Preview().Last()), std::vector<std::string>{});
 }
 
 TEST(EnvelopeAddress, EmptyPartsAreLeftOutWithOneBlankBetweenTheOthers) {

@@ -102,6 +102,8 @@ TEST_F(DonationDocumentsTest, TheReceiptListsTheLinesWithTheirMasksAndTheTotalOn
   const TQRPrintedPage& page = Print<TPrnDonate4s>("0", "ใบรับบริจาค");
   EXPECT_EQ(preview_->Last().paper_width, 215.9);
   EXPECT_EQ(preview_->Last().paper_length, 139.7);
+  EXPECT_EQ(preview_->Last().title, "ใบรับบริจาค") << "the preview's caption";
+  EXPECT_EQ(preview_->PdfFileNames().back(), "DN671000001.pdf");
   EXPECT_EQ(Text(page, "QRLabel1"), "ใบรับบริจาค");
   EXPECT_EQ(Text(page, "QRLabel57"), "DN67-1-000001");
   EXPECT_EQ(Text(page, "QRLabel16"), "05/11/2567");

@@ -11,6 +11,7 @@
 #include "app/donation/Rep_Donate_Filter.h"
 #include "app/donation/rbuy_sale.h"
 #include "app/donation/rsale_gift.h"
+#include "tests/app/core/support/PrintedOverlaps.h"
 #include "tests/app/donation/support/DonationReportTest.h"
 
 namespace {
@@ -33,8 +34,8 @@ TableRow DonationLine(const char* bill, const char* date, const char* donor, con
            {"total", total}}};
 }
 
-TableRow GoodsLine(const char* table, const char* bill, const char* item, const char* total, const char* tax_rate,
-                   const char* gift = "0") {
+TableRow GoodsLine(const char* table, const char* bill, const char* item, const char* total,
+                   const char* tax_rate, const char* gift = "0") {
   return {table,
           {{"bill_no", bill},
            {"bill_date", "10/03/2024"},
@@ -81,6 +82,58 @@ TEST_F(ReportsOnFile, TheDonationReportListsADaysLinesOfRegisteredDonors) {
   user::Click(*w.PrintButtons.at(1));
   EXPECT_EQ(Printed("Group_ACCESSORY_NAME"), (Texts{"บำรุงวัด", "สร้างศาลา"}));
   EXPECT_EQ(Printed("GroupSum"), (Texts{"1,200.50", "300.00"}));
+  EXPECT_EQ(Preview().PdfFileNames().back(), "รายงานการบริจาค.pdf");
+}
+
+TEST_F(ReportsOnFile, PrintedLinesKeepLongTextsInTheirColumns) {
+  const std::string donor = "นางสาวประภาพรรณ วงศ์สวัสดิ์ศรีสุขเจริญดี";  // 40 characters, as the purpose
+  const std::string purpose = "ซ่อมพระอุโบสถและศาลาการเปรียญทั้งสองหลัง";
+  const std::vector<TableRow> rows{{"customer", {{"cust_no", "DONR000003"}, {"cust_name", donor}}},
+                                   {"donate",
+                                    {{"bill_no", "DONA0000005"},
+                                     {"bill_date", "10/03/2024"},
+                                     {"cust_no", "DONR000003"},
+                                     {"accessory_no", "005"},
+                                     {"accessory_name", purpose},
+                                     {"qty", "1234.5"},
+                                     {"unit_name", "ชุดใหญ่พิเศษ"},
+                                     {"price", "80004.4"},
+                                     {"total", "98765432.1"}}}};
+  AppendRows(database_file_, rows);
+  struct Case {
+    const char* window;
+    size_t button;
+  };
+  for (const Case c : {Case{"TRep_Donate", 0}, Case{"TRep_Donate", 1}, Case{"TRep_Donate_Filter", 0},
+                       Case{"TFind_Donate", 0}}) {
+    SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.button + 1));
+    ReportWindow* w = nullptr;
+    if (std::string(c.window) == "TRep_Donate") w = &Open<TRep_Donate>();
+    if (std::string(c.window) == "TRep_Donate_Filter") w = &Open<TRep_Donate_Filter>();
+    if (std::string(c.window) == "TFind_Donate") {
+      auto& find = Open<TFind_Donate>();
+      find.Picker1->SetDate(kDay);
+      w = &find;
+    } else {
+      SetPeriod(*w, kDay, kDay);
+    }
+    user::Click(*w->RunButton);
+    user::Click(*w->PrintButtons.at(c.button));
+    const TQRPrintedReport& printed = Preview().Last();
+    EXPECT_EQ(OverlappingTexts(printed), std::vector<std::string>{});
+    for (const TQRPrintedItem& item : printed.pages.at(0).items) {
+      if (!PrintsText(item)) continue;
+      const std::string& shown = item.lines.at(0).text;
+      if (item.text == donor || item.text == purpose) {
+        EXPECT_TRUE(shown.size() < item.text.size() && item.text.rfind(shown, 0) == 0)
+            << item.name << " shows the start of its text: " << shown;
+      } else {
+        EXPECT_EQ(shown, item.text) << item.name << ": a caption, an amount and a short text show whole";
+      }
+    }
+    w->Close();
+    user::ProcessEvents();
+  }
 }
 
 TEST_F(ReportsOnFile, TheReportByPurposeFiltersByAPartOfThePurposeName) {

@@ -13,8 +13,6 @@
 #include "app/core/myVar.h"
 #include "app/donation/PrnDO.h"
 #include "app/donation/edit_fill.h"
-#include "engine/access/Database.h"
-#include "engine/access/Query.h"
 #include "platform/report/PreviewService.h"
 #include "tests/app/core/support/MdiFrame.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
@@ -86,19 +84,6 @@ class SaleDocumentsTest : public TempleDatabaseTest {
     return texts;
   }
 
-  // Runs a statement on a connection of the test's own.
-  void Change(const std::string& statement) {
-    TComponent owner(nullptr);
-    auto* database = new TVTRDatabase(&owner);
-    database->SetDatabaseName("sale_documents_writer");
-    database->SetDatabaseFileName(database_file_.string());
-    database->MultiUser = true;
-    TVTRQuery change(&owner);
-    change.SetDatabaseName("sale_documents_writer");
-    change.SQL().Add(statement);
-    change.ExecSQL();
-  }
-
   std::string PdfPath(const char* name) const { return (database_file_.parent_path() / name).string(); }
 
   THeadlessPreview* preview_ = nullptr;
@@ -131,7 +116,7 @@ TEST_F(SaleDocumentsTest, TheShortLayoutListsTheSaleWithItsGrandTotalAndNoAmount
 }
 
 TEST_F(SaleDocumentsTest, TheShortLayoutPrintsTheTaxpayerNumberAndOnAFormOnlyTheVariableData) {
-  Change("update tresksys set of_taxid = '0994000123456', prn_top = 10, prn_left = 4");
+  RunStatement("update tresksys set of_taxid = '0994000123456', prn_top = 10, prn_left = 4");
   myVar.PrintPreview = "1";
   const TQRPrintedPage& page = Print<TPrnDO4s>("1", "ใบเสร็จรับเงิน");
   EXPECT_EQ(Text(page, "QRLabel30"), "เลขประจำตัวผู้เสียภาษี  0994000123456");
@@ -147,7 +132,7 @@ TEST_F(SaleDocumentsTest, TheShortLayoutPrintsTheTaxpayerNumberAndOnAFormOnlyThe
 }
 
 TEST_F(SaleDocumentsTest, TheLongLayoutAddsTheAmountInWordsAndTheSerialUnderTheItem) {
-  Change("update sys_sys set prn_top = 10, prn_left = 6");
+  RunStatement("update sys_sys set prn_top = 10, prn_left = 6");
   const std::string pdf = PdfPath("long.pdf");
   preview_->SetPdfFile(pdf);
   const TQRPrintedPage& page = Print<TPrnDO8>("0", "ใบส่งสินค้า");
@@ -218,7 +203,7 @@ TEST_F(SaleDocumentsTest, TheSaleWindowPrintsTheShownSaleInTheLayoutOfTheSetting
       {"2", [](Tedit_fill& w) -> TButton& { return w.Button18; }, "ใบส่งสินค้า", 279.4},
       {"3", [](Tedit_fill& w) -> TButton& { return w.Button19; }, "", 0},
   };
-  Change("update sys_sys set prefix7 = 'AB01'");
+  RunStatement("update sys_sys set prefix7 = 'AB01'");
   MdiFrame::Open();
   myVar.WorkMode = "1";
   Tedit_fill& window = *FormsApplication().CreateForm<Tedit_fill>();
@@ -228,7 +213,7 @@ TEST_F(SaleDocumentsTest, TheSaleWindowPrintsTheShownSaleInTheLayoutOfTheSetting
   EXPECT_TRUE(seen::Visible(window.Button19));
   EXPECT_FALSE(seen::Visible(window.Button4));
   for (const Case& c : cases) {
-    Change(std::string("update sys_sys set view6 = '") + c.view6 + "'");
+    RunStatement(std::string("update sys_sys set view6 = '") + c.view6 + "'");
     const std::size_t printed = preview_->Previews().size();
     user::Click(c.button(window));
     user::ProcessEvents();

@@ -94,6 +94,7 @@ TEST_F(UsageVoucherPrintout, TheLetterLayoutPrintsTheHeaderTheTempleAndTheLines)
   const TQRPrintedPage& page = Print<TrTemple_0>();
   EXPECT_EQ(preview_->Last().paper_width, 215.9);
   EXPECT_EQ(preview_->Last().paper_length, 279.4);
+  EXPECT_EQ(preview_->PdfFileNames().back(), "HALL1000001.pdf") << "saving offers the voucher's number";
   EXPECT_EQ(Text(page, "QRLabel35"), "ใบใช้บริการ / ใบกำกับภาษี");
   EXPECT_EQ(Text(page, "QRDBText1"), "HALL1000001");
   EXPECT_EQ(Text(page, "QRDBText4"), "05/03/2567");

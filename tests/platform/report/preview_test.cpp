@@ -76,6 +76,27 @@ TEST_F(HeadlessPreviewTest, PrintingFromThePreviewGeneratesTheReportAgain) {
   }
 }
 
+TEST_F(HeadlessPreviewTest, SavingOffersTheDocumentsNumberOrTheReportsTitleAsTheFileName) {
+  struct Case {
+    const char* file_name;
+    const char* title;
+    const char* offered;
+  };
+  const Case cases[] = {
+      {"DONA1000001", "ใบรับบริจาค", "DONA1000001.pdf"},
+      {"", " รายงานทะเบียนฆราวาส", "รายงานทะเบียนฆราวาส.pdf"},
+      {"", "รายจ่าย / ซื้อ: \"สรุป\"", "รายจ่าย - ซื้อ- -สรุป-.pdf"},
+      {"", "", "ตัวอย่างก่อนพิมพ์.pdf"},
+  };
+  DonationReceipt receipt;
+  for (const Case& c : cases) {
+    receipt.report->SetFileName(c.file_name);
+    receipt.report->SetReportTitle(c.title);
+    receipt.report->Preview();
+    EXPECT_EQ(c.offered, preview->PdfFileNames().back()) << c.title;
+  }
+}
+
 TEST_F(HeadlessPreviewTest, HostFormFreedInAfterPreviewGoesWithItsReport) {
   struct Case {
     const char* how;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <algorithm>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -13,10 +16,12 @@
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolButton>
 
 #include "platform/report/PreviewService.h"
 #include "platform/report/internal/QtReport.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -124,6 +129,52 @@ TEST_F(PreviewWindowTest, EmptyReportShowsNoPage) {
     EXPECT_FALSE(window.findChild<QPushButton*>("print")->isEnabled());
     EXPECT_FALSE(window.findChild<QPushButton*>("savePdf")->isEnabled());
   });
+}
+
+TEST_F(PreviewWindowTest, SavingAsPdfAsksInThaiAndWritesTheFileChosen) {
+  ScratchFolder folder;
+  DonationReceipt receipt;
+  receipt.report->SetFileName("DONA1000001");
+  struct Label {
+    const char* name;
+    const char* text;
+  };
+  const Label labels[] = {{"lookInLabel", "ค้นหาใน:"}, {"fileNameLabel", "ชื่อไฟล์:"}, {"fileTypeLabel", "ชนิดไฟล์:"}};
+  WhileShown(receipt.report, [&](QWidget& window) {
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      asked = true;
+      EXPECT_EQ(QString::fromUtf8("บันทึกเป็น PDF..."), dialog->windowTitle());
+      for (const Label& label : labels) {
+        const auto* shown = dialog->findChild<QLabel*>(label.name);
+        ASSERT_NE(shown, nullptr) << label.name;
+        EXPECT_EQ(QString::fromUtf8(label.text), shown->text());
+      }
+      const auto* up = dialog->findChild<QToolButton*>("toParentButton");
+      ASSERT_NE(up, nullptr);
+      EXPECT_EQ(QString::fromUtf8("ขึ้นไปหนึ่งระดับ"), up->toolTip());
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      std::vector<QString> captions;
+      for (QAbstractButton* button : buttons->buttons()) captions.push_back(button->text());
+      std::sort(captions.begin(), captions.end());
+      EXPECT_EQ((std::vector<QString>{QString::fromUtf8("บันทึก"), QString::fromUtf8("ยกเลิก")}), captions);
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(QString::fromUtf8("DONA1000001.pdf"), name->text());
+      const std::string artefact = "save_pdf_dialog_" + QGuiApplication::platformName().toStdString() + ".png";
+      EXPECT_TRUE(dialog->grab().save(QString::fromStdString(artefact), "PNG"));
+      name->setText(QString::fromStdString(folder.File("เอกสาร.pdf")));
+      for (QAbstractButton* button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();
+      }
+    });
+    Click(window, "savePdf");
+    EXPECT_TRUE(asked);
+  });
+  EXPECT_NE(std::string::npos, CommandOutput("pdftotext '" + folder.File("เอกสาร.pdf") + "' -").find("ใบรับบริจาค"));
 }
 
 // The glyphs Qt's text layout picks: index 0 is the empty box of a missing character.

@@ -282,6 +282,46 @@ TEST_F(TextItemsTest, WordWrapBreaksThaiTextAtWordsWithinTheWidth) {
   EXPECT_NEAR(metrics.height * kPixel, item->lines[1].baseline - item->lines[0].baseline, 1e-6);
 }
 
+TEST_F(TextItemsTest, TextWiderThanItsFixedItemIsCutAtTheItemsEdges) {
+  struct Case {
+    TAlignment alignment;
+    const char* part;  // the part that shows: "start", "end" or "middle"
+  };
+  const Case cases[] = {{taLeftJustify, "start"}, {taRightJustify, "end"}, {taCenter, "middle"}};
+  const QString text = QStringLiteral("ผู้บริจาคทรัพย์เพื่อบูรณะพระอุโบสถ");
+  const std::string caption = text.toStdString();
+  constexpr int kWidth = 60;
+  int index = 0;
+  for (const Case& c : cases) {
+    auto* label = AddItem<TQRLabel>(detail, "QRLabel" + std::to_string(++index), 100, 4, kWidth, 20);
+    label->SetCaption(caption);
+    label->SetAlignment(c.alignment);
+    label->SetAutoSize(false);
+  }
+  pages = report->Render();
+  const TQRPrintedPage& page = pages.pages[0];
+  index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    const TQRPrintedItem* item = page.Find("QRLabel" + std::to_string(++index));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(caption, item->text);
+    EXPECT_NEAR(kWidth * kPixel, item->bounds.width, 1e-6);
+    ASSERT_EQ(1u, item->lines.size());
+    const TQRTextLine& line = item->lines[0];
+    EXPECT_NEAR(TextWidth(report->Font(), line.text) * kPixel, line.width, 0.01);
+    EXPECT_GE(line.left, item->bounds.left - 1e-6);
+    EXPECT_LE(line.left + line.width, item->bounds.Right() + 1e-6);
+    EXPECT_GT(line.width, kWidth * kPixel * 0.75) << "no less than fits";
+    EXPECT_FALSE(IsThaiMark(FirstCodePoint(line.text))) << "cut inside a syllable: " << line.text;
+    const QString shown = QString::fromStdString(line.text);
+    const qsizetype at = text.indexOf(shown);
+    ASSERT_GE(at, 0) << line.text;
+    const std::string part = at == 0 ? "start" : at + shown.size() == text.size() ? "end" : "middle";
+    EXPECT_EQ(c.part, part);
+  }
+}
+
 TEST_F(TextItemsTest, LineBreaksInACaptionStartNewLines) {
   AddLabel(detail, "QRLabel1", "บรรทัดแรก\r\nบรรทัดที่สอง\nสาม", 0, 0);
   pages = report->Render();

@@ -3,13 +3,17 @@
 #include <gtest/gtest-spi.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Edit.h"
@@ -400,6 +404,60 @@ TEST_F(FormsTest, MessageBoxesOnScreenBreakLinesAtCrAndReturnTheButton) {
   std::string value = "000001";
   EXPECT_FALSE(on_screen.InputQuery("ค้นหา", "เลขที่", value));
   EXPECT_EQ(value, "000001");
+}
+
+TEST_F(FormsTest, MessageAndInputBoxesOnScreenCaptionTheirButtonsInThai) {
+  struct Case {
+    TMsgDlgBtn button;
+    QMessageBox::StandardButton standard;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {mbYes, QMessageBox::Yes, "ใช่"},        {mbNo, QMessageBox::No, "ไม่ใช่"},
+      {mbOK, QMessageBox::Ok, "ตกลง"},         {mbCancel, QMessageBox::Cancel, "ยกเลิก"},
+      {mbAbort, QMessageBox::Abort, "ยุติ"},   {mbRetry, QMessageBox::Retry, "ลองใหม่"},
+      {mbIgnore, QMessageBox::Ignore, "ละเว้น"},
+  };
+  QtDialogService on_screen;
+  for (const Case& c : cases) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      ASSERT_EQ(box->buttons().size(), 1);
+      shown = box->button(c.standard)->text();
+      box->button(c.standard)->click();
+    });
+    EXPECT_EQ(on_screen.MessageDlg("Confirm", "ต้องการลบข้อมูลนี้ ?", mtConfirmation, {c.button}),
+              ModalResultOf(c.button));
+    EXPECT_EQ(shown, QString::fromUtf8(c.caption));
+  }
+
+  QString ok;
+  QTimer::singleShot(0, [&ok] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    ok = box->button(QMessageBox::Ok)->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  on_screen.ShowMessage("บันทึกเรียบร้อย");
+  EXPECT_EQ(ok, QString::fromUtf8("ตกลง"));
+
+  std::vector<QString> input_buttons;
+  QTimer::singleShot(0, [&input_buttons] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    for (QAbstractButton* button : buttons->buttons()) input_buttons.push_back(button->text());
+    box->findChild<QLineEdit*>()->setText("000123");
+    buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  std::string value = "000001";
+  EXPECT_TRUE(on_screen.InputQuery("กำหนดเลขที่ใบสำคัญครั้งแรก", "เลขจำนวน 6 หลัก", value));
+  EXPECT_EQ(value, "000123");
+  std::sort(input_buttons.begin(), input_buttons.end());
+  EXPECT_EQ(input_buttons, (std::vector<QString>{QString::fromUtf8("ตกลง"), QString::fromUtf8("ยกเลิก")}));
 }
 
 TEST_F(FormsTest, ADialogWithoutAQueuedAnswerFailsTheTestNamingIt) {

@@ -13,6 +13,8 @@
 #include "app/core/CreateTempleDatabase.h"
 #include "app/core/TableRows.h"
 #include "app/core/myVar.h"
+#include "engine/access/Database.h"
+#include "engine/access/Query.h"
 #include "engine/sql/SQLEngineStartup.h"
 #include "tests/app/core/support/EngineUiTest.h"
 #include "tests/app/core/support/ScopedWorkingFolder.h"
@@ -87,6 +89,19 @@ class TempleDatabaseTest : public EngineUiTest {
   void AddSampleRows() {
     const std::vector<TableRow> rows = SampleRows();
     AppendRows(database_file_, rows);
+  }
+
+  // Runs a statement on the file through a connection of the test's own.
+  void RunStatement(const std::string& statement) {
+    TComponent owner(nullptr);
+    auto* database = new TVTRDatabase(&owner);
+    database->SetDatabaseName("test_writer");
+    database->SetDatabaseFileName(database_file_.string());
+    database->MultiUser = true;
+    TVTRQuery change(&owner);
+    change.SetDatabaseName("test_writer");
+    change.SQL().Add(statement);
+    change.ExecSQL();
   }
 
   ScratchFolder folder_;

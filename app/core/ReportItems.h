@@ -1,0 +1,87 @@
+#pragma once
+// The texts that report windows of both programs place on the bands of their
+// report forms: fixed-size items one line high, whose longer texts are cut at
+// their edges so that neighbours never run into each other, and columns of
+// such items laid side by side across the paper.
+#include <string>
+#include <vector>
+
+#include "platform/report/QuickRpt.h"
+
+class TDataSet;
+
+// Widths of printed items in pixels, each enough for the longest value of its
+// kind and for the caption over it.
+inline constexpr int kPrintedItemWidth = 90;
+inline constexpr int kBillNoWidth = 100;   // "DONA1000001"
+inline constexpr int kCodeWidth = 116;     // 13 digits
+inline constexpr int kDateWidth = 80;      // "10/03/2567"
+inline constexpr int kAmountWidth = 98;    // "99,999,999.99", "เป็นเงินทั้งสิ้น"
+inline constexpr int kQuantityWidth = 48;  // "1234.5", "จำนวน"
+inline constexpr int kUnitWidth = 60;      // a unit's name, "หน่วยนับ"
+inline constexpr int kLineNumberWidth = 45;
+
+// The band's width in whole pixels, rounded down: what lies within it stays
+// inside the margins.
+int UsableWidth(const TQRBand& band);
+
+// The report's paper: Letter, with the same margin on every side.
+void SetLetterPaper(TQuickRep& report, double margin_millimetres);
+
+// Items placed on a band at `left` pixels, one line high and `width` wide.
+TQRLabel& PrintedCaption(TQRBand& band, const std::string& name, const std::string& caption, int left,
+                         int width = kPrintedItemWidth);
+// A field of `rows`; through `mask` (then aligned right) when one is given.
+TQRDBText& PrintedField(TQRBand& band, TDataSet& rows, const std::string& name, const std::string& field, int left,
+                        const std::string& mask = {}, int width = kPrintedItemWidth);
+// The running number of the printed row.
+TQRSysData& PrintedLineNumber(TQRBand& band, const std::string& name, int left, int width = kLineNumberWidth);
+// The sum of `field` ("total" or "Query1.total") since the item last printed,
+// through `mask`, aligned right.
+TQRExpr& PrintedSum(TQRBand& band, const std::string& name, const std::string& field, const std::string& mask,
+                    int left, int width = kAmountWidth);
+
+// A column of printed lines: its caption, the field (empty: the running
+// number of the row), the mask of an amount (empty: as the field shows itself)
+// and its width (0: an equal share of the width that the other columns leave
+// on the band).
+struct PrintedColumn {
+  std::string caption;
+  std::string field;
+  std::string mask;
+  int width = 0;
+};
+
+// A printed column as placed: where it lies on its bands, in pixels, and its
+// two items.
+struct PrintedColumnPlace {
+  int left = 0;
+  int width = 0;
+  TQRLabel* caption = nullptr;
+  TQRCustomLabel* value = nullptr;
+};
+
+// Places the columns side by side across the width of `detail`, a small gap
+// apart: each caption on `header` as "Caption_" + field, each value on `detail`
+// as `value_prefix` + field (the running number as "number"; an amount and its
+// caption aligned right).
+std::vector<PrintedColumnPlace> PrintColumns(TQRBand& header, TQRBand& detail, TDataSet& rows,
+                                             const std::vector<PrintedColumn>& columns,
+                                             const std::string& value_prefix = "Line_");
+
+// A caption and the value after it on one line of a band: `width` wide (0:
+// the width that the other pairs leave on the band).
+struct PrintedPair {
+  std::string caption;
+  int caption_width = 0;
+  std::string field;  // empty: the sum
+  int width = 0;
+};
+
+// Prints the pairs one after the other across `band`: a field's value on the
+// current row, the sum of `sum_field` through `mask`. The items are named
+// `name` + "Caption_" + field and `name` + "_" + field, and `name` +
+// "SumCaption" and `name` + "Sum". Returns each pair's caption and value.
+std::vector<std::pair<TQRLabel*, TQRCustomLabel*>> PrintPairs(TQRBand& band, TDataSet& rows, const std::string& name,
+                                                              const std::vector<PrintedPair>& pairs,
+                                                              const std::string& sum_field, const std::string& mask);
