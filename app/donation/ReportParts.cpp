@@ -11,15 +11,6 @@ constexpr int kItemWidth = 90;
 
 }  // namespace
 
-void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns) {
-  grid.Columns().Clear();
-  for (const GridColumn& shown : columns) {
-    TColumn* column = grid.Columns().Add();
-    column->SetFieldName(shown.field);
-    column->SetTitle(shown.title);
-  }
-}
-
 void SetLetterPaper(TQuickRep& report, double margin_millimetres) {
   TQRPage& page = report.Page();
   page.SetPaperSize(TQRPaperSize::Letter);

@@ -18,9 +18,11 @@ struct RegisterListTexts {
   const char* table;
   const char* title;
   const char* name_title;
-  // The columns after the number and the name.
+  // The printed columns after the number and the name.
   std::vector<std::pair<const char*, const char*>> more_columns;  // (title, field)
   bool opens_listed;
+  // The grid's columns with their titles.
+  std::vector<GridColumn> grid_columns;
 };
 
 class TRegisterListReport : public ReportWindow {

@@ -1,9 +1,10 @@
 #pragma once
 // A framed group of radio buttons in one or more columns (filled top to bottom,
 // then left to right), which share the group's area below its caption however
-// the items, the columns and the size were set, and in whatever order. A change of the chosen item, by the user or by code, runs
-// OnClick; choosing the item that is already chosen runs nothing. A click that
-// the group refuses (CanModify) leaves the chosen item as it was.
+// the items, the columns and the size were set, and in whatever order. A change
+// of the chosen item, by the user or by code, runs OnClick; choosing the item
+// that is already chosen runs nothing. A click that the group refuses
+// (CanModify) leaves the chosen item as it was.
 #include <string>
 #include <vector>
 
