@@ -47,7 +47,8 @@ struct CheckCase {
   const char* name;
   std::function<void(TForm& form)> build;
   std::optional<Kind> found;  // none: the window passes
-  std::vector<window_check::Overlay> overlays = {};
+  std::vector<window_check::Allowed> overlays = {};
+  std::vector<window_check::Allowed> untitled_grids = {};
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) {
@@ -67,7 +68,7 @@ TEST_P(WindowCheckTest, FindsWhatAPersonSeesAndOnlyThat) {
   form->Show();
   user::ProcessEvents();
   window_check::WindowCheck check(pictures_.Path());
-  check.Look(*form, c.name, c.overlays);
+  check.Look(*form, c.name, c.overlays, c.untitled_grids);
   if (c.found) {
     ASSERT_FALSE(check.Findings().empty()) << "nothing found";
     for (const window_check::Finding& finding : check.Findings())
@@ -163,9 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                     group.SetItems({"รหัส", "ชื่อ"});
                   },
                   Kind::kEmptyGroup},
-        CheckCase{"database-column-names",
-                  [](TForm& form) { GridOver(form, Donations(form)); },
-                  Kind::kColumnNames}),
+        CheckCase{"database-column-names", [](TForm& form) { GridOver(form, Donations(form)); },
+                  Kind::kColumnNames},
+        CheckCase{"a-list-without-titles-of-its-own", [](TForm& form) { GridOver(form, Donations(form)); },
+                  std::nullopt, {}, {{"DBGrid1", "the list shows the table as it is"}}}),
     [](const testing::TestParamInfo<CheckCase>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), '-', '_');

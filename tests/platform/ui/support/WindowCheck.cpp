@@ -222,10 +222,11 @@ bool Listed(const std::vector<std::string>& names, const std::string& name) {
 
 class Inspection {
  public:
-  Inspection(std::vector<Finding>& findings, std::string view, const std::vector<Overlay>& overlays,
-       const std::vector<std::string>& untitled_grids)
-      : findings_(findings), view_(std::move(view)), untitled_grids_(untitled_grids) {
-    for (const Overlay& overlay : overlays) overlays_.push_back(overlay.control);
+  Inspection(std::vector<Finding>& findings, std::string view, const std::vector<Allowed>& overlays,
+             const std::vector<Allowed>& untitled_grids)
+      : findings_(findings), view_(std::move(view)) {
+    for (const Allowed& overlay : overlays) overlays_.push_back(overlay.control);
+    for (const Allowed& grid : untitled_grids) untitled_grids_.push_back(grid.control);
   }
 
   void Window(const TForm& form) {
@@ -343,7 +344,7 @@ class Inspection {
   std::vector<Finding>& findings_;
   std::string view_;
   std::vector<std::string> overlays_;
-  const std::vector<std::string>& untitled_grids_;
+  std::vector<std::string> untitled_grids_;
 };
 
 std::string FileName(const std::string& view) {
@@ -358,8 +359,8 @@ WindowCheck::WindowCheck(std::filesystem::path picture_folder) : picture_folder_
   std::filesystem::create_directories(picture_folder_);
 }
 
-void WindowCheck::Look(const TForm& form, const std::string& view, const std::vector<Overlay>& overlays,
-                       const std::vector<std::string>& untitled_grids) {
+void WindowCheck::Look(const TForm& form, const std::string& view, const std::vector<Allowed>& overlays,
+                       const std::vector<Allowed>& untitled_grids) {
   Inspection(findings_, view, overlays, untitled_grids).Window(form);
   form.FormNative().Frame()->grab().save(ToQString((picture_folder_ / FileName(view)).string()), "PNG");
 }

@@ -31,9 +31,9 @@ struct Finding {
   std::string detail;
 };
 
-// A control that the window shows over others on purpose: while it shows,
-// the controls under it are hidden to the user. It must paint its background.
-struct Overlay {
+// A control that a window's design lets do what the check otherwise finds,
+// and why.
+struct Allowed {
   std::string control;
   std::string reason;
 };
@@ -43,11 +43,13 @@ class WindowCheck {
   explicit WindowCheck(std::filesystem::path picture_folder);
 
   // Looks at the form as it shows now, under the name `view`, and writes
-  // `view`.png into the picture folder. `overlays` name the controls of the
-  // form that are shown over others on purpose; `untitled_grids` the grids
-  // that show the database's column names as their titles on purpose.
-  void Look(const TForm& form, const std::string& view, const std::vector<Overlay>& overlays = {},
-            const std::vector<std::string>& untitled_grids = {});
+  // `view`.png into the picture folder. `overlays` are the controls of the
+  // form shown over others on purpose: while one shows, the controls under it
+  // are hidden to the user, so it must paint its background. `untitled_grids`
+  // are the grids that have no titles of their own, so they show the
+  // database's column names.
+  void Look(const TForm& form, const std::string& view, const std::vector<Allowed>& overlays = {},
+            const std::vector<Allowed>& untitled_grids = {});
 
   const std::vector<Finding>& Findings() const { return findings_; }
   // The number of findings of each kind, every kind listed.
