@@ -24,12 +24,12 @@
 using LookAtView = std::function<void(const TForm& form, const std::string& view)>;
 
 struct MenuWindow {
-  TMenuItem* item;
+  TMenuItem* item = nullptr;
   // Brings up the window's own views and looks at each, leaving the window
   // as it opened.
-  std::function<void(TForm& window, const LookAtView& look)> views;
-  std::vector<window_check::Allowed> overlays;
-  std::vector<window_check::Allowed> untitled_grids;
+  std::function<void(TForm& window, const LookAtView& look)> views = {};
+  std::vector<window_check::Allowed> overlays = {};
+  std::vector<window_check::Allowed> untitled_grids = {};
   // The item opens its window modally.
   bool modal = false;
   // Message boxes that closing the window shows.
