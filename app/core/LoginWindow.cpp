@@ -49,7 +49,10 @@ TLoginWindow::TLoginWindow(TComponent* owner, TMdiFrame& main, LoginSettings set
   SetFormStyle(fsMDIChild);
   SetBorderStyle(bsSingle);
   SetCaption(kCaption);
-  SetBounds(kLeft, kTop, 480, 420);
+  SetBounds(kLeft, kTop, 0, 0);
+  // The two panels fill the window.
+  SetClientWidth(480);
+  SetClientHeight(390);
 
   SetUpWindowDatabase(*Database1, kAlias, settings_.keep_connection);
   Table1->SetDatabaseName(kAlias);

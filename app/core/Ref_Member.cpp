@@ -18,7 +18,7 @@ constexpr int kNumberWidth = 7;
 // Saves that find their number taken by another user take the next one this often.
 constexpr int kNumberAttempts = 5;
 constexpr int kRowHeight = 28;
-constexpr int kBoxLeft = 130;
+constexpr int kBoxLeft = 150;
 
 using CodeRow = std::pair<std::string, std::string>;
 
@@ -90,7 +90,7 @@ TRef_Member::TRef_Member(TComponent* owner, const MemberRegisterSettings& settin
       query_temp(new TVTRTable(this)),
       SpeedButton9(new TSpeedButton(Panel1)),
       settings_(settings) {
-  SetClientWidth(560);
+  SetClientWidth(650);
   SetClientHeight(400);
   Memo1->SetBounds(kBoxLeft, 8 + 9 * kRowHeight, 300, 60);
   if (settings_.nation_and_agent) {
@@ -130,7 +130,7 @@ TRef_Member::TRef_Member(TComponent* owner, const MemberRegisterSettings& settin
     Edit3->SetFocus();
   };
   Envelope = new TMemberEnvelope(this, *table1, settings_.alias);
-  SpeedButton9->SetBounds(8 + 10 * 64 + 120, 4, 64, 28);
+  SpeedButton9->SetBounds(DBNavigator1->Left() + DBNavigator1->Width() + 4, 4, 64, 28);
   SpeedButton9->SetCaption("ซอง จม.");
   SpeedButton9->SetHint("พิมพ์ซอง");
   SpeedButton9->SetFlat(true);

@@ -17,9 +17,9 @@ constexpr const char* kCaption = "ทะเบียนพระ นักบว
 constexpr const char* kPictureMask = "*.jpg";
 constexpr int kRowHeight = 28;
 constexpr const char* kSalaryCaption = "เงินเดือน";
-constexpr int kLabelWidth = 100;
+constexpr int kLabelWidth = 130;
 constexpr int kBoxWidth = 220;
-constexpr int kColumnWidth = 340;
+constexpr int kColumnWidth = 370;
 
 // The statements keep the number the row had when the edit began as the
 // update's key, so a row is never matched by a number typed meanwhile.
@@ -97,7 +97,7 @@ TRef_Person::TRef_Person(TComponent* owner)
       Image1(new TImage(Customer)),
       Label30(new TLabel(Customer)),
       SpeedButton5(new TSpeedButton(Panel1)) {
-  SetClientWidth(720);
+  SetClientWidth(840);
   SetClientHeight(380);
   Image1->SetBounds(kColumnWidth + kLabelWidth, 4 * kRowHeight, 150, 180);
   Image1->SetStretch(true);
@@ -133,7 +133,9 @@ TRef_Person::TRef_Person(TComponent* owner)
   // A blank salary is stored empty.
   definition.number_boxes = {{Edit15, kSalaryCaption, true}};
   Define(std::move(definition));
-  AddSearch("per_no", "per_name", "");
+  SearchPanelVariant search;
+  search.grid_columns = {{"per_no", "รหัสพนักงาน"}, {"per_name", "ชื่อพนักงาน"}};
+  AddSearch("per_no", "per_name", "", std::move(search));
   BitBtn1->SetBounds(kColumnWidth + kLabelWidth + kBoxWidth - 24, 8 + 10 * kRowHeight, 24, 24);
   Panel3->SearchByName();
   AddOwnButtons({SpeedButton5}, {});

@@ -15,6 +15,14 @@ constexpr int kByNameIndex = 1;
 
 }  // namespace
 
+SearchPanelVariant ItemCatalogueSearch() {
+  SearchPanelVariant search;
+  search.caption = "ค้นหาโดย";
+  search.fixed_prompt = "พิมพ์รายการที่ค้นหา";
+  search.grid_columns = {{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}};
+  return search;
+}
+
 TRegisterSearchPanel::TRegisterSearchPanel(TWinControl* owner, TDataSource* list, std::string key_column,
                                            std::string name_column, std::string miss_message,
                                            SearchPanelVariant variant)
@@ -30,6 +38,11 @@ TRegisterSearchPanel::TRegisterSearchPanel(TWinControl* owner, TDataSource* list
       miss_message_(std::move(miss_message)),
       variant_(std::move(variant)) {
   SetAlign(alClient);
+  Label45->SetName("Label45");
+  RadioGroup1->SetName("RadioGroup1");
+  Edit1->SetName("Edit1");
+  DBGrid1->SetName("DBGrid1");
+  Button1->SetName("Button1");
   RadioGroup1->SetBounds(8, 8, 220, 44);
   RadioGroup1->SetCaption(variant_.caption);
   RadioGroup1->SetColumns(2);

@@ -32,6 +32,11 @@ struct SearchPanelVariant {
   std::vector<std::pair<std::string, std::string>> grid_columns;
 };
 
+// The search panel of the item catalogues (the donation purposes and the
+// temple program's items): "ค้นหาโดย", the prompt "พิมพ์รายการที่ค้นหา" and
+// a grid of the number "รหัส" and the name "ชื่อ".
+SearchPanelVariant ItemCatalogueSearch();
+
 class TRegisterSearchPanel : public TPanel {
  public:
   // `miss_message` answers a search that finds nothing (empty: no answer).

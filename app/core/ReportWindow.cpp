@@ -1,5 +1,6 @@
 #include "app/core/ReportWindow.h"
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -20,6 +21,11 @@ namespace {
 
 constexpr int kPanelHeight = 96;
 constexpr int kTotalsHeight = 32;
+// The rows a report shows at first, and the narrowest window that shows them.
+constexpr int kGridHeight = 320;
+constexpr int kMinimumWidth = 640;
+// The frame of the page control around the pages.
+constexpr int kPagesFrame = 4;
 constexpr int kButtonWidth = 96;
 constexpr int kControlHeight = 25;
 constexpr int kGap = 8;
@@ -140,9 +146,7 @@ void ReportWindow::BuildGridAndTotals() {
   totals.SetAlign(alBottom);
   int left = kGap;
   for (size_t i = 0; i < layout_.money_fields.size(); ++i) {
-    auto& label = MakeControl<TLabel>(*this, "TotalLabel" + std::to_string(i + 1), left, kGap, 120, 16, &totals);
-    label.SetAutoSize(false);
-    label.SetAlignment(taRightJustify);
+    auto& label = MakeAmountLabel(*this, "TotalLabel" + std::to_string(i + 1), left, kGap, 120, &totals);
     label.SetCaption(Currency().Format());
     TotalLabels.push_back(&label);
     left += 120 + kGap;
@@ -151,6 +155,7 @@ void ReportWindow::BuildGridAndTotals() {
   DBGrid1->SetAlign(alClient);
   DBGrid1->SetReadOnly(true);
   DBGrid1->SetDataSource(&DataSource1);
+  if (!layout_.grid_columns.empty()) ShowColumns(*DBGrid1, layout_.grid_columns);
   if (layout_.shape == ReportShape::BrowseAndPrint) {
     DBGrid1->OnCellClick = Bind(this, &ReportWindow::DBGrid1CellClick);
   }
@@ -179,7 +184,33 @@ void ReportWindow::BuildReportBands() {
   page_number.SetTop(24);
 }
 
+void ReportWindow::FitToControls() {
+  int right = kMinimumWidth;
+  for (int i = 0; i < Panel1.ControlCount(); ++i) {
+    const TControl* control = Panel1.Controls(i);
+    if (control->Visible()) right = std::max(right, control->Left() + control->Width() + kGap);
+  }
+  SetClientWidth(right);
+  int height = kPanelHeight + kPagesFrame;
+  if (layout_.shape != ReportShape::List) {
+    height += kGridHeight;
+    for (int i = 0; i < ResultPage.ControlCount(); ++i) {
+      const TControl* control = ResultPage.Controls(i);
+      if (control->Align() == alBottom && control->Visible()) height += control->Height();
+    }
+  }
+  SetClientHeight(height);
+}
+
+void ReportWindow::MakeRoomOnPanel(int left, int width) {
+  for (int i = 0; i < Panel1.ControlCount(); ++i) {
+    TControl* control = Panel1.Controls(i);
+    if (control->Left() >= left) control->SetLeft(control->Left() + width);
+  }
+}
+
 void ReportWindow::FormCreate(TObject*) {
+  FitToControls();
   SetBounds(layout_.left, layout_.top, Width(), Height());
   setup_pending_ = true;
   PageControl1.SetActivePage(&ResultPage);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/core/Currency.h"
+#include "app/core/WindowParts.h"
 #include "app/core/WindowQuery.h"
 #include "platform/db/DataSource.h"
 #include "platform/report/QuickRpt.h"
@@ -76,6 +77,9 @@ struct ReportLayout {
   bool run_at_setup = false;  // reports that show their rows at once
   // Browse-and-print: the two date pickers too, whose period every run selects.
   bool browse_period = false;
+  // The grid's columns with their titles; empty: a column per field, titled
+  // with the field's name.
+  std::vector<GridColumn> grid_columns;
 };
 
 inline constexpr std::string_view kRunCaption = "&ประมวลผล";
@@ -148,6 +152,11 @@ class ReportWindow : public TForm {
   // after ReportTotals and the total labels were filled from the money fields.
   virtual void RunDone() {}
 
+  // Moves the panel's controls at or right of `left` further right by
+  // `width`, making room there for the window's own controls.
+  void MakeRoomOnPanel(int left, int width);
+
+  // Opens at a size that shows every control of the panel and the rows below it.
   void FormCreate(TObject* sender);
   void FormActivate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
@@ -170,6 +179,7 @@ class ReportWindow : public TForm {
   void BuildButtons(int& left);
   void BuildGridAndTotals();
   void BuildReportBands();
+  void FitToControls();
   void SetSetupPeriod();
   void ShowTotals(const std::vector<Currency>& totals);
   void EnableOutput(bool has_rows);

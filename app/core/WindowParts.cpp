@@ -3,6 +3,16 @@
 #include "app/core/WorkingFolder.h"
 #include "engine/access/Database.h"
 
+void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns) {
+  grid.Columns().Clear();
+  for (const GridColumn& shown : columns) {
+    TColumn* column = grid.Columns().Add();
+    column->SetFieldName(shown.field);
+    column->SetTitle(shown.title);
+    column->SetVisible(shown.visible);
+  }
+}
+
 TVTRDatabase& MakeWindowDatabase(TComponent& owner, const std::string& name, const std::string& alias) {
   auto* database = new TVTRDatabase(&owner);
   database->SetName(name);

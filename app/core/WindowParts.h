@@ -4,9 +4,11 @@
 // file.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/DataSource.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 
@@ -39,6 +41,27 @@ inline TButton& MakeButton(TForm& form, const std::string& name, std::string_vie
   button.SetCaption(std::string(caption));
   return button;
 }
+
+// A label that shows an amount right-aligned in its fixed box, a line of the
+// windows' font high.
+inline TLabel& MakeAmountLabel(TForm& form, const std::string& name, int left, int top, int width,
+                               TWinControl* parent = nullptr) {
+  auto& label = MakeControl<TLabel>(form, name, left, top, width, 18, parent);
+  label.SetAutoSize(false);
+  label.SetAlignment(taRightJustify);
+  return label;
+}
+
+// A grid column: the field, its title, and whether it shows (a hidden column
+// keeps its field in the grid's row without showing it).
+struct GridColumn {
+  std::string field;
+  std::string title;
+  bool visible = true;
+};
+
+// The grid has these columns, in order, and no others.
+void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns);
 
 // A data source of `owner`, named, over `rows`.
 inline TDataSource& MakeDataSource(TComponent& owner, const std::string& name, TDataSet& rows) {

@@ -88,8 +88,6 @@ void Tdonate::BuildLines() {
                         {"UNIT_NAME", "หน่วยนับ"},
                         {"PRICE", "ราคา/หน่วย"},
                         {"TOTAL", "รวม"}});
-  Label26.SetAutoSize(false);
-  Label26.SetAlignment(taRightJustify);
   Button5.OnClick = Bind(this, &Tdonate::Button5Click);
   Button6.OnClick = Bind(this, &Tdonate::Button6Click);
   Button7.OnClick = Bind(this, &Tdonate::Button7Click);

@@ -60,8 +60,6 @@ void Tedit_fill::BuildLines() {
                         {"PRICE", "ราคา/หน่วย"},
                         {"DISC_RATE", "ลด %"},
                         {"TOTAL", "รวม"}});
-  Label26.SetAutoSize(false);
-  Label26.SetAlignment(taRightJustify);
   Button5.OnClick = Bind(this, &Tedit_fill::Button5Click);
   Button6.OnClick = Bind(this, &Tedit_fill::Button6Click);
   Button7.OnClick = Bind(this, &Tedit_fill::Button7Click);

@@ -61,18 +61,14 @@ TFind_Donate::TFind_Donate(TComponent* owner, const WindowQueryFactory& make_que
                            {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask, kAmountWidth},
                            {"ชื่อผู้บริจาค", "cust_name", ""}}) {
   // The criteria go first on the panel; the template's controls move right.
-  constexpr int kCriteriaWidth = 560;
-  for (TControl* control : std::vector<TControl*>{RadioGroup1, RunButton, &QuitButton}) {
-    control->SetLeft(control->Left() + kCriteriaWidth);
-  }
-  for (TButton* button : PrintButtons) button->SetLeft(button->Left() + kCriteriaWidth);
+  MakeRoomOnPanel(0, 682);
   Label1 = &MakeLabel(*this, "Label1", "ว.ด.ป.", 8, 8, 120, &Panel1);
   Picker1 = &MakeControl<TDateTimePicker>(*this, "Picker1", 8, 28, 120, 25, &Panel1);
   Picker1->OnCloseUp = [this](TObject*) { Run(); };
   Label2 = &MakeLabel(*this, "Label2", "ชื่อผู้บริจาค", 136, 8, 160, &Panel1);
   Edit1 = &MakeControl<TEdit>(*this, "Edit1", 136, 28, 160, 25, &Panel1);
   Edit1->OnKeyPress = Bind(this, &TFind_Donate::Edit1KeyPress);
-  RadioGroup2 = &MakeControl<TRadioGroup>(*this, "RadioGroup2", 304, 2, 250, 92, &Panel1);
+  RadioGroup2 = &MakeControl<TRadioGroup>(*this, "RadioGroup2", 304, 2, 370, 92, &Panel1);
   RadioGroup2->SetCaption("  ค้นหาโดย  ");
   RadioGroup2->SetColumns(3);
   RadioGroup2->SetItems(kCriteria);

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kQuitCaption = "เลิก";
 constexpr const char* kPickQuitCaption = "กลับใช้ข้อมูลนี้";
 constexpr const char* kCashTerm = "สด";
+constexpr int kQuitWidening = 24;
 
 }  // namespace
 
@@ -23,6 +24,10 @@ PartyRegister::PartyRegister(TComponent* owner, const std::string& alias, PickTa
       opener_(opener),
       list_(*this, alias),
       query_temp_(*this, alias) {
+  // The quit button shows "กลับใช้ข้อมูลนี้" while picking: it takes the room
+  // of two thirds of a button more, and the navigator moves along.
+  SpeedButton2->SetWidth(SpeedButton2->Width() + kQuitWidening);
+  DBNavigator1->SetLeft(DBNavigator1->Left() + kQuitWidening);
   ComboBox1->SetItems({kCashTerm});
   for (TWinControl* hidden : std::initializer_list<TWinControl*>{ComboBox1, Edit10}) {
     hidden->Hide();

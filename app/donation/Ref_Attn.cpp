@@ -32,7 +32,7 @@ TRef_Attn::TRef_Attn(TComponent* owner)
       DBGrid4(new TDBGrid(Customer)),
       Button8(new TButton(Panel1)),
       query1_(*this, kAlias) {
-  SetClientWidth(560);
+  SetClientWidth(590);
   SetClientHeight(360);
   query1_.Query().SQL().Add("select  *  from  cust_prefix");
 

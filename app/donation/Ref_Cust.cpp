@@ -80,7 +80,7 @@ TRef_Cust::TRef_Cust(TComponent* owner, PickTarget* opener)
       Memo1(new TMemo(Customer)),
       SpeedButton9(new TSpeedButton(Panel1)),
       Button7(new TButton(Panel1)) {
-  SetClientWidth(680);
+  SetClientWidth(776);
   SetClientHeight(470);
   Customer->SetCaption("ลูกค้า");
   auto* auto_label = new TLabel(Customer);
@@ -120,12 +120,12 @@ TRef_Cust::TRef_Cust(TComponent* owner, PickTarget* opener)
   Define(std::move(definition));
 
   Envelope = new TMemberEnvelope(this, *Table1, kAlias, kDonorEnvelope);
-  SpeedButton9->SetBounds(8 + 7 * 64 + 124, 4, 64, 28);
+  SpeedButton9->SetBounds(DBNavigator1->Left() + DBNavigator1->Width() + 4, 4, 64, 28);
   SpeedButton9->SetCaption("ซอง จม.");
   SpeedButton9->SetHint("พิมพ์ซอง");
   SpeedButton9->SetFlat(true);
   SpeedButton9->OnClick = Bind(this, &TRef_Cust::SpeedButton9Click);
-  Button7->SetBounds(8 + 8 * 64 + 124, 6, 100, 24);
+  Button7->SetBounds(SpeedButton9->Left() + SpeedButton9->Width(), 6, 100, 24);
   Button7->SetCaption("Export รายชื่อ");
   Button7->SetHint("รายงาน");
   Button7->OnClick = Bind(this, &TRef_Cust::Button7Click);

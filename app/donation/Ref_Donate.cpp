@@ -83,7 +83,7 @@ TRef_Donate::TRef_Donate(TComponent* owner)
       Edit11(new TEdit(Customer)),
       query1_(*this, kAlias) {
   SetClientWidth(600);
-  SetClientHeight(300);
+  SetClientHeight(370);
   auto* hint = new TLabel(Customer);
   hint->SetBounds(kBoxLeft + 120, 11, 300, 16);
   hint->SetCaption("( ไม่เกิน 5 หลัก xxx หมวดหลัก  xx หมวดย่อย )");
@@ -122,7 +122,7 @@ TRef_Donate::TRef_Donate(TComponent* owner)
   };
   SpeedButton4->OnClick = Bind(this, &TRef_Donate::SpeedButton4Click);
 
-  AddSearch(kNumberColumn, "accessory_name", kPurposeNotFound);
+  AddSearch(kNumberColumn, "accessory_name", kPurposeNotFound, ItemCatalogueSearch());
   BitBtn1->SetBounds(kBoxLeft + 88, 8, 24, 24);
 }
 

@@ -72,6 +72,8 @@ RegisterSql GoodsSql() {
   return sql;
 }
 constexpr int kBoxLeft = 150;
+// The stock, the picture's name and the picture, right of the boxes.
+constexpr int kRightColumn = 490;
 
 std::string PicturePath(const std::string& name) {
   return WorkingPath(std::string(kPictureFolder) + "/" + name);
@@ -100,7 +102,7 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
       SpeedButton5(new TSpeedButton(Panel1)),
       table6_(*this, kAlias),
       query_temp_(*this, kAlias) {
-  SetClientWidth(760);
+  SetClientWidth(872);
   SetClientHeight(480);
   RadioGroup3->SetBounds(8 + 7 * 64 + 130, 0, 220, 34);
   RadioGroup3->SetCaption("  ประภท  ");
@@ -109,21 +111,21 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
   RadioGroup3->SetItemIndex(0);
   RadioGroup3->OnClick = Bind(this, &TRef_Part_Pict::RadioGroup3Click);
   auto* number_hint = new TLabel(Customer);
-  number_hint->SetBounds(kBoxLeft + 230, 11, 120, 16);
+  number_hint->SetBounds(kBoxLeft + 206, 11, 90, 16);
   number_hint->SetCaption("( ไม่เกิน 13 หลัก )");
-  Edit1->SetWidth(220);
+  Edit1->SetWidth(200);
   Edit3->SetColor(clYellow);
   Edit3->SetReadOnly(true);
   Memo1->SetBounds(kBoxLeft, 8 + 10 * kRowHeight, 300, 60);
   auto* stock_label = new TLabel(Customer);
-  stock_label->SetBounds(470, 8, 80, 16);
+  stock_label->SetBounds(kRightColumn, 8, 80, 16);
   stock_label->SetCaption("จำนวนที่มี");
-  Label19->SetBounds(560, 8, 100, 16);
+  Label19->SetBounds(kRightColumn + 90, 8, 100, 16);
   auto* picture_label = new TLabel(Customer);
-  picture_label->SetBounds(470, 32, 80, 16);
+  picture_label->SetBounds(kRightColumn, 32, 80, 16);
   picture_label->SetCaption("รหัสรูป");
-  Label20->SetBounds(560, 32, 180, 16);
-  Image1->SetBounds(470, 56, 260, 260);
+  Label20->SetBounds(kRightColumn + 90, 32, 180, 16);
+  Image1->SetBounds(kRightColumn, 56, 260, 260);
   Image1->SetStretch(true);
   SpeedButton7->SetBounds(8 + 7 * 64 + 360, 4, 48, 28);
   SpeedButton7->SetCaption("รูป");

@@ -63,7 +63,7 @@ TRef_Supply::TRef_Supply(TComponent* owner, PickTarget* opener)
       Edit8(LabelledBox("โทร.", 6, 0)),
       Edit9(LabelledBox("Fax", 7, 0)) {
   SetPosition(poScreenCenter);
-  SetClientWidth(600);
+  SetClientWidth(610);
   SetClientHeight(360);
   auto* auto_label = new TLabel(Customer);
   auto_label->SetBounds(kBoxLeft + 130, 11, 60, 16);

@@ -61,6 +61,7 @@ TRep_Donate_Filter::TRep_Donate_Filter(TComponent* owner, const WindowQueryFacto
   Picker2->OnCloseUp = nullptr;
 
   const int left = RadioGroup1->Left() + RadioGroup1->Width() + 8;
+  MakeRoomOnPanel(left, 330);
   RadioGroup2 = &MakeControl<TRadioGroup>(*this, "RadioGroup2", left, 2, 150, 92, &Panel1);
   RadioGroup2->SetCaption("  ค้นหาจากวัตถุประสงค์จาก    ");
   RadioGroup2->SetItems({"รหัส", "ส่วนของชื่อ", "ดูทั้งหมด"});
@@ -72,9 +73,6 @@ TRep_Donate_Filter::TRep_Donate_Filter(TComponent* owner, const WindowQueryFacto
   Button1 = &MakeControl<TButton>(*this, "Button1", left + 158, 60, 80, 25, &Panel1);
   Button1->SetCaption("ค้นหา");
   Button1->OnClick = Bind(this, &TRep_Donate_Filter::Button1Click);
-  for (TButton* button : PrintButtons) button->SetLeft(button->Left() + 330);
-  ExportButton->SetLeft(ExportButton->Left() + 330);
-  QuitButton.SetLeft(QuitButton.Left() + 330);
 
   find = &MakeControl<TTabSheet>(*this, "find", 0, 0, 0, 0, &PageControl1);
   find->SetPageControl(&PageControl1);

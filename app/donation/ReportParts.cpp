@@ -4,15 +4,6 @@
 #include "app/core/WindowParts.h"
 #include "app/core/myVar.h"
 
-void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns) {
-  grid.Columns().Clear();
-  for (const GridColumn& shown : columns) {
-    TColumn* column = grid.Columns().Add();
-    column->SetFieldName(shown.field);
-    column->SetTitle(shown.title);
-  }
-}
-
 TQRBand& AddBand(TQuickRep& report, TQRBandType type) {
   return *new TQRBand(&report, type);
 }

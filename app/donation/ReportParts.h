@@ -1,11 +1,11 @@
 #pragma once
-// Pieces that the donation program's windows share: the grid's columns
-// with their captions, the bands and items of their report forms, and the
-// net total that their label under the grid shows.
+// Pieces that the donation program's windows share: the bands and items of
+// their report forms and the net total that their label under the grid shows.
 #include <string>
 #include <vector>
 
 #include "app/core/ReportItems.h"
+#include "app/core/WindowParts.h"
 #include "platform/report/QuickRpt.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Label.h"
@@ -15,14 +15,6 @@ class TDataSet;
 
 // The mask of the amounts on the printed lines.
 inline constexpr const char* kPrintedMoneyMask = "##,###,##0.00";
-
-struct GridColumn {
-  std::string field;
-  std::string title;
-};
-
-// The grid shows these columns, in order, and no others.
-void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns);
 
 // A band added to the report (the template makes the page header, column
 // header, detail and summary bands).

@@ -112,7 +112,7 @@ Tedit_fill::Tedit_fill(TComponent* owner)
       Button3(MakeButton(*this, "Button3", "เ&ลิก", 744, 4, 40)),
       DBGrid2(MakeControl<TDBGrid>(*this, "DBGrid2", 4, 4, 770, 200, &main)),
       Label25(MakeLabel(*this, "Label25", "รวมทั้งสิ้น", 520, 212, 80, &main)),
-      Label26(MakeLabel(*this, "Label26", "", 610, 212, 150, &main)),
+      Label26(MakeAmountLabel(*this, "Label26", 610, 212, 150, &main)),
       Panel2(MakeControl<TPanel>(*this, "Panel2", 4, 208, 240, 36, &main)),
       Button5(MakeButton(*this, "Button5", "เ&พิ่ม", 4, 4, 70, &Panel2)),
       Button6(MakeButton(*this, "Button6", "แ&ก้ไข", 78, 4, 70, &Panel2)),

@@ -41,11 +41,7 @@ Trep_room_booking::Trep_room_booking(TComponent* owner, const WindowQueryFactory
                     "q_t_no", 1) {
   RunButton->SetCaption("ประมวลผล");
   QuitButton.SetCaption("เลิก");
-  constexpr int kCriteriaWidth = 600;
-  for (TControl* control : std::vector<TControl*>{RadioGroup1, RunButton, &QuitButton}) {
-    control->SetLeft(control->Left() + kCriteriaWidth);
-  }
-  for (TButton* button : PrintButtons) button->SetLeft(button->Left() + kCriteriaWidth);
+  MakeRoomOnPanel(0, 600);
 
   Label1 = &MakeLabel(*this, "Label1", "เลขที่อาคาร - ที่ดินที่ต้องการค้นหา", 8, 8, 200, &Panel1);
   Edit1 = &MakeControl<TEdit>(*this, "Edit1", 8, 28, 160, 25, &Panel1);

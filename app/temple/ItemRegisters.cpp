@@ -95,8 +95,8 @@ TRef_Item::TRef_Item(TComponent* owner, const ItemRegisterKind& kind)
       Edit1(kind.quantity_box ? EntryBox(kQuantityCaption, kLabelLeft, 8 + 5 * kRowHeight, kBoxLeft, 120) : nullptr),
       Edit11(Hidden(EntryBox("", kLabelLeft, 8 + 6 * kRowHeight, kBoxLeft, 40))),
       kind_(kind) {
-  SetClientWidth(560);
-  SetClientHeight(300);
+  SetClientWidth(590);
+  SetClientHeight(370);
   auto* code_note = new TLabel(Customer);
   code_note->SetBounds(kBoxLeft + 88, 11, 120, 16);
   code_note->SetCaption("( ไม่เกิน 5 หลัก ) ");
@@ -139,12 +139,9 @@ TRef_Item::TRef_Item(TComponent* owner, const ItemRegisterKind& kind)
     Edit6->OnKeyPress = [](TObject*, char32_t& key) {
       if (key == U'\r') key = 0;
     };
-  SearchPanelVariant search;
-  search.caption = "ค้นหาโดย";
-  search.fixed_prompt = "พิมพ์รายการที่ค้นหา";
+  SearchPanelVariant search = ItemCatalogueSearch();
   search.keeps_text = true;
   search.click_focuses_box = true;
-  search.grid_columns = {{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}};
   AddSearch("accessory_no", "accessory_name", kSearchMiss, std::move(search));
   SpeedButton5 = BitBtn1;
   SpeedButton5->SetBounds(kBoxLeft + 210, 8, 24, 24);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core/WindowParts.h"
+#include "platform/ui/GroupBox.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TRef_Temple_Sys::TRef_Temple_Sys(TComponent* owner) : SettingsRowWindow(owner, f
   AddOffsetBoxes(4);
   DBEdit4 = SettingBox("DBEdit4", "PORT ลิ้นชักเก็บเงิน (1 หรือ 2)", "COM_PORT", 4, 8, 230, 160);
 
-  auto& prefixes = MakeControl<TPanel>(*this, "GroupBox1", 8, 284, 532, 110, System);
+  auto& prefixes = MakeControl<TGroupBox>(*this, "GroupBox1", 8, 284, 532, 110, System);
   prefixes.SetCaption("  หมวดนำหน้าใบสำคัญ  ");
   DBEdit8 = PrefixBox(prefixes, "DBEdit8", "ที่ดิน ธรณีสงฆ์", "PREFIX1", 20);
   DBEdit6 = PrefixBox(prefixes, "DBEdit6", "ศาลา - อาคาร", "PREFIX3", 50);

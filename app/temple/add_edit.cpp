@@ -19,6 +19,8 @@ constexpr const char* kAlias = "d_work";
 constexpr int kButtonWidth = 72;
 // The status column of the site list (m_live), after the code and the name.
 constexpr int kSiteStatusColumn = 2;
+// A button of a long caption: "ค้นหาเลขใบสำคัญ".
+constexpr int kWideButtonWidth = 100;
 
 void OpenMemberRegister() {
   myVar.MemberRegisterMode = 1;
@@ -30,9 +32,9 @@ void OpenLandUserRegister() {
   FormsApplication().CreateForm<TRef_Member_Land>();
 }
 
-TButton* MakeButton(TForm& form, const char* name, const char* caption, int left, int top, TWinControl* parent,
-                    TNotifyEvent on_click = {}) {
-  auto& button = MakeControl<TButton>(form, name, left, top, kButtonWidth, 26, parent);
+TButton* MakeButton(TForm& form, const char* name, const char* caption, int left, int top,
+                    TWinControl* parent, TNotifyEvent on_click = {}, int width = kButtonWidth) {
+  auto& button = MakeControl<TButton>(form, name, left, top, width, 26, parent);
   button.SetCaption(caption);
   button.OnClick = std::move(on_click);
   return &button;
@@ -140,8 +142,9 @@ void Tadd_edit::BuildSiteFields() {
 void Tadd_edit::BuildHeaderBar() {
   Panel5 = &MakeControl<TPanel>(*this, "Panel5", 0, 36, 820, 34);
   int left = 4;
-  const auto next = [&left] { return std::exchange(left, left + kButtonWidth + 2); };
-  Button20 = MakeButton(*this, "Button20", "ค้นหาเลขใบสำคัญ", next(), 4, Panel5, Bind(this, &Tadd_edit::Button20Click));
+  const auto next = [&left](int width = kButtonWidth) { return std::exchange(left, left + width + 2); };
+  Button20 = MakeButton(*this, "Button20", "ค้นหาเลขใบสำคัญ", next(kWideButtonWidth), 4, Panel5,
+                        Bind(this, &Tadd_edit::Button20Click), kWideButtonWidth);
   Button16 = MakeButton(*this, "Button16", "เพิ่ม", next(), 4, Panel5, Bind(this, &Tadd_edit::Button16Click));
   Button18 = MakeButton(*this, "Button18", "แก้ไข", next(), 4, Panel5, Bind(this, &Tadd_edit::Button18Click));
   Button19 = MakeButton(*this, "Button19", "ลบ", next(), 4, Panel5, Bind(this, &Tadd_edit::Button19Click));
@@ -180,15 +183,21 @@ void Tadd_edit::BuildPages() {
   DBGrid2 = &MakeControl<TDBGrid>(*this, "DBGrid2", 4, 4, 800, 260, main);
   DBGrid2->SetDataSource(DataSource2);
   DBGrid2->SetReadOnly(true);
-  AddColumn(*DBGrid2, "accessory_no", kind_.site_code_label);
-  AddColumn(*DBGrid2, "accessory_name", kind_.site_name_label);
-  AddColumn(*DBGrid2, "check_in", "วันเริ่มต้น");
-  AddColumn(*DBGrid2, "check_out", "วันที่สิ้นสุด");
-  AddColumn(*DBGrid2, "qty", "จำนวน");
-  AddColumn(*DBGrid2, "unit", "หน่วยนับ");
-  AddColumn(*DBGrid2, "price", "ราคา/หน่วย");
-  AddColumn(*DBGrid2, "disc_rate", "ลด %");
-  AddColumn(*DBGrid2, "total", "รวม");
+  // The columns share the grid's width: a line's total shows without scrolling.
+  struct LineColumn {
+    const char* field;
+    const char* title;
+    int width;
+  };
+  for (const LineColumn& column :
+       {LineColumn{"accessory_no", kind_.site_code_label, 100},
+        LineColumn{"accessory_name", kind_.site_name_label, 176}, LineColumn{"check_in", "วันเริ่มต้น", 76},
+        LineColumn{"check_out", "วันที่สิ้นสุด", 76}, LineColumn{"qty", "จำนวน", 56},
+        LineColumn{"unit", "หน่วยนับ", 60}, LineColumn{"price", "ราคา/หน่วย", 76},
+        LineColumn{"disc_rate", "ลด %", 48}, LineColumn{"total", "รวม", 88}}) {
+    AddColumn(*DBGrid2, column.field, column.title);
+    DBGrid2->Columns()[DBGrid2->Columns().Count() - 1]->SetWidth(column.width);
+  }
   Panel2 = &MakeControl<TPanel>(*this, "Panel2", 4, 270, 300, 34, main);
   Button5 = MakeButton(*this, "Button5", "เพิ่ม", 4, 4, Panel2);
   Button6 = MakeButton(*this, "Button6", "แก้ไข", 80, 4, Panel2);

@@ -27,6 +27,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
@@ -147,9 +148,9 @@ class Tadd_edit : public TForm {
   TEdit* Edit10;             // item name
   TDBGrid* DBGrid3;
   TButton* Button15;
-  TEdit* MaskEdit1;  // from, day/month/Buddhist-era year
-  TEdit* MaskEdit2;  // to
-  TPanel* Panel1;    // meter readings
+  TEdit* MaskEdit1;   // from, day/month/Buddhist-era year
+  TEdit* MaskEdit2;   // to
+  TGroupBox* Panel1;  // meter readings
   TEdit* Edit3;
   TEdit* Edit4;
   TLabel* Label_MaskEdit11;

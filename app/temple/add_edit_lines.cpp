@@ -69,10 +69,10 @@ void Tadd_edit::BuildLinePage() {
   Button15->OnClick = [this](TObject*) { OpenItemCatalogue(); };
   MaskEdit1 = LineBox(*this, "MaskEdit1", "ตั้งแต่วันที่", 4, 160, edit);
   MaskEdit2 = LineBox(*this, "MaskEdit2", "ถึงวันที่", 4, 186, edit);
-  Panel1 = &MakeControl<TPanel>(*this, "Panel1", 250, 160, 260, 60, edit);
+  Panel1 = &MakeControl<TGroupBox>(*this, "Panel1", 250, 156, 260, 82, edit);
   Panel1->SetCaption("การวัดการใช้งาน");
-  Edit3 = LineBox(*this, "Edit3", kMeterStartCaption, 4, 4, Panel1);
-  Edit4 = LineBox(*this, "Edit4", kMeterEndCaption, 4, 30, Panel1);
+  Edit3 = LineBox(*this, "Edit3", kMeterStartCaption, 4, 24, Panel1);
+  Edit4 = LineBox(*this, "Edit4", kMeterEndCaption, 4, 52, Panel1);
   Edit3->OnKeyPress = Bind(this, &Tadd_edit::MeterKeyPress);
   Edit4->OnKeyPress = Bind(this, &Tadd_edit::MeterKeyPress);
   MaskEdit11 = LineBox(*this, "MaskEdit11", "จำนวนคงเหลือ", 520, 160, edit);

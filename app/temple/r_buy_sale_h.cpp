@@ -66,6 +66,11 @@ ReportLayout MoneyLayout(const MoneyReportKind& kind) {
   layout.left = kind.left;
   layout.statement = kind.statement;
   layout.print_buttons = {{"พิมพ์", "1"}};
+  layout.grid_columns = {{kind.number_field, "ใบสำคัญเลขที่"},
+                         {kind.date_field, "วันที่"},
+                         {"mem_no", kind.member_title},
+                         {"accessory_name", kind.name_title},
+                         {"total", "รวม"}};
   return layout;
 }
 

@@ -16,27 +16,40 @@ constexpr int kZoneWidth = 40;            // "โซน" and a zone of 2 charact
 constexpr int kStockWidth = 70;           // "จำนวนที่มี"
 constexpr int kAddressCaptionWidth = 60;  // "ที่อยู่"
 
+// The site registers' grid: the number, the name under `name_title`, the
+// unit, the zone and the first price, the other prices kept hidden.
+std::vector<GridColumn> SiteColumns(const char* name_title) {
+  return {
+      {"accessory_no", "รหัส"}, {"accessory_name", name_title}, {"unit", "หน่วยเรียก"},   {"zone", "โซน"},
+      {"price_1", "ราคา"},     {"price_2", "", false},         {"price_3", "", false}, {"price_4", "", false},
+      {"price_5", "", false}};
+}
+
 const RegisterListTexts kRoomList{" รายงานทะเบียนศาลา อาคาร ที่ดิน",
                                   "d_rep_room",
                                   "g_room",
                                   " รายงานทะเบียนศาลา อาคาร ที่ดิน",
                                   "ชื่อศาลา อาคาร ที่ดิน",
                                   {{"ราคา", "price_1", "", kAmountWidth}, {"โซน", "zone", "", kZoneWidth}},
-                                  true};
+                                  true,
+                                  SiteColumns("ชื่อศาลา อาคาร ที่ดิน")};
 const RegisterListTexts kLandList{" รายงานทะเบียนที่ดิน (ที่ธรณีสงฆ์)",
                                   "d_rep_land",
                                   "g_land",
                                   " รายงานทะเบียนที่ดิน (ที่ธรณีสงฆ์)",
                                   " ชื่อที่ดิน (ที่ธรณีสงฆ์)",
                                   {{"ราคา", "price_1", "", kAmountWidth}, {"โซน", "zone", "", kZoneWidth}},
-                                  true};
-const RegisterListTexts kArticleList{" รายงานทะเบียนสินค้า - บริการ",
-                                     "d_rep_room",
-                                     "g_accessory",
-                                     "รายงานทะเบียนสินค้า - บริการ",
-                                     "ชื่อสินค้า - บริการ",
-                                     {{"จำนวนที่มี", "qty", "", kStockWidth}, {"หน่วยนับ", "unit", "", kUnitWidth}},
-                                     false};
+                                  true,
+                                  SiteColumns("ชื่อที่ดิน (ที่ธรณีสงฆ์)")};
+const RegisterListTexts kArticleList{
+    " รายงานทะเบียนสินค้า - บริการ",
+    "d_rep_room",
+    "g_accessory",
+    "รายงานทะเบียนสินค้า - บริการ",
+    "ชื่อสินค้า - บริการ",
+    {{"จำนวนที่มี", "qty", "", kStockWidth}, {"หน่วยนับ", "unit", "", kUnitWidth}},
+    false,
+    {{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}, {"qty", "จำนวนที่มี"}, {"unit", "หน่วยนับ"}}};
 
 ReportLayout RegisterListLayout(const RegisterListTexts& texts) {
   ReportLayout layout;
@@ -52,6 +65,7 @@ ReportLayout RegisterListLayout(const RegisterListTexts& texts) {
   layout.name_parameter = "mspr_name";
   layout.print_buttons = {{"พิมพ์", "1"}};
   layout.run_at_setup = texts.opens_listed;
+  layout.grid_columns = texts.grid_columns;
   return layout;
 }
 
@@ -105,6 +119,10 @@ TRep_H_Member::TRep_H_Member(TComponent* owner, const WindowQueryFactory& make_q
       RadioGroup2(&MakeControl<TRadioGroup>(*this, "RadioGroup2", 180, 2, 160, 88, &Panel1)),
       QRLabel7(new TQRLabel(&DetailBand)),
       QRLabel8(new TQRLabel(&DetailBand)) {
+  // The layout choice goes beside the sort group; the buttons move right.
+  const int left = RadioGroup1->Left() + RadioGroup1->Width() + 8;
+  MakeRoomOnPanel(left, RadioGroup2->Width() + 8);
+  RadioGroup2->SetLeft(left);
   RadioGroup2->SetCaption(" การแสดงผล");
   RadioGroup2->SetItems({"เฉพาะชื่อ", "ชื่อ และที่อยู่"});
   RadioGroup2->SetItemIndex(0);

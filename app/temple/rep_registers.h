@@ -22,6 +22,8 @@ struct RegisterListTexts {
   // The columns after the number and the name.
   std::vector<PrintedColumn> more_columns;
   bool opens_listed;
+  // The grid's columns with their titles.
+  std::vector<GridColumn> grid_columns;
 };
 
 class TRegisterListReport : public ReportWindow {

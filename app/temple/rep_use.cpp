@@ -48,6 +48,10 @@ ReportLayout UsageLayout(int mode, bool sites_only) {
   layout.name_parameter = "mspr_name";
   layout.print_buttons = {{"พิมพ์", "1"}};
   layout.run_at_setup = true;
+  layout.grid_columns = {{"work_no", "เลขที่"},          {"work_date", "วันที่"},     {"check_in", "เริ่มต้น"},
+                         {"check_out", "สิ้นสุด"},        {"mem_no", "ผู้ใช้", false}, {"accessory_no", "รหัส"},
+                         {"accessory_name", "รายการ"}, {"qty", "จำนวน"},         {"unit", "หน่วยนับ"},
+                         {"price", "ราคา/หน่วย"},       {"total", "รวมเงิน"}};
   return layout;
 }
 

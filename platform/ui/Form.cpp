@@ -62,6 +62,12 @@ QWidget* TFormImpl::Frame() const {
   return sub_window_ ? static_cast<QWidget*>(sub_window_.data()) : window_;
 }
 
+QSize TFormImpl::FramePart() const {
+  if (!sub_window_) return {0, 0};
+  const QMargins margins = sub_window_->contentsMargins();
+  return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
 void TFormImpl::SetMenuBar(QMenuBar* bar) {
   if (menu_bar_ && menu_bar_ != bar) menu_bar_->setParent(nullptr);
   menu_bar_ = bar;
@@ -276,6 +282,12 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   QWidget* frame = form_impl_->Frame();
   if (border_style_ == bsSingle || border_style_ == bsDialog) frame->setFixedSize(width, height);
   TWinControl::SetBounds(left, top, width, height);
+  // A hidden sub-window lays out its contents only when shown; the window
+  // takes its size now, so that the client area is known before then.
+  if (form_impl_->SubWindow()) {
+    const QSize frame_part = form_impl_->FramePart();
+    form_impl_->Window()->resize(std::max(width - frame_part.width(), 0), std::max(height - frame_part.height(), 0));
+  }
   form_impl_->LayOut();
 }
 
@@ -287,13 +299,12 @@ int TForm::ClientHeight() const {
 }
 
 void TForm::SetClientWidth(int width) {
-  // The client area is laid out only when the window is, so it is measured by the window.
-  SetWidth(Width() - form_impl_->Window()->width() + width);
+  SetWidth(form_impl_->FramePart().width() + width);
 }
 
 void TForm::SetClientHeight(int height) {
   const int menu = form_impl_->MenuBar() ? form_impl_->MenuBar()->sizeHint().height() : 0;
-  SetHeight(Height() - form_impl_->Window()->height() + menu + height);
+  SetHeight(form_impl_->FramePart().height() + menu + height);
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
@@ -371,7 +382,14 @@ void TForm::BringToFront() {
 void TForm::PlaceOnFirstShow() {
   QWidget* frame = form_impl_->Frame();
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (position_ == poScreenCenter && screen != nullptr) {
+  if (QMdiSubWindow* sub = form_impl_->SubWindow(); sub != nullptr && sub->mdiArea() != nullptr) {
+    // A child is centred in the main window's area that holds the children.
+    if (position_ == poScreenCenter || position_ == poMainFormCenter) {
+      const QRect area = sub->mdiArea()->viewport()->rect();
+      frame->move(std::max(area.center().x() - frame->width() / 2, 0),
+                  std::max(area.center().y() - frame->height() / 2, 0));
+    }
+  } else if (position_ == poScreenCenter && screen != nullptr) {
     const QRect area = screen->availableGeometry();
     frame->move(area.center() - QPoint(frame->width() / 2, frame->height() / 2));
   } else if (position_ == poMainFormCenter) {

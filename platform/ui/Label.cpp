@@ -78,7 +78,10 @@ void TLabel::AdjustSize() {
   QLabel* label = LabelOf(*this);
   if (word_wrap_) {
     label->resize(label->width(), label->heightForWidth(label->width()));
-  } else {
-    label->resize(label->sizeHint());
+    return;
   }
+  // A right-aligned label grows to the left: its right edge stays.
+  const QSize size = label->sizeHint();
+  const int left = alignment_ == taRightJustify ? label->x() + label->width() - size.width() : label->x();
+  label->setGeometry(left, label->y(), size.width(), size.height());
 }

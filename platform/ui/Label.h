@@ -1,7 +1,9 @@
 #pragma once
 // A line or block of text on a form. "&" marks an accelerator letter as on
 // buttons ("&&" is an ampersand). With AutoSize on (the default) the label takes
-// the size of its text; with WordWrap on it keeps its width and grows in height.
+// the size of its text whenever the text or the font changes, a right-aligned
+// one keeping its right edge; with WordWrap on it keeps its width and grows in
+// height.
 #include <string>
 
 #include "platform/ui/Control.h"

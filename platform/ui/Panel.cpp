@@ -32,6 +32,8 @@ PanelWidget* PanelOf(const TControl& control) {
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
   auto* panel = new PanelWidget;
   panel->setFocusPolicy(Qt::NoFocus);
+  // A panel hides what lies under it, as on the platform the windows were made for.
+  panel->setAutoFillBackground(true);
   Native().Attach(panel);
   SetBevelOuter(bvRaised);
   SetBounds(0, 0, 185, 41);

@@ -1,8 +1,6 @@
 #include "platform/ui/RadioGroup.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -12,31 +10,16 @@
 
 namespace {
 
-QGroupBox* GroupOf(const TControl& control) {
-  return static_cast<QGroupBox*>(control.Native().Widget());
-}
 QButtonGroup* ButtonsOf(const TControl& control) {
-  return GroupOf(control)->findChild<QButtonGroup*>();
+  return control.Native().Widget()->findChild<QButtonGroup*>();
 }
 
 }  // namespace
 
-TRadioGroup::TRadioGroup(TComponent* owner) : TWinControl(owner) {
-  auto* group = new QGroupBox;
-  group->setFocusPolicy(Qt::NoFocus);
-  auto* buttons = new QButtonGroup(group);
-  new QGridLayout(group);
-  Native().Attach(group);
+TRadioGroup::TRadioGroup(TComponent* owner) : TGroupBox(owner) {
+  auto* buttons = new QButtonGroup(Native().Widget());
   Native().SetClickOnMouse(false);
   QObject::connect(buttons, &QButtonGroup::idClicked, &Native(), [this](int id) { ItemChosen(id); });
-  SetBounds(0, 0, 185, 105);
-}
-
-std::string TRadioGroup::Caption() const {
-  return FromQString(GroupOf(*this)->title());
-}
-void TRadioGroup::SetCaption(const std::string& caption) {
-  GroupOf(*this)->setTitle(ToQString(caption));
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& items) {
@@ -58,20 +41,51 @@ void TRadioGroup::SetColumns(int columns) {
 }
 
 void TRadioGroup::Rebuild() {
-  QGroupBox* group = GroupOf(*this);
+  QWidget* group = Native().Widget();
   QButtonGroup* buttons = ButtonsOf(*this);
   for (QAbstractButton* button : buttons->buttons()) delete button;
-  auto* grid = static_cast<QGridLayout*>(group->layout());
-  const int count = static_cast<int>(items_.size());
-  const int rows = (count + columns_ - 1) / columns_;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     auto* button = new QRadioButton(WithLineBreaks(items_[i]), group);
     buttons->addButton(button, i);
-    grid->addWidget(button, i % rows, i / rows);
     button->setChecked(i == item_index_);
+    button->show();
     Native().Watch(button);
   }
   if (QAbstractButton* focus = buttons->button(std::max(item_index_, 0))) Native().SetFocusWidget(focus);
+  ArrangeItems();
+}
+
+void TRadioGroup::ArrangeItems() {
+  // As the platform the windows were made for arranges them: below the
+  // caption, the rows share the height and the columns the width, filled top
+  // to bottom, then left to right.
+  const QWidget* group = Native().Widget();
+  QButtonGroup* buttons = ButtonsOf(*this);
+  const int count = static_cast<int>(items_.size());
+  if (count == 0) return;
+  const int rows = (count + columns_ - 1) / columns_;
+  const int below_caption = ContentTop();
+  const int column_width = std::max((group->width() - 10) / columns_, 0);
+  const int room = std::max(group->height() - below_caption - 4, 0);
+  const int row_height = room / rows;
+  const int top = below_caption + (room % rows) / 2;
+  for (int i = 0; i < count; ++i) {
+    buttons->button(i)->setGeometry((i / rows) * column_width + 8, (i % rows) * row_height + top, column_width,
+                                    row_height);
+  }
+}
+
+void TRadioGroup::AlignRemainder(const TRect&) {
+  ArrangeItems();
+}
+
+void TRadioGroup::CaptionChanged() {
+  ArrangeItems();
+}
+
+void TRadioGroup::ApplyFont(const TFont& font) {
+  TGroupBox::ApplyFont(font);
+  ArrangeItems();
 }
 
 void TRadioGroup::SetItemIndex(int index) {

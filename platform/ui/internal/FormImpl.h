@@ -27,6 +27,8 @@ class TFormImpl : public QObject {
   QMdiSubWindow* SubWindow() const { return sub_window_; }
   // The widget that is the window on screen: the sub-window of an MDI child.
   QWidget* Frame() const;
+  // What the frame adds to the window's size: an MDI child's title bar and borders.
+  QSize FramePart() const;
 
   void SetMenuBar(QMenuBar* bar);
   QMenuBar* MenuBar() const { return menu_bar_; }

@@ -150,6 +150,8 @@ TEST_F(MoneyReports, IncomeOfOneItemKindUnderItsTitleWithoutTax) {
   myVar.SaleReportType = "1";
   Tr_Sale_H& w = OpenAndRun<Tr_Sale_H>();
   EXPECT_EQ(seen::Caption(w), " รายได้จากค่าสาธารณูปโภค");
+  EXPECT_EQ(seen::Titles(*w.DBGrid1),
+            (std::vector<std::string>{"ใบสำคัญเลขที่", "วันที่", "รหัสฆราวาส", "รายการ", "รวม"}));
   EXPECT_EQ(seen::Text(*w.Label10), "200.50");
   EXPECT_FALSE(seen::Visible(*w.Label6));
   const TQRPrintedPage& page = Print(w);

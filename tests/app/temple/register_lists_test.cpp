@@ -71,6 +71,7 @@ TEST_F(RegisterLists, TheArticleListOpensEmptyAndEnterInTheEmptyBoxListsEveryArt
   w.Edit1->SetFocus();
   user::PressEnter();
   EXPECT_EQ(Listed(w, "accessory_name"), (Texts{"เครื่องเสียง", "ผ้าไตร"}));
+  EXPECT_EQ(seen::Titles(*w.DBGrid1), (Texts{"รหัส", "ชื่อ", "จำนวนที่มี", "หน่วยนับ"}));
   user::Click(*w.PrintButtons.at(0));
   user::ProcessEvents();
   EXPECT_EQ(Printed("QRDBText_accessory_no"), (Texts{"A01", "A02"}));
@@ -79,6 +80,7 @@ TEST_F(RegisterLists, TheArticleListOpensEmptyAndEnterInTheEmptyBoxListsEveryArt
 TEST_F(RegisterLists, TheHallListOpensListedAndFiltersByAPartOfTheName) {
   Trep_room& w = Open<Trep_room>();
   EXPECT_EQ(Listed(w, "accessory_no"), (Texts{"H01", "H02"}));
+  EXPECT_EQ(seen::Titles(*w.DBGrid1), (Texts{"รหัส", "ชื่อศาลา อาคาร ที่ดิน", "หน่วยเรียก", "โซน", "ราคา"}));
   w.Edit1->SetFocus();
   user::Type("เรียน");
   user::PressEnter();

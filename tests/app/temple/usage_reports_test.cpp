@@ -81,6 +81,13 @@ TEST_F(UsageReports, AllLinesOfHallVouchersOfThePeriodWithBothEndDays) {
   EXPECT_NE(preview_->Last().pages.at(0).FindText("รายงานการใช้ศาลา - อาคาร และอื่น ๆ"), nullptr);
 }
 
+TEST_F(UsageReports, TheGridIsHeadedByTheReportsTitlesAndHidesTheUser) {
+  Trep_use_all& w = Open<Trep_use_all>(1);
+  EXPECT_EQ(seen::Titles(*w.DBGrid1), (Names{"เลขที่", "วันที่", "เริ่มต้น", "สิ้นสุด", "รหัส", "รายการ", "จำนวน",
+                                             "หน่วยนับ", "ราคา/หน่วย", "รวมเงิน"}));
+  EXPECT_EQ(seen::Cell(*w.DBGrid1, 0, 0), "HALL1000002");
+}
+
 TEST_F(UsageReports, TheNameFilterKeepsMatchingLinesUntilADateChanges) {
   Trep_use_all& w = Open<Trep_use_all>(1);
   w.Edit1->SetFocus();

@@ -37,6 +37,7 @@ TEST_F(UsageVoucher, APickedSiteShowsItsNewestVoucherWithItsMemberAndLines) {
   EXPECT_EQ(seen::Text(*w.Edit2), "2 ถนนสอง");
   EXPECT_EQ(seen::Text(*w.Edit15), "10200");
   EXPECT_EQ(seen::RowCount(*w.DBGrid2), 2);
+  EXPECT_TRUE(seen::ColumnInSight(*w.DBGrid2, "รวม")) << "the lines' totals show without scrolling sideways";
   EXPECT_EQ(w.MemberNo, "0000002");
 
   user::ClickButton(*w.DBNavigator1, nbPrior);

@@ -2,11 +2,13 @@
 // the user and from code.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,49 @@ TEST_F(ControlsTest, RadioGroupBreaksItemLinesAndFillsColumnsDownFirst) {
   user::ProcessEvents();
   EXPECT_EQ(items[0]->x(), items[1]->x());
   EXPECT_LT(items[1]->x(), items[2]->x());
+}
+
+// Each order in which a window sets the group's items, columns and size.
+class RadioGroupLayout : public ControlsTest, public testing::WithParamInterface<std::vector<int>> {};
+
+TEST_P(RadioGroupLayout, ShowsEveryItemWholeBelowItsCaption) {
+  auto* group = new TRadioGroup(form_);
+  const std::vector<std::function<void()>> steps{
+      [group] { group->SetItems({"1", "2", "3", "4", "5"}); },
+      [group] { group->SetColumns(5); },
+      [group] { group->SetBounds(130, 170, 250, 44); },
+      [group] { group->SetCaption("ระดับ"); }};
+  for (int step : GetParam()) steps[step]();
+  user::ProcessEvents();
+  const QWidget* box = group->Native().Widget();
+  const QList<QAbstractButton*> items = box->findChildren<QAbstractButton*>();
+  ASSERT_EQ(items.size(), 5);
+  const int line = QFontMetrics(box->font()).height();
+  for (const QAbstractButton* item : items) {
+    EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
+    EXPECT_TRUE(box->rect().contains(item->geometry())) << item->text().toStdString();
+    EXPECT_GE(item->height(), line) << item->text().toStdString();
+    EXPECT_GE(item->y(), line) << "under the caption: " << item->text().toStdString();
+  }
+  for (qsizetype i = 1; i < items.size(); ++i) EXPECT_FALSE(items[i]->geometry().intersects(items[i - 1]->geometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RadioGroupLayout,
+                         testing::Values(std::vector<int>{0, 1, 2, 3}, std::vector<int>{2, 1, 0, 3},
+                                         std::vector<int>{1, 0, 3, 2}, std::vector<int>{3, 2, 0, 1}));
+
+TEST_F(ControlsTest, ARadioGroupMadeOnAShownFormRearrangesWhenResized) {
+  auto* group = new TRadioGroup(form_);
+  group->SetItems({"รหัส", "ชื่อ"});
+  group->SetBounds(8, 8, 180, 90);
+  user::ProcessEvents();
+  const QList<QAbstractButton*> items = group->Native().Widget()->findChildren<QAbstractButton*>();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_TRUE(items[0]->isVisible());
+  const int spaced = items[1]->y() - items[0]->y();
+  group->SetHeight(60);
+  EXPECT_LT(items[1]->y() - items[0]->y(), spaced);
+  EXPECT_LE(items[1]->geometry().bottom(), 60);
 }
 
 TEST_F(ControlsTest, CheckBoxClicksOnEveryChangeOfItsState) {
@@ -213,6 +258,22 @@ TEST_F(ControlsTest, LabelSizesItselfToItsCaption) {
   user::Click(*label);
   EXPECT_GT(moves, 0);
   EXPECT_EQ(log_.size(), 1u);
+}
+
+TEST_F(ControlsTest, ARightAlignedLabelGrowsToTheLeftKeepingItsRightEdge) {
+  // A total shown beside its caption: emptied first, then given the amount.
+  auto* label = new TLabel(form_);
+  label->SetBounds(210, 40, 150, 16);
+  label->SetAlignment(taRightJustify);
+  label->SetCaption("");
+  EXPECT_EQ(label->Left() + label->Width(), 360);
+  label->SetCaption("1,250.50");
+  const QWidget* widget = label->Native().Widget();
+  EXPECT_EQ(label->Left() + label->Width(), 360);
+  EXPECT_GE(label->Width(), QFontMetrics(widget->font()).horizontalAdvance(QStringLiteral("1,250.50")));
+  label->SetCaption("10.25");
+  EXPECT_EQ(label->Left() + label->Width(), 360);
+  EXPECT_GT(label->Left(), 210);
 }
 
 TEST_F(ControlsTest, SpeedButtonsLeaveTheFocusWhereItIsAndShowTheirHint) {

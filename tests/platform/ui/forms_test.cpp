@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,11 +19,13 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/internal/ControlImpl.h"
 #include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/QtDialogService.h"
+#include "tests/platform/ui/support/Grab.h"
 #include "tests/platform/ui/support/UiTest.h"
 
 namespace {
@@ -205,6 +208,29 @@ TEST_F(FormsTest, ChildrenTakeTheFormsColourAndFont) {
   label->SetColor(clYellow);
   EXPECT_EQ(label->Color(), clYellow);
   EXPECT_EQ(label_widget->palette().color(QPalette::Window), QColor(255, 255, 0));
+}
+
+TEST_F(FormsTest, PanelsAndGroupsHideWhatLiesUnderThem) {
+  auto* form = FormsApplication().CreateForm<TForm>();
+  form->SetBounds(0, 0, 400, 200);
+  form->SetColor(clWhite);
+  std::vector<TLabel*> covered;
+  for (int top : {10, 110}) {
+    auto* label = new TLabel(form);
+    label->SetBounds(20, top + 20, 0, 0);
+    label->SetCaption("ค้นหาโดยรหัส");
+    covered.push_back(label);
+  }
+  auto* panel = new TPanel(form);
+  panel->SetBounds(0, 0, 300, 80);
+  panel->SetBevelOuter(bvNone);
+  auto* group = new TGroupBox(form);
+  group->SetBounds(0, 100, 300, 80);
+  form->Show();
+  user::ProcessEvents();
+  const QImage grab = form->FormNative().Client()->grab().toImage();
+  for (const TLabel* label : covered)
+    EXPECT_EQ(InkedPixels(grab, label->Native().Widget()->geometry()), 0) << "shows through at " << label->Top();
 }
 
 TEST_F(FormsTest, DisablingAPanelDisablesWhatIsOnIt) {

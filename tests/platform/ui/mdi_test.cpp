@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -213,6 +215,36 @@ TEST_F(MdiTest, AChildWithoutBoundsTakesTheFormsDefaultSize) {
   EXPECT_EQ(plain->FormNative().SubWindow()->size(), QSize(400, 300));
   EXPECT_GT(plain->ClientHeight(), 250);
   EXPECT_GT(plain->ClientWidth(), 380);
+}
+
+TEST_F(MdiTest, AChildOpensAtItsDesignedClientSizeAndCentredInTheFrame) {
+  // Sizes and places set before the first show, as a window's constructor does.
+  class TDesigned : public TForm {
+   public:
+    explicit TDesigned(TComponent* owner) : TForm(owner) {
+      SetFormStyle(fsMDIChild);
+      SetClientWidth(500);
+      SetClientHeight(340);
+      SetBorderStyle(bsSingle);
+      SetPosition(poScreenCenter);
+      Button1 = new TButton(this);
+      Button1->SetBounds(500 - 80, 340 - 30, 75, 25);
+    }
+    TButton* Button1;
+  };
+  auto* designed = FormsApplication().CreateForm<TDesigned>();
+  EXPECT_EQ(designed->ClientWidth(), 500);
+  EXPECT_EQ(designed->ClientHeight(), 340);
+  user::ProcessEvents();
+  EXPECT_EQ(designed->ClientWidth(), 500);
+  EXPECT_EQ(designed->ClientHeight(), 340);
+  const QWidget* client = designed->FormNative().Client();
+  EXPECT_TRUE(client->rect().contains(designed->Button1->Native().Widget()->geometry()));
+  const QMdiSubWindow* sub_window = designed->FormNative().SubWindow();
+  const QRect area = sub_window->mdiArea()->viewport()->rect();
+  EXPECT_TRUE(area.contains(sub_window->geometry()));
+  EXPECT_NEAR(sub_window->geometry().center().x(), area.center().x(), 1);
+  EXPECT_NEAR(sub_window->geometry().center().y(), area.center().y(), 1);
 }
 
 // The pixels of the icon that are not transparent.

@@ -8,17 +8,33 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/internal/FormImpl.h"
 
-int InkedPixels(const QImage& image, QRect area) {
+namespace {
+
+// Calls `inked` with each pixel of the area that differs clearly in lightness
+// from the area's top left pixel.
+template <typename F>
+void ForInkedPixels(const QImage& image, QRect area, F inked) {
   area &= image.rect();
-  if (area.isEmpty()) return 0;
+  if (area.isEmpty()) return;
   const QColor background = image.pixelColor(area.topLeft());
-  int inked = 0;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor pixel = image.pixelColor(x, y);
-      inked += std::abs(pixel.lightness() - background.lightness()) > 60 ? 1 : 0;
+      if (std::abs(image.pixelColor(x, y).lightness() - background.lightness()) > 60) inked(x, y);
     }
   }
+}
+
+}  // namespace
+
+int InkedPixels(const QImage& image, QRect area) {
+  int inked = 0;
+  ForInkedPixels(image, area, [&inked](int, int) { ++inked; });
+  return inked;
+}
+
+QRect InkedArea(const QImage& image, QRect area) {
+  QRect inked;
+  ForInkedPixels(image, area, [&inked](int x, int y) { inked |= QRect(x, y, 1, 1); });
   return inked;
 }
 

@@ -9,6 +9,9 @@ class TForm;
 // Counts the pixels of the area that differ clearly in lightness from its top
 // left pixel, which is taken as the background.
 int InkedPixels(const QImage& image, QRect area);
+// The smallest rectangle of the area that holds all its inked pixels (as
+// InkedPixels counts them); empty when none is.
+QRect InkedArea(const QImage& image, QRect area);
 // Where a part of its title bar (the close box, the icon) is on an MDI child's
 // sub-window; empty for a form that is no MDI child or a bar without the part.
 QRect TitleBarPart(const TForm& child, QStyle::SubControl part);

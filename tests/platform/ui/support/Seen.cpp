@@ -5,11 +5,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 #include "platform/ui/DBGrid.h"
@@ -47,7 +49,42 @@ std::string Cell(const TDBGrid& grid, int row, int column) {
   return FromQString(model.data(model.index(row, column)).toString());
 }
 
-std::string Caption(const TForm& form) { return FromQString(form.FormNative().Window()->windowTitle()); }
+namespace {
+
+const QTableView& ViewOf(const TDBGrid& grid) {
+  return *static_cast<const QTableView*>(grid.Native().FocusWidget());
+}
+
+std::string TitleOf(const QTableView& view, int section) {
+  return FromQString(view.model()->headerData(section, Qt::Horizontal).toString());
+}
+
+}  // namespace
+
+std::vector<std::string> Titles(const TDBGrid& grid) {
+  const QTableView& view = ViewOf(grid);
+  std::vector<std::string> titles;
+  for (int section = 0; section < view.model()->columnCount(); ++section) {
+    if (!view.isColumnHidden(section)) titles.push_back(TitleOf(view, section));
+  }
+  return titles;
+}
+
+bool ColumnInSight(const TDBGrid& grid, const std::string& title) {
+  const QTableView& view = ViewOf(grid);
+  const QHeaderView& header = *view.horizontalHeader();
+  for (int section = 0; section < view.model()->columnCount(); ++section) {
+    if (view.isColumnHidden(section) || TitleOf(view, section) != title) continue;
+    const int left = header.sectionViewportPosition(section);
+    return left >= 0 && left + header.sectionSize(section) <= view.viewport()->width();
+  }
+  ADD_FAILURE() << "the grid shows no column \"" << title << "\"";
+  return false;
+}
+
+std::string Caption(const TForm& form) {
+  return FromQString(form.FormNative().Window()->windowTitle());
+}
 
 int Progress(const TControl& bar) {
   const auto* progress = qobject_cast<const QProgressBar*>(bar.Native().Widget());

@@ -4,6 +4,7 @@
 // and need no Qt of their own.
 #include <functional>
 #include <string>
+#include <vector>
 
 class TControl;
 class TDBGrid;
@@ -18,6 +19,11 @@ std::string Text(const TControl& control);
 // the first row of the data, columns from the left).
 int RowCount(const TDBGrid& grid);
 std::string Cell(const TDBGrid& grid, int row, int column);
+// The titles above the columns a grid shows, from the left, hidden ones left out.
+std::vector<std::string> Titles(const TDBGrid& grid);
+// The grid's shown column of that title lies wholly within the grid's width,
+// seen without scrolling sideways.
+bool ColumnInSight(const TDBGrid& grid, const std::string& title);
 // The title of the form's window.
 std::string Caption(const TForm& form);
 // The value a progress bar shows.

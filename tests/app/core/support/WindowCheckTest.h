@@ -1,0 +1,159 @@
+#pragma once
+// The window check of both programs: the program started on a seeded file in
+// a main window of 1366 by 768 pixels, the administrator logged in, and each
+// window that a menu item opens looked at as the item opens it, with the
+// pages, panels and pick windows that its buttons show: the search page of
+// the register template, the run of a report, and each window's own views.
+// The pictures go to VTR_WINDOW_PICTURES.
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/core/AboutMe.h"
+#include "app/core/MdiFrame.h"
+#include "app/core/RegisterSearchPanel.h"
+#include "app/core/RegisterWindow.h"
+#include "app/core/ReportWindow.h"
+#include "app/core/WorkingFolder.h"
+#include "tests/app/core/support/ProgramTest.h"
+#include "tests/platform/ui/support/WindowCheck.h"
+
+// Looks at a form (the window or a pick window it opened) under a view's name.
+using LookAtView = std::function<void(const TForm& form, const std::string& view)>;
+
+struct MenuWindow {
+  TMenuItem* item = nullptr;
+  // Brings up the window's own views and looks at each, leaving the window
+  // as it opened.
+  std::function<void(TForm& window, const LookAtView& look)> views = {};
+  std::vector<window_check::Allowed> overlays = {};
+  std::vector<window_check::Allowed> untitled_grids = {};
+  // The item opens its window modally.
+  bool modal = false;
+  // Message boxes that closing the window shows.
+  int closing_messages = 0;
+};
+
+// The register's search panel shows its list with no titles of its own.
+inline const window_check::Allowed kUntitledSearchList{"DBGrid1",
+                                                       "the search panel shows the register's list as it is"};
+
+// A register's picture page, opened from a new row's entry.
+inline void LookAtPicturePage(TForm& form, TSpeedButton& picture_button, TButton& back,
+                              const LookAtView& look) {
+  auto& register_window = static_cast<RegisterWindow&>(form);
+  user::Click(*register_window.SpeedButton1);
+  look(form, "add");
+  user::Click(picture_button);
+  look(form, "picture page");
+  user::Click(back);
+  user::Click(*register_window.SpeedButton6);
+}
+
+class WindowCheckTest : public ProgramTest {
+ protected:
+  static constexpr int kScreenWidth = 1366;
+  static constexpr int kScreenHeight = 768;
+
+  // The sample registers and a donation, a site of each kind with a usage
+  // voucher, and the about box's licence text.
+  void SetUp() override {
+    ProgramTest::SetUp();
+    AddSampleRows();
+    const std::vector<TableRow> sites{
+        {"g_room", {{"accessory_no", "H01"}, {"accessory_name", "ศาลาการเปรียญ"}}},
+        {"g_land", {{"accessory_id", "1"}, {"accessory_no", "L01"}, {"accessory_name", "ที่ดินแปลงหน้าวัด"}}},
+        {"g_member_land", {{"mem_no", kSampleMemberNo}, {"mem_name", "นายประเสริฐ มั่นคง"}}},
+        {"g_temple_2",
+         {{"work_no", "HALL1000001"},
+          {"work_date", "05/03/2024"},
+          {"work_room", "H01"},
+          {"mem_no", kSampleMemberNo}}},
+        {"g_temple_2",
+         {{"work_no", "LAND2000001"},
+          {"work_date", "05/03/2024"},
+          {"work_room", "L01"},
+          {"mem_no", kSampleMemberNo}}},
+        {"h_temple", {{"work_no", "HALL1000001"}, {"accessory_no", "H01"}, {"qty", "1"}, {"total", "1500"}}},
+        {"h_temple", {{"work_no", "LAND2000001"}, {"accessory_no", "L01"}, {"qty", "1"}, {"total", "800"}}}};
+    AppendRows(database_file_, sites);
+    std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
+  }
+
+  // The main window as a person sees it on a screen of 1366 by 768 pixels.
+  static void FitMainWindow(TForm& frame) {
+    frame.SetWindowState(wsNormal);
+    frame.SetBounds(0, 0, kScreenWidth, kScreenHeight);
+    user::ProcessEvents();
+  }
+
+  void LookAt(const TForm& form, const std::string& view, const MenuWindow& window = {}) {
+    check_.Look(form, program_ + "-" + view, window.overlays, window.untitled_grids);
+  }
+
+  // The login window as its item opens it, and with the maintenance panel
+  // the administrator's login shows; the administrator stays logged in.
+  template <typename Login>
+  void LookAtLogin(TMenuItem& item) {
+    ASSERT_TRUE(user::ChooseMenu(item));
+    user::ProcessEvents();
+    Login& login = *FormsApplication().Newest<Login>();
+    LookAt(login, item.Name());
+    LogIn(login, kAdminUserName, kAdminPassword);
+    LookAt(login, item.Name() + " logged in");
+    login.Close();
+    user::ProcessEvents();
+  }
+
+  void LookAtEveryWindow(const std::vector<MenuWindow>& windows) {
+    for (const MenuWindow& window : windows) {
+      SCOPED_TRACE(window.item->Name());
+      if (window.modal) {
+        seen::OnModalForm([&](TForm& form) {
+          LookAtOpened(form, window);
+          user::CloseWindow(form);
+        });
+        window.item->Click();
+      } else {
+        ASSERT_TRUE(user::ChooseMenu(*window.item));
+        user::ProcessEvents();
+        TForm* form = FormsApplication().MainForm()->ActiveMDIChild();
+        ASSERT_NE(form, nullptr);
+        LookAtOpened(*form, window);
+        for (int i = 0; i < window.closing_messages; ++i) Dialogs().Answer(mrOk);
+        form->Close();
+      }
+      user::ProcessEvents();
+    }
+  }
+
+  // The number of findings of each kind and the findings, on the test's output.
+  void Summarise() const { std::cout << check_.Report(); }
+
+  std::string program_;
+  window_check::WindowCheck check_{VTR_WINDOW_PICTURES};
+
+ private:
+  void LookAtOpened(TForm& form, const MenuWindow& window) {
+    const std::string view = window.item->Name();
+    LookAt(form, view, window);
+    const auto look = [&](const TForm& shown, const std::string& name) {
+      LookAt(shown, view + " " + name, window);
+    };
+    if (auto* register_window = dynamic_cast<RegisterWindow*>(&form);
+        register_window != nullptr && register_window->Panel3 != nullptr) {
+      user::Click(*register_window->BitBtn1);
+      look(form, "search");
+      user::Click(*register_window->Panel3->Button1);
+    }
+    if (auto* report = dynamic_cast<ReportWindow*>(&form)) {
+      if (TButton* run = report->RunButton != nullptr ? report->RunButton : report->ShowAllButton) {
+        user::Click(*run);
+        look(form, "run");
+      }
+    }
+    if (window.views) window.views(form, look);
+  }
+};
