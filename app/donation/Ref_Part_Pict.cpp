@@ -102,7 +102,7 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
       SpeedButton5(new TSpeedButton(Panel1)),
       table6_(*this, kAlias),
       query_temp_(*this, kAlias) {
-  SetClientWidth(872);
+  SetClientWidth(904);
   SetClientHeight(480);
   RadioGroup3->SetBounds(8 + 7 * 64 + 130, 0, 220, 34);
   RadioGroup3->SetCaption("  ประภท  ");

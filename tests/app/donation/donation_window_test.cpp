@@ -6,9 +6,6 @@
 // statement and parameters the test reads.
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
-#include <QImage>
-#include <QWidget>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,8 +16,6 @@
 #include "engine/access/Database.h"
 #include "engine/access/Query.h"
 #include "platform/db/DB.h"
-#include "platform/ui/internal/ControlImpl.h"
-#include "platform/ui/internal/FormImpl.h"
 #include "tests/app/core/support/MdiFrame.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
 #include "tests/app/donation/support/ServedTables.h"
@@ -129,23 +124,16 @@ TEST_F(DonationWindowTest, OpensOnTheFirstDonationOfItsSeriesWithItsLinesAndTota
   EXPECT_EQ(seen::Text(w.Edit16), "DN671000002") << "another series is not listed";
 }
 
-// Where the control is in the window's picture.
-QRect PlaceInWindow(const TControl& control, const TForm& window) {
-  const QWidget* widget = control.Native().Widget();
-  return QRect(widget->mapTo(window.FormNative().Window(), QPoint(0, 0)), widget->size());
-}
-
 TEST_F(DonationWindowTest, TheTotalShowsWholeBesideItsCaption) {
   Tdonate& w = Open();
   ASSERT_EQ(seen::Text(w.Label26), "1,250.50");
-  const QImage grab = w.FormNative().Window()->grab().toImage();
+  const QImage grab = GrabWindow(w);
   // The row of "รวมทั้งสิ้น", from after the caption to the page's right edge.
   const QRect caption = PlaceInWindow(w.Label25, w);
   const QRect page = PlaceInWindow(w.TabSheet1, w);
   const QRect row(caption.right() + 4, caption.top(), page.right() - caption.right() - 4, caption.height());
   const QRect shown = InkedArea(grab, row);
-  const int whole =
-      QFontMetrics(w.Label26.Native().Widget()->font()).horizontalAdvance(QStringLiteral("1,250.50"));
+  const int whole = TextWidth(w.Label26, "1,250.50");
   EXPECT_GE(shown.width(), whole * 9 / 10)
       << "the total shows " << shown.width() << " of its " << whole << " pixels";
 }
@@ -154,14 +142,14 @@ TEST_F(DonationWindowTest, TheLinePanelHidesTheHeaderUnderItAndLeavesTheLabelsBe
   Tdonate& w = Open();
   const QRect labels(PlaceInWindow(w.TabSheet1, w).topLeft(),
                      QPoint(PlaceInWindow(w.Edit16, w).left() - 1, PlaceInWindow(w.Edit4, w).bottom()));
-  const QImage before = w.FormNative().Window()->grab(labels).toImage();
+  const QImage before = GrabWindow(w, labels);
   ASSERT_GT(InkedPixels(before, before.rect()), 0) << "no labels beside the header";
   user::Click(w.Button5);
   ASSERT_TRUE(seen::Visible(w.Panel1));
-  EXPECT_EQ(w.FormNative().Window()->grab(labels).toImage(), before);
+  EXPECT_EQ(GrabWindow(w, labels), before);
   // Where the panel is, the window shows the panel alone.
-  const QImage window = w.FormNative().Window()->grab(PlaceInWindow(w.Panel1, w)).toImage();
-  const QImage panel = w.Panel1.Native().Widget()->grab().toImage();
+  const QImage window = GrabWindow(w, PlaceInWindow(w.Panel1, w));
+  const QImage panel = GrabControl(w.Panel1);
   EXPECT_EQ(window.convertToFormat(QImage::Format_RGB32), panel.convertToFormat(QImage::Format_RGB32));
   user::Click(w.Button8);
 }

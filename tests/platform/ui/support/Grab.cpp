@@ -1,12 +1,15 @@
 #include "tests/platform/ui/support/Grab.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QStyleOptionTitleBar>
 #include <cstdlib>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/internal/ControlImpl.h"
 #include "platform/ui/internal/FormImpl.h"
+#include "platform/ui/internal/QtSupport.h"
 
 namespace {
 
@@ -25,6 +28,24 @@ void ForInkedPixels(const QImage& image, QRect area, F inked) {
 }
 
 }  // namespace
+
+QImage GrabWindow(const TForm& window, QRect area) {
+  QWidget* shown = window.FormNative().Window();
+  return (area.isNull() ? shown->grab() : shown->grab(area)).toImage();
+}
+
+QImage GrabControl(const TControl& control) {
+  return control.Native().Widget()->grab().toImage();
+}
+
+QRect PlaceInWindow(const TControl& control, const TForm& window) {
+  const QWidget* widget = control.Native().Widget();
+  return QRect(widget->mapTo(window.FormNative().Window(), QPoint(0, 0)), widget->size());
+}
+
+int TextWidth(const TControl& control, const std::string& text) {
+  return QFontMetrics(control.Native().Widget()->font()).horizontalAdvance(ToQString(text));
+}
 
 int InkedPixels(const QImage& image, QRect area) {
   int inked = 0;

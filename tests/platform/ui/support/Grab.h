@@ -3,8 +3,20 @@
 #include <QImage>
 #include <QRect>
 #include <QStyle>
+#include <string>
 
+class TControl;
 class TForm;
+
+// The window as the user sees it, or the part of it in `area` (in the
+// window's coordinates).
+QImage GrabWindow(const TForm& window, QRect area = QRect());
+// The control alone, as it paints itself.
+QImage GrabControl(const TControl& control);
+// Where the control is in the window's picture.
+QRect PlaceInWindow(const TControl& control, const TForm& window);
+// How many pixels the text takes in the control's font.
+int TextWidth(const TControl& control, const std::string& text);
 
 // Counts the pixels of the area that differ clearly in lightness from its top
 // left pixel, which is taken as the background.

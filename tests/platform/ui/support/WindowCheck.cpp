@@ -22,6 +22,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/Shapes.h"
 #include "platform/ui/internal/ControlImpl.h"
 #include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/QtSupport.h"
@@ -313,6 +314,13 @@ class Inspection {
     if (!names.empty()) Add(Kind::kColumnNames, PathOf(grid), "titled " + names);
   }
 
+  // A bevel draws only its edges: a control wholly within them is framed, not covered.
+  static bool Framed(const TControl& frame, const TControl& control) {
+    if (dynamic_cast<const TBevel*>(&frame) == nullptr) return false;
+    const QRect inside = frame.Native().Placed()->geometry().adjusted(2, 2, -2, -2);
+    return inside.contains(Footprint(*control.Native().Placed()));
+  }
+
   void Overlaps(const std::vector<const TControl*>& shown) {
     // Qt stacks the children of a widget in the order of its list of children.
     auto stacking = [](const TControl* control) {
@@ -329,6 +337,7 @@ class Inspection {
       for (size_t lower = 0; lower < upper; ++lower) {
         const TControl& under = *ordered[lower];
         if (!top_area.intersects(Footprint(*under.Native().Placed()))) continue;
+        if (Framed(top, under) || Framed(under, top)) continue;
         covers = true;
         if (!Listed(overlays_, top.Name()) && !Listed(overlays_, under.Name()))
           Add(Kind::kOverlap, PathOf(top), "over " + NameOf(under));
