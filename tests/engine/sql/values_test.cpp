@@ -150,9 +150,11 @@ TEST_F(Values, ResultsOutsideTheirTypeAndUnreadableDatesRaiseTheConversionError)
       {"TODATE('31/02/2004', 'DD/MM/YYYY')", "Cannot cast from 'STRING' to 'DATE'"},
       {"TODATE('25/12/2004 99', 'DD/MM/YYYY HH24')", "Cannot cast from 'STRING' to 'DATETIME'"},
   };
-  for (const auto& [text, message] : cases)
-    EXPECT_EQ(EngineErrorMessageOf([&] { ValueOf(text); }), std::string(message) + " - Native error: 30051")
+  for (const auto& [text, message] : cases) {
+    const std::string expression = text;
+    EXPECT_EQ(EngineErrorMessageOf([&] { ValueOf(expression); }), std::string(message) + " - Native error: 30051")
         << text;
+  }
   EXPECT_EQ(Shown(ValueOf("2147483646 + 1")), "2147483647");
   EXPECT_EQ(Shown(ValueOf("0 - 9223372036854775807 - 1")), "-9223372036854775808");
 }
