@@ -82,6 +82,9 @@ void TDonorSearchPage::Edit1KeyPress(TObject*, char32_t& key) {
   key = 0;
   const std::string column = SearchColumn();
   if (SearchByPart()) {
+    // The rows found are copied and sorted; a live result would order every
+    // donor of the register to show them.
+    list_.SetLiveRows(false);
     list_.Open({{" select * from customer ", " where " + column + " like :ptext ", " order by " + column + " "},
                 {{"ptext", Variant("%" + Edit1->Text() + "%")}}});
     Button1->SetFocus();
@@ -105,6 +108,7 @@ void TDonorSearchPage::Button1Click(TObject* sender) {
   if (SearchByPart()) {
     TDataSet& rows = list_.Rows();
     const std::string number = rows.IsEmpty() ? std::string() : rows.FieldByName("cust_no")->AsString();
+    list_.SetLiveRows(true);
     list_.Open(kDonorList);
     if (!number.empty()) rows.Locate("cust_no", Variant(number), TLocateOptions{});
   }
