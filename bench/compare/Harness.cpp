@@ -105,10 +105,23 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
   return results;
 }
 
+namespace {
+
+std::string Described(const Checksum& sum) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%lld rows, amounts %.2f, %lld text bytes, counts %lld",
+                static_cast<long long>(sum.rows), sum.amounts, static_cast<long long>(sum.text_bytes),
+                static_cast<long long>(sum.counts));
+  return text;
+}
+
+}  // namespace
+
 void CheckSameResults(const std::vector<StepResult>& ours, const std::vector<StepResult>& theirs) {
   for (size_t i = 0; i < ours.size(); ++i) {
     if (!(ours[i].checksum == theirs[i].checksum))
-      throw std::runtime_error("the engines read different results in: " + ours[i].work);
+      throw std::runtime_error("the engines read different results in: " + ours[i].work + " (" +
+                               Described(ours[i].checksum) + " against " + Described(theirs[i].checksum) + ")");
   }
 }
 

@@ -197,7 +197,9 @@ void SqliteEngine::InsertDonationLines(int64_t count) {
   Statement insert(Prepare(Joined(kAddDonationLine).c_str()));
   Execute("BEGIN");
   for (int64_t n = 1; n <= count; ++n) {
-    BindLine(insert.get(), MakeLine(static_cast<int32_t>(n)));
+    // Bound without a copy: the line must live until the step.
+    const DonationLine line = MakeLine(static_cast<int32_t>(n));
+    BindLine(insert.get(), line);
     Step(insert.get(), SQLITE_DONE);
     sqlite3_reset(insert.get());
   }
