@@ -49,7 +49,9 @@ std::vector<std::string> SqliteEngine::Settings() const {
           "journal_mode=DELETE; synchronous=FULL for flushed commits, OFF for commits without a flush",
           "indexed text columns declared COLLATE THAI, a collation calling our engine's collation of text",
           "locking_mode=EXCLUSIVE while single-user, NORMAL for the multi-user commits and the donation lines",
-          "donation lines: the window's texts prepared once, parameters re-bound by name per row"};
+          "donation lines: the window's texts prepared once, parameters re-bound by name per row",
+          "donor search and donation save: the windows' texts prepared anew for each run, LIKE made to tell "
+          "letter case apart (case_sensitive_like) as ours does"};
 }
 
 void SqliteEngine::Open(bool exclusive) {
