@@ -5,12 +5,11 @@
 //   donation_window_bench [--donations=N] [--folder=DIR]
 //
 // The file holds N donations (default 100,000) of three lines each and N / 10
-// donors. Messages the window shows are printed, never waited on.
-#include <chrono>
+// donors. Messages the window shows are printed, never waited on. Each step
+// prints its time and, when its commits flushed, their wait apart.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include "app/core/WorkingFolder.h"
 #include "app/core/ZeroPadding.h"
 #include "app/donation/cdonate.h"
+#include "bench/StepClock.h"
 #include "engine/access/Database.h"
 #include "engine/access/Table.h"
 #include "engine/sql/SQLEngineStartup.h"
@@ -45,12 +45,6 @@ class PrintedDialogs : public TDialogService {
   bool InputQuery(const std::string&, const std::string&, std::string&) override { return true; }
   bool OpenWithSystem(const std::string&) override { return true; }
 };
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 constexpr const char* kFillAlias = "d_bench_fill";
 constexpr int kRowsPerCommit = 5000;
@@ -153,39 +147,39 @@ int main(int argc, char** argv) {
   const std::filesystem::path file = CreateTempleDatabase(folder);
   std::printf("donations %d (lines %d), donors %d, file %s\n", donations, donations * kLinesPerDonation,
               donations / 10, file.c_str());
-  std::printf("fill: %.0f ms\n", Milliseconds([&] { Fill(donations); }));
+  PrintStep("fill", TimeStep([&] { Fill(donations); }));
 
   FormsApplication().CreateForm<MdiFrame>()->Show();
   Tdonate* window = nullptr;
-  std::printf("open the window: %.1f ms\n", Milliseconds([&] {
-                window = FormsApplication().CreateForm<Tdonate>();
-                window->Show();
-                FormsApplication().ProcessMessages();
-              }));
+  PrintStep("open the window", TimeStep([&] {
+              window = FormsApplication().CreateForm<Tdonate>();
+              window->Show();
+              FormsApplication().ProcessMessages();
+            }));
 
-  std::printf("number and save a donation of %d lines: %.1f ms\n", kLinesOfNewDonation, Milliseconds([&] {
-                window->Button16.Click();
-                window->Button12.Click();
-                for (int line = 0; line < kLinesOfNewDonation; ++line) {
-                  window->Button5.Click();
-                  window->Edit9.SetText("001");
-                  window->Edit10.SetText("บำรุงวัด");
-                  window->MaskEdit12.SetText("1");
-                  window->MaskEdit13.SetText("100");
-                  window->MaskEdit14.SetText("0");
-                  window->Button9.Click();
-                }
-              }));
+  PrintStep("number and save a donation of " + std::to_string(kLinesOfNewDonation) + " lines", TimeStep([&] {
+              window->Button16.Click();
+              window->Button12.Click();
+              for (int line = 0; line < kLinesOfNewDonation; ++line) {
+                window->Button5.Click();
+                window->Edit9.SetText("001");
+                window->Edit10.SetText("บำรุงวัด");
+                window->MaskEdit12.SetText("1");
+                window->MaskEdit13.SetText("100");
+                window->MaskEdit14.SetText("0");
+                window->Button9.Click();
+              }
+            }));
   std::printf("  saved as %s, total %s\n", window->CurrentNumber().c_str(), window->Label26.Caption().c_str());
 
   const std::string wanted = std::string(kPrefix) + "1" + PadLeftZeros(std::to_string(donations / 2), 6);
-  std::printf("find %s by its number: %.1f ms\n", wanted.c_str(), Milliseconds([&] {
-                window->Button2.Click();
-                window->Edit6.SetText(wanted);
-                char32_t enter = U'\r';
-                window->Edit6.OnKeyPress(&window->Edit6, enter);
-                window->Button1.Click();
-              }));
+  PrintStep("find " + wanted + " by its number", TimeStep([&] {
+              window->Button2.Click();
+              window->Edit6.SetText(wanted);
+              char32_t enter = U'\r';
+              window->Edit6.OnKeyPress(&window->Edit6, enter);
+              window->Button1.Click();
+            }));
   std::printf("  shown: %s\n", window->Edit16.Text().c_str());
 
   Application().DestroyComponents();

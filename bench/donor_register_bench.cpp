@@ -1,7 +1,8 @@
 // The donor register over a temple database of many donors, through the real
 // window offscreen: opening it and showing its first rows, jumping to the last
 // row, a search by part of a name, and numbering and saving a new donor. Each
-// step is timed once, on a file made for the run.
+// step is timed once, on a file made for the run, with the flushes its
+// commits waited for apart.
 // Build with -DCMAKE_BUILD_TYPE=Release -DVTR_BUILD_BENCH=ON.
 //   donor_register_bench [--donors=N] [--folder=DIR]
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "app/core/WorkingFolder.h"
 #include "app/core/myVar.h"
 #include "app/donation/Ref_Cust.h"
+#include "bench/StepClock.h"
 #include "engine/access/Table.h"
 #include "engine/sql/SQLEngineStartup.h"
 #include "platform/db/DB.h"
@@ -58,11 +60,12 @@ void StoreDonors(const fs::path& file, int count) {
   connection.Close();
 }
 
-double Milliseconds(const std::function<void()>& step) {
-  const auto start = std::chrono::steady_clock::now();
-  step();
-  Application().ProcessMessages();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// The step and the window's handling of the events it posted.
+StepTime Shown(const std::function<void()>& step) {
+  return TimeStep([&step] {
+    step();
+    Application().ProcessMessages();
+  });
 }
 
 }  // namespace
@@ -88,30 +91,30 @@ int main(int argc, char** argv) {
 
   myVar.PickCaller = "0";
   TRef_Cust* window = nullptr;
-  std::printf("%-40s %10.1f ms\n", "open, first rows shown", Milliseconds([&] {
-                window = FormsApplication().CreateForm<TRef_Cust>(nullptr);
-                window->Show();
-              }));
-  std::printf("%-40s %10.1f ms\n", "jump to the last row", Milliseconds([&] { window->Table1->Last(); }));
-  std::printf("%-40s %10.1f ms\n", "search by part of a name", Milliseconds([&] {
-                window->BitBtn1Click(nullptr);
-                window->TabSheet2->Edit1->SetText("สมชาย 5000");
-                char32_t enter = U'\r';
-                window->TabSheet2->Edit1KeyPress(nullptr, enter);
-              }));
-  std::printf("%-40s %10s    (%d rows found)\n", "", "", window->Table1->RecordCount());
+  PrintStep("open, first rows shown", Shown([&] {
+              window = FormsApplication().CreateForm<TRef_Cust>(nullptr);
+              window->Show();
+            }));
+  PrintStep("jump to the last row", Shown([&] { window->Table1->Last(); }));
+  PrintStep("search by part of a name", Shown([&] {
+              window->BitBtn1Click(nullptr);
+              window->TabSheet2->Edit1->SetText("สมชาย 5000");
+              char32_t enter = U'\r';
+              window->TabSheet2->Edit1KeyPress(nullptr, enter);
+            }));
+  std::printf("%-44s %9s    (%d rows found)\n", "", "", window->Table1->RecordCount());
   window->TabSheet2->Button1Click(nullptr);
-  std::printf("%-40s %10.1f ms\n", "the next number alone", Milliseconds([&] { window->NextCustomerNo(); }));
-  std::printf("%-40s %10.1f ms\n", "the list run again alone", Milliseconds([&] {
-                window->Table1->Close();
-                window->Table1->Open();
-              }));
-  std::printf("%-40s %10.1f ms\n", "number and save a new donor", Milliseconds([&] {
-                window->SpeedButton1Click(nullptr);
-                window->Edit3->SetText("คุณใหม่");
-                window->SpeedButton8Click(nullptr);
-              }));
-  std::printf("%-40s %10s    (%s)\n", "", "", window->Edit2->Text().c_str());
+  PrintStep("the next number alone", Shown([&] { window->NextCustomerNo(); }));
+  PrintStep("the list run again alone", Shown([&] {
+              window->Table1->Close();
+              window->Table1->Open();
+            }));
+  PrintStep("number and save a new donor", Shown([&] {
+              window->SpeedButton1Click(nullptr);
+              window->Edit3->SetText("คุณใหม่");
+              window->SpeedButton8Click(nullptr);
+            }));
+  std::printf("%-44s %9s    (%s)\n", "", "", window->Edit2->Text().c_str());
 
   Application().DestroyComponents();
   engine_ui.reset();

@@ -82,6 +82,9 @@ void TDonorSearchPage::Edit1KeyPress(TObject*, char32_t& key) {
   key = 0;
   const std::string column = SearchColumn();
   if (SearchByPart()) {
+    // The rows found are copied and sorted; a live result would order every
+    // donor of the register to show them.
+    list_.SetLiveRows(false);
     list_.Open({{" select * from customer ", " where " + column + " like :ptext ", " order by " + column + " "},
                 {{"ptext", Variant("%" + Edit1->Text() + "%")}}});
     list_filtered_ = true;
@@ -105,6 +108,7 @@ void TDonorSearchPage::DBGrid1CellClick(TColumn*) {
 
 void TDonorSearchPage::RestoreFullList() {
   if (!list_filtered_) return;
+  list_.SetLiveRows(true);
   list_.Open(kDonorList);
   list_filtered_ = false;
 }

@@ -3,7 +3,8 @@
 // name or telephone) and how to match, types the text and presses Enter.
 // By part of the data, the list is run again with only the rows whose column
 // contains the text (bound as a parameter, so any typed character is
-// searched for as it is); by the whole value, the full list moves to the
+// searched for as it is), as a sorted copy of those rows, and "กลับ" runs
+// the full list live again; by the whole value, the full list moves to the
 // first row whose column equals the text, letter case ignored, whatever an
 // earlier search by part left in the list.
 #include <string>

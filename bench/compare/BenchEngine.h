@@ -2,9 +2,11 @@
 // One engine under measurement. The harness calls the steps in this order:
 // Create, BulkInsert, LookUp, Scan, WriteBlobs, ReadBlobs, then
 // SingleCommits (flushed, then not), CreateReportData, DonationReport,
-// DonorLookUps, InsertDonationLines, UpdateDonationLines, then Close. Each
-// step does all its work before it returns, so the harness can time it from
-// outside.
+// DonorLookUps, CreateDonorRegister, SearchDonors, PrepareDonationLines,
+// InsertDonationLines, UpdateDonationLines, StoreDonations, SaveDonations,
+// then Close. Each step does all its work before it returns, so the harness
+// can time it from outside; the Create, Prepare and Store steps are not
+// timed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,15 +52,36 @@ class BenchEngine {
   // "select * from customer where cust_no = :mcust_no" for each number,
   // prepared and run anew each time as a window does; every field read.
   virtual Checksum DonorLookUps(const std::vector<std::string>& numbers) = 0;
+  // The donor register "customer" of the program (ProgramStatements.h) in
+  // place of the report's, donors 1..count (MakeRegisterDonor) stored in one
+  // flushed transaction.
+  virtual void CreateDonorRegister(int64_t donors) = 0;
+  // The register's search by part of a name, its statement as the window
+  // runs it (ours a copy of the rows found, not a live result), every field
+  // of every row read.
+  virtual Checksum SearchDonors(const std::string& part) = 0;
   // A table "donate" of the donation window's line columns (bill_id an
-  // autoincrement key from 1) in a new single-user database, and lines
-  // 1..count inserted through the window's INSERT text with its 23
+  // autoincrement key from 1), empty: ours in a new database of its own.
+  virtual void PrepareDonationLines(const std::string& folder) = 0;
+  // Lines 1..count inserted through the window's INSERT text with its 23
   // parameters, one statement per line, in one transaction committed with
   // a flush.
-  virtual void InsertDonationLines(const std::string& folder, int64_t count) = 0;
+  virtual void InsertDonationLines(int64_t count) = 0;
   // The window's UPDATE text once per bill_id (an indexed look-up), each
   // line given MakeLine(bill_id + offset); the rows changed and their new
   // totals.
   virtual Checksum UpdateDonationLines(const std::vector<int32_t>& bill_ids, int32_t offset) = 0;
+  // Beside the lines: the window's donations "g_donate_2" holding
+  // MakeDonationHeader(1..count) and its purposes "m_donate", an index on
+  // the lines' bill_no, all in one flushed transaction.
+  virtual void StoreDonations(int64_t count) = 0;
+  // `count` new donations of kLinesPerSavedDonation lines each, as the
+  // window saves one: the numbering reads the highest number of the series,
+  // the header is inserted and committed with a flush, the list of the series
+  // is read again (its row count and the saved row); then for each line its
+  // purpose is read, the line inserted and committed with a flush, and the
+  // donation's lines read again. Donation `stored` + k + 1 gets the header
+  // MakeDonationHeader of that number and lines MakeLine(5k + 1..).
+  virtual Checksum SaveDonations(int64_t stored, int64_t count) = 0;
   virtual void Close() = 0;
 };

@@ -19,8 +19,10 @@ std::string Thousands(int64_t value) {
 
 enum class Commits : bool { kNo, kYes };
 
-StepResult Timed(std::string work, Commits commits, const std::function<void()>& await_turn,
-                 const std::function<Checksum()>& step) {
+}  // namespace
+
+StepResult TimedStep(std::string work, bool commits, const std::function<void()>& await_turn,
+                     const std::function<Checksum()>& step) {
   RestartPeakMemory();
   await_turn();
   const auto start = std::chrono::steady_clock::now();
@@ -29,11 +31,9 @@ StepResult Timed(std::string work, Commits commits, const std::function<void()>&
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peak_kib = PeakMemoryKiB();
   result.work = std::move(work);
-  result.commits = commits == Commits::kYes;
+  result.commits = commits;
   return result;
 }
-
-}  // namespace
 
 std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder,
                                  const std::function<void()>& await_turn) {
@@ -48,7 +48,7 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
     };
   };
   const auto timed = [&await_turn](std::string work, Commits commits, const std::function<Checksum()>& step) {
-    return Timed(std::move(work), commits, await_turn, step);
+    return TimedStep(std::move(work), commits == Commits::kYes, await_turn, step);
   };
   std::vector<StepResult> results;
   results.push_back(timed(Thousands(sizes.bulk_rows) + " inserts (10 fields, 2 indexes), one transaction",
@@ -82,21 +82,46 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
   const std::vector<std::string> donors = DonorLookupOrder(sizes.donors, sizes.donor_lookups);
   results.push_back(timed(Thousands(sizes.donor_lookups) + " donor look-ups, each statement prepared anew",
                           Commits::kNo, [&] { return engine.DonorLookUps(donors); }));
+  engine.CreateDonorRegister(sizes.register_donors);
+  results.push_back(timed("donor search by part of a name over " + Thousands(sizes.register_donors) +
+                              " donors with Thai names",
+                          Commits::kNo, [&] { return engine.SearchDonors(SearchedNamePart(sizes.register_donors)); }));
+  engine.PrepareDonationLines(own_folder);
   results.push_back(timed(
       Thousands(sizes.donation_lines) + " donation lines by SQL INSERT with 23 parameters, one transaction",
-      Commits::kYes, nothing_read([&] { engine.InsertDonationLines(own_folder, sizes.donation_lines); })));
+      Commits::kYes, nothing_read([&] { engine.InsertDonationLines(sizes.donation_lines); })));
   const std::vector<int32_t> bill_ids = LookupOrder(sizes.donation_lines, sizes.line_updates);
   results.push_back(timed(
       Thousands(sizes.line_updates) + " SQL UPDATEs of a donation line by its indexed bill_id", Commits::kYes,
       [&] { return engine.UpdateDonationLines(bill_ids, static_cast<int32_t>(sizes.donation_lines)); }));
+  const int64_t stored = StoredDonations(sizes.donation_lines);
+  engine.StoreDonations(stored);
+  results.push_back(timed(Thousands(sizes.saved_donations) + (sizes.saved_donations == 1 ? " donation" : " donations") +
+                              " of " +
+                              std::to_string(kLinesPerSavedDonation) + " lines saved as the window saves them, beside " +
+                              Thousands(stored) + " donations",
+                          Commits::kYes, [&] { return engine.SaveDonations(stored, sizes.saved_donations); }));
   engine.Close();
   return results;
 }
 
+namespace {
+
+std::string Described(const Checksum& sum) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%lld rows, amounts %.2f, %lld text bytes, counts %lld",
+                static_cast<long long>(sum.rows), sum.amounts, static_cast<long long>(sum.text_bytes),
+                static_cast<long long>(sum.counts));
+  return text;
+}
+
+}  // namespace
+
 void CheckSameResults(const std::vector<StepResult>& ours, const std::vector<StepResult>& theirs) {
   for (size_t i = 0; i < ours.size(); ++i) {
     if (!(ours[i].checksum == theirs[i].checksum))
-      throw std::runtime_error("the engines read different results in: " + ours[i].work);
+      throw std::runtime_error("the engines read different results in: " + ours[i].work + " (" +
+                               Described(ours[i].checksum) + " against " + Described(theirs[i].checksum) + ")");
   }
 }
 

@@ -17,6 +17,11 @@ struct StepResult {
   int64_t peak_kib = 0;  // the process's peak resident memory during the step (0: unknown)
 };
 
+// Times one step: the peak memory is restarted, await_turn is called, then
+// the step runs; a step that writes and commits says so (`commits`).
+StepResult TimedStep(std::string work, bool commits, const std::function<void()>& await_turn,
+                     const std::function<Checksum()>& step);
+
 // Runs every step on a fresh database in its own folder below `folder`.
 // await_turn is called before each timed step, once what the step needs is
 // made; it returns when the step may start.

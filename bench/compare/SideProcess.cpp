@@ -39,6 +39,7 @@ std::string Serialized(const std::vector<StepResult>& results) {
     Put(out, result.checksum.rows);
     Put(out, result.checksum.amounts);
     Put(out, result.checksum.text_bytes);
+    Put(out, result.checksum.counts);
     Put(out, result.commits);
     Put(out, result.peak_kib);
   }
@@ -57,6 +58,7 @@ std::vector<StepResult> Deserialized(const std::string& in) {
     result.checksum.rows = Take<int64_t>(in, at);
     result.checksum.amounts = Take<double>(in, at);
     result.checksum.text_bytes = Take<int64_t>(in, at);
+    result.checksum.counts = Take<int64_t>(in, at);
     result.commits = Take<bool>(in, at);
     result.peak_kib = Take<int64_t>(in, at);
     results.push_back(std::move(result));
@@ -101,8 +103,7 @@ std::string ReadAll(int fd) {
   }
 }
 
-[[noreturn]] void RunChild(int to_parent, int from_parent, BenchEngine& engine, const WorkloadSizes& sizes,
-                           const std::string& folder) {
+[[noreturn]] void RunChild(int to_parent, int from_parent, const SideSteps& steps) {
   int code = 0;
   try {
     const auto await_turn = [to_parent, from_parent] {
@@ -110,10 +111,10 @@ std::string ReadAll(int fd) {
       if (!WriteAll(to_parent, std::string(1, kReady)) || !ReadByte(from_parent, go) || go != kGo)
         throw std::runtime_error("the bench stopped before this side's turn");
     };
-    const std::vector<StepResult> results = RunSteps(engine, sizes, folder, await_turn);
+    const std::vector<StepResult> results = steps.run(await_turn);
     if (!WriteAll(to_parent, kResults + Serialized(results))) code = 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", engine.Name().c_str(), e.what());
+    std::fprintf(stderr, "%s: %s\n", steps.name.c_str(), e.what());
     code = 1;
   }
   std::fflush(stdout);
@@ -136,7 +137,7 @@ int PinToThisProcessor() {
 class Side {
  public:
   // Starts the child; AwaitTurnEnd then waits until it is ready for its first step.
-  Side(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder) : name_(engine.Name()) {
+  explicit Side(const SideSteps& steps) : name_(steps.name) {
     int up[2];
     if (::pipe(up) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     int down[2];
@@ -154,7 +155,7 @@ class Side {
     if (child_ == 0) {
       ::close(up[0]);
       ::close(down[1]);
-      RunChild(up[1], down[0], engine, sizes, folder);
+      RunChild(up[1], down[0], steps);
     }
     const int error = errno;
     ::close(up[1]);
@@ -216,8 +217,7 @@ class Side {
 
 }  // namespace
 
-SideResults RunSidesInTurn(const std::vector<BenchEngine*>& engines, const WorkloadSizes& sizes,
-                           const std::string& folder) {
+SideResults RunSidesInTurn(const std::vector<SideSteps>& steps) {
   // A child that died is found by the write to it failing, not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
   SideResults results;
@@ -229,8 +229,8 @@ SideResults RunSidesInTurn(const std::vector<BenchEngine*>& engines, const Workl
   const ScopeExit end_in_reverse([&sides]() noexcept {
     while (!sides.empty()) sides.pop_back();
   });
-  for (BenchEngine* engine : engines) {
-    sides.push_back(std::make_unique<Side>(*engine, sizes, folder));
+  for (const SideSteps& side_steps : steps) {
+    sides.push_back(std::make_unique<Side>(side_steps));
     sides.back()->AwaitTurnEnd();
   }
   const auto done = [](const std::unique_ptr<Side>& side) { return side->Done(); };

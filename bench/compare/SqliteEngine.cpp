@@ -4,36 +4,20 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/rtl/Collation.h"
+#include "bench/compare/SqliteStatements.h"
 #include "tests/engine/sql/dml/DonationLineStatements.h"
 
 namespace {
-
-struct Finalize {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
 // Pages of the same size as ours, and a cache of the same number of pages
 // as our page cache holds at most (1000 pages of 4 KiB).
 constexpr const char* kPageSize = "PRAGMA page_size=4096";
 constexpr const char* kCacheSize = "PRAGMA cache_size=-4000";
 
-// Our engine's collation of text keys, on the same bytes (the texts are ASCII,
-// which code page 874 keeps as is).
-int CollateLikeOurs(void*, int size_a, const void* a, int size_b, const void* b) {
-  return CollateText({static_cast<const char*>(a), static_cast<size_t>(size_a)},
-                     {static_cast<const char*>(b), static_cast<size_t>(size_b)}, false);
-}
-
 constexpr const char* kRowColumns =
     "(ID INTEGER NOT NULL, DONOR VARCHAR(40) COLLATE THAI, AMOUNT DOUBLE, DONATED_ON INTEGER, RECEIPT INTEGER, "
     "CATEGORY VARCHAR(20), QUANTITY SMALLINT, NOTE VARCHAR(60), VERIFIED BOOLEAN, REFERENCE BIGINT)";
 
-std::string Text(sqlite3_stmt* statement, int column) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
-  return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
-}
 
 // Reads every column of a row, as a program showing it would.
 void ReadRow(sqlite3_stmt* statement, Checksum& sum) {
@@ -65,13 +49,14 @@ std::vector<std::string> SqliteEngine::Settings() const {
           "journal_mode=DELETE; synchronous=FULL for flushed commits, OFF for commits without a flush",
           "indexed text columns declared COLLATE THAI, a collation calling our engine's collation of text",
           "locking_mode=EXCLUSIVE while single-user, NORMAL for the multi-user commits and the donation lines",
-          "donation lines: the window's texts prepared once, parameters re-bound by name per row"};
+          "donation lines: the window's texts prepared once, parameters re-bound by name per row",
+          "donor search and donation save: the windows' texts prepared anew for each run, LIKE made to tell "
+          "letter case apart (case_sensitive_like) as ours does"};
 }
 
 void SqliteEngine::Open(bool exclusive) {
   if (sqlite3_open(file_.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + file_);
-  if (sqlite3_create_collation_v2(db_, "THAI", SQLITE_UTF8, nullptr, CollateLikeOurs, nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string("collation: ") + sqlite3_errmsg(db_));
+  RegisterThaiCollation(db_);
   Execute(kPageSize);
   Execute(kCacheSize);
   Execute(journal_ == SqliteJournal::kDelete ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=OFF");
@@ -198,55 +183,7 @@ void SqliteEngine::SingleCommits(int32_t first_id, int64_t count, bool flushed) 
   for (int64_t i = 0; i < count; ++i) InsertRow(insert.get(), MakeRow(first_id + static_cast<int32_t>(i)));
 }
 
-namespace {
-
-// The donation window's statement texts with their parameters bound by
-// name, the statement prepared once and re-bound per line.
-std::string Joined(const auto& lines) {
-  std::string text;
-  for (const char* line : lines) text += line;
-  return text;
-}
-
-void BindText(sqlite3_stmt* statement, const char* name, const std::string& value) {
-  sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, name), value.c_str(),
-                    static_cast<int>(value.size()), SQLITE_STATIC);
-}
-
-void BindDouble(sqlite3_stmt* statement, const char* name, double value) {
-  sqlite3_bind_double(statement, sqlite3_bind_parameter_index(statement, name), value);
-}
-
-void BindLine(sqlite3_stmt* statement, const DonationLine& line) {
-  static const std::string empty, zero = "0", type = "D", project = "J1", project_type = "A";
-  BindText(statement, ":pbill_no", line.bill_no);
-  BindDouble(statement, ":pbill_date", line.bill_date);
-  BindText(statement, ":pcust_no", line.cust_no);
-  BindText(statement, ":paccessory_no", line.accessory_no);
-  BindText(statement, ":paccessory_name", line.accessory_name);
-  BindText(statement, ":paccessory_type", type);
-  BindText(statement, ":paccessory_sn", empty);
-  BindText(statement, ":pproj_no", project);
-  BindText(statement, ":pproj_type", project_type);
-  BindDouble(statement, ":pqty", line.qty);
-  BindText(statement, ":punit_name", line.unit_name);
-  BindDouble(statement, ":pprice", line.price);
-  BindDouble(statement, ":pdisc_rate", 0);
-  BindText(statement, ":ptax_status", empty);
-  BindDouble(statement, ":ptax_rate", 0);
-  BindText(statement, ":pwarn_term", empty);
-  BindText(statement, ":pwarn_date", empty);
-  BindDouble(statement, ":ptotal", line.total);
-  BindText(statement, ":pp_bill", empty);
-  BindText(statement, ":pfg_clear", zero);
-  BindText(statement, ":pfg_end", empty);
-  BindDouble(statement, ":pstk_post", 1);
-  BindText(statement, ":psale_no", line.sale_no);
-}
-
-}  // namespace
-
-void SqliteEngine::InsertDonationLines(const std::string&, int64_t count) {
+void SqliteEngine::PrepareDonationLines(const std::string&) {
   // The report's lines go first (ours writes the new lines into a file of their own).
   Execute("DROP TABLE IF EXISTS donate");
   Execute("CREATE TABLE donate (bill_id INTEGER PRIMARY KEY, bill_no VARCHAR(11), bill_date DOUBLE, "
@@ -255,11 +192,16 @@ void SqliteEngine::InsertDonationLines(const std::string&, int64_t count) {
           "tax_status VARCHAR(1), tax_rate DOUBLE, cut_stock VARCHAR(1), warn_term VARCHAR(10), "
           "warn_date VARCHAR(10), total DOUBLE, p_bill VARCHAR(11), fg_clear VARCHAR(1), fg_end VARCHAR(1), "
           "stk_post DOUBLE, proj_no VARCHAR(10), proj_type VARCHAR(3), sale_no VARCHAR(5), staff_no VARCHAR(5))");
+}
+
+void SqliteEngine::InsertDonationLines(int64_t count) {
   Execute("PRAGMA synchronous=FULL");
   Statement insert(Prepare(Joined(kAddDonationLine).c_str()));
   Execute("BEGIN");
   for (int64_t n = 1; n <= count; ++n) {
-    BindLine(insert.get(), MakeLine(static_cast<int32_t>(n)));
+    // Bound without a copy: the line must live until the step.
+    const DonationLine line = MakeLine(static_cast<int32_t>(n));
+    BindLine(insert.get(), line);
     Step(insert.get(), SQLITE_DONE);
     sqlite3_reset(insert.get());
   }

@@ -31,9 +31,16 @@ class SqliteEngine : public BenchEngine {
   void CreateReportData(int64_t donors, int64_t lines) override;
   Checksum DonationReport(int32_t first_day, int32_t last_day) override;
   Checksum DonorLookUps(const std::vector<std::string>& numbers) override;
+  // The register and the save as their windows run them (SqliteProgramSteps.cpp).
+  void CreateDonorRegister(int64_t donors) override;
+  Checksum SearchDonors(const std::string& part) override;
+  // The report's lines dropped and the window's line table made in their place.
+  void PrepareDonationLines(const std::string& folder) override;
   // The window's texts as they are, bound by parameter name.
-  void InsertDonationLines(const std::string& folder, int64_t count) override;
+  void InsertDonationLines(int64_t count) override;
   Checksum UpdateDonationLines(const std::vector<int32_t>& bill_ids, int32_t offset) override;
+  void StoreDonations(int64_t count) override;
+  Checksum SaveDonations(int64_t stored, int64_t count) override;
   void Close() override;
 
  private:

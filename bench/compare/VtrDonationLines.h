@@ -46,30 +46,32 @@ class VtrEngine::DonationLines {
     lines.Open();
   }
 
-  void Bind(const DonationLine& line) {
-    query_.ParamByName("pbill_no")->SetAsString(line.bill_no);
-    query_.ParamByName("pbill_date")->SetAsDateTime(line.bill_date);
-    query_.ParamByName("pcust_no")->SetAsString(line.cust_no);
-    query_.ParamByName("paccessory_no")->SetAsString(line.accessory_no);
-    query_.ParamByName("paccessory_name")->SetAsString(line.accessory_name);
-    query_.ParamByName("paccessory_type")->SetAsString("D");
-    query_.ParamByName("paccessory_sn")->SetAsString("");
-    query_.ParamByName("pproj_no")->SetAsString("J1");
-    query_.ParamByName("pproj_type")->SetAsString("A");
-    query_.ParamByName("pqty")->SetAsFloat(line.qty);
-    query_.ParamByName("punit_name")->SetAsString(line.unit_name);
-    query_.ParamByName("pprice")->SetAsFloat(line.price);
-    query_.ParamByName("pdisc_rate")->SetAsFloat(0);
-    query_.ParamByName("ptax_status")->SetAsString("");
-    query_.ParamByName("ptax_rate")->SetAsFloat(0);
-    query_.ParamByName("pwarn_term")->SetAsString("");
-    query_.ParamByName("pwarn_date")->SetAsString("");
-    query_.ParamByName("ptotal")->SetAsFloat(line.total);
-    query_.ParamByName("pp_bill")->SetAsString("");
-    query_.ParamByName("pfg_clear")->SetAsString("0");
-    query_.ParamByName("pfg_end")->SetAsString("");
-    query_.ParamByName("pstk_post")->SetAsInteger(1);
-    query_.ParamByName("psale_no")->SetAsString(line.sale_no);
+  void Bind(const DonationLine& line) { BindTo(query_, line); }
+
+  static void BindTo(TVTRQuery& query, const DonationLine& line) {
+    query.ParamByName("pbill_no")->SetAsString(line.bill_no);
+    query.ParamByName("pbill_date")->SetAsDateTime(line.bill_date);
+    query.ParamByName("pcust_no")->SetAsString(line.cust_no);
+    query.ParamByName("paccessory_no")->SetAsString(line.accessory_no);
+    query.ParamByName("paccessory_name")->SetAsString(line.accessory_name);
+    query.ParamByName("paccessory_type")->SetAsString("D");
+    query.ParamByName("paccessory_sn")->SetAsString("");
+    query.ParamByName("pproj_no")->SetAsString("J1");
+    query.ParamByName("pproj_type")->SetAsString("A");
+    query.ParamByName("pqty")->SetAsFloat(line.qty);
+    query.ParamByName("punit_name")->SetAsString(line.unit_name);
+    query.ParamByName("pprice")->SetAsFloat(line.price);
+    query.ParamByName("pdisc_rate")->SetAsFloat(0);
+    query.ParamByName("ptax_status")->SetAsString("");
+    query.ParamByName("ptax_rate")->SetAsFloat(0);
+    query.ParamByName("pwarn_term")->SetAsString("");
+    query.ParamByName("pwarn_date")->SetAsString("");
+    query.ParamByName("ptotal")->SetAsFloat(line.total);
+    query.ParamByName("pp_bill")->SetAsString("");
+    query.ParamByName("pfg_clear")->SetAsString("0");
+    query.ParamByName("pfg_end")->SetAsString("");
+    query.ParamByName("pstk_post")->SetAsInteger(1);
+    query.ParamByName("psale_no")->SetAsString(line.sale_no);
   }
 
   void Insert(int64_t count) {
@@ -84,6 +86,10 @@ class VtrEngine::DonationLines {
     }
     database_.Commit(true);
   }
+
+  // The window's donations beside the lines (VtrDonationSaves.cpp).
+  void StoreDonations(int64_t count);
+  Checksum SaveDonations(int64_t stored, int64_t count);
 
   Checksum Update(const std::vector<int32_t>& bill_ids, int32_t offset) {
     // The window shows the donation's lines meanwhile, so the table stays open.

@@ -173,7 +173,9 @@ std::vector<std::string> VtrEngine::Settings() const {
       "write them",
       "donation lines: the window's statement texts through a query component on a multi-user database "
       "component of their own file, parameters set by name before every run (a run whose parameters keep their types keeps "
-      "the parse of the last)"};
+      "the parse of the last)",
+      "donor search: the register's text on the query component, its result a copy of the rows found; donation save: "
+      "the window's queries, its numbering and list read live as the window reads them"};
 }
 
 void VtrEngine::NewSession(bool multi_user) {

@@ -26,9 +26,15 @@ class VtrEngine : public BenchEngine {
   void CreateReportData(int64_t donors, int64_t lines) override;
   Checksum DonationReport(int32_t first_day, int32_t last_day) override;
   Checksum DonorLookUps(const std::vector<std::string>& numbers) override;
-  // Through the query component (VtrDonationLines.cpp).
-  void InsertDonationLines(const std::string& folder, int64_t count) override;
+  // The register in the report's file (VtrDonorRegister.cpp).
+  void CreateDonorRegister(int64_t donors) override;
+  Checksum SearchDonors(const std::string& part) override;
+  // Through the query component (VtrDonationLines.cpp, VtrDonationSaves.cpp).
+  void PrepareDonationLines(const std::string& folder) override;
+  void InsertDonationLines(int64_t count) override;
   Checksum UpdateDonationLines(const std::vector<int32_t>& bill_ids, int32_t offset) override;
+  void StoreDonations(int64_t count) override;
+  Checksum SaveDonations(int64_t stored, int64_t count) override;
   void Close() override;
 
   // A cursor on one table with the buffers a dataset gives it.

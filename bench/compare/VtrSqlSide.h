@@ -19,6 +19,8 @@ class VtrEngine::SqlSide {
   void CreateReportData(int64_t donors, int64_t lines);
   Checksum DonationReport(int32_t first_day, int32_t last_day);
   Checksum DonorLookUps(const std::vector<std::string>& numbers);
+  void CreateDonorRegister(int64_t donors);
+  Checksum SearchDonors(const std::string& part);
 
  private:
   void Run(const std::string& sql);

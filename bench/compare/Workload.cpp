@@ -33,6 +33,8 @@ WorkloadSizes WorkloadSizes::EachCount(Change change) const {
   changed.donation_lines = change(donation_lines);
   changed.donor_lookups = change(donor_lookups);
   changed.line_updates = change(line_updates);
+  changed.register_donors = change(register_donors);
+  changed.saved_donations = change(saved_donations);
   return changed;
 }
 
@@ -84,7 +86,7 @@ DonationRow MakeRow(int32_t id) {
 }
 
 bool Checksum::operator==(const Checksum& other) const {
-  return rows == other.rows && text_bytes == other.text_bytes &&
+  return rows == other.rows && text_bytes == other.text_bytes && counts == other.counts &&
          std::fabs(amounts - other.amounts) <= 1e-6 * std::max(1.0, std::fabs(amounts));
 }
 
@@ -158,4 +160,46 @@ std::vector<std::string> DonorLookupOrder(int64_t donors, int64_t count) {
   numbers.reserve(static_cast<size_t>(count));
   for (const int32_t n : LookupOrder(donors, count)) numbers.push_back(DonorNumber(n));
   return numbers;
+}
+
+namespace {
+
+const char* const kFirstNames[] = {"สมชาย", "สมศรี", "ประเสริฐ", "วิไลวรรณ", "บุญมี", "มาลี", "สุรชัย", "อรุณี",
+                                   "ชัยวัฒน์", "ทองดี", "พรทิพย์", "สมบัติ", "จันทร์เพ็ญ", "วีระ", "นงลักษณ์"};
+
+std::string FirstName(int64_t n) {
+  return kFirstNames[static_cast<size_t>(n) % std::size(kFirstNames)];
+}
+
+}  // namespace
+
+RegisterDonor MakeRegisterDonor(int32_t n) {
+  RegisterDonor donor;
+  char text[32];
+  std::snprintf(text, sizeof text, "DONR%06d", n);
+  donor.cust_no = text;
+  donor.cust_name = "คุณ" + FirstName(n) + " " + std::to_string(n);
+  donor.cust_add1 = std::to_string(n % 400 + 1) + " ถนนพระราม 4";
+  donor.cust_tel = "02" + std::to_string(1'000'000 + n % 9'000'000);
+  return donor;
+}
+
+std::string SearchedNamePart(int64_t donors) {
+  const int64_t halfway = std::max<int64_t>(1, donors / 2);
+  return FirstName(halfway) + " " + std::to_string(halfway);
+}
+
+int64_t StoredDonations(int64_t donation_lines) {
+  return std::min<int64_t>(donation_lines, 999'000);
+}
+
+DonationHeader MakeDonationHeader(int64_t n) {
+  DonationHeader header;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%06lld", kDonationSeriesHead, static_cast<long long>(n));
+  header.bill_no = text;
+  header.bill_date = 45000 + static_cast<double>(n % 365);
+  header.donor = MakeRegisterDonor(static_cast<int32_t>(n % 1000 + 1));
+  header.total = static_cast<double>(n % 1000) * kLinesPerSavedDonation;
+  return header;
 }

@@ -16,6 +16,8 @@ struct WorkloadSizes {
   int64_t donation_lines = 100'000;  // rows of "donate" for the report; lines inserted by SQL
   int64_t donor_lookups = 10'000;    // SELECTs of one donor, each prepared anew
   int64_t line_updates = 1'000;      // SQL UPDATEs by the indexed bill_id
+  int64_t register_donors = 100'000;  // rows of the donor register searched by part of a name
+  int64_t saved_donations = 10;       // donations of five lines saved as the donation window saves them
 
   // Every count divided by `divisor` (at least 1 each); the BLOB size stays.
   WorkloadSizes Scaled(int64_t divisor) const;
@@ -55,6 +57,7 @@ struct Checksum {
   int64_t rows = 0;
   double amounts = 0;
   int64_t text_bytes = 0;
+  int64_t counts = 0;  // the sum of the counts a grouped result gave
 
   void Add(double amount, int64_t text_length) {
     ++rows;
@@ -122,3 +125,33 @@ CustomerRow MakeCustomer(int32_t n);
 DonateLine MakeLine(int32_t n, int64_t donors);
 // The donor numbers of `count` look-ups in a scattered order.
 std::vector<std::string> DonorLookupOrder(int64_t donors, int64_t count);
+
+// ---- The programs' statements that a clerk waits on: the donor register's
+// search by part of a name, and the donation window's save.
+
+// A donor of the register, with a Thai name ("คุณ", a first name, a number).
+struct RegisterDonor {
+  std::string cust_no;  // "DONR" and six digits from 1 (seven past 999,999)
+  std::string cust_name;
+  std::string cust_add1;
+  std::string cust_tel;
+};
+RegisterDonor MakeRegisterDonor(int32_t n);
+// The part of a name searched for in a register of `donors` donors: the first
+// name and number of a donor halfway, so a few donors hold it.
+std::string SearchedNamePart(int64_t donors);
+
+inline constexpr int32_t kLinesPerSavedDonation = 5;
+// The donations stored before the saves, one for each donation line up to
+// the 999,000 that a series of six-digit numbers holds with room to spare.
+int64_t StoredDonations(int64_t donation_lines);
+// The header of donation n (from 1): its number is the series head "D6700",
+// which the window's numbering and list filter on, and six digits.
+struct DonationHeader {
+  std::string bill_no;
+  double bill_date = 0;  // a TDateTime
+  RegisterDonor donor;
+  double total = 0;
+};
+DonationHeader MakeDonationHeader(int64_t n);
+inline constexpr const char* kDonationSeriesHead = "D6700";

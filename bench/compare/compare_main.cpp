@@ -12,7 +12,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "bench/BenchFolder.h"
 #include "bench/BenchOptions.h"
@@ -39,7 +42,12 @@ int main(int argc, char** argv) {
     VtrEngine ours;
     SqliteEngine sqlite(SqliteJournal::kDelete);
     SqliteEngine reference(SqliteJournal::kOff);
-    const SideResults results = RunSidesInTurn({&ours, &sqlite, &reference}, sizes, folder.Path());
+    std::vector<SideSteps> sides;
+    for (BenchEngine* engine : std::initializer_list<BenchEngine*>{&ours, &sqlite, &reference})
+      sides.push_back({engine->Name(), [engine, &sizes, &folder](const std::function<void()>& await_turn) {
+                         return RunSteps(*engine, sizes, folder.Path(), await_turn);
+                       }});
+    const SideResults results = RunSidesInTurn(sides);
     const std::vector<StepResult>& our_results = results.sides[0];
     const std::vector<StepResult>& sqlite_results = results.sides[1];
     const std::vector<StepResult>& reference_results = results.sides[2];

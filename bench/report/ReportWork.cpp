@@ -1,7 +1,6 @@
 #include "bench/report/ReportWork.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -20,14 +19,14 @@ ReportSizes ReportSizes::Scaled(int64_t divisor) const {
   return {std::max<int64_t>(1, donors / divisor), std::max<int64_t>(1, lines / divisor)};
 }
 
-CustomerRow MakeCustomer(int64_t n, const ReportSizes& sizes) {
+ReportCustomer MakeReportCustomer(int64_t n, const ReportSizes& sizes) {
   // About two donors share a name; the names come in scattered order.
   const int64_t names = std::max<int64_t>(1, sizes.donors / 2);
   return {Numbered("C%05lld", n), Numbered("Name%04lld", (n * 7919) % names)};
 }
 
-DonateRow MakeDonate(int64_t n, const ReportSizes& sizes) {
-  DonateRow row;
+ReportLine MakeReportLine(int64_t n, const ReportSizes& sizes) {
+  ReportLine row;
   row.bill_no = Numbered("B%07lld", n);
   const int32_t day_of_year = static_cast<int32_t>((n * 37) % 366);
   row.year = 2024;
@@ -38,9 +37,4 @@ DonateRow MakeDonate(int64_t n, const ReportSizes& sizes) {
   row.cust_no = Numbered("C%05lld", (n * 7907) % sizes.donors + 1);
   row.total = static_cast<double>(n % 1000) + 0.25 * static_cast<double>(n % 4);
   return row;
-}
-
-bool ReportSum::operator==(const ReportSum& other) const {
-  return rows == other.rows && counts == other.counts && text_bytes == other.text_bytes &&
-         std::fabs(amounts - other.amounts) <= 1e-6 * std::max(1.0, std::fabs(amounts));
 }

@@ -10,8 +10,8 @@ class SqliteReport : public ReportEngine {
 
   std::string Name() const override { return "SQLite"; }
   void Load(const std::string& folder, const ReportSizes& sizes) override;
-  ReportSum Report() override;
-  ReportSum InSubquery() override;
+  Checksum Report() override;
+  Checksum InSubquery() override;
   void Close() override;
 
  private:

@@ -55,7 +55,7 @@ void VtrReport::Load(const std::string& folder, const ReportSizes& sizes) {
   customers.SetTableName("customer");
   customers.Open();
   for (int64_t n = 1; n <= sizes.donors; ++n) {
-    const CustomerRow row = MakeCustomer(n, sizes);
+    const ReportCustomer row = MakeReportCustomer(n, sizes);
     customers.Append();
     customers.Fields()[0]->SetAsString(row.cust_no);
     customers.Fields()[1]->SetAsString(row.cust_name);
@@ -67,7 +67,7 @@ void VtrReport::Load(const std::string& folder, const ReportSizes& sizes) {
   lines.SetTableName("donate");
   lines.Open();
   for (int64_t n = 1; n <= sizes.lines; ++n) {
-    const DonateRow row = MakeDonate(n, sizes);
+    const ReportLine row = MakeReportLine(n, sizes);
     lines.Append();
     lines.Fields()[0]->SetAsString(row.bill_no);
     lines.Fields()[1]->SetAsDateTime(EncodeDate(row.year, row.month, row.day) +
@@ -85,14 +85,14 @@ void VtrReport::Load(const std::string& folder, const ReportSizes& sizes) {
   run("CREATE INDEX donate_cust ON donate (cust_no)");
 }
 
-ReportSum VtrReport::Report() {
+Checksum VtrReport::Report() {
   TVTRQuery& query = *parts_->query;
   query.Close();
   query.SQL().SetText(kReportQuery);
   query.ParamByName("mBegin")->SetAsDateTime(EncodeDate(2024, 1, 1));
   query.ParamByName("mEnd")->SetAsDateTime(EncodeDate(2024, 12, 31) + EncodeTime(23, 59, 59, 0));
   query.Open();
-  ReportSum sum;
+  Checksum sum;
   for (query.First(); !query.Eof(); query.Next()) {
     ++sum.rows;
     sum.text_bytes += static_cast<int64_t>(query.Fields()[0]->AsString().size());
@@ -103,12 +103,12 @@ ReportSum VtrReport::Report() {
   return sum;
 }
 
-ReportSum VtrReport::InSubquery() {
+Checksum VtrReport::InSubquery() {
   TVTRQuery& query = *parts_->query;
   query.Close();
   query.SQL().SetText(kInQuery);
   query.Open();
-  ReportSum sum;
+  Checksum sum;
   for (query.First(); !query.Eof(); query.Next()) {
     ++sum.rows;
     sum.text_bytes += static_cast<int64_t>(query.Fields()[0]->AsString().size());

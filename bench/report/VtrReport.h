@@ -12,8 +12,8 @@ class VtrReport : public ReportEngine {
 
   std::string Name() const override { return "ours"; }
   void Load(const std::string& folder, const ReportSizes& sizes) override;
-  ReportSum Report() override;
-  ReportSum InSubquery() override;
+  Checksum Report() override;
+  Checksum InSubquery() override;
   void Close() override;
 
  private:

@@ -1,60 +1,70 @@
 // Runs the donation report query and an IN against a subquery on our engine
 // (through the query component) and on SQLite over the same rows and
 // indexes, checks that both read the same results and prints the times and
-// the ratios ours ÷ SQLite.
+// the ratios ours ÷ SQLite. Each side runs in a child process of its own,
+// and the sides take turns step by step on one processor, as engine_compare's
+// do: the first run of the report on each side, then the second, and so on.
 //   report_compare [--scale=N] [--folder=DIR] [--repeat=N]
-// --scale divides the row counts by N; --repeat runs each query N times and
-// keeps the fastest run (3 by default); the database files are removed
-// afterwards.
-#include <chrono>
+// --scale divides the row counts by N; --repeat runs each query N times (3
+// by default) and gives each side's median and fastest run; the database
+// files are removed afterwards.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/BenchFolder.h"
 #include "bench/BenchOptions.h"
+#include "bench/compare/SideProcess.h"
 #include "bench/report/SqliteReport.h"
 #include "bench/report/VtrReport.h"
 
 namespace {
 
-struct Timed {
-  double seconds = 0;
-  ReportSum sum;
-};
+constexpr const char* kReportWork = "report query (join, period, GROUP BY name, ORDER BY amount)";
+constexpr const char* kInWork = "IN (uncorrelated subquery) over every line";
 
-// The fastest of `repeat` runs; every run must read the same.
-Timed Fastest(int repeat, const std::function<ReportSum()>& work) {
-  Timed best;
-  for (int i = 0; i < repeat; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const ReportSum sum = work();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (i > 0 && !(sum == best.sum)) throw std::runtime_error("two runs of one query read different results");
-    if (i == 0 || seconds < best.seconds) best.seconds = seconds;
-    best.sum = sum;
-  }
-  return best;
-}
-
-struct Measured {
-  Timed report, in_subquery;
-};
-
-Measured Measure(ReportEngine& engine, const ReportSizes& sizes, const std::string& folder, int repeat) {
+std::vector<StepResult> RunReportSteps(ReportEngine& engine, const ReportSizes& sizes, const std::string& folder,
+                                       int repeat, const std::function<void()>& await_turn) {
   const std::string own = folder + "/" + engine.Name();
   std::filesystem::create_directory(own);
   engine.Load(own, sizes);
-  Measured measured{Fastest(repeat, [&] { return engine.Report(); }),
-                    Fastest(repeat, [&] { return engine.InSubquery(); })};
+  std::vector<StepResult> results;
+  for (int i = 0; i < repeat; ++i)
+    results.push_back(TimedStep(kReportWork, false, await_turn, [&] { return engine.Report(); }));
+  for (int i = 0; i < repeat; ++i)
+    results.push_back(TimedStep(kInWork, false, await_turn, [&] { return engine.InSubquery(); }));
   engine.Close();
-  return measured;
+  return results;
 }
 
-void PrintLine(const char* work, const Timed& ours, const Timed& theirs) {
-  std::printf("| %s | %.3f | %.3f | %.2f |\n", work, ours.seconds, theirs.seconds, ours.seconds / theirs.seconds);
+struct Times {
+  double median = 0;
+  double fastest = 0;
+};
+
+// The times of one work's runs; every run of either side must read what the first read.
+Times TimesOf(const std::vector<StepResult>& results, const std::string& work, const Checksum& expected) {
+  std::vector<double> seconds;
+  for (const StepResult& result : results) {
+    if (result.work != work) continue;
+    if (!(result.checksum == expected)) throw std::runtime_error("two runs read different results in: " + work);
+    seconds.push_back(result.seconds);
+  }
+  std::ranges::sort(seconds);
+  return {seconds[seconds.size() / 2], seconds.front()};
+}
+
+void PrintLine(const std::vector<std::vector<StepResult>>& sides, const std::string& work) {
+  const auto first = std::ranges::find(sides[0], work, &StepResult::work);
+  const Times ours = TimesOf(sides[0], work, first->checksum);
+  const Times theirs = TimesOf(sides[1], work, first->checksum);
+  std::printf("| %s | %.3f | %.3f | %.2f | %.3f | %.3f |\n", work.c_str(), ours.median, theirs.median,
+              ours.median / theirs.median, ours.fastest, theirs.fastest);
 }
 
 }  // namespace
@@ -66,19 +76,27 @@ int main(int argc, char** argv) {
     const ReportSizes sizes = ReportSizes{}.Scaled(options.scale);
     VtrReport ours;
     SqliteReport sqlite;
-    const Measured our_times = Measure(ours, sizes, folder.Path(), options.repeat);
-    const Measured sqlite_times = Measure(sqlite, sizes, folder.Path(), options.repeat);
-    if (!(our_times.report.sum == sqlite_times.report.sum) ||
-        !(our_times.in_subquery.sum == sqlite_times.in_subquery.sum))
-      throw std::runtime_error("the engines read different results");
-    std::printf("%lld donation lines, %lld donors, SQLite %s, fastest of %d runs\n\n",
+    std::vector<SideSteps> sides;
+    for (ReportEngine* engine : std::initializer_list<ReportEngine*>{&ours, &sqlite})
+      sides.push_back({engine->Name(), [engine, &sizes, &folder, &options](const std::function<void()>& await_turn) {
+                         return RunReportSteps(*engine, sizes, folder.Path(), options.repeat, await_turn);
+                       }});
+    const SideResults results = RunSidesInTurn(sides);
+    std::printf("%lld donation lines, %lld donors, SQLite %s, %d runs of each query per side, taking turns %s\n\n",
                 static_cast<long long>(sizes.lines), static_cast<long long>(sizes.donors), sqlite3_libversion(),
-                options.repeat);
-    std::printf("| work | ours (s) | SQLite (s) | ours ÷ SQLite |\n|---|---:|---:|---:|\n");
-    PrintLine("report query (join, period, GROUP BY name, ORDER BY amount)", our_times.report, sqlite_times.report);
-    PrintLine("IN (uncorrelated subquery) over every line", our_times.in_subquery, sqlite_times.in_subquery);
-    std::printf("\nreport: %lld groups; IN: %lld rows\n", static_cast<long long>(our_times.report.sum.rows),
-                static_cast<long long>(our_times.in_subquery.sum.rows));
+                options.repeat,
+                results.processor >= 0 ? ("on processor " + std::to_string(results.processor)).c_str()
+                                       : "on whichever processor they get");
+    std::printf(
+        "| work | ours (s) | SQLite (s) | ours ÷ SQLite | ours fastest (s) | SQLite fastest (s) |\n"
+        "|---|---:|---:|---:|---:|---:|\n");
+    PrintLine(results.sides, kReportWork);
+    PrintLine(results.sides, kInWork);
+    const auto rows = [&](const char* work) {
+      return static_cast<long long>(std::ranges::find(results.sides[0], work, &StepResult::work)->checksum.rows);
+    };
+    std::printf("\nreport: %lld groups; IN: %lld rows; times are each side's median\n", rows(kReportWork),
+                rows(kInWork));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "report_compare: %s\n", e.what());
     return 1;

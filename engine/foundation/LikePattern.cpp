@@ -1,5 +1,7 @@
 #include "engine/foundation/LikePattern.h"
 
+#include <optional>
+
 namespace {
 
 template <typename Char>
@@ -32,12 +34,32 @@ bool Match(std::basic_string_view<Char> text, std::basic_string_view<Char> patte
   return rest.empty() || (rest.size() == 1 && rest[0] == '%');
 }
 
-}  // namespace
+// A pattern "%text%" whose text holds no wildcard matches exactly the texts
+// that hold that text, which a search finds without backtracking; nullopt
+// for any other pattern, and when case is ignored.
+template <typename Char>
+std::optional<bool> MatchContainsForm(std::basic_string_view<Char> text, std::basic_string_view<Char> pattern,
+                                      bool case_insensitive) {
+  if (case_insensitive || pattern.size() < 3 || pattern.front() != '%' || pattern.back() != '%')
+    return std::nullopt;
+  const std::basic_string_view<Char> inner = pattern.substr(1, pattern.size() - 2);
+  for (const Char c : inner)
+    if (c == '%' || c == '_') return std::nullopt;
+  return text.find(inner) != std::basic_string_view<Char>::npos;
+}
 
-bool MatchLikePattern(std::string_view text, std::string_view pattern, bool case_insensitive) {
+template <typename Char>
+bool MatchAny(std::basic_string_view<Char> text, std::basic_string_view<Char> pattern, bool case_insensitive) {
+  if (const std::optional<bool> contains = MatchContainsForm(text, pattern, case_insensitive)) return *contains;
   return Match(text, pattern, case_insensitive);
 }
 
+}  // namespace
+
+bool MatchLikePattern(std::string_view text, std::string_view pattern, bool case_insensitive) {
+  return MatchAny(text, pattern, case_insensitive);
+}
+
 bool MatchLikePatternWide(std::u16string_view text, std::u16string_view pattern, bool case_insensitive) {
-  return Match(text, pattern, case_insensitive);
+  return MatchAny(text, pattern, case_insensitive);
 }

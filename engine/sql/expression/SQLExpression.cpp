@@ -1,11 +1,45 @@
 // Parsing, binding and evaluation of an expression.
 #include "engine/sql/expression/SQLExpression.h"
 
+#include <typeinfo>
+
 #include "engine/foundation/VTRExcept.h"
+#include "engine/sql/nodes/ExprNodeArithmetic.h"
 #include "engine/sql/nodes/ExprNodeBoolean.h"
+#include "engine/sql/nodes/ExprNodeCase.h"
+#include "engine/sql/nodes/ExprNodeCast.h"
+#include "engine/sql/nodes/ExprNodeComparison.h"
+#include "engine/sql/nodes/ExprNodeDateFunction.h"
 #include "engine/sql/nodes/ExprNodeField.h"
 #include "engine/sql/nodes/ExprNodeParameter.h"
+#include "engine/sql/nodes/ExprNodeStringFunction.h"
 #include "engine/sql/parser/ExpressionParser.h"
+
+namespace {
+
+// Nodes whose value depends on nothing but their operands' values.
+bool ComputesFromOperands(const TVTRExprNode& node) {
+  const std::type_info& type = typeid(node);
+  return type == typeid(TVTRExprNodeConst) || type == typeid(TVTRExprNodeParameter) ||
+         type == typeid(TVTRExprNodeComparison) || type == typeid(TVTRExprNodeBoolean) ||
+         type == typeid(TVTRExprNodeArithmetic) || type == typeid(TVTRExprNodeStringFunction) ||
+         type == typeid(TVTRExprNodeCast) || type == typeid(TVTRExprNodeCase) ||
+         type == typeid(TVTRExprNodeDateFunction);
+}
+
+bool ReadsOnlyTableFieldsOf(TVTRExprNode& node, std::vector<int32_t>& field_nos) {
+  if (const TVTRExprNodeField* field = AsField(node)) {
+    if (field->BoundCursor() == nullptr || field->IsOuter() || IsBlobBaseType(field->BaseType())) return false;
+    field_nos.push_back(field->TableFieldNo());
+    return true;
+  }
+  if (!ComputesFromOperands(node)) return false;
+  for (int32_t i = 0; i < node.OperandCount(); ++i)
+    if (!ReadsOnlyTableFieldsOf(node.Operand(i), field_nos)) return false;
+  return true;
+}
+
+}  // namespace
 
 TVTRSQLExpression::TVTRSQLExpression(TVTRExprNodePtr root) : root_(std::move(root)) {}
 
@@ -92,6 +126,10 @@ bool TVTRSQLExpression::GetBooleanValue() {
 
 bool TVTRSQLExpression::IsEmpty() const {
   return !root_ || (AsAnd(*root_) && root_->OperandCount() == 0);
+}
+
+bool TVTRSQLExpression::ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const {
+  return !root_ || ReadsOnlyTableFieldsOf(*root_, field_nos);
 }
 
 bool TVTRSQLExpression::IsAggregated() const {

@@ -42,6 +42,9 @@ class TVTRSQLExpression final : public TVTRExpression {
   void AssignRecordBuffer(const uint8_t* record, int32_t outer_side) override;
   bool GetBooleanValue() override;
   bool IsEmpty() const override;
+  // Constants, parameters, comparisons, the logical operators, arithmetic,
+  // text and date functions, CAST and CASE over the cursor's own fields.
+  bool ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const override;
   // Each comparison, BETWEEN or IS [NOT] NULL test at the root, or under root AND
   // nodes, is offered every index; a node that can use one adds a condition.
   void CollectScanConditions(const TVTRIndexDefs& index_defs, TVTRScanSearchConditionArray& conditions,

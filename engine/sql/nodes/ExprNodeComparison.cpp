@@ -28,7 +28,13 @@ TVTRVariant& TVTRExprNodeComparison::GetValue() {
     result_.SetAsLogical(subquery.QuantifiedTest(Operator(), options_.quantifier, Operand(0).GetValue()));
     return result_;
   }
-  const TVTRCompareResult code = Compare(Operand(0).GetValue(), Operand(1).GetValue());
+  const TVTRVariant& left = Operand(0).GetValue();
+  const TVTRVariant& right = Operand(1).GetValue();
+  if (ComparesBytes(left, right)) {
+    result_.SetAsLogical((AnsiTextOf(left) == AnsiTextOf(right)) == (Operator() == eoEqual));
+    return result_;
+  }
+  const TVTRCompareResult code = Compare(left, right);
   bool holds;
   switch (Operator()) {
     case eoEqual:
@@ -54,6 +60,14 @@ TVTRVariant& TVTRExprNodeComparison::GetValue() {
   }
   result_.SetAsLogical(holds);
   return result_;
+}
+
+bool TVTRExprNodeComparison::ComparesBytes(const TVTRVariant& left, const TVTRVariant& right) const {
+  if (Operator() != eoEqual && Operator() != eoNotEqual) return false;
+  if (options_.prefix != TVTRPrefixOperand::None || options_.case_insensitive) return false;
+  const TVTRBaseDataType type = left.DataType();
+  return (type == bdtString || type == bdtFixedChar) && right.DataType() == type && !left.IsNull() &&
+         !right.IsNull();
 }
 
 TVTRCompareResult TVTRExprNodeComparison::Compare(const TVTRVariant& left, const TVTRVariant& right) const {

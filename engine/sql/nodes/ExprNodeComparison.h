@@ -50,6 +50,10 @@ class TVTRExprNodeComparison : public TVTRExprNode {
 
  private:
   TVTRCompareResult Compare(const TVTRVariant& left, const TVTRVariant& right) const;
+  // Whether an equality or inequality of the two values is answered by their
+  // bytes: texts of one code page 874 type, neither NULL, compared whole and
+  // with letter case, are equal exactly when their bytes are.
+  bool ComparesBytes(const TVTRVariant& left, const TVTRVariant& right) const;
   // The operator as if the field stood on the left.
   TVTRExprOperator FieldOperator(bool field_is_right) const;
 

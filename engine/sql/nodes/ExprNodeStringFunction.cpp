@@ -125,6 +125,13 @@ void TVTRExprNodeStringFunction::Position() {
 
 void TVTRExprNodeStringFunction::Substring() {
   const int32_t start = Operand(1).GetValue().GetAsInteger();
+  const TVTRVariant& text = Operand(0).GetValue();
+  if (!text.IsNull() && text.IsString() && !text.IsWideString()) {
+    // Sliced where it stands, without a copy of the whole text first.
+    const int32_t length = OperandCount() > 2 ? Operand(2).GetValue().GetAsInteger() : TextLengthOf(text);
+    SetTextValue(result_, Slice(AnsiTextOf(text), start, length), text.DataType());
+    return;
+  }
   TakeText(0);
   const int32_t length = OperandCount() > 2 ? Operand(2).GetValue().GetAsInteger() : TextLengthOf(result_);
   if (result_.IsNull()) return;

@@ -8,6 +8,7 @@
 #include "engine/foundation/VTRLexer.h"
 #include "engine/sql/operators/AO.h"
 #include "engine/sql/operators/ResultWriting.h"
+#include "engine/sql/nodes/TextValues.h"
 #include "engine/sql/query/SQLUnion.h"
 #include "platform/rtl/StringList.h"
 
@@ -134,6 +135,9 @@ TVTRTable& TVTRExprNodeSubquery::Result() {
   statement_ = std::move(statement);
   kept_values_ = KeptValues::NotRead;
   values_.clear();
+  values_sorted_ = false;
+  texts_.clear();
+  text_type_ = bdtUnknown;
   cache_valid_ = false;
   return result;
 }
@@ -182,12 +186,22 @@ bool TVTRExprNodeSubquery::HasRows() {
 }
 
 bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
+  // Kept texts answer a text of their type at once.
+  if (!correlated_ && text_type_ != bdtUnknown && value.DataType() == text_type_)
+    return texts_.contains(AnsiTextOf(value));
   if (!correlated_ && cache_valid_ && value.Compare(last_probe_, {}) == crEqual) return cached_answer_;
   const Reading reading(*this);
   if (!correlated_ && kept_values_ == KeptValues::NotRead) KeepValues(reading.result);
-  const bool found = kept_values_ == KeptValues::Kept
-                         ? std::ranges::binary_search(values_, value, ValueOrder{})
-                         : Search(reading.result, eoEqual, value);
+  if (!correlated_ && text_type_ != bdtUnknown && value.DataType() == text_type_)
+    return texts_.contains(AnsiTextOf(value));
+  bool found;
+  if (kept_values_ == KeptValues::Kept) {
+    if (!values_sorted_) std::ranges::sort(values_, ValueOrder{});
+    values_sorted_ = true;
+    found = std::ranges::binary_search(values_, value, ValueOrder{});
+  } else {
+    found = Search(reading.result, eoEqual, value);
+  }
   if (!correlated_) {
     cached_answer_ = found;
     last_probe_.Assign(value, true);
@@ -221,7 +235,16 @@ void TVTRExprNodeSubquery::KeepValues(TVTRTable& result) {
     }
     values_.emplace_back().Assign(value, true);
   }
-  std::ranges::sort(values_, ValueOrder{});
+  KeepTexts();
+}
+
+void TVTRExprNodeSubquery::KeepTexts() {
+  if (values_.empty()) return;
+  const TVTRBaseDataType type = values_.front().DataType();
+  if (type != bdtString && type != bdtFixedChar) return;
+  if (!std::ranges::all_of(values_, [type](const TVTRVariant& value) { return value.DataType() == type; })) return;
+  for (const TVTRVariant& value : values_) texts_.emplace(AnsiTextOf(value));
+  text_type_ = type;
 }
 
 bool TVTRExprNodeSubquery::QuantifiedTest(TVTRExprOperator op, TVTRQuantifier quantifier,

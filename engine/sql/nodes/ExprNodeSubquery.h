@@ -13,7 +13,11 @@
 // and keeps its result until the node is freed with its expression. So no
 // result of a subquery outlives the query in "TEMP".
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/sql/nodes/ExprNodeComparison.h"
@@ -52,8 +56,12 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   // The value is never NULL: IN gives NULL for a NULL value without asking,
   // and a NULL row matches nothing. An uncorrelated subquery answers a
   // repeated probe from the last answer; it reads its values once into a
-  // sorted list when they are at most KeptValuesLimit(), else it searches
-  // its result through an index on the first field.
+  // list when they are at most KeptValuesLimit(), sorted for the first probe
+  // that searches it, else it searches
+  // its result through an index on the first field. Kept values that are
+  // all texts of one code page 874 type are also kept as a set of their
+  // bytes, which a probe of that type looks up: such texts are equal
+  // exactly when their bytes are.
   bool Contains(const TVTRVariant& value);
   // value OP ANY / ALL (rows): an empty result gives false for both.
   bool QuantifiedTest(TVTRExprOperator op, TVTRQuantifier quantifier, const TVTRVariant& value);
@@ -79,6 +87,8 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   void CheckShape(TVTRTable& result) const;
   // The values of the kept result for IN, or an index to search them.
   void KeepValues(TVTRTable& result);
+  // The set of texts, when the kept values are all texts of one type.
+  void KeepTexts();
   struct ValueOrder {
     bool operator()(const TVTRVariant& a, const TVTRVariant& b) const;
   };
@@ -98,7 +108,16 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   int32_t token_no_;
   std::unique_ptr<TVTRSQLUnion> statement_;  // the run whose result is kept
   KeptValues kept_values_ = KeptValues::NotRead;
-  std::vector<TVTRVariant> values_;  // the kept result's first fields, sorted, without NULLs
+  std::vector<TVTRVariant> values_;  // the kept result's first fields, without NULLs
+  bool values_sorted_ = false;       // sorted at the first probe that searches them
+  // The kept texts' bytes when every kept value is a text of type text_type_
+  // (bdtString or bdtFixedChar); bdtUnknown otherwise.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_set<std::string, TextHash, std::equal_to<>> texts_;
+  TVTRBaseDataType text_type_ = bdtUnknown;
   bool cache_valid_ = false;
   bool cached_answer_ = false;
   TVTRVariant last_probe_;

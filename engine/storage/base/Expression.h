@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/foundation/VTRVariant.h"
 #include "platform/rtl/Variant.h"
@@ -54,6 +55,11 @@ class TVTRExpression {
   virtual bool GetBooleanValue() = 0;
   // No tree, or a root AND node without operands.
   virtual bool IsEmpty() const = 0;
+  // Whether all the expression reads that changes from record to record is
+  // fields of its cursor's table, read from the bound record buffer (no
+  // outer row, subquery, BLOB value, row counter or other table); their
+  // positions among the table's fields are appended to `field_nos`.
+  virtual bool ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const = 0;
 
   // Appends an index condition for each comparison (or IS [NOT] NULL test)
   // at the root or under a root AND node that can use one of the indexes

@@ -1,7 +1,5 @@
 #include "engine/storage/btree/KeyPath.h"
 
-#include <cmath>
-
 #include "engine/foundation/VTRExcept.h"
 
 void TVTRKeyPath::Assign(const TVTRKeyPath& source) {
@@ -47,12 +45,12 @@ double TVTRKeyPath::GetFraction() const {
 }
 
 int64_t TVTRKeyPath::ToPositionNumber(int32_t fan_out) const {
-  int64_t number = 0;
-  for (int32_t i = depth_ - 1, k = 0; i >= 0; --i, ++k) {
-    const long double weight = std::pow(static_cast<long double>(fan_out) + 1, k);
-    number += std::llround((At(i).Position + 1) * weight);
-  }
-  return number;
+  // Digits of base fan-out + 1 from the root down, in whole numbers: a bitmap
+  // asks for the number of every entry it marks.
+  const auto base = static_cast<uint64_t>(int64_t{fan_out} + 1);
+  uint64_t number = 0;
+  for (int32_t i = 0; i < depth_; ++i) number = number * base + static_cast<uint64_t>(At(i).Position + 1);
+  return static_cast<int64_t>(number);
 }
 
 void TVTRKeyPath::FromPositionNumber(int64_t number, int32_t fan_out) {

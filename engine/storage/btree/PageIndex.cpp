@@ -207,8 +207,17 @@ bool TVTRBTreeRecordPageIndex::LastPage(int32_t session_id, int32_t& page_no) {
 bool TVTRBTreeRecordPageIndex::NextPage(int32_t session_id, int32_t page_no, int32_t& next_page_no) {
   TVTRKeyPath path;
   if (!Find(session_id, page_no, path)) throw EVTRException(20104, "Invalid page number");
-  if (!Next(session_id, path)) return false;
-  next_page_no = GetKey(session_id, path);
+  // The next entry of the found leaf, else the first of a leaf after it along the links.
+  TVTRBTreePage leaf(page_manager_, key_ref_);
+  leaf.GetPage(session_id, path.Deepest().PageNo);
+  int32_t position = path.Deepest().Position + 1;
+  LinkCycleGuard walk(leaf.PageNo());
+  while (position >= leaf.Count()) {
+    if (leaf.NextPage() == -1) return false;
+    leaf.StepToLeaf(session_id, leaf.NextPage(), walk);
+    position = 0;
+  }
+  next_page_no = LoadI32(leaf.EntryKey(position));
   // Out of order only in a damaged map, where it would lead a walk in storage order round in circles.
   if (next_page_no <= page_no) throw EVTRException(20104, "Invalid page number");
   return true;

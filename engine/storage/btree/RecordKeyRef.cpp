@@ -213,6 +213,23 @@ void TVTRRecordKeyRef::ReadFullKey(const TVTRRecordID& id, uint8_t* full, int32_
   BuildFullKey(record.get(), full);
 }
 
+bool TVTRRecordKeyRef::HoldsWholeFields(std::span<const int32_t> field_nos) const {
+  return std::ranges::all_of(field_nos, [this](int32_t field_no) {
+    return std::ranges::any_of(Columns, [field_no](const TVTRKeyColumn& column) {
+      return !column.IsPrefix() && static_cast<int32_t>(column.FieldNo) == field_no;
+    });
+  });
+}
+
+void TVTRRecordKeyRef::WriteWholeColumns(const uint8_t* key, uint8_t* record) const {
+  for (const TVTRKeyColumn& column : Columns) {
+    if (column.IsPrefix()) continue;
+    const uint8_t* part = key + column.KeyOffset;
+    SetBufferBit(part[0] == 1, static_cast<int32_t>(column.FieldNo), record);
+    std::memcpy(record + column.RecordOffset, part + 1, static_cast<size_t>(column.KeySize - 1));
+  }
+}
+
 int TVTRRecordKeyRef::CompareKeys(uint8_t* key1, const uint8_t* key2, bool resolve_prefix, int32_t session_id,
                                   const uint8_t* record_id1, const uint8_t* record_id2) {
   const int32_t compared = std::min(ComparedColumns, ColumnCount());

@@ -11,6 +11,7 @@
 // Nulls sort first in an ascending column and last in a descending one.
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "engine/foundation/ValueBuffer.h"
 #include "engine/storage/base/RecordID.h"
@@ -60,6 +61,14 @@ class TVTRRecordKeyRef : public TVTRBTreeKeyRef {
   void BuildFullKey(const uint8_t* record, uint8_t* full) const;
   // The full key of a stored record; 20170 when the record cannot be read.
   void ReadFullKey(const TVTRRecordID& id, uint8_t* full, int32_t session_id);
+
+  // Whether each field (by its position) is a column whose compact key part
+  // holds the field's whole value, not a prefix of it.
+  bool HoldsWholeFields(std::span<const int32_t> field_nos) const;
+  // Writes every whole column of a compact key into a record buffer: the
+  // value bytes at the field's offset, and the field's null flag. Prefix
+  // columns and the other fields' bytes stay as they are.
+  void WriteWholeColumns(const uint8_t* key, uint8_t* record) const;
 
   int CompareKeys(uint8_t* key1, const uint8_t* key2, bool resolve_prefix, int32_t session_id,
                   const uint8_t* record_id1, const uint8_t* record_id2) override;

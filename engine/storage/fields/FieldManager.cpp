@@ -100,6 +100,7 @@ void TVTRBaseFieldManager::CalcOffsets() {
       copy_runs_.push_back({field.MemoryOffset, field.DiskOffset, field.DiskDataSize});
     runs_cover_record_ = runs_cover_record_ && field.DiskDataSize == field.MemoryDataSize;
   }
+  record_buffer_size_ = FieldDefs.GetRecordBufferSize();
 }
 
 void TVTRBaseFieldManager::InitAutoincValues() {
@@ -148,7 +149,7 @@ void TVTRBaseFieldManager::MemoryToDiskRecord(const uint8_t* record, uint8_t* st
 }
 
 void TVTRBaseFieldManager::DiskToMemoryRecord(const uint8_t* stored, uint8_t* record) const {
-  if (!runs_cover_record_) std::memset(record, 0, FieldDefs.GetRecordBufferSize());
+  if (!runs_cover_record_) std::memset(record, 0, static_cast<size_t>(record_buffer_size_));
   for (const CopyRun& run : copy_runs_)
     std::memcpy(record + run.memory_offset, stored + run.disk_offset, run.length);
 }

@@ -102,6 +102,7 @@ class TVTRBaseFieldManager {
 
   std::vector<CopyRun> copy_runs_;  // null flags and fields, adjacent stretches merged
   bool runs_cover_record_ = true;   // the record buffer has no bytes outside the runs
+  int32_t record_buffer_size_ = 0;  // of the layout the runs were made for
   // Found by CalcOffsets, so that each record write reads them instead of
   // walking the fields.
   int32_t first_blob_field_ = -1;        // the first BLOB field; -1: none

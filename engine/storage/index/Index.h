@@ -6,8 +6,10 @@
 // fetched for the given session. Key paths and scan states belong to their
 // callers and are only valid while the tree is unchanged.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "engine/storage/base/Cursor.h"
 #include "engine/storage/base/NavigationRequest.h"
@@ -85,6 +87,14 @@ class TVTRIndex {
   virtual int32_t GetEntrySize() = 0;
   // The record at a path, followed by entry positions alone.
   virtual void GetRecordIDAtPath(int32_t session_id, const TVTRKeyPath& path, TVTRRecordID& id) = 0;
+  // Whether each field (by its position) is a column of the index whose key
+  // holds the field's whole value.
+  virtual bool KeyHoldsFields(std::span<const int32_t> field_nos) const = 0;
+  // Every entry from the first in index order, reading no record: the whole
+  // columns of its key are written into `record` (values and null flags,
+  // the other bytes left as they are), then `visit` gets the entry's path.
+  virtual void VisitKeys(int32_t session_id, uint8_t* record,
+                         const std::function<void(const TVTRKeyPath&)>& visit) = 0;
 
   TVTRIndexDef Def;  // the index's own copy of its definition
   TVTRBaseIndexManager& Manager;

@@ -168,3 +168,25 @@ void TVTRBTreeRecordIndex::RemoveDuplicateKeys(int32_t session_id, TVTRRecordBit
     }
   } while (Next(session_id, path));
 }
+
+bool TVTRBTreeRecordIndex::KeyHoldsFields(std::span<const int32_t> field_nos) const {
+  return key_ref_ != nullptr && key_ref_->HoldsWholeFields(field_nos);
+}
+
+void TVTRBTreeRecordIndex::VisitKeys(int32_t session_id, uint8_t* record,
+                                     const std::function<void(const TVTRKeyPath&)>& visit) {
+  TVTRKeyPath path;
+  if (!First(session_id, path)) return;
+  TVTRPathWalk walk(path);
+  do {
+    walk.Moved(path);
+    // The leaf is held over all its entries: a visit reads no page.
+    TVTRBTreePage leaf(Pages(), *key_ref_);
+    leaf.GetPage(session_id, path.Deepest().PageNo);
+    for (int32_t& position = path.Deepest().Position; position < leaf.Count(); ++position) {
+      key_ref_->WriteWholeColumns(leaf.EntryKey(position), record);
+      visit(path);
+    }
+    --path.Deepest().Position;
+  } while (Next(session_id, path));
+}

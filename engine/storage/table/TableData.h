@@ -293,6 +293,13 @@ class TVTRTableData : public TVTRIndexTable {
   double PlainWalkCost(TVTRRecordSearch& search);
   bool ExecutePlan(TVTRRecordSearch& search);
   bool ScanTable(TVTRRecordSearch& search);
+  // Whether a walk of the whole table that collects the cursor's
+  // index-ordered bitmap can test its conditions on the keys of the cursor's
+  // index alone: each is an expression reading only fields that the keys
+  // hold whole, and no record callback tests the records.
+  bool KeysAnswerConditions(const TVTRRecordSearch& search);
+  // That walk over the index's keys, reading no record.
+  bool ScanIndexKeys(TVTRRecordSearch& search);
   bool ScanCursorIndex(TVTRRecordSearch& search);
   bool ScanIndexForStorageOrder(TVTRRecordSearch& search);
   bool ScanIndexForOtherIndex(TVTRRecordSearch& search);

@@ -10,6 +10,7 @@
 
 #include "app/donation/Ref_Attn.h"
 #include "app/donation/Ref_Cust.h"
+#include "engine/access/Query.h"
 #include "platform/report/PreviewService.h"
 #include "platform/rtl/CodePage874.h"
 #include "tests/app/donation/support/DonationRegisterTest.h"
@@ -164,10 +165,14 @@ TEST_F(DonorRegister, ASearchByPartFindsTypedQuotesAndReturnFromItRestoresTheFul
   EXPECT_EQ(seen::Cell(*search.DBGrid1, 0, 1), "คุณO'Neil");
   EXPECT_TRUE(seen::HasFocus(*search.Button1));
   EXPECT_TRUE(Dialogs().Transcript().empty());
+  // The rows found are a copy: a live result would order the whole register.
+  auto& list = dynamic_cast<TVTRQuery&>(*w.Table1);
+  EXPECT_FALSE(list.RequestLive());
   user::Click(*search.Button1);
   EXPECT_TRUE(seen::Visible(*w.Panel1));
   EXPECT_EQ(seen::Text(*w.Edit3), "คุณO'Neil");
   EXPECT_EQ(w.Table1->RecordCount(), 3);
+  EXPECT_TRUE(list.RequestLive()) << "the full list reads the stored rows live again";
 }
 
 TEST_F(DonorRegister, ASearchForTheWholeValueIgnoresLetterCaseButNotAMissingEnd) {

@@ -353,6 +353,10 @@ TEST(LikePattern, MatchesWholeTexts) {
       {"abc", "ab", false}, {"", "%", true},       {"", "%%", false},        {"", "_", false},
       {"", "", true},       {"abc", "abc%", true}, {"abc", "abc%%", false},  {"abc", "a%%", true},
       {"abc", "%b%", true}, {"abc", "%d%", false}, {"aXbXc", "a%b%c", true}, {"abc", "abcd", false},
+      // "%text%" finds the text anywhere, after a false start too, and never in a shorter text.
+      {"aaab", "%aab%", true}, {"aab", "%aab%", true}, {"xaabx", "%aab%", true}, {"aaba", "%aab%", true},
+      {"abab", "%aab%", false}, {"aa", "%aab%", false}, {"คุณสมชาย 5000", "%สมชาย 5000%", true},
+      {"คุณสมชาย 500", "%สมชาย 5000%", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.match, MatchLikePattern(c.text, c.pattern, false)) << c.text << " ~ " << c.pattern;
@@ -361,6 +365,9 @@ TEST(LikePattern, MatchesWholeTexts) {
   EXPECT_TRUE(MatchLikePatternWide(u"\u0E01\u0E02", u"%\u0E02", false));
   EXPECT_FALSE(MatchLikePatternWide(u"", u"%%", false));
   EXPECT_TRUE(MatchLikePatternWide(u"Ab", u"a%", true));
+  EXPECT_TRUE(MatchLikePattern("xABCx", "%abc%", true)) << "case ignored inside \"%text%\" too";
+  EXPECT_TRUE(MatchLikePatternWide(u"x\u0E01\u0E02", u"%\u0E01\u0E02%", false));
+  EXPECT_FALSE(MatchLikePatternWide(u"\u0E01x\u0E02", u"%\u0E01\u0E02%", false));
 }
 
 TEST(LikePattern, AgreesWithTheRulesOnEveryShortCase) {

@@ -85,4 +85,30 @@ TEST_F(ScanConditions, ComparisonsWithKeyValuesGiveConditionsOverTheLongestEqual
   EXPECT_EQ(Offered("s = 'X'", true), Offers({"12:1:X"})) << "the index ignores case as the filter does";
 }
 
+// The storage engine tests a filter on an index's keys instead of the
+// records only when the filter reads nothing but fields of the table.
+TEST(FilterFields, AreListedWhenTheFilterReadsNothingElse) {
+  ExpressionTable table({{"a", adtInteger}, {"b", adtInteger}, {"s", adtString, 10}, {"m", adtMemo}}, {});
+  struct Case {
+    const char* filter;
+    bool only_fields;
+    std::vector<int32_t> fields;
+  };
+  const Case cases[] = {
+      {"a <> 5", true, {0}},
+      {"SUBSTRING(s FROM 1 FOR 2) = 'ab' AND NOT (b BETWEEN 1 AND 3)", true, {2, 1}},
+      {"CAST(a AS VARCHAR(5)) || UPPER(s) LIKE '%X%' OR a * 2 + b IN (4, 6)", true, {0, 2, 0, 1}},
+      {"CASE WHEN a > 1 THEN b ELSE 0 END = 2 AND s IS NOT NULL", true, {0, 1, 2}},
+      {"m IS NULL", false, {}},
+      {"a < 3 AND ROWNUM < 3", false, {}},
+  };
+  for (const Case& c : cases) {
+    TVTRSQLExpression filter;
+    filter.ParseFilter(table.Cursor(), c.filter, false, false);
+    std::vector<int32_t> fields;
+    EXPECT_EQ(filter.ReadsOnlyTableFields(fields), c.only_fields) << c.filter;
+    if (c.only_fields) EXPECT_EQ(fields, c.fields) << c.filter;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // one index in one of three ways, as that index relates to the cursor's
 // order. Every strategy tests records in one work record, to which the
 // expressions are bound.
+#include <vector>
+
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRMemory.h"
 #include "engine/storage/table/TableData.h"
@@ -35,6 +37,10 @@ bool TVTRTableData::ExecutePlan(TVTRRecordSearch& search) {
 
   TVTRSearchTrace& trace = search.Trace;
   if (search.Start == -1) {
+    if (KeysAnswerConditions(search)) {
+      trace.Strategy = TVTRSearchStrategy::kScanIndexKeys;
+      return ScanIndexKeys(search);
+    }
     trace.Strategy = TVTRSearchStrategy::kScanTable;
     return ScanTable(search);
   }
@@ -138,6 +144,30 @@ bool TVTRTableData::ScanTable(TVTRRecordSearch& search) {
       return true;
     }
   }
+}
+
+bool TVTRTableData::KeysAnswerConditions(const TVTRRecordSearch& search) {
+  const TVTRCursor& cursor = search.Cursor;
+  if (!search.Collect || !search.FromStart || search.Bitmap == nullptr || !search.Bitmap->IndexOrdered ||
+      !cursor.HasIndex() || cursor.OnFilterRecord)
+    return false;
+  const TVTRScanSearchConditionArray& conditions = *search.Conditions;
+  std::vector<int32_t> field_nos;
+  for (int32_t i = 0; i < conditions.GetCount(); ++i) {
+    const TVTRExpression* expression = conditions.GetItem(i).Expression;
+    if (expression == nullptr || !expression->ReadsOnlyTableFields(field_nos)) return false;
+  }
+  return CursorIndex(cursor).KeyHoldsFields(field_nos);
+}
+
+bool TVTRTableData::ScanIndexKeys(TVTRRecordSearch& search) {
+  const int32_t index_id = search.Cursor.IndexID;
+  uint8_t* const record = search.WorkRecord.get();
+  CursorIndex(search.Cursor).VisitKeys(search.SessionID, record, [&](const TVTRKeyPath& path) {
+    ++search.Trace.KeysScanned;
+    if (CheckConditions(search, record, -1, -1)) search.Bitmap->AddPath(index_id, path);
+  });
+  return false;
 }
 
 bool TVTRTableData::ScanCursorIndex(TVTRRecordSearch& search) {

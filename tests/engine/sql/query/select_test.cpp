@@ -184,6 +184,55 @@ TEST_F(Select, LiveResultEditsTheStoredTableAndTheOtherIsAReadOnlyCopy) {
   query_->Close();
 }
 
+// A live list of one series, as the donation window shows it: counting its
+// rows tests the series of each key of the number index and reads no record;
+// a condition on a column the index lacks reads every record. The rows and
+// their order are the same either way.
+TEST_F(Select, ALiveListFilteredOnItsIndexedColumnCountsFromTheKeys) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= 150; ++i) {
+    const std::string number = std::to_string(1000000 + i).substr(1);
+    rows.push_back({(i % 3 == 0 ? "OTHR1" : "DONA1") + number, std::to_string(i % 5)});
+  }
+  rows.push_back({"NULL", "1"});
+  rows.push_back({"ดอนา1000001", "1"});
+  MakeTable("bills", "bill_no VARCHAR(11), total INTEGER", rows);
+  Run("CREATE UNIQUE INDEX bills_no ON bills (bill_no)");
+  query_->SetRequestLive(true);
+  struct Case {
+    const char* where;
+    TVTRSearchStrategy strategy;
+    int64_t records_read;
+    int expected;
+  };
+  const Case cases[] = {
+      {"SUBSTRING(bill_no FROM 1 FOR 5) = :p", TVTRSearchStrategy::kScanIndexKeys, 0, 100},
+      {"SUBSTRING(bill_no FROM 1 FOR 5) = :p AND total > 0", TVTRSearchStrategy::kScanTable, 152, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    query_->Close();
+    query_->SQL().SetText(std::string("SELECT * FROM bills WHERE ") + c.where + " ORDER BY bill_no");
+    query_->ParamByName("p")->SetAsString("DONA1");
+    query_->Open();
+    TVTRSearchTrace trace;
+    TVTRTableData& table = *static_cast<TVTRLocalCursor*>(query_->Handle())->TableData;
+    table.SearchTrace = &trace;
+    EXPECT_EQ(query_->RecordCount(), c.expected);
+    EXPECT_EQ(trace.Strategy, c.strategy);
+    EXPECT_EQ(trace.RecordsRead, c.records_read);
+    table.SearchTrace = nullptr;
+    Rows expected;
+    for (const auto& row : rows)
+      if (row[0].starts_with("DONA1") && (c.records_read == 0 || row[1] != "0"))
+        expected.push_back(row[0] + "|" + row[1]);
+    std::ranges::sort(expected);
+    EXPECT_EQ(RowsOf(*query_), expected);
+  }
+  query_->Close();
+  query_->SetRequestLive(false);
+}
+
 TEST_F(Select, TheSelectListOrderHoldsWhenEveryFieldIsShown) {
   EXPECT_EQ(OpenRows("SELECT b, a FROM t WHERE a IN (SELECT a FROM u) ORDER BY a, b"), (Rows{"a|1", "z|1", "b|2"}));
   EXPECT_EQ(FieldNames(), (Rows{"b", "a"})) << "a projection over the filtered table";

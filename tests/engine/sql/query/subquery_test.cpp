@@ -86,6 +86,25 @@ TEST_F(Subquery, ANullValueIsInNoSubqueryAndANullRowMatchesNothing) {
   TVTRExprNodeSubquery::SetKeptValuesLimit(limit);
 }
 
+// Kept texts are probed by their bytes: a text equals exactly the texts of
+// the same bytes, letter case and blanks included; a probe of another type
+// is compared as every other IN compares it.
+TEST_F(Subquery, AnInAgainstKeptTextsMatchesExactlyWhatTheComparisonMatches) {
+  MakeTable("codes", "code VARCHAR(8)", {{"b1"}, {"ก3"}, {"b5 "}, {"NULL"}, {"7"}, {"B2"}});
+  MakeTable("probes", "n INTEGER, code VARCHAR(8)",
+            {{"1", "b1"}, {"2", "b2"}, {"3", "ก3"}, {"4", "b5"}, {"5", "b5 "}, {"6", "NULL"}, {"7", "B1"}});
+  struct Case {
+    const char* sql;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"SELECT n FROM probes WHERE code IN (SELECT code FROM codes) ORDER BY n", {"1", "3", "5"}},
+      {"SELECT n FROM probes WHERE code NOT IN (SELECT code FROM codes) ORDER BY n", {"2", "4", "7"}},
+      {"SELECT n FROM probes WHERE n IN (SELECT code FROM codes) ORDER BY n", {"7"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RowsFor(c.sql), c.rows) << c.sql;
+}
+
 TEST_F(Subquery, ShapeMistakesRaiseTheirErrorsAndLeaveNothingBehind) {
   struct Case {
     const char* sql;

@@ -176,6 +176,18 @@ bool FakeExpression::IsEmpty() const {
   return !root_ || (root_->kind == Node::Kind::And && root_->operands.empty());
 }
 
+bool FakeExpression::ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const {
+  std::vector<const Node*> pending;
+  if (root_) pending.push_back(root_);
+  while (!pending.empty()) {
+    const Node& node = *pending.back();
+    pending.pop_back();
+    if (node.kind != Node::Kind::And) field_nos.push_back(cursor_->TableFieldDefs.IndexOf(node.field));
+    pending.insert(pending.end(), node.operands.begin(), node.operands.end());
+  }
+  return true;
+}
+
 std::vector<FakeExpression::Node*> FakeExpression::Conjuncts() const {
   if (!root_) return {};
   if (root_->kind == Node::Kind::And) return root_->operands;

@@ -44,6 +44,8 @@ class FakeExpression : public TVTRExpression {
   void AssignRecordBuffer(const uint8_t* record, int32_t outer_side) override { record_ = record; }
   bool GetBooleanValue() override;
   bool IsEmpty() const override;
+  // Every node reads a field of the bound cursor's table.
+  bool ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const override;
   void CollectScanConditions(const TVTRIndexDefs& index_defs, TVTRScanSearchConditionArray& conditions,
                              int32_t session_id) override;
   bool CanUseIndex(TVTRScanSearchCondition& condition, const TVTRIndexDef& index_def) override;

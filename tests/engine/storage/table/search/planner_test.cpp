@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -94,6 +95,53 @@ TEST_F(Planner, ASearchFromAnEndThroughAnotherIndexLeavesACompleteBitmap) {
   EXPECT_TRUE(cursor->RecordBitmap->Complete);
   ASSERT_EQ(cursor.Fetch(fmNext), grOK);
   EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kRecordBitmap);
+}
+
+// A count of a view in index order whose filter reads only fields the
+// index's keys hold whole tests the keys and reads no record; a filter
+// reading any other field reads every record. Both see the same rows.
+TEST_F(Planner, ACountWhoseFilterReadsOnlyTheCursorsKeysReadsNoRecord) {
+  CreateTable({"A", "B", "C"}, {{"IAB", {"A", "B"}}, {"IBD", {"B"}, false, {true}}});
+  TableCursor& cursor = Cursor();
+  std::vector<std::array<std::optional<int32_t>, 3>> rows;
+  for (int32_t n = 0; n < 300; ++n) {
+    rows.push_back({n % 30, n % 11 == 0 ? std::nullopt : std::optional<int32_t>(n % 7), n});
+    ASSERT_TRUE(cursor.Insert({rows.back()[0], rows.back()[1], rows.back()[2]}));
+  }
+  const auto differs = [](const std::optional<int32_t>& value, int32_t constant) {
+    return value && *value != constant;
+  };
+  struct Case {
+    const char* index;
+    const char* filter;
+    std::function<bool(const std::array<std::optional<int32_t>, 3>&)> passes;
+    TVTRSearchStrategy strategy;
+    int64_t records_read;
+  };
+  const std::vector<Case> cases = {
+      {"IAB", "A <> 3 AND B <> 4", [&](const auto& row) { return differs(row[0], 3) && differs(row[1], 4); },
+       TVTRSearchStrategy::kScanIndexKeys, 0},
+      {"IBD", "B <> 4", [&](const auto& row) { return differs(row[1], 4); }, TVTRSearchStrategy::kScanIndexKeys, 0},
+      {"IAB", "A <> 3 AND C <> 5", [&](const auto& row) { return differs(row[0], 3) && differs(row[2], 5); },
+       TVTRSearchStrategy::kScanTable, 300},
+      {"IBD", "A <> 3", [&](const auto& row) { return differs(row[0], 3); }, TVTRSearchStrategy::kScanTable, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.index) + ": " + c.filter);
+    cursor.SetIndex(c.index);
+    cursor.SetFilter(c.filter);
+    const TVTRSearchTrace& trace = Trace();
+    const auto expected = static_cast<int64_t>(std::ranges::count_if(rows, c.passes));
+    EXPECT_EQ(table_->GetRecordCount(*cursor), expected);
+    EXPECT_EQ(trace.Strategy, c.strategy);
+    EXPECT_EQ(trace.RecordsRead, c.records_read);
+    std::vector<int32_t> walked = cursor.WalkValues(2);
+    std::vector<int32_t> passing;
+    for (const auto& row : rows)
+      if (c.passes(row)) passing.push_back(*row[2]);
+    std::ranges::sort(walked);
+    EXPECT_EQ(walked, passing);
+  }
 }
 
 // A look-up by a unique key stops at its hit and leaves no bitmap sized to
