@@ -22,18 +22,25 @@ TDataSet& SqlWindowQuery::Rows() {
 }
 
 void SqlWindowQuery::Open(const QueryStatement& statement) {
-  query_.Close();
-  query_.SQL().Clear();
-  for (const std::string& line : statement.lines) query_.SQL().Add(line);
-  query_.Prepare();
-  for (const QueryParameter& parameter : statement.parameters) {
-    query_.ParamByName(parameter.name)->SetValue(parameter.value);
-  }
+  PrepareStatement(query_, statement);
   query_.Open();
 }
 
 void SqlWindowQuery::SetLiveRows(bool live) {
   query_.SetRequestLive(live);
+}
+
+void PrepareStatement(TVTRQuery& query, const QueryStatement& statement) {
+  query.Close();
+  query.SQL().Clear();
+  for (const std::string& line : statement.lines) query.SQL().Add(line);
+  query.Prepare();
+  for (const QueryParameter& parameter : statement.parameters) query.ParamByName(parameter.name)->SetValue(parameter.value);
+}
+
+void ExecuteStatement(TVTRQuery& query, const QueryStatement& statement) {
+  PrepareStatement(query, statement);
+  query.ExecSQL();
 }
 
 WindowQueryFactory SqlQueries() {

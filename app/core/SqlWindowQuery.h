@@ -27,3 +27,10 @@ class SqlWindowQuery : public WindowQuery {
 
 // The factory that the programs hand their windows.
 WindowQueryFactory SqlQueries();
+
+// Closes `query`, replaces its text by the statement's lines, prepares it and
+// sets each parameter by its name (an unknown one raises).
+void PrepareStatement(TVTRQuery& query, const QueryStatement& statement);
+// PrepareStatement, then runs it: the writes of the windows (insert, update,
+// delete) on their query components.
+void ExecuteStatement(TVTRQuery& query, const QueryStatement& statement);

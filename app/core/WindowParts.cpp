@@ -13,6 +13,14 @@ void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns) {
   }
 }
 
+void EnterMovesTo(TWinControl& from, TWinControl& to) {
+  from.OnKeyPress = [&to](TObject*, char32_t& key) {
+    if (key != U'\r') return;
+    key = 0;
+    to.SetFocus();
+  };
+}
+
 TVTRDatabase& MakeWindowDatabase(TComponent& owner, const std::string& name, const std::string& alias) {
   auto* database = new TVTRDatabase(&owner);
   database->SetName(name);

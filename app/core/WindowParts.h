@@ -63,6 +63,9 @@ struct GridColumn {
 // The grid has these columns, in order, and no others.
 void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns);
 
+// Enter in `from` moves the cursor to `to` (the key goes no further).
+void EnterMovesTo(TWinControl& from, TWinControl& to);
+
 // A data source of `owner`, named, over `rows`.
 inline TDataSource& MakeDataSource(TComponent& owner, const std::string& name, TDataSet& rows) {
   auto* source = new TDataSource(&owner);

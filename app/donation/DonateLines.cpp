@@ -23,8 +23,6 @@
 namespace {
 
 const std::vector<std::string> kLinesStatement{" select * from donate  where bill_no =:qbill_no  order by bill_id "};
-const std::vector<std::string> kTotalStatement{" Select bill_no, total, tax_rate from donate ",
-                                               " where bill_no =:p_post_inv_no "};
 const std::vector<std::string> kPurposes{"select * from  m_donate"};
 const std::vector<std::string> kPurposesByCode{" select * from m_donate ", " order by accessory_no "};
 const std::vector<std::string> kPurposeOfCode{" select accessory_type, cut_stock from m_donate ",
@@ -55,8 +53,6 @@ const std::vector<std::string> kUpdateLine{
     " where bill_id =:pbill_id "};
 const std::vector<std::string> kDeleteLine{" delete from donate ", " where bill_id =:q_bill_id "};
 
-constexpr std::string_view kTotalMask = "##,###,##0.00";
-constexpr std::string_view kLineTotalMask = "###,###,##0.00";
 // Stock posting of a line: a purpose that keeps no stock, and one that does.
 constexpr int32_t kNoStockPost = 5;
 constexpr int32_t kStockPost = 1;
@@ -118,7 +114,6 @@ void Tdonate::BuildLinePanel() {
   Edit9.OnKeyPress = Bind(this, &Tdonate::Edit9KeyPress);
   MaskEdit12.OnExit = Bind(this, &Tdonate::MaskEdit12Exit);
   MaskEdit13.OnExit = Bind(this, &Tdonate::MaskEdit13Exit);
-  MaskEdit14.OnKeyPress = Bind(this, &Tdonate::MaskEdit14KeyPress);
   Button9.OnClick = Bind(this, &Tdonate::Button9Click);
   Button8.OnClick = Bind(this, &Tdonate::Button8Click);
 }
@@ -129,36 +124,17 @@ void Tdonate::OpenPurposes(bool ordered) {
 
 void Tdonate::ShowLines() {
   if (!DataSource2.Enabled()) return;
-  // The grid takes the amount's format once it shows the new rows.
-  DataSource2.SetEnabled(false);
-  try {
-    q_find2.Open({kLinesStatement, {{"qbill_no", Variant(current_number_)}}});
-  } catch (const std::exception&) {
-    DataSource2.SetEnabled(true);
-    throw;
-  }
-  if (auto* total = dynamic_cast<TNumericField*>(q_find2.Rows().FindField("TOTAL")))
-    total->SetDisplayFormat(std::string(kLineTotalMask));
-  DataSource2.SetEnabled(true);
-  const bool lines = HasLines();
-  Button6.SetVisible(lines);
-  Button7.SetVisible(lines);
+  OpenLines({kLinesStatement, {{"qbill_no", Variant(current_number_)}}}, {"TOTAL"});
   ShowTotal();
 }
 
 void Tdonate::ShowTotal() {
-  query_temp.Open({kTotalStatement, {{"p_post_inv_no", Variant(current_number_)}}});
-  TDataSet& rows = query_temp.Rows();
-  const bool none = rows.IsEmpty();
-  total_ = none ? Currency() : SumColumn(rows, "total");
-  rows.Close();
-  Label26.SetCaption(none ? std::string() : total_.Format(kTotalMask));
+  total_ = ShowLinesTotal("donate", current_number_);
 }
 
 void Tdonate::Button5Click(TObject*) {
-  line_state_ = LineState::kAdd;
-  SetHeaderButtons(true);
-  SetLineButtons(false);
+  SetLineState(LineEntryState::kAdd);
+  ShowEntryButtons(true);
   Panel1.Show();
   RadioGroup2.SetItemIndex(kByCode);
   RadioGroup2.SetEnabled(true);
@@ -177,9 +153,8 @@ void Tdonate::Button5Click(TObject*) {
 }
 
 void Tdonate::Button6Click(TObject*) {
-  line_state_ = LineState::kEdit;
-  SetHeaderButtons(true);
-  SetLineButtons(false);
+  SetLineState(LineEntryState::kEdit);
+  ShowEntryButtons(true);
   Panel1.Show();
   RadioGroup2.SetItemIndex(kByCode);
   Edit9.SetReadOnly(true);
@@ -212,19 +187,18 @@ void Tdonate::LoadLine() {
   Edit8.SetText(line.FieldByName("UNIT_NAME")->AsString());
   MaskEdit13.SetText(edited_line_.price);
   MaskEdit14.SetText(edited_line_.disc_rate);
-  RecomputeAmount();
+  ShowLineAmount();
 }
 
 void Tdonate::Button8Click(TObject*) {
-  line_state_ = LineState::kCancel;
+  SetLineState(LineEntryState::kCancel);
   CloseLinePanel();
   (HasLines() ? Button6 : Button5).SetFocus();
 }
 
 void Tdonate::CloseLinePanel() {
   Panel1.Hide();
-  SetHeaderButtons(false);
-  SetLineButtons(true);
+  ShowEntryButtons(false);
 }
 
 bool Tdonate::LocatePurpose(int mode, const std::string& text) {
@@ -252,8 +226,8 @@ void Tdonate::ApplyStockRule() {
   (name_typed ? static_cast<TEdit&>(Edit10) : MaskEdit12).SetFocus();
 }
 
-void Tdonate::RecomputeAmount() {
-  MaskEdit15.SetText(FloatToGeneralText(ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14).total));
+LineAmounts Tdonate::TypedAmounts() const {
+  return ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14);
 }
 
 void Tdonate::RadioGroup2Click(TObject*) {
@@ -270,12 +244,12 @@ void Tdonate::Edit7KeyPress(TObject*, char32_t& key) {
     Edit9.SetText(row.FieldByName("accessory_no")->AsString());
     Edit10.SetText(row.FieldByName("accessory_name")->AsString());
   }
-  if (line_state_ == LineState::kAdd) {
+  if (LineState() == LineEntryState::kAdd) {
     for (TMaskEdit* box : {&MaskEdit12, &MaskEdit13, &MaskEdit14, &MaskEdit15}) box->SetText("0");
-  } else if (line_state_ == LineState::kEdit) {
+  } else if (LineState() == LineEntryState::kEdit) {
     MaskEdit13.SetText(edited_line_.price);
     MaskEdit14.SetText(edited_line_.disc_rate);
-    RecomputeAmount();
+    ShowLineAmount();
   }
   ApplyStockRule();
 }
@@ -301,19 +275,19 @@ void Tdonate::DBGrid3CellClick(TColumn*) {
   purpose_.cut_stock = row.FieldByName("cut_stock")->AsString();
   Edit8.SetText(purpose_.unit);
   MaskEdit13.SetText(GeneralText(*row.FieldByName("price_1")));
-  if (line_state_ == LineState::kAdd) {
+  if (LineState() == LineEntryState::kAdd) {
     MaskEdit12.SetText("1");
     MaskEdit14.SetText("0");
   } else {
     MaskEdit14.SetText(edited_line_.disc_rate);
   }
-  RecomputeAmount();
+  ShowLineAmount();
   ApplyStockRule();
 }
 
 void Tdonate::RecomputeAmountOnLeaving() {
   try {
-    RecomputeAmount();
+    ShowLineAmount();
   } catch (const EConvertError&) {
     MaskEdit15.Clear();
   }
@@ -325,13 +299,6 @@ void Tdonate::MaskEdit12Exit(TObject*) {
 
 void Tdonate::MaskEdit13Exit(TObject*) {
   RecomputeAmountOnLeaving();
-}
-
-void Tdonate::MaskEdit14KeyPress(TObject*, char32_t& key) {
-  if (key != U'\r') return;
-  key = 0;
-  RecomputeAmount();
-  Button9.SetFocus();
 }
 
 void Tdonate::Button9Click(TObject*) {
@@ -348,11 +315,11 @@ void Tdonate::Button9Click(TObject*) {
   purpose_.cut_stock = found.FieldByName("cut_stock")->AsString();
   found.Close();
 
-  const LineAmounts amounts = ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14);
+  const LineAmounts amounts = TypedAmounts();
   const std::vector<QueryParameter> parameters = LineParameters(amounts.qty, amounts.price, amounts.disc_rate,
                                                                 amounts.total);
-  const bool add = line_state_ == LineState::kAdd;
-  const bool saved = InTransaction(kLineLockMessage, [&] { Execute(add ? kInsertLine : kUpdateLine, parameters); });
+  const bool add = LineState() == LineEntryState::kAdd;
+  const bool saved = InTransaction(kLineLockMessage, [&] { Execute({add ? kInsertLine : kUpdateLine, parameters}); });
   CloseLinePanel();
   if (saved) ShowSavedLines(add ? SavedLine::kNew : SavedLine::kEdited);
   Button5.SetFocus();
@@ -396,7 +363,7 @@ std::vector<QueryParameter> Tdonate::LineParameters(double qty, double price, do
       {"pstk_post", Variant(purpose_.cut_stock == "0" ? kNoStockPost : kStockPost)},
       {"psale_no", Variant(Edit18.Text())},
   };
-  if (line_state_ == LineState::kEdit) parameters.push_back({"pbill_id", Variant(edited_line_.bill_id)});
+  if (LineState() == LineEntryState::kEdit) parameters.push_back({"pbill_id", Variant(edited_line_.bill_id)});
   return parameters;
 }
 
@@ -406,7 +373,7 @@ void Tdonate::Button7Click(TObject*) {
   staff_no_ = line.FieldByName("SALE_NO")->AsString();
   if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) == mrYes) {
     const int32_t bill_id = line.FieldByName("BILL_ID")->AsInteger();
-    if (InTransaction(kLineLockMessage, [&] { Execute(kDeleteLine, {{"q_bill_id", Variant(bill_id)}}); }))
+    if (InTransaction(kLineLockMessage, [&] { Execute({kDeleteLine, {{"q_bill_id", Variant(bill_id)}}}); }))
       ShowSavedLines(SavedLine::kDeleted);
   }
 }

@@ -25,8 +25,6 @@
 namespace {
 
 const std::string kAlias(kGoodsAlias);
-constexpr std::string_view kTotalMask = "##,###,##0.00";
-constexpr std::string_view kLineMoneyMask = "###,###,##0.00";
 const std::vector<std::string> kItemOfNumber{" select * from product ", " where pro_no =:q_t_no "};
 // Stock posting of a line: a sale, a purchase, an item whose stock is not counted.
 constexpr int32_t kSalePost = 1;
@@ -88,43 +86,21 @@ void Tedit_fill::BuildLinePanel() {
   MaskEdit11.SetColor(clLime);
   CheckBox1.SetCaption("รับของที่ระลึกแล้ว");
   Edit7.OnKeyPress = Bind(this, &Tedit_fill::Edit7KeyPress);
-  MaskEdit14.OnKeyPress = Bind(this, &Tedit_fill::MaskEdit14KeyPress);
   Button9.OnClick = Bind(this, &Tedit_fill::Button9Click);
   Button8.OnClick = Bind(this, &Tedit_fill::Button8Click);
 }
 
-bool Tedit_fill::HasLines() {
-  TDataSet& lines = q_find2.Rows();
-  return lines.Active() && !lines.IsEmpty();
-}
-
 void Tedit_fill::LoadDocumentLines(const std::string& bill_no) {
   if (!DataSource2.Enabled()) return;
-  // The grid takes the amounts' format once it shows the new rows.
-  DataSource2.SetEnabled(false);
-  q_find2.Open({{std::string(" select * from ") + LineTable() + " ", " where Bill_no =:qfill_no ",
-                 " order by bill_id "},
-                {{"qfill_no", Variant(bill_no)}}});
-  for (const char* column : {"PRICE", "TOTAL"})
-    if (auto* field = dynamic_cast<TNumericField*>(q_find2.Rows().FindField(column)))
-      field->SetDisplayFormat(std::string(kLineMoneyMask));
-  DataSource2.SetEnabled(true);
-  const bool lines = HasLines();
-  Button6.SetVisible(lines);
-  Button7.SetVisible(lines);
+  OpenLines({{std::string(" select * from ") + LineTable() + " ", " where Bill_no =:qfill_no ", " order by bill_id "},
+             {{"qfill_no", Variant(bill_no)}}},
+            {"PRICE", "TOTAL"});
   const TDataSet& header = q_f_master.Rows();
   if (header.Active() && !header.IsEmpty()) current_bill_no_ = header.FieldByName("bill_no")->AsString();
 }
 
 void Tedit_fill::RecalcDocumentTotal() {
-  query_temp.Open({{std::string(" Select bill_no, total, tax_rate from ") + LineTable() + " ",
-                    " where bill_no =:p_post_inv_no "},
-                   {{"p_post_inv_no", Variant(current_bill_no_)}}});
-  TDataSet& rows = query_temp.Rows();
-  const bool none = rows.IsEmpty();
-  document_total_ = none ? Currency() : SumColumn(rows, "total");
-  rows.Close();
-  Label26.SetCaption(none ? std::string() : document_total_.Format(kTotalMask));
+  document_total_ = ShowLinesTotal(LineTable(), current_bill_no_);
 }
 
 void Tedit_fill::LoadProductList(int order, int type) {
@@ -171,18 +147,14 @@ void Tedit_fill::ShowStockBox() {
   MaskEdit11.SetText(FloatToStr(stock_on_hand_));
 }
 
-void Tedit_fill::RecomputeAmount() {
-  MaskEdit15.SetText(FloatToStr(ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14).total));
-}
-
-void Tedit_fill::LineButtons(bool enabled) {
-  for (TButton* button : {&Button5, &Button6, &Button7}) button->SetEnabled(enabled);
+LineAmounts Tedit_fill::TypedAmounts() const {
+  return ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14);
 }
 
 void Tedit_fill::Button5Click(TObject*) {
-  line_state_ = GoodsLineState::kAdd;
-  LineEntryButtons();
-  LineButtons(false);
+  SetLineState(LineEntryState::kAdd);
+  DisableHeaderButtons();
+  EnableLineButtons(false);
   CheckBox1.SetChecked(false);
   Panel1.SetBounds(138, 3, Panel1.Width(), Panel1.Height());
   Panel1.Show();
@@ -206,9 +178,9 @@ void Tedit_fill::Button5Click(TObject*) {
 }
 
 void Tedit_fill::Button6Click(TObject*) {
-  line_state_ = GoodsLineState::kEdit;
-  LineEntryButtons();
-  LineButtons(false);
+  SetLineState(LineEntryState::kEdit);
+  DisableHeaderButtons();
+  EnableLineButtons(false);
   Panel1.Show();
   RadioGroup2.SetItemIndex(kByNumber);
   Edit9.SetReadOnly(true);
@@ -235,21 +207,20 @@ void Tedit_fill::Button6Click(TObject*) {
   MaskEdit12.SetText(FloatToStr(previous_line_qty_));
   MaskEdit13.SetText(FloatToStr(line.FieldByName("PRICE")->AsFloat()));
   MaskEdit14.SetText(FloatToStr(line.FieldByName("DISC_RATE")->AsFloat()));
-  RecomputeAmount();
+  ShowLineAmount();
   ShowStockBox();
   MaskEdit12.SetFocus();
 }
 
 void Tedit_fill::Button8Click(TObject*) {
-  line_state_ = GoodsLineState::kCancel;
+  SetLineState(LineEntryState::kCancel);
   CloseLineEditor();
   (HasLines() ? Button6 : Button5).SetFocus();
 }
 
 void Tedit_fill::CloseLineEditor() {
   Panel1.Hide();
-  HeaderButtonsNormal();
-  LineButtons(true);
+  ShowEntryButtons(false);
 }
 
 void Tedit_fill::RadioGroup2Click(TObject*) {
@@ -283,20 +254,13 @@ void Tedit_fill::DBGrid3CellClick(TColumn*) {
   stock_on_hand_ = ItemStock();
   const double price = row.FieldByName(mode_ == GoodsMode::kSale ? "pro_sprice" : "pro_bprice")->AsFloat();
   MaskEdit13.SetText(FloatToStr(price));
-  if (line_state_ == GoodsLineState::kAdd) {
+  if (LineState() == LineEntryState::kAdd) {
     MaskEdit12.SetText("1");
     MaskEdit14.SetText("0");
   }
-  RecomputeAmount();
+  ShowLineAmount();
   ShowStockBox();
   MaskEdit12.SetFocus();
-}
-
-void Tedit_fill::MaskEdit14KeyPress(TObject*, char32_t& key) {
-  if (key != U'\r') return;
-  key = 0;
-  RecomputeAmount();
-  Button9.SetFocus();
 }
 
 double Tedit_fill::StockAfterLine(double stock, double qty) const {
@@ -317,7 +281,7 @@ void Tedit_fill::Button9Click(TObject*) {
     ShowMessage(std::string(kNoSuchPurposeMessage));
     return;
   }
-  const LineAmounts amounts = ReadAmounts(MaskEdit12, MaskEdit13, MaskEdit14);
+  const LineAmounts amounts = TypedAmounts();
   const bool counted = item_.stock_flag == "1";
   if (item_.stock_flag != "0" && !counted) {
     ShowShortage(StockAfterLine(0, amounts.qty), amounts.qty);
@@ -335,45 +299,42 @@ void Tedit_fill::Button9Click(TObject*) {
                                                                 amounts.total);
   const std::string table = LineTable();
   if (AfterStockCheck) AfterStockCheck();
-  Database1.Open();
-  Database1.StartTransaction();
+  const bool add = LineState() == LineEntryState::kAdd;
   try {
-    if (line_state_ == GoodsLineState::kAdd) {
-      ExecuteWrite({" insert into " + table + " ",
-                    " (bill_no, bill_date, cust_no, accessory_no, accessory_name, accessory_type, accessory_sn,",
-                    " proj_no ,  proj_type , qty , unit_name , price, disc_rate , tax_status , tax_rate , ",
-                    " warn_term , warn_date , total , p_bill , ", " fg_clear , fg_end , stk_post , sale_no, fg_gift ) ",
-                    " values ", " (:pbill_no,:pbill_date,:pcust_no, ",
-                    " :paccessory_no,:paccessory_name,:paccessory_type,:paccessory_sn, ",
-                    " :pproj_no,:pproj_type,:pqty,:punit_name,:pprice,:pdisc_rate,:ptax_status,:ptax_rate, ",
-                    " :pwarn_term,:pwarn_date,:ptotal,:pp_bill,:pfg_clear,:pfg_end,:pstk_post,:psale_no,:pfg_gift ) "},
-                   parameters);
-    } else {
-      ExecuteWrite({" update " + table + " ", " set ", " bill_no=:pbill_no,bill_date=:pbill_date, ",
-                    " cust_no=:pcust_no,accessory_no=:paccessory_no,accessory_name=:paccessory_name, ",
-                    " accessory_type=:paccessory_type,accessory_sn=:paccessory_sn,proj_no=:pproj_no,"
-                    "proj_type=:pproj_type,qty=:pqty, ",
-                    " unit_name=:punit_name,price=:pprice, ", " disc_rate=:pdisc_rate,tax_status=:ptax_status, ",
-                    " tax_rate=:ptax_rate,warn_term=:pwarn_term,warn_date=:pwarn_date, ",
-                    " total=:ptotal,p_bill=:pp_bill,fg_clear=:pfg_clear,fg_end=:pfg_end, ",
-                    " stk_post=:pstk_post,sale_no=:psale_no,fg_gift=:pfg_gift  ", " where bill_id =:pbill_id "},
-                   parameters);
-    }
-    // Another copy may have committed a line of the item since the check above:
-    // the stock is summed again with this line in place, under its locks.
-    if (counted) {
-      const double after = ItemStock();
-      if (after < 0) throw StockShortage{after};
-    }
-    if (BeforeCommit) BeforeCommit();
-    Database1.Commit(true);
+    InTransaction(kLineLockMessage, [&] {
+      if (add) {
+        Execute({{" insert into " + table + " ",
+                  " (bill_no, bill_date, cust_no, accessory_no, accessory_name, accessory_type, accessory_sn,",
+                  " proj_no ,  proj_type , qty , unit_name , price, disc_rate , tax_status , tax_rate , ",
+                  " warn_term , warn_date , total , p_bill , ",
+                  " fg_clear , fg_end , stk_post , sale_no, fg_gift ) ", " values ",
+                  " (:pbill_no,:pbill_date,:pcust_no, ",
+                  " :paccessory_no,:paccessory_name,:paccessory_type,:paccessory_sn, ",
+                  " :pproj_no,:pproj_type,:pqty,:punit_name,:pprice,:pdisc_rate,:ptax_status,:ptax_rate, ",
+                  " :pwarn_term,:pwarn_date,:ptotal,:pp_bill,:pfg_clear,:pfg_end,:pstk_post,:psale_no,:pfg_gift ) "},
+                 parameters});
+      } else {
+        Execute({{" update " + table + " ", " set ", " bill_no=:pbill_no,bill_date=:pbill_date, ",
+                  " cust_no=:pcust_no,accessory_no=:paccessory_no,accessory_name=:paccessory_name, ",
+                  " accessory_type=:paccessory_type,accessory_sn=:paccessory_sn,proj_no=:pproj_no,"
+                  "proj_type=:pproj_type,qty=:pqty, ",
+                  " unit_name=:punit_name,price=:pprice, ", " disc_rate=:pdisc_rate,tax_status=:ptax_status, ",
+                  " tax_rate=:ptax_rate,warn_term=:pwarn_term,warn_date=:pwarn_date, ",
+                  " total=:ptotal,p_bill=:pp_bill,fg_clear=:pfg_clear,fg_end=:pfg_end, ",
+                  " stk_post=:pstk_post,sale_no=:psale_no,fg_gift=:pfg_gift  ", " where bill_id =:pbill_id "},
+                 parameters});
+      }
+      // Another copy may have committed a line of the item since the check
+      // above: the stock is summed again with this line in place, under its
+      // locks.
+      if (counted) {
+        const double after = ItemStock();
+        if (after < 0) throw StockShortage{after};
+      }
+    });
   } catch (const StockShortage& shortage) {
-    Database1.Rollback();
     ShowShortage(shortage.figure, amounts.qty);
     return;
-  } catch (const std::exception&) {
-    Database1.Rollback();
-    ShowMessage(std::string(kLineLockMessage));
   }
   LoadDocumentLines(Edit16.Text());
   RecalcDocumentTotal();
@@ -413,7 +374,7 @@ std::vector<QueryParameter> Tedit_fill::LineParameters(double qty, double price,
       {"psale_no", Variant(sale_staff_no_)},
       {"pfg_gift", Variant(std::string(CheckBox1.Checked() ? "1" : "0"))},
   };
-  if (line_state_ == GoodsLineState::kEdit) parameters.push_back({"pbill_id", Variant(edited_bill_id_)});
+  if (LineState() == LineEntryState::kEdit) parameters.push_back({"pbill_id", Variant(edited_bill_id_)});
   return parameters;
 }
 
@@ -421,17 +382,10 @@ void Tedit_fill::Button7Click(TObject*) {
   if (!HasLines()) return;
   if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) == mrYes) {
     const int32_t bill_id = q_find2.Rows().FieldByName("BILL_ID")->AsInteger();
-    Database1.Open();
-    Database1.StartTransaction();
-    try {
-      ExecuteWrite({std::string(" delete from ") + LineTable() + " ", " where bill_id =:q_bill_id "},
-                   {{"q_bill_id", Variant(bill_id)}});
-      if (BeforeCommit) BeforeCommit();
-      Database1.Commit(true);
-    } catch (const std::exception&) {
-      Database1.Rollback();
-      ShowMessage(std::string(kLineLockMessage));
-    }
+    InTransaction(kLineLockMessage, [&] {
+      Execute({{std::string(" delete from ") + LineTable() + " ", " where bill_id =:q_bill_id "},
+               {{"q_bill_id", Variant(bill_id)}}});
+    });
     // Reloaded so that the edit and delete buttons follow the lines left.
     LoadDocumentLines(current_bill_no_);
   }

@@ -72,28 +72,12 @@ TEdit& CaptionedBox(TForm& form, const std::string& name, std::string_view capti
   return box;
 }
 
-TVTRQuery& MakeWriteQuery(TComponent& owner) {
-  auto* query = new TVTRQuery(&owner);
-  query->SetName("q_add_edit");
-  query->SetDatabaseName(kAlias);
-  return *query;
-}
-
-// Enter in `from` moves the cursor to `to`.
-void EnterMovesTo(TWinControl& from, TWinControl& to) {
-  from.OnKeyPress = [&to](TObject*, char32_t& key) {
-    if (key != U'\r') return;
-    key = 0;
-    to.SetFocus();
-  };
-}
-
 }  // namespace
 
 Tdonate::Tdonate(TComponent* owner) : Tdonate(owner, SqlQueries(), DonationLayoutTable()) {}
 
 Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, DonationLayouts layouts)
-    : TForm(owner),
+    : DocumentWindow(owner, kAlias),
       master_query_(make_query(*this, kAlias)),
       numbers_query_(make_query(*this, kAlias)),
       temp_query_(make_query(*this, kAlias)),
@@ -101,7 +85,6 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
       lines_query_(make_query(*this, kAlias)),
       purpose_query_(make_query(*this, kAlias)),
       settings_query_(make_query(*this, kAlias)),
-      Database1(MakeWindowDatabase(*this, "Database1", kAlias)),
       q_f_master(*master_query_),
       q_run_bill(*numbers_query_),
       query_temp(*temp_query_),
@@ -109,7 +92,6 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
       q_find2(*lines_query_),
       Query_Find_Acc(*purpose_query_),
       farmsys(*settings_query_),
-      q_add_edit(MakeWriteQuery(*this)),
       DataSource9(MakeDataSource(*this, "DataSource9", q_f_master.Rows())),
       DataSource2(MakeDataSource(*this, "DataSource2", q_find2.Rows())),
       DataSource3(MakeDataSource(*this, "DataSource3", Query_Find_Acc.Rows())),
@@ -193,7 +175,19 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
   BindEnterOrders();
   OnCreate = Bind(this, &Tdonate::FormCreate);
   OnActivate = Bind(this, &Tdonate::FormActivate);
-  OnClose = Bind(this, &Tdonate::FormClose);
+  SetControls({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button3},
+               .entering = {&Button14, &Button15, &Button12, &Button13},
+               .add_line = &Button5,
+               .edit_line = &Button6,
+               .delete_line = &Button7,
+               .lines = &q_find2,
+               .lines_source = &DataSource2,
+               .sums = &query_temp,
+               .total = &Label26,
+               .discount = &MaskEdit14,
+               .amount = &MaskEdit15,
+               .save_line = &Button9,
+               .queries = {&q_f_master, &q_run_bill, &query_temp, &Query_Person, &q_find2, &Query_Find_Acc, &farmsys}});
 }
 
 Tdonate::~Tdonate() = default;
@@ -229,30 +223,20 @@ void Tdonate::BindEnterOrders() {
 
 void Tdonate::FormCreate(TObject*) {
   SetBounds(0, 2, Width(), Height());
-  first_activation_ = true;
+  SetSetupPending(true);
 }
 
 void Tdonate::FormActivate(TObject*) {
-  if (!first_activation_) return;
-  first_activation_ = false;
+  if (!SetupPending()) return;
+  SetSetupPending(false);
   SetCaption(std::string(kDonateCaption));
   PageControl1.SetActivePage(&TabSheet1);
-  state_ = DonationState::kNormal;
   ReadSettings();
   OpenStaffList(" order by per_no ");
   Panel1.Hide();
-  SetHeaderButtons(false);
+  ShowHeaderButtons(false);
   OpenPurposes(false);
   OpenDonationList();
-}
-
-void Tdonate::FormClose(TObject*, TCloseAction& action) {
-  for (WindowQuery* query : {&q_f_master, &q_run_bill, &query_temp, &Query_Person, &q_find2, &Query_Find_Acc,
-                             &farmsys})
-    query->Rows().Close();
-  q_add_edit.Close();
-  Database1.Close();
-  action = caFree;
 }
 
 void Tdonate::ReadSettings() {
@@ -271,13 +255,13 @@ void Tdonate::OpenDonationList() {
 }
 
 void Tdonate::DataSource9DataChange(TObject*, TField*) {
-  if (state_ == DonationState::kAdd) return;
+  if (HeaderState() == DocumentState::kAdd) return;
   ShowHeader();
   ShowLines();
 }
 
 void Tdonate::ShowHeader() {
-  if (state_ == DonationState::kAdd) {
+  if (HeaderState() == DocumentState::kAdd) {
     ClearHeader();
     return;
   }
@@ -313,30 +297,13 @@ void Tdonate::ClearHeader() {
     box->Clear();
 }
 
-void Tdonate::SetHeaderButtons(bool entering) {
-  for (TControl* control : {static_cast<TControl*>(&Button2), static_cast<TControl*>(&Button11),
-                            static_cast<TControl*>(&Button16), static_cast<TControl*>(&Button17),
-                            static_cast<TControl*>(&DBNavigator1), static_cast<TControl*>(&Button18),
-                            static_cast<TControl*>(&Button19), static_cast<TControl*>(&Button3)})
-    control->SetEnabled(!entering);
-  for (TButton* button : {&Button14, &Button15, &Button12, &Button13}) button->SetEnabled(entering);
-}
-
-void Tdonate::SetLineButtons(bool enabled) {
-  for (TButton* button : {&Button5, &Button6, &Button7}) button->SetEnabled(enabled);
-}
-
 void Tdonate::SetHeaderReadOnly() {
   Edit4.SetReadOnly(true);
 }
 
 void Tdonate::Button16Click(TObject*) {
-  saved_bookmark_ = current_number_;
-  state_ = DonationState::kAdd;
-  SetHeaderButtons(true);
-  SetLineButtons(false);
+  BeginHeaderEntry(DocumentState::kAdd, current_number_);
   Edit4.SetReadOnly(false);
-  DataSource2.SetEnabled(false);
   ClearHeader();
   Edit16.SetText(std::string(kNewDonationNumber));
   Edit19.SetText(DateToThaiText(Date()));
@@ -346,23 +313,17 @@ void Tdonate::Button16Click(TObject*) {
 }
 
 void Tdonate::Button11Click(TObject*) {
-  state_ = DonationState::kEdit;
-  SetHeaderButtons(true);
-  SetLineButtons(false);
-  current_number_ = Edit16.Text();
-  saved_bookmark_ = current_number_;
+  BeginHeaderEntry(DocumentState::kEdit, Edit16.Text());
+  current_number_ = Bookmark();
   Edit4.SetReadOnly(false);
   Edit2.SetFocus();
 }
 
 void Tdonate::Button13Click(TObject*) {
-  SetHeaderButtons(false);
-  SetLineButtons(true);
+  EndHeaderEntry();
   SetHeaderReadOnly();
   PageControl1.SetActivePage(&TabSheet1);
-  state_ = DonationState::kNormal;
-  DataSource2.SetEnabled(true);
-  BackToDonation(saved_bookmark_);
+  BackToDonation(Bookmark());
   ShowHeader();
   ShowLines();
 }
@@ -374,19 +335,14 @@ void Tdonate::BackToDonation(const std::string& number) {
 }
 
 void Tdonate::Button12Click(TObject*) {
-  if (state_ == DonationState::kAdd) {
-    const std::optional<std::string> number =
-        NextDocumentNumber(q_run_bill, kNumberingStatement, series_prefix_);
-    if (!number) return;
-    Edit16.SetText(*number);
-    current_number_ = *number;
-  }
+  const std::optional<std::string> number =
+      NumberToSave(q_run_bill, kNumberingStatement, series_prefix_, '1', current_number_);
+  if (!number) return;
+  Edit16.SetText(*number);
+  current_number_ = *number;
   if (!InTransaction(kHeaderLockMessage, [this] { SaveHeader(); })) return;
-  state_ = DonationState::kNormal;
-  SetHeaderButtons(false);
-  SetLineButtons(true);
+  EndHeaderEntry();
   SetHeaderReadOnly();
-  DataSource2.SetEnabled(true);
   PageControl1.SetActivePage(&TabSheet1);
   ShowSavedDonation();
 }
@@ -436,52 +392,19 @@ void Tdonate::SaveHeader() {
       {"papp_for", Variant(Edit4.Text())},
       {"prem", Variant(std::string())},
   };
-  Execute(state_ == DonationState::kAdd ? kInsertHeader : kUpdateHeader, parameters);
-}
-
-bool Tdonate::InTransaction(std::string_view lock_message, const std::function<void()>& write) {
-  // The window's connection closes with its last dataset.
-  Database1.Open();
-  Database1.StartTransaction();
-  try {
-    write();
-    if (BeforeCommit) BeforeCommit();
-    Database1.Commit(true);
-  } catch (const std::exception&) {
-    Database1.Rollback();
-    ShowMessage(std::string(lock_message));
-    return false;
-  }
-  if (AfterCommit) AfterCommit();
-  return true;
-}
-
-void Tdonate::Execute(const std::vector<std::string>& lines, const std::vector<QueryParameter>& parameters) {
-  q_add_edit.Close();
-  q_add_edit.SQL().Clear();
-  for (const std::string& line : lines) q_add_edit.SQL().Add(line);
-  q_add_edit.Prepare();
-  for (const QueryParameter& parameter : parameters) q_add_edit.ParamByName(parameter.name)->SetValue(parameter.value);
-  q_add_edit.ExecSQL();
-}
-
-bool Tdonate::HasLines() {
-  TDataSet& lines = q_find2.Rows();
-  return lines.Active() && !lines.IsEmpty();
+  Execute({HeaderState() == DocumentState::kAdd ? kInsertHeader : kUpdateHeader, parameters});
 }
 
 void Tdonate::Button17Click(TObject*) {
-  SetHeaderButtons(true);
-  SetLineButtons(false);
+  ShowEntryButtons(true);
   if (HasLines()) {
     ShowMessage(std::string(kHasLinesMessage));
   } else if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) == mrYes) {
-    Execute(kDeleteHeader, {{"pbill_no", Variant(Edit16.Text())}});
+    Execute({kDeleteHeader, {{"pbill_no", Variant(Edit16.Text())}}});
     OpenDonationList();
     q_f_master.Rows().Last();
   }
-  SetHeaderButtons(false);
-  SetLineButtons(true);
+  ShowEntryButtons(false);
 }
 
 PartyBoxes Tdonate::PickBoxes() {

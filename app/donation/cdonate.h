@@ -25,21 +25,19 @@
 #include <vector>
 
 #include "app/core/Currency.h"
+#include "app/core/DocumentWindow.h"
 #include "app/core/WindowQuery.h"
 #include "app/donation/PickTarget.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Edit.h"
-#include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioGroup.h"
 
 class TDataSource;
-class TVTRDatabase;
-class TVTRQuery;
 
 inline constexpr std::string_view kDonateAlias = "d_edit_fill_restaurang";
 inline constexpr std::string_view kDonateCaption = " การบริจาค...  ";
@@ -58,9 +56,6 @@ inline constexpr std::string_view kNoSuchPurposeMessage = "ไม่พบข้
 inline constexpr std::string_view kReceiptTitle = "ใบรับบริจาค";
 inline constexpr std::string_view kCertificateTitle = "ใบอนุโมทนาบัตร";
 
-enum class DonationState { kNormal, kAdd, kEdit };
-enum class LineState { kCancel, kAdd, kEdit };
-
 // The printed documents by kind ("0" receipt, "1" certificate) and sys_sys.VIEW7.
 struct DonationLayoutKey {
   std::string kind;
@@ -71,7 +66,7 @@ struct DonationLayoutKey {
 using DonationLayout = std::function<void()>;
 using DonationLayouts = std::vector<std::pair<DonationLayoutKey, DonationLayout>>;
 
-class Tdonate : public TForm, public PickTarget {
+class Tdonate : public DocumentWindow, public PickTarget {
   // First, as the references below are made from them.
   std::unique_ptr<WindowQuery> master_query_;
   std::unique_ptr<WindowQuery> numbers_query_;
@@ -89,23 +84,14 @@ class Tdonate : public TForm, public PickTarget {
   ~Tdonate() override;
 
   // ---- What the window holds.
-  DonationState State() const { return state_; }
-  LineState CurrentLineState() const { return line_state_; }
   const std::string& CurrentNumber() const { return current_number_; }
   const std::string& StaffNo() const { return staff_no_; }
   const std::string& SeriesPrefix() const { return series_prefix_; }
   Currency Total() const { return total_; }
   // The donor number of the donation being entered; the donor register writes it.
   std::string DonationCustNo;
-  // Runs inside each save's transaction just before its commit (tests make the
-  // commit fail here).
-  std::function<void()> BeforeCommit;
-  // Runs after each committed save, before the window reads the saved
-  // donation back (tests lock the table here).
-  std::function<void()> AfterCommit;
 
   // ---- Data.
-  TVTRDatabase& Database1;
   WindowQuery& q_f_master;
   WindowQuery& q_run_bill;
   WindowQuery& query_temp;
@@ -113,7 +99,6 @@ class Tdonate : public TForm, public PickTarget {
   WindowQuery& q_find2;
   WindowQuery& Query_Find_Acc;
   WindowQuery& farmsys;
-  TVTRQuery& q_add_edit;
   TDataSource& DataSource9;  // q_f_master
   TDataSource& DataSource2;  // q_find2
   TDataSource& DataSource3;  // Query_Find_Acc
@@ -196,7 +181,6 @@ class Tdonate : public TForm, public PickTarget {
   // ---- Handlers of the header (cdonate.cpp).
   void FormCreate(TObject* sender);
   void FormActivate(TObject* sender);
-  void FormClose(TObject* sender, TCloseAction& action);
   void DataSource9DataChange(TObject* sender, TField* field);
   void Button16Click(TObject* sender);
   void Button11Click(TObject* sender);
@@ -227,7 +211,6 @@ class Tdonate : public TForm, public PickTarget {
   void DBGrid3CellClick(TColumn* column);
   void MaskEdit12Exit(TObject* sender);
   void MaskEdit13Exit(TObject* sender);
-  void MaskEdit14KeyPress(TObject* sender, char32_t& key);
   // Printing (DonatePrint.cpp).
   void Button18Click(TObject* sender);
   void Button19Click(TObject* sender);
@@ -271,8 +254,6 @@ class Tdonate : public TForm, public PickTarget {
   // The line list and total of the current number.
   void ShowLines();
   void ShowTotal();
-  void SetHeaderButtons(bool entering);
-  void SetLineButtons(bool enabled);
   void SetHeaderReadOnly();
   void BackToDonation(const std::string& number);
   // After a committed save: reads the list once and shows the current
@@ -283,21 +264,13 @@ class Tdonate : public TForm, public PickTarget {
   enum class SavedLine { kNew, kEdited, kDeleted };
   void ShowSavedDonation();
   void ShowSavedLines(SavedLine line);
-  bool HasLines();
-
-  // Runs `write` in a transaction of Database1 and commits; on any error rolls
-  // back, shows `lock_message` and returns false. It reads nothing back, so a
-  // save that committed is never reported as failed.
-  bool InTransaction(std::string_view lock_message, const std::function<void()>& write);
-  // Replaces q_add_edit's text by `lines`, sets the parameters and executes it.
-  void Execute(const std::vector<std::string>& lines, const std::vector<QueryParameter>& parameters);
   void SaveHeader();
 
   // Line helpers (DonateLines.cpp).
   bool LocatePurpose(int mode, const std::string& text);
   void KeepPurposeOfCurrentRow(bool with_cut_stock);
   void ApplyStockRule();
-  void RecomputeAmount();
+  LineAmounts TypedAmounts() const override;
   // Leaving a box recomputes the amount once every box holds a number, and
   // empties it otherwise: a box the user has not reached yet is told by the
   // save, not on the way to it.
@@ -309,14 +282,9 @@ class Tdonate : public TForm, public PickTarget {
   void Print(std::string_view kind);
 
   DonationLayouts layouts_;
-  DonationState state_ = DonationState::kNormal;
-  LineState line_state_ = LineState::kCancel;
-  bool first_activation_ = true;
   std::string current_number_;
   std::string staff_no_;
   std::string series_prefix_;
-  // The donation to return to after a cancel or an edit (its number).
-  std::string saved_bookmark_;
   Currency total_;
   Purpose purpose_;
   EditedLine edited_line_;

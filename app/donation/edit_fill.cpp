@@ -47,13 +47,6 @@ TComboBox& Combo(TForm& form, const std::string& name, std::string_view caption,
   return combo;
 }
 
-TVTRQuery& MakeWriteQuery(TComponent& owner) {
-  auto* query = new TVTRQuery(&owner);
-  query->SetName("q_add_edit");
-  query->SetDatabaseName(kAlias);
-  return *query;
-}
-
 std::string FirstText(WindowQuery& query, const char* column) {
   TDataSet& rows = query.Rows();
   std::string text = rows.IsEmpty() ? std::string() : rows.FieldByName(column)->AsString();
@@ -64,21 +57,19 @@ std::string FirstText(WindowQuery& query, const char* column) {
 }  // namespace
 
 Tedit_fill::Tedit_fill(TComponent* owner)
-    : TForm(owner),
+    : DocumentWindow(owner, kAlias),
       master_query_(SqlQueries()(*this, kAlias)),
       numbers_query_(SqlQueries()(*this, kAlias)),
       party_query_(SqlQueries()(*this, kAlias)),
       temp_query_(SqlQueries()(*this, kAlias)),
       lines_query_(SqlQueries()(*this, kAlias)),
       product_query_(SqlQueries()(*this, kAlias)),
-      Database1(MakeWindowDatabase(*this, "Database1", kAlias)),
       q_f_master(*master_query_),
       q_run_bill(*numbers_query_),
       query_cust(*party_query_),
       query_temp(*temp_query_),
       q_find2(*lines_query_),
       Query_Find_Acc(*product_query_),
-      q_add_edit(MakeWriteQuery(*this)),
       DataSource9(MakeDataSource(*this, "DataSource9", q_f_master.Rows())),
       DataSource2(MakeDataSource(*this, "DataSource2", q_find2.Rows())),
       DataSource4(MakeDataSource(*this, "DataSource4", Query_Find_Acc.Rows())),
@@ -149,7 +140,20 @@ Tedit_fill::Tedit_fill(TComponent* owner)
   BuildSearchPage();
   OnCreate = Bind(this, &Tedit_fill::FormCreate);
   OnActivate = Bind(this, &Tedit_fill::FormActivate);
-  OnClose = Bind(this, &Tedit_fill::FormClose);
+  SetControls({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button4,
+                            &Button3},
+               .entering = {&Button12, &Button13, &Button14},
+               .add_line = &Button5,
+               .edit_line = &Button6,
+               .delete_line = &Button7,
+               .lines = &q_find2,
+               .lines_source = &DataSource2,
+               .sums = &query_temp,
+               .total = &Label26,
+               .discount = &MaskEdit14,
+               .amount = &MaskEdit15,
+               .save_line = &Button9,
+               .queries = {&q_f_master, &q_run_bill, &query_cust, &query_temp, &q_find2, &Query_Find_Acc}});
 }
 
 Tedit_fill::~Tedit_fill() = default;
@@ -203,13 +207,12 @@ const std::string& Tedit_fill::Prefix() const {
 
 void Tedit_fill::FormCreate(TObject*) {
   SetBounds(2, 1, Width(), Height());
-  setup_pending_ = true;
+  SetSetupPending(true);
 }
 
 void Tedit_fill::FormActivate(TObject*) {
-  if (!setup_pending_) return;
+  if (!SetupPending()) return;
   mode_ = myVar.WorkMode == "3" ? GoodsMode::kPurchase : GoodsMode::kSale;
-  header_state_ = GoodsHeaderState::kNormal;
   ApplyMode();
   LoadNumberSettings();
   query_temp.Open({kStaffList, {}});
@@ -222,9 +225,9 @@ void Tedit_fill::FormActivate(TObject*) {
   PageControl1.SetActivePage(&main);
   Panel1.Hide();
   LoadProductList(0, 0);
-  HeaderButtonsNormal();
+  ShowHeaderButtons(false);
   LoadDocumentList();
-  setup_pending_ = false;
+  SetSetupPending(false);
 }
 
 void Tedit_fill::ApplyMode() {
@@ -235,14 +238,6 @@ void Tedit_fill::ApplyMode() {
   Button19.SetVisible(sale);
   Button4.Hide();
   CheckBox1.SetVisible(sale);
-}
-
-void Tedit_fill::FormClose(TObject*, TCloseAction& action) {
-  for (WindowQuery* query : {&q_f_master, &q_run_bill, &query_cust, &query_temp, &q_find2, &Query_Find_Acc})
-    query->Rows().Close();
-  q_add_edit.Close();
-  Database1.Close();
-  action = caFree;
 }
 
 void Tedit_fill::LoadNumberSettings() {
@@ -264,7 +259,7 @@ void Tedit_fill::LoadDocumentList() {
 }
 
 void Tedit_fill::DataSource9DataChange(TObject*, TField*) {
-  if (header_state_ == GoodsHeaderState::kAdd) return;
+  if (HeaderState() == DocumentState::kAdd) return;
   ShowDocumentHeader();
   LoadDocumentLines(current_bill_no_);
   RecalcDocumentTotal();
@@ -313,40 +308,13 @@ std::string Tedit_fill::StaffNoOf(const std::string& per_name) {
   return FirstText(query_temp, "per_no");
 }
 
-void Tedit_fill::HeaderButtonsNormal() {
-  Panel2.Show();
-  for (TControl* control : {static_cast<TControl*>(&Button2), static_cast<TControl*>(&Button11),
-                            static_cast<TControl*>(&Button16), static_cast<TControl*>(&Button17),
-                            static_cast<TControl*>(&DBNavigator1), static_cast<TControl*>(&Button18),
-                            static_cast<TControl*>(&Button19), static_cast<TControl*>(&Button4),
-                            static_cast<TControl*>(&Button3)})
-    control->SetEnabled(true);
-  for (TButton* button : {&Button12, &Button13, &Button14}) button->SetEnabled(false);
-}
-
-void Tedit_fill::HeaderButtonsEntry() {
-  HeaderButtonsNormal();
-  for (TControl* control : {static_cast<TControl*>(&Button2), static_cast<TControl*>(&Button11),
-                            static_cast<TControl*>(&Button16), static_cast<TControl*>(&Button17),
-                            static_cast<TControl*>(&DBNavigator1), static_cast<TControl*>(&Button18),
-                            static_cast<TControl*>(&Button19), static_cast<TControl*>(&Button4),
-                            static_cast<TControl*>(&Button3)})
-    control->SetEnabled(false);
-  for (TButton* button : {&Button12, &Button13, &Button14}) button->SetEnabled(true);
-  Panel2.Hide();
-}
-
-void Tedit_fill::LineEntryButtons() {
-  // A line is saved by its own button: the header's save, cancel and party
-  // buttons have nothing to act on meanwhile.
-  HeaderButtonsEntry();
-  for (TButton* button : {&Button12, &Button13, &Button14}) button->SetEnabled(false);
+void Tedit_fill::ShowHeaderButtons(bool entering) {
+  DocumentWindow::ShowHeaderButtons(entering);
+  Panel2.SetVisible(!entering);
 }
 
 void Tedit_fill::Button16Click(TObject*) {
-  header_state_ = GoodsHeaderState::kAdd;
-  saved_bookmark_ = current_bill_no_;
-  HeaderButtonsEntry();
+  BeginHeaderEntry(DocumentState::kAdd, current_bill_no_);
   Edit19.SetText(DateToThaiText(Date()));
   Edit16.SetText(std::string(kNewGoodsNumber));
   ClearParty();
@@ -354,7 +322,6 @@ void Tedit_fill::Button16Click(TObject*) {
   Edit4.SetText(DueDateByTerm(Edit19.Text(), ComboBox2.Text()));
   ComboBox1.SetItemIndex(ComboBox1.Items().empty() ? -1 : 0);
   sale_staff_no_ = StaffNoOf(ComboBox1.Text());
-  DataSource2.SetEnabled(false);
   OpenPartyPicker();
 }
 
@@ -375,125 +342,93 @@ void Tedit_fill::OpenPartyPicker() {
 
 void Tedit_fill::Button11Click(TObject*) {
   if (q_f_master.Rows().IsEmpty()) return;
-  header_state_ = GoodsHeaderState::kEdit;
-  HeaderButtonsEntry();
-  current_bill_no_ = Edit16.Text();
-  saved_bookmark_ = current_bill_no_;
+  BeginHeaderEntry(DocumentState::kEdit, Edit16.Text());
+  current_bill_no_ = Bookmark();
 }
 
 void Tedit_fill::Button12Click(TObject*) {
-  if (header_state_ == GoodsHeaderState::kNormal) return;
-  const bool adding = header_state_ == GoodsHeaderState::kAdd;
-  if (adding) {
-    const std::optional<std::string> number = NextDocumentNumber(
-        q_run_bill,
-        {{std::string(" select distinct(bill_no) from ") + HeaderTable() + " where ",
-          " substring(bill_no from 1 for 5) =:head_bill ", " order by bill_no "}},
-        Prefix());
-    if (!number) return;
-    current_bill_no_ = *number;
-    Edit16.SetText(*number);
-  }
-  if (!SaveHeader()) return;
-  header_state_ = GoodsHeaderState::kNormal;
-  DataSource2.SetEnabled(true);
+  if (HeaderState() == DocumentState::kNormal) return;
+  const bool adding = HeaderState() == DocumentState::kAdd;
+  const std::optional<std::string> number = NumberToSave(
+      q_run_bill,
+      {{std::string(" select distinct(bill_no) from ") + HeaderTable() + " where ",
+        " substring(bill_no from 1 for 5) =:head_bill ", " order by bill_no "}},
+      Prefix(), '1', current_bill_no_);
+  if (!number) return;
+  current_bill_no_ = *number;
+  Edit16.SetText(*number);
+  if (!InTransaction(kHeaderLockMessage, [this] { SaveHeader(); })) return;
+  EndHeaderEntry();
   LoadDocumentList();
   if (adding) {
     q_f_master.Rows().Last();
   } else {
-    q_f_master.Rows().Locate("bill_no", Variant(saved_bookmark_), {});
+    q_f_master.Rows().Locate("bill_no", Variant(Bookmark()), {});
   }
   PageControl1.SetActivePage(&main);
-  HeaderButtonsNormal();
-  LineButtons(true);
 }
 
-bool Tedit_fill::SaveHeader() {
-  if (header_state_ == GoodsHeaderState::kEdit) RecalcDocumentTotal();
-  const double total = header_state_ == GoodsHeaderState::kAdd ? 0 : document_total_.ToDouble();
+void Tedit_fill::SaveHeader() {
+  if (HeaderState() == DocumentState::kEdit) RecalcDocumentTotal();
+  const double total = HeaderState() == DocumentState::kAdd ? 0 : document_total_.ToDouble();
   sale_staff_no_ = StaffNoOf(ComboBox1.Text());
   const Variant zero_date = Variant::Date(TDateTime(0));
   const std::string table = HeaderTable();
-  try {
-    const std::vector<QueryParameter> parameters{
-        {"Pbill_no", Variant(current_bill_no_)},
-        {"Pbill_date", Variant::Date(ThaiTextToDate(Edit19.Text()))},
-        {"Pcust_no", Variant(Edit1.Text())},
-        {"Pcredit_rate", Variant(ComboBox2.Text())},
-        {"Pbeg_date", zero_date},
-        {"Pdue_date", Variant::Date(ThaiTextToDate(Edit4.Text()))},
-        {"Pend_date", zero_date},
-        {"Ptotal", Variant(total)},
-        {"Pdiscount", Variant(0.0)},
-        {"Pgrand_total", Variant(total)},
-        {"Psale_no", Variant(sale_staff_no_)},
-        {"Pvat", Variant(0.0)},
-        {"Pfg_paid", Variant(std::string())},
-    };
-    if (header_state_ == GoodsHeaderState::kAdd) {
-      ExecuteWrite({" insert into " + table + " ",
-                    " (bill_no,bill_date,cust_no,credit_rate,beg_date,due_date,end_date, ",
-                    " total,discount,grand_total,sale_no,vat,fg_paid ) ", " values ",
-                    " (:pbill_no,:pbill_date,:pcust_no,:pcredit_rate,:pbeg_date,:pdue_date,:pend_date, ",
-                    " :ptotal,:pdiscount,:pgrand_total,:psale_no,:pvat,:pfg_paid ) "},
-                   parameters);
-    } else {
-      ExecuteWrite({" update " + table + " ", " set ", " bill_date=:pbill_date, ",
-                    " cust_no=:pcust_no,credit_rate=:pcredit_rate,beg_date=:pbeg_date, ",
-                    " due_date=:pdue_date,end_date=:pend_date, ", " total=:ptotal,discount=:pdiscount, ",
-                    " grand_total=:pgrand_total,sale_no=:psale_no,vat=:pvat, ", " fg_paid=:pfg_paid ",
-                    " where bill_no =:pbill_no "},
-                   parameters);
-    }
-  } catch (const std::exception&) {
-    ShowMessage(std::string(kHeaderLockMessage));
-    return false;
+  const std::vector<QueryParameter> parameters{
+      {"Pbill_no", Variant(current_bill_no_)},
+      {"Pbill_date", Variant::Date(ThaiTextToDate(Edit19.Text()))},
+      {"Pcust_no", Variant(Edit1.Text())},
+      {"Pcredit_rate", Variant(ComboBox2.Text())},
+      {"Pbeg_date", zero_date},
+      {"Pdue_date", Variant::Date(ThaiTextToDate(Edit4.Text()))},
+      {"Pend_date", zero_date},
+      {"Ptotal", Variant(total)},
+      {"Pdiscount", Variant(0.0)},
+      {"Pgrand_total", Variant(total)},
+      {"Psale_no", Variant(sale_staff_no_)},
+      {"Pvat", Variant(0.0)},
+      {"Pfg_paid", Variant(std::string())},
+  };
+  if (HeaderState() == DocumentState::kAdd) {
+    Execute({{" insert into " + table + " ", " (bill_no,bill_date,cust_no,credit_rate,beg_date,due_date,end_date, ",
+              " total,discount,grand_total,sale_no,vat,fg_paid ) ", " values ",
+              " (:pbill_no,:pbill_date,:pcust_no,:pcredit_rate,:pbeg_date,:pdue_date,:pend_date, ",
+              " :ptotal,:pdiscount,:pgrand_total,:psale_no,:pvat,:pfg_paid ) "},
+             parameters});
+  } else {
+    Execute({{" update " + table + " ", " set ", " bill_date=:pbill_date, ",
+              " cust_no=:pcust_no,credit_rate=:pcredit_rate,beg_date=:pbeg_date, ",
+              " due_date=:pdue_date,end_date=:pend_date, ", " total=:ptotal,discount=:pdiscount, ",
+              " grand_total=:pgrand_total,sale_no=:psale_no,vat=:pvat, ", " fg_paid=:pfg_paid ",
+              " where bill_no =:pbill_no "},
+             parameters});
   }
-  return true;
-}
-
-void Tedit_fill::ExecuteWrite(const std::vector<std::string>& lines, const std::vector<QueryParameter>& parameters) {
-  // The window's connection closes with its last dataset.
-  Database1.Open();
-  q_add_edit.Close();
-  q_add_edit.SQL().Clear();
-  for (const std::string& line : lines) q_add_edit.SQL().Add(line);
-  q_add_edit.Prepare();
-  for (const QueryParameter& parameter : parameters) q_add_edit.ParamByName(parameter.name)->SetValue(parameter.value);
-  q_add_edit.ExecSQL();
 }
 
 void Tedit_fill::Button13Click(TObject*) {
-  header_state_ = GoodsHeaderState::kNormal;
-  DataSource2.SetEnabled(true);
-  HeaderButtonsNormal();
-  LineButtons(true);
+  EndHeaderEntry();
   ClearParty();
   for (TEdit* box : {&Edit19, &Edit16, &Edit4}) box->Clear();
   ComboBox2.SetItemIndex(0);
   TDataSet& rows = q_f_master.Rows();
-  if (rows.Active() && !saved_bookmark_.empty()) rows.Locate("bill_no", Variant(saved_bookmark_), {});
+  if (rows.Active() && !Bookmark().empty()) rows.Locate("bill_no", Variant(Bookmark()), {});
   DataSource9DataChange(this, nullptr);
 }
 
 void Tedit_fill::Button17Click(TObject*) {
   if (q_f_master.Rows().IsEmpty()) return;
   if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) != mrYes) return;
-  HeaderButtonsEntry();
-  LineButtons(false);
+  ShowEntryButtons(true);
   if (HasLines()) {
     ShowMessage(std::string(kGoodsHasLinesMessage));
   } else {
-    try {
-      ExecuteWrite({std::string(" delete from ") + HeaderTable() + " ", " where bill_no =:pbill_no "},
-                   {{"pbill_no", Variant(current_bill_no_)}});
-    } catch (const std::exception&) {
-      ShowMessage(std::string(kHeaderLockMessage));
-    }
+    InTransaction(kHeaderLockMessage, [this] {
+      Execute({{std::string(" delete from ") + HeaderTable() + " ", " where bill_no =:pbill_no "},
+               {{"pbill_no", Variant(current_bill_no_)}}});
+    });
     LoadDocumentList();
   }
-  HeaderButtonsNormal();
-  LineButtons(true);
+  ShowEntryButtons(false);
 }
 
 void Tedit_fill::ComboBox2Change(TObject*) {
@@ -505,8 +440,7 @@ void Tedit_fill::ComboBox1Click(TObject*) {
 }
 
 void Tedit_fill::Button2Click(TObject*) {
-  HeaderButtonsEntry();
-  for (TButton* button : {&Button12, &Button13, &Button14}) button->SetEnabled(false);
+  DisableHeaderButtons();
   DBNavigator1.Hide();
   PageControl1.SetActivePage(&find_member);
   Edit6.Clear();
@@ -527,7 +461,7 @@ void Tedit_fill::DBGrid1Pick() {
 }
 
 void Tedit_fill::Button1Click(TObject*) {
-  HeaderButtonsNormal();
+  ShowHeaderButtons(false);
   DBNavigator1.Show();
   PageControl1.SetActivePage(&main);
 }

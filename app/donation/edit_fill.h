@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/core/Currency.h"
+#include "app/core/DocumentWindow.h"
 #include "app/core/WindowQuery.h"
 #include "app/donation/PickTarget.h"
 #include "platform/ui/Buttons.h"
@@ -34,7 +35,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Edit.h"
-#include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
@@ -42,8 +42,6 @@
 
 class TDataSet;
 class TDataSource;
-class TVTRDatabase;
-class TVTRQuery;
 
 inline constexpr std::string_view kGoodsAlias = "d_edit_fill_restaurang";
 inline constexpr std::string_view kSaleCaption = " การจำหน่ายสินค้า ให้เช่าวัตถุมงคล... สำหรับ ";
@@ -56,10 +54,8 @@ inline const std::vector<std::string> kCreditTerms{"สด",     "3 ว.",  "7 �
                                                    "3 ด.",   "4 ด.",  "5 ด.",  "6 ด."};
 
 enum class GoodsMode { kSale = 1, kPurchase = 3 };
-enum class GoodsHeaderState { kNormal, kAdd, kEdit };
-enum class GoodsLineState { kCancel, kAdd, kEdit };
 
-class Tedit_fill : public TForm, public PickTarget {
+class Tedit_fill : public DocumentWindow, public PickTarget {
   // First, as the references below are made from them.
   std::unique_ptr<WindowQuery> master_query_;
   std::unique_ptr<WindowQuery> numbers_query_;
@@ -76,28 +72,21 @@ class Tedit_fill : public TForm, public PickTarget {
 
   // ---- What the window holds.
   GoodsMode Mode() const { return mode_; }
-  GoodsHeaderState HeaderState() const { return header_state_; }
-  GoodsLineState LineState() const { return line_state_; }
   const std::string& CurrentBillNo() const { return current_bill_no_; }
   const std::string& SaleStaffNo() const { return sale_staff_no_; }
   Currency DocumentTotal() const { return document_total_; }
   double StockOnHand() const { return stock_on_hand_; }
-  // Runs inside each line transaction just before its commit (tests make the
-  // commit fail here).
-  std::function<void()> BeforeCommit;
   // Runs between a line's stock check and its transaction (tests let another
   // user commit a sale of the item here).
   std::function<void()> AfterStockCheck;
 
   // ---- Data.
-  TVTRDatabase& Database1;
   WindowQuery& q_f_master;
   WindowQuery& q_run_bill;
   WindowQuery& query_cust;
   WindowQuery& query_temp;
   WindowQuery& q_find2;
   WindowQuery& Query_Find_Acc;
-  TVTRQuery& q_add_edit;
   TDataSource& DataSource9;  // q_f_master
   TDataSource& DataSource2;  // q_find2
   TDataSource& DataSource4;  // Query_Find_Acc
@@ -170,7 +159,6 @@ class Tedit_fill : public TForm, public PickTarget {
   // ---- Header handlers (edit_fill.cpp).
   void FormCreate(TObject* sender);
   void FormActivate(TObject* sender);
-  void FormClose(TObject* sender, TCloseAction& action);
   void DataSource9DataChange(TObject* sender, TField* field);
   void Button16Click(TObject* sender);
   void Button14Click(TObject* sender);
@@ -199,7 +187,6 @@ class Tedit_fill : public TForm, public PickTarget {
   void DBGrid3CellClick(TColumn* column);
   void RadioGroup2Click(TObject* sender);
   void RadioGroup3Click(TObject* sender);
-  void MaskEdit14KeyPress(TObject* sender, char32_t& key);
 
   // ---- Routines.
   void LoadDocumentList();
@@ -232,14 +219,10 @@ class Tedit_fill : public TForm, public PickTarget {
   void BuildSearchPage();
   void ApplyMode();
   void ClearParty();
-  void HeaderButtonsNormal();
-  void HeaderButtonsEntry();
-  void LineEntryButtons();
-  void LineButtons(bool enabled);
-  bool HasLines();
+  // The line buttons' panel shows only while no header is entered.
+  void ShowHeaderButtons(bool entering) override;
   void OpenPartyPicker();
-  bool SaveHeader();
-  void ExecuteWrite(const std::vector<std::string>& lines, const std::vector<QueryParameter>& parameters);
+  void SaveHeader();
 
   // Line helpers.
   static Item ItemOfRow(TDataSet& row);
@@ -247,7 +230,7 @@ class Tedit_fill : public TForm, public PickTarget {
   bool ReadItem(const std::string& pro_no);
   double ItemStock() const;
   void ShowStockBox();
-  void RecomputeAmount();
+  LineAmounts TypedAmounts() const override;
   void CloseLineEditor();
   void ShowShortage(double stock_after, double qty);
   double StockAfterLine(double stock, double qty) const;
@@ -258,11 +241,7 @@ class Tedit_fill : public TForm, public PickTarget {
   const std::string& Prefix() const;
 
   GoodsMode mode_ = GoodsMode::kSale;
-  GoodsHeaderState header_state_ = GoodsHeaderState::kNormal;
-  GoodsLineState line_state_ = GoodsLineState::kCancel;
-  bool setup_pending_ = true;
   std::string current_bill_no_;
-  std::string saved_bookmark_;
   std::string sale_staff_no_;
   std::string prefix_sale_;
   std::string prefix_purchase_;

@@ -114,7 +114,7 @@ TEST_F(DonationOnFileTest, ADonationEnteredAsAUserDoesIsStoredWithLinesOfTheirOw
   EXPECT_EQ(seen::Text(w.Edit13), "ไอร์แลนด์");
   user::Click(w.Button12);
   EXPECT_EQ(seen::Text(w.Edit16), "DONA1000002");
-  EXPECT_EQ(w.State(), DonationState::kNormal);
+  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
 
   AddLine(w, 2, "1000");
   AddLine(w, 3, "250.50");
@@ -192,7 +192,7 @@ TEST_F(DonationOnFileTest, ASaveThatCommittedIsNeverRepeatedWhileAnotherUsersLoc
   Dialogs().Answer(mrOk);
   user::Click(w.Button12);
   EXPECT_EQ(Dialogs().Transcript().back().text, std::string(kSavedButLockedMessage));
-  EXPECT_EQ(w.State(), DonationState::kNormal) << "a committed save is not left to be saved again";
+  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal) << "a committed save is not left to be saved again";
   EXPECT_EQ(seen::Text(w.Edit16), "DONA1000002");
   unlock(headers);
 

@@ -158,7 +158,7 @@ TEST_F(DonationWindowTest, ANewDonationStartsBlankAndCancelReturnsToTheDonationS
   Tdonate& w = Open();
   user::ClickButton(w.DBNavigator1, nbNext);
   user::Click(w.Button16);
-  EXPECT_EQ(w.State(), DonationState::kAdd);
+  EXPECT_EQ(w.HeaderState(), DocumentState::kAdd);
   EXPECT_EQ(seen::Text(w.Edit16), "TEMP000000");
   EXPECT_EQ(seen::Text(w.Edit19), DateToThaiText(Date()));
   EXPECT_EQ(seen::Text(w.Edit2), "");
@@ -170,7 +170,7 @@ TEST_F(DonationWindowTest, ANewDonationStartsBlankAndCancelReturnsToTheDonationS
   EXPECT_EQ(seen::Text(w.Edit4), "แม่") << "the dedication is typed";
 
   user::Click(w.Button13);
-  EXPECT_EQ(w.State(), DonationState::kNormal);
+  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
   EXPECT_EQ(seen::Text(w.Edit16), "DN671000002");
   EXPECT_TRUE(w.Edit4.ReadOnly());
   EXPECT_TRUE(w.Button16.Enabled() && w.Button5.Enabled());
@@ -182,8 +182,8 @@ TEST_F(DonationWindowTest, TwoWindowsKeepTheirOwnStateDonorAndNumber) {
   user::ClickButton(second.DBNavigator1, nbNext);
   user::Click(first.Button16);
   first.DonationCustNo = "C0009";
-  EXPECT_EQ(first.State(), DonationState::kAdd);
-  EXPECT_EQ(second.State(), DonationState::kNormal);
+  EXPECT_EQ(first.HeaderState(), DocumentState::kAdd);
+  EXPECT_EQ(second.HeaderState(), DocumentState::kNormal);
   EXPECT_EQ(second.CurrentNumber(), "DN671000002");
   EXPECT_EQ(second.DonationCustNo, "");
   EXPECT_EQ(seen::Text(second.Edit16), "DN671000002");
@@ -200,7 +200,7 @@ TEST_F(DonationWindowTest, SavingANewDonationNumbersItAfterTheHighestOfItsSeries
   EXPECT_EQ(Parameter("pcust_no").AsString(), "C0002");
   EXPECT_EQ(Parameter("ptotal").AsFloat(), 0);
   EXPECT_EQ(Parameter("pbeg_date").AsDateTime(), 0);
-  EXPECT_EQ(w.State(), DonationState::kNormal);
+  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
   EXPECT_TRUE(w.Button16.Enabled() && !w.Button12.Enabled());
 
   // Editing stores the total of the lines and keeps the number.
@@ -222,7 +222,7 @@ TEST_F(DonationWindowTest, AFirstNumberThatIsNotSixDigitsStoresNothingAndStaysIn
   user::Click(w.Button12);
   EXPECT_EQ(Dialogs().Transcript().back().text, "ไม่ครบ 6 หลัก ยกเลิกแล้วเริ่มต้นใหม่ นะ.");
   EXPECT_EQ(Writes(), 0u);
-  EXPECT_EQ(w.State(), DonationState::kAdd);
+  EXPECT_EQ(w.HeaderState(), DocumentState::kAdd);
   EXPECT_TRUE(w.Button12.Enabled());
 
   Dialogs().AnswerInput("000001");
@@ -239,7 +239,7 @@ TEST_F(DonationWindowTest, ASaveThatFailsBeforeItsCommitKeepsNothingAndTheNextSa
   EXPECT_EQ(Dialogs().Transcript().back().text,
             "ยังไม่สามารถบันทึกได้ตอนนี้ USER อื่น กำลัง  LOCK  ข้อมูลอยู่ รอสักครู่.  แล้วลองใหม่อีกครั้ง ... ");
   EXPECT_FALSE(w.Database1.InTransaction()) << "rolled back";
-  EXPECT_EQ(w.State(), DonationState::kAdd);
+  EXPECT_EQ(w.HeaderState(), DocumentState::kAdd);
   EXPECT_EQ(seen::Text(w.Edit16), "DN671000003");
 
   // Another copy stored that number meanwhile: the next save numbers again.
@@ -247,7 +247,7 @@ TEST_F(DonationWindowTest, ASaveThatFailsBeforeItsCommitKeepsNothingAndTheNextSa
   w.BeforeCommit = nullptr;
   user::Click(w.Button12);
   EXPECT_EQ(Parameter("pbill_no").AsString(), "DN671000004");
-  EXPECT_EQ(w.State(), DonationState::kNormal);
+  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
 }
 
 TEST_F(DonationWindowTest, ALinePickedFromTheCatalogueIsSavedWithItsStockPosting) {

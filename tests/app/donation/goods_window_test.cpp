@@ -133,7 +133,7 @@ TEST_F(GoodsWindowTest, SalesAndPurchasesAreNumberedInTheirOwnSeries) {
   EXPECT_EQ(seen::Text(sale.Edit1), kCustomer) << "the picker wrote the party back";
   EXPECT_FALSE(sale.Button16.Enabled());
   user::Click(sale.Button12);
-  EXPECT_EQ(sale.HeaderState(), GoodsHeaderState::kNormal);
+  EXPECT_EQ(sale.HeaderState(), DocumentState::kNormal);
   EXPECT_EQ(seen::Text(sale.Edit16), "AB011000042");
   EXPECT_EQ(Stored("select bill_no from g_sale_2 order by bill_no", "bill_no"),
             (std::vector<std::string>{kSale, "AB011000042"}));

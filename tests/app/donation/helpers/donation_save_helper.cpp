@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     window->Edit2.SetText(tag);
     const bool header = SaveUntilStored(
         *messages, [&] { window->Button12Click(nullptr); },
-        [&] { return window->State() == DonationState::kNormal; },
+        [&] { return window->HeaderState() == DocumentState::kNormal; },
         {kHeaderLockMessage, kNumberingFailedMessage});
     if (!header) return 1;
     std::printf("saved %s\n", window->CurrentNumber().c_str());
