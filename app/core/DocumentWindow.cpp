@@ -12,12 +12,12 @@
 #include "platform/db/NumericFields.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Buttons.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 
 namespace {
 
+constexpr int kEditHeight = 22;
 constexpr std::string_view kTotalMask = "##,###,##0.00";
 constexpr std::string_view kLineMoneyMask = "###,###,##0.00";
 
@@ -30,31 +30,98 @@ TVTRQuery& MakeWriteQuery(TComponent& owner, const std::string& alias) {
 
 }  // namespace
 
-DocumentWindow::DocumentWindow(TComponent* owner, const std::string& alias)
+DocumentWindow::DocumentWindow(TComponent* owner, const WindowQueryFactory& make_query,
+                               const std::string& alias, const DocumentLayout& layout)
     : TForm(owner),
+      caption_width_(layout.caption_width),
+      master_query_(make_query(*this, alias)),
+      numbers_query_(make_query(*this, alias)),
+      temp_query_(make_query(*this, alias)),
+      lines_query_(make_query(*this, alias)),
+      catalogue_query_(make_query(*this, alias)),
       Database1(MakeWindowDatabase(*this, "Database1", alias)),
-      q_add_edit(MakeWriteQuery(*this, alias)) {}
-
-DocumentWindow::~DocumentWindow() = default;
-
-void DocumentWindow::SetControls(DocumentControls controls) {
-  controls_ = std::move(controls);
-  controls_.discount->OnKeyPress = Bind(this, &DocumentWindow::MaskEdit14KeyPress);
+      q_f_master(*master_query_),
+      q_run_bill(*numbers_query_),
+      query_temp(*temp_query_),
+      q_find2(*lines_query_),
+      Query_Find_Acc(*catalogue_query_),
+      q_add_edit(MakeWriteQuery(*this, alias)),
+      DataSource9(MakeDataSource(*this, "DataSource9", q_f_master.Rows())),
+      DataSource2(MakeDataSource(*this, "DataSource2", q_find2.Rows())),
+      PageControl1(MakeControl<TPageControl>(*this, "PageControl1", layout.pages.left, layout.pages.top,
+                                             layout.pages.width, layout.pages.height)),
+      lines_page_(MakeControl<TTabSheet>(*this, layout.lines_page, 0, 0, 780, layout.lines_page_height)),
+      DBGrid2(MakeControl<TDBGrid>(*this, "DBGrid2", layout.grid.left, layout.grid.top, layout.grid.width,
+                                   layout.grid.height, &lines_page_)),
+      Label25(MakeLabel(*this, "Label25", "รวมทั้งสิ้น", 520, layout.bar_top + 4, 80, &lines_page_)),
+      Label26(MakeAmountLabel(*this, "Label26", 610, layout.bar_top + 4, 150, &lines_page_)),
+      Panel2(MakeControl<TPanel>(*this, "Panel2", layout.grid.left, layout.bar_top, layout.bar_width, 36,
+                                 &lines_page_)),
+      Button5(MakeButton(*this, "Button5", "เ&พิ่ม", 4, 4, 70, &Panel2)),
+      Button6(MakeButton(*this, "Button6", "แ&ก้ไข", 78, 4, 70, &Panel2)),
+      Button7(MakeButton(*this, "Button7", "ล&บ", 152, 4, 70, &Panel2)),
+      Panel1(MakeControl<TPanel>(*this, "Panel1", layout.panel.left, layout.panel.top, layout.panel.width,
+                                 layout.panel.height, &lines_page_)),
+      RadioGroup2(MakeControl<TRadioGroup>(*this, "RadioGroup2", layout.search_by.left, layout.search_by.top,
+                                           layout.search_by.width, layout.search_by.height, &Panel1)),
+      Edit7(MakeControl<TEdit>(*this, "Edit7", layout.search_left, 14, 200, kEditHeight, &Panel1)),
+      DBGrid3(MakeControl<TDBGrid>(*this, "DBGrid3", 4, 48, 300, layout.catalogue_height, &Panel1)),
+      Edit9(CaptionedBox("Edit9", "รหัส", 310, 48, 150, &Panel1)),
+      Edit10(CaptionedBox("Edit10", "ชื่อ", 310, 74, layout.name_width, &Panel1)),
+      MaskEdit12(MakeControl<TMaskEdit>(*this, "MaskEdit12", 315 + layout.caption_width, layout.qty_top, 90,
+                                        kEditHeight, &Panel1)),
+      MaskEdit13(MakeControl<TMaskEdit>(*this, "MaskEdit13", 315 + layout.caption_width, 152, 90, kEditHeight,
+                                        &Panel1)),
+      MaskEdit14(MakeControl<TMaskEdit>(*this, "MaskEdit14", 540, 152, 50, kEditHeight, &Panel1)),
+      MaskEdit15(MakeControl<TMaskEdit>(*this, "MaskEdit15", 315 + layout.caption_width, 178, 90, kEditHeight,
+                                        &Panel1)),
+      Button9(MakeButton(*this, "Button9", "บัน&ทึก", layout.save_left, layout.buttons_top, layout.button_width,
+                         &Panel1)),
+      Button8(MakeButton(*this, "Button8", "&ยกเลิก", layout.cancel_left, layout.buttons_top,
+                         layout.button_width, &Panel1)) {
+  lines_page_.SetPageControl(&PageControl1);
+  lines_page_.SetTabVisible(false);
+  DBGrid2.SetDataSource(&DataSource2);
+  DBGrid2.SetReadOnly(true);
+  RadioGroup2.SetCaption(layout.search_caption);
+  RadioGroup2.SetItems({"รหัส", "ชื่อ"});
+  RadioGroup2.SetColumns(2);
+  RadioGroup2.SetItemIndex(0);
+  DBGrid3.SetReadOnly(true);
+  MaskEdit14.OnKeyPress = Bind(this, &DocumentWindow::MaskEdit14KeyPress);
+  Button8.OnClick = Bind(this, &DocumentWindow::Button8Click);
   OnClose = Bind(this, &DocumentWindow::FormClose);
 }
 
+DocumentWindow::~DocumentWindow() = default;
+
+TEdit& DocumentWindow::CaptionedBox(const std::string& name, std::string_view caption, int left, int top,
+                                    int width, TWinControl* parent) {
+  MakeLabel(*this, "Label" + name, caption, left, top + 3, caption_width_, parent);
+  auto& box = MakeControl<TEdit>(*this, name, left + caption_width_ + 5, top, width, kEditHeight, parent);
+  box.SetReadOnly(true);
+  return box;
+}
+
+void DocumentWindow::SetParts(HeaderButtonSets buttons, std::vector<WindowQuery*> queries) {
+  Panel1.BringToFront();
+  buttons_ = std::move(buttons);
+  queries_ = {&q_f_master, &q_run_bill, &query_temp, &q_find2, &Query_Find_Acc};
+  queries_.insert(queries_.end(), queries.begin(), queries.end());
+}
+
 void DocumentWindow::ShowHeaderButtons(bool entering) {
-  for (TControl* control : controls_.browsing) control->SetEnabled(!entering);
-  for (TControl* control : controls_.entering) control->SetEnabled(entering);
+  for (TControl* control : buttons_.browsing) control->SetEnabled(!entering);
+  for (TControl* control : buttons_.entering) control->SetEnabled(entering);
 }
 
 void DocumentWindow::DisableHeaderButtons() {
   ShowHeaderButtons(true);
-  for (TControl* control : controls_.entering) control->SetEnabled(false);
+  for (TControl* control : buttons_.entering) control->SetEnabled(false);
 }
 
 void DocumentWindow::EnableLineButtons(bool enabled) {
-  for (TButton* button : {controls_.add_line, controls_.edit_line, controls_.delete_line}) button->SetEnabled(enabled);
+  for (TButton* button : {&Button5, &Button6, &Button7}) button->SetEnabled(enabled);
 }
 
 void DocumentWindow::ShowEntryButtons(bool entering) {
@@ -63,43 +130,15 @@ void DocumentWindow::ShowEntryButtons(bool entering) {
 }
 
 void DocumentWindow::BeginHeaderEntry(DocumentState state, const std::string& shown) {
-  header_state_ = state;
-  bookmark_ = shown;
+  StartHeader(state, shown);
   ShowEntryButtons(true);
-  if (state == DocumentState::kAdd) controls_.lines_source->SetEnabled(false);
+  if (state == DocumentState::kAdd) DataSource2.SetEnabled(false);
 }
 
 void DocumentWindow::EndHeaderEntry() {
-  header_state_ = DocumentState::kNormal;
+  EndHeader();
   ShowEntryButtons(false);
-  controls_.lines_source->SetEnabled(true);
-}
-
-std::optional<std::string> DocumentWindow::NumberToSave(WindowQuery& numbers, const NumberingStatement& statement,
-                                                        std::string_view prefix, char kind_digit,
-                                                        const std::string& shown) const {
-  if (header_state_ != DocumentState::kAdd) return shown;
-  return NextDocumentNumber(numbers, statement, prefix, kind_digit);
-}
-
-bool DocumentWindow::InTransaction(std::string_view lock_message, const std::function<void()>& write) {
-  // The window's connection closes with its last dataset.
-  Database1.Open();
-  Database1.StartTransaction();
-  try {
-    write();
-    if (BeforeCommit) BeforeCommit();
-    Database1.Commit(true);
-  } catch (const std::exception&) {
-    Database1.Rollback();
-    ShowMessage(std::string(lock_message));
-    return false;
-  } catch (...) {
-    Database1.Rollback();
-    throw;
-  }
-  if (AfterCommit) AfterCommit();
-  return true;
+  DataSource2.SetEnabled(true);
 }
 
 void DocumentWindow::Execute(const QueryStatement& statement) {
@@ -107,54 +146,65 @@ void DocumentWindow::Execute(const QueryStatement& statement) {
 }
 
 bool DocumentWindow::HasLines() const {
-  TDataSet& lines = controls_.lines->Rows();
+  TDataSet& lines = q_find2.Rows();
   return lines.Active() && !lines.IsEmpty();
 }
 
 void DocumentWindow::OpenLines(const QueryStatement& statement, const std::vector<const char*>& money) {
-  TDataSource& source = *controls_.lines_source;
-  if (!source.Enabled()) return;
+  if (!DataSource2.Enabled()) return;
   // The grid takes the amounts' format once it shows the new rows.
-  source.SetEnabled(false);
+  DataSource2.SetEnabled(false);
   try {
-    controls_.lines->Open(statement);
+    q_find2.Open(statement);
   } catch (const std::exception&) {
-    source.SetEnabled(true);
+    DataSource2.SetEnabled(true);
     throw;
   }
   for (const char* column : money)
-    if (auto* field = dynamic_cast<TNumericField*>(controls_.lines->Rows().FindField(column)))
+    if (auto* field = dynamic_cast<TNumericField*>(q_find2.Rows().FindField(column)))
       field->SetDisplayFormat(std::string(kLineMoneyMask));
-  source.SetEnabled(true);
+  DataSource2.SetEnabled(true);
   const bool lines = HasLines();
-  controls_.edit_line->SetVisible(lines);
-  controls_.delete_line->SetVisible(lines);
+  Button6.SetVisible(lines);
+  Button7.SetVisible(lines);
 }
 
 Currency DocumentWindow::ShowLinesTotal(const std::string& line_table, const std::string& number) {
-  controls_.sums->Open({{" Select bill_no, total, tax_rate from " + line_table + " ", " where bill_no =:p_post_inv_no "},
-                        {{"p_post_inv_no", Variant(number)}}});
-  TDataSet& rows = controls_.sums->Rows();
+  query_temp.Open(
+      {{" Select bill_no, total, tax_rate from " + line_table + " ", " where bill_no =:p_post_inv_no "},
+       {{"p_post_inv_no", Variant(number)}}});
+  TDataSet& rows = query_temp.Rows();
   const bool none = rows.IsEmpty();
   const Currency total = none ? Currency() : SumColumn(rows, "total");
   rows.Close();
-  controls_.total->SetCaption(none ? std::string() : total.Format(kTotalMask));
+  Label26.SetCaption(none ? std::string() : total.Format(kTotalMask));
   return total;
 }
 
 void DocumentWindow::ShowLineAmount() {
-  controls_.amount->SetText(FloatToStr(TypedAmounts().total));
+  MaskEdit15.SetText(FloatToStr(TypedAmounts().total));
+}
+
+void DocumentWindow::CloseLinePanel() {
+  Panel1.Hide();
+  ShowEntryButtons(false);
+}
+
+void DocumentWindow::Button8Click(TObject*) {
+  SetLineState(LineEntryState::kCancel);
+  CloseLinePanel();
+  (HasLines() ? Button6 : Button5).SetFocus();
 }
 
 void DocumentWindow::MaskEdit14KeyPress(TObject*, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
   ShowLineAmount();
-  controls_.save_line->SetFocus();
+  Button9.SetFocus();
 }
 
 void DocumentWindow::FormClose(TObject*, TCloseAction& action) {
-  for (WindowQuery* query : controls_.queries) query->Rows().Close();
+  for (WindowQuery* query : queries_) query->Rows().Close();
   q_add_edit.Close();
   Database1.Close();
   action = caFree;

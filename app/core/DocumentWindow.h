@@ -1,97 +1,167 @@
 #pragma once
-// DocumentWindow: the base of the windows that enter documents (the donation
-// and the goods window). A document is a header row under its number with any
-// number of line rows under the same number. The window browses the headers
-// of its series; the user enters a header ("add" a new one, "edit" the one
-// shown) or a line of the header shown, one at a time, and saves or cancels
-// it.
+// DocumentWindow: the base of the windows that enter documents whose lines
+// are picked from a catalogue (the donation and the goods window), over the
+// entry they share (DocumentEntry). The window browses the headers of its
+// series.
 //
 // - Two header button sets: the browsing set is usable only while no header
 //   is entered, the entering set only while one is; the line buttons (add,
 //   edit, delete) are off while a header is entered. A window whose header
 //   has more to switch overrides ShowHeaderButtons.
-// - Entering a header notes the number shown (the bookmark), to return to
-//   after a cancel or an edit. While a new header is entered the line list's
-//   source is off, so the lines of the header shown before do not show.
-// - A new header is numbered when it is saved (NumberToSave, DocumentNumber.h):
-//   the numbering runs before the save and takes no lock.
-// - A save runs in a transaction of the window's connection (InTransaction):
-//   all of it is stored or none.
+// - While a new header is entered the line list's source is off, so the
+//   lines of the header shown before do not show.
 // - Enter in the discount box shows the line's amount and moves to the line's
 //   save button.
 // - Closing frees the window after closing its queries and its connection.
+//
+// The base makes what every document window has under the same names: the
+// header list and the numbering query, the pages (PageControl1), the line
+// list (DBGrid2) with its buttons and total on the first page, and the line
+// panel (Panel1) over it with the catalogue to pick from; the window places
+// them by its DocumentLayout.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/core/Currency.h"
-#include "app/core/DocumentNumber.h"
+#include "app/core/DocumentEntry.h"
 #include "app/core/LineAmounts.h"
 #include "app/core/WindowQuery.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/RadioGroup.h"
 
-class TButton;
 class TDataSource;
-class TEdit;
-class TLabel;
 class TVTRDatabase;
 class TVTRQuery;
 
-enum class DocumentState : uint8_t { kNormal, kAdd, kEdit };
-enum class LineEntryState : uint8_t { kCancel, kAdd, kEdit };
-
-// The window's controls and queries by their part in the shape.
-struct DocumentControls {
-  std::vector<TControl*> browsing;
-  std::vector<TControl*> entering;
-  TButton* add_line = nullptr;
-  TButton* edit_line = nullptr;
-  TButton* delete_line = nullptr;
-  // The line list and its source.
-  WindowQuery* lines = nullptr;
-  TDataSource* lines_source = nullptr;
-  // The query that sums the lines, and the label that shows their total.
-  WindowQuery* sums = nullptr;
-  TLabel* total = nullptr;
-  TEdit* discount = nullptr;
-  TEdit* amount = nullptr;
-  TButton* save_line = nullptr;
-  // Closed when the window closes, before its connection.
-  std::vector<WindowQuery*> queries;
+// Where a window places its pages, the line list and the line panel.
+struct DocumentLayout {
+  struct Box {
+    int left;
+    int top;
+    int width;
+    int height;
+  };
+  Box pages;  // PageControl1
+  // The first page, which holds the line list (and the header where the
+  // window puts it there).
+  std::string lines_page;
+  int lines_page_height;
+  Box grid;  // DBGrid2
+  // Panel2, the bar of the line buttons under the list, with the total.
+  int bar_top;
+  int bar_width;
+  Box panel;  // Panel1, over the list
+  std::string search_caption;
+  Box search_by;         // RadioGroup2
+  int search_left;       // Edit7
+  int catalogue_height;  // DBGrid3
+  // The captions left of the code and name boxes; the amounts stand right of
+  // them.
+  int caption_width;
+  int name_width;  // Edit10
+  int qty_top;     // MaskEdit12
+  // Button9, and Button8 beside it.
+  int save_left;
+  int buttons_top;
+  int button_width;
+  int cancel_left;
 };
 
-class DocumentWindow : public TForm {
+// The header buttons of a window: usable while browsing, and while entering.
+struct HeaderButtonSets {
+  std::vector<TControl*> browsing;
+  std::vector<TControl*> entering;
+};
+
+class DocumentWindow : public TForm, public DocumentEntry {
  public:
   ~DocumentWindow() override;
 
-  DocumentState HeaderState() const { return header_state_; }
-  LineEntryState LineState() const { return line_state_; }
+ private:
+  // First, as the references below are made from them.
+  int caption_width_;
+  std::unique_ptr<WindowQuery> master_query_;
+  std::unique_ptr<WindowQuery> numbers_query_;
+  std::unique_ptr<WindowQuery> temp_query_;
+  std::unique_ptr<WindowQuery> lines_query_;
+  std::unique_ptr<WindowQuery> catalogue_query_;
 
-  // Runs inside each transaction just before its commit (tests make the
-  // commit fail here).
-  std::function<void()> BeforeCommit;
-  // Runs after each commit, before the window reads what it saved (tests lock
-  // a table here).
-  std::function<void()> AfterCommit;
-
-  // The window's own connection, which carries its transactions.
+ public:
+  // ---- Data. The window's own connection carries its transactions.
   TVTRDatabase& Database1;
+  WindowQuery& q_f_master;  // the headers of the series
+  WindowQuery& q_run_bill;  // the numbering
+  WindowQuery& query_temp;
+  WindowQuery& q_find2;         // the lines of the header shown
+  WindowQuery& Query_Find_Acc;  // the catalogue the line's item is picked from
   // The window's writes (insert, update, delete), on Database1.
   TVTRQuery& q_add_edit;
+  TDataSource& DataSource9;  // q_f_master
+  TDataSource& DataSource2;  // q_find2
 
+  TPageControl& PageControl1;
+
+ private:
+  TTabSheet& lines_page_;
+
+ public:
+  // ---- Lines.
+  TDBGrid& DBGrid2;
+  TLabel& Label25;
+  TLabel& Label26;  // the total
+  TPanel& Panel2;
+  TButton& Button5;  // add
+  TButton& Button6;  // edit
+  TButton& Button7;  // delete
+
+  // ---- Line panel.
+  TPanel& Panel1;
+  TRadioGroup& RadioGroup2;  // search by code or name
+  TEdit& Edit7;              // the search text
+  TDBGrid& DBGrid3;
+  TEdit& Edit9;           // code
+  TEdit& Edit10;          // name
+  TMaskEdit& MaskEdit12;  // quantity
+  TMaskEdit& MaskEdit13;  // price
+  TMaskEdit& MaskEdit14;  // discount percent
+  TMaskEdit& MaskEdit15;  // amount
+  TButton& Button9;       // save
+  TButton& Button8;       // cancel
+
+  void Button8Click(TObject* sender);
   void MaskEdit14KeyPress(TObject* sender, char32_t& key);
   void FormClose(TObject* sender, TCloseAction& action);
 
  protected:
-  // The connection "Database1" and the query "q_add_edit" on `alias`.
-  DocumentWindow(TComponent* owner, const std::string& alias);
+  // The connection "Database1", the queries by `make_query` and the query
+  // "q_add_edit", all on `alias`, and the line list and panel placed by
+  // `layout`.
+  DocumentWindow(TComponent* owner, const WindowQueryFactory& make_query, const std::string& alias,
+                 const DocumentLayout& layout);
 
-  // Given once the window made its parts; binds the discount box and the
-  // close.
-  void SetControls(DocumentControls controls);
+  // A read-only box with its caption left of it, as wide as the layout's
+  // captions.
+  TEdit& CaptionedBox(const std::string& name, std::string_view caption, int left, int top, int width,
+                      TWinControl* parent);
+
+  // The first page of PageControl1.
+  TTabSheet& LinesPage() const { return lines_page_; }
+
+  // Given once the window made its parts: puts the line panel over what the
+  // window placed on the first page and takes the header buttons and the
+  // window's further queries, which close with it.
+  void SetParts(HeaderButtonSets buttons, std::vector<WindowQuery*> queries);
 
   virtual void ShowHeaderButtons(bool entering);
   // Neither set usable: the header waits for something else (a line, a
@@ -101,26 +171,12 @@ class DocumentWindow : public TForm {
   // The header sets as ShowHeaderButtons, the line buttons the other way.
   void ShowEntryButtons(bool entering);
 
-  // Starts entering a header in `state` ("add" or "edit") over the header
-  // numbered `shown`: entering set, line buttons off.
+  // Starts entering a header (DocumentEntry::StartHeader): entering set,
+  // line buttons off.
   void BeginHeaderEntry(DocumentState state, const std::string& shown);
   // Back to browsing, saved or cancelled: browsing set, line buttons and the
   // line list on.
   void EndHeaderEntry();
-  const std::string& Bookmark() const { return bookmark_; }
-  void SetLineState(LineEntryState state) { line_state_ = state; }
-
-  // The number the header's save stores: in "add" the next number of the
-  // series `prefix` + `kind_digit` (none when the numbering refused, which it
-  // told the user), else `shown`.
-  std::optional<std::string> NumberToSave(WindowQuery& numbers, const NumberingStatement& statement,
-                                          std::string_view prefix, char kind_digit, const std::string& shown) const;
-
-  // Runs `write` in a transaction of Database1 and commits; on an error rolls
-  // back, shows `lock_message` and returns false. Anything else `write`
-  // throws is rolled back and passed on. It reads nothing back, so a save
-  // that committed is never reported as failed.
-  bool InTransaction(std::string_view lock_message, const std::function<void()>& write);
   // Runs the statement on q_add_edit.
   void Execute(const QueryStatement& statement);
 
@@ -137,15 +193,15 @@ class DocumentWindow : public TForm {
   virtual LineAmounts TypedAmounts() const = 0;
   // Shows the typed line's amount in its box.
   void ShowLineAmount();
+  // Hides the line panel and goes back to browsing.
+  void CloseLinePanel();
 
   // Until the first activation has set the window up.
   bool SetupPending() const { return setup_pending_; }
   void SetSetupPending(bool pending) { setup_pending_ = pending; }
 
  private:
-  DocumentControls controls_;
-  DocumentState header_state_ = DocumentState::kNormal;
-  LineEntryState line_state_ = LineEntryState::kCancel;
-  std::string bookmark_;
+  HeaderButtonSets buttons_;
+  std::vector<WindowQuery*> queries_;
   bool setup_pending_ = true;
 };

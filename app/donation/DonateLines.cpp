@@ -75,8 +75,6 @@ std::string GeneralText(const TField& field) {
 }  // namespace
 
 void Tdonate::BuildLines() {
-  DBGrid2.SetDataSource(&DataSource2);
-  DBGrid2.SetReadOnly(true);
   ShowColumns(DBGrid2, {{"BILL_NO", "เลขที่บริจาค"},
                         {"BILL_DATE", "วันที่"},
                         {"ACCESSORY_NAME", "เงิน หรือ สิ่งของที่บริจาค"},
@@ -90,13 +88,8 @@ void Tdonate::BuildLines() {
 }
 
 void Tdonate::BuildLinePanel() {
-  RadioGroup2.SetCaption("ค้นหาโดย");
-  RadioGroup2.SetItems({"รหัส", "ชื่อ"});
-  RadioGroup2.SetColumns(2);
-  RadioGroup2.SetItemIndex(kByCode);
   RadioGroup2.OnClick = Bind(this, &Tdonate::RadioGroup2Click);
   DBGrid3.SetDataSource(&DataSource3);
-  DBGrid3.SetReadOnly(true);
   for (const auto& [field, title] :
        std::vector<std::pair<const char*, const char*>>{{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}}) {
     TColumn* column = DBGrid3.Columns().Add();
@@ -115,7 +108,6 @@ void Tdonate::BuildLinePanel() {
   MaskEdit12.OnExit = Bind(this, &Tdonate::MaskEdit12Exit);
   MaskEdit13.OnExit = Bind(this, &Tdonate::MaskEdit13Exit);
   Button9.OnClick = Bind(this, &Tdonate::Button9Click);
-  Button8.OnClick = Bind(this, &Tdonate::Button8Click);
 }
 
 void Tdonate::OpenPurposes(bool ordered) {
@@ -188,17 +180,6 @@ void Tdonate::LoadLine() {
   MaskEdit13.SetText(edited_line_.price);
   MaskEdit14.SetText(edited_line_.disc_rate);
   ShowLineAmount();
-}
-
-void Tdonate::Button8Click(TObject*) {
-  SetLineState(LineEntryState::kCancel);
-  CloseLinePanel();
-  (HasLines() ? Button6 : Button5).SetFocus();
-}
-
-void Tdonate::CloseLinePanel() {
-  Panel1.Hide();
-  ShowEntryButtons(false);
 }
 
 bool Tdonate::LocatePurpose(int mode, const std::string& text) {
@@ -319,7 +300,9 @@ void Tdonate::Button9Click(TObject*) {
   const std::vector<QueryParameter> parameters = LineParameters(amounts.qty, amounts.price, amounts.disc_rate,
                                                                 amounts.total);
   const bool add = LineState() == LineEntryState::kAdd;
-  const bool saved = InTransaction(kLineLockMessage, [&] { Execute({add ? kInsertLine : kUpdateLine, parameters}); });
+  const bool saved = InTransaction(Database1, kLineLockMessage, [&] {
+    Execute({add ? kInsertLine : kUpdateLine, parameters});
+  });
   CloseLinePanel();
   if (saved) ShowSavedLines(add ? SavedLine::kNew : SavedLine::kEdited);
   Button5.SetFocus();
@@ -373,7 +356,7 @@ void Tdonate::Button7Click(TObject*) {
   staff_no_ = line.FieldByName("SALE_NO")->AsString();
   if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) == mrYes) {
     const int32_t bill_id = line.FieldByName("BILL_ID")->AsInteger();
-    if (InTransaction(kLineLockMessage, [&] { Execute({kDeleteLine, {{"q_bill_id", Variant(bill_id)}}}); }))
+    if (InTransaction(Database1, kLineLockMessage, [&] { Execute({kDeleteLine, {{"q_bill_id", Variant(bill_id)}}}); }))
       ShowSavedLines(SavedLine::kDeleted);
   }
 }

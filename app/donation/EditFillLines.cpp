@@ -49,8 +49,6 @@ LineAmounts ReadAmounts(const TEdit& qty, const TEdit& price, const TEdit& disc_
 }  // namespace
 
 void Tedit_fill::BuildLines() {
-  DBGrid2.SetDataSource(&DataSource2);
-  DBGrid2.SetReadOnly(true);
   ShowColumns(DBGrid2, {{"FG_GIFT", "x"},
                         {"BILL_NO", "เลขที่ใบสำคัญ"},
                         {"ACCESSORY_NAME", "ชื่อผลิตภัณฑ์ - บริการ"},
@@ -69,13 +67,8 @@ void Tedit_fill::BuildLinePanel() {
   RadioGroup3.SetColumns(2);
   RadioGroup3.SetItemIndex(0);
   RadioGroup3.OnClick = Bind(this, &Tedit_fill::RadioGroup3Click);
-  RadioGroup2.SetCaption("  ค้นหาโดย  ");
-  RadioGroup2.SetItems({"รหัส", "ชื่อ"});
-  RadioGroup2.SetColumns(2);
-  RadioGroup2.SetItemIndex(kByNumber);
   RadioGroup2.OnClick = Bind(this, &Tedit_fill::RadioGroup2Click);
   DBGrid3.SetDataSource(&DataSource4);
-  DBGrid3.SetReadOnly(true);
   ShowColumns(DBGrid3, {{"PRO_NO", "รหัส"}, {"PRO_NAME", "ชื่อ"}});
   DBGrid3.OnCellClick = Bind(this, &Tedit_fill::DBGrid3CellClick);
   MakeLabel(*this, "Label12", kQtyCaption, 310, 129, 80, &Panel1);
@@ -87,7 +80,6 @@ void Tedit_fill::BuildLinePanel() {
   CheckBox1.SetCaption("รับของที่ระลึกแล้ว");
   Edit7.OnKeyPress = Bind(this, &Tedit_fill::Edit7KeyPress);
   Button9.OnClick = Bind(this, &Tedit_fill::Button9Click);
-  Button8.OnClick = Bind(this, &Tedit_fill::Button8Click);
 }
 
 void Tedit_fill::LoadDocumentLines(const std::string& bill_no) {
@@ -212,17 +204,6 @@ void Tedit_fill::Button6Click(TObject*) {
   MaskEdit12.SetFocus();
 }
 
-void Tedit_fill::Button8Click(TObject*) {
-  SetLineState(LineEntryState::kCancel);
-  CloseLineEditor();
-  (HasLines() ? Button6 : Button5).SetFocus();
-}
-
-void Tedit_fill::CloseLineEditor() {
-  Panel1.Hide();
-  ShowEntryButtons(false);
-}
-
 void Tedit_fill::RadioGroup2Click(TObject*) {
   LoadProductList(RadioGroup2.ItemIndex(), RadioGroup3.ItemIndex());
   (RadioGroup2.ItemIndex() == kByNumber ? Edit9 : Edit10).SetFocus();
@@ -301,7 +282,7 @@ void Tedit_fill::Button9Click(TObject*) {
   if (AfterStockCheck) AfterStockCheck();
   const bool add = LineState() == LineEntryState::kAdd;
   try {
-    InTransaction(kLineLockMessage, [&] {
+    InTransaction(Database1, kLineLockMessage, [&] {
       if (add) {
         Execute({{" insert into " + table + " ",
                   " (bill_no, bill_date, cust_no, accessory_no, accessory_name, accessory_type, accessory_sn,",
@@ -338,7 +319,7 @@ void Tedit_fill::Button9Click(TObject*) {
   }
   LoadDocumentLines(Edit16.Text());
   RecalcDocumentTotal();
-  CloseLineEditor();
+  CloseLinePanel();
   Button5.SetFocus();
 }
 
@@ -382,7 +363,7 @@ void Tedit_fill::Button7Click(TObject*) {
   if (!HasLines()) return;
   if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) == mrYes) {
     const int32_t bill_id = q_find2.Rows().FieldByName("BILL_ID")->AsInteger();
-    InTransaction(kLineLockMessage, [&] {
+    InTransaction(Database1, kLineLockMessage, [&] {
       Execute({{std::string(" delete from ") + LineTable() + " ", " where bill_id =:q_bill_id "},
                {{"q_bill_id", Variant(bill_id)}}});
     });

@@ -64,55 +64,53 @@ const std::vector<std::string> kDeleteHeader{" delete from g_donate_2 ", " where
 
 constexpr int kEditHeight = 22;
 
-TEdit& CaptionedBox(TForm& form, const std::string& name, std::string_view caption, int left, int top, int width,
-                 TWinControl* page) {
-  MakeLabel(form, "Label" + name, caption, left, top + 3, 90, page);
-  auto& box = MakeControl<TEdit>(form, name, left + 95, top, width, kEditHeight, page);
-  box.SetReadOnly(true);
-  return box;
-}
+const DocumentLayout kLayout{.pages = {0, 0, 790, 470},
+                             .lines_page = "TabSheet1",
+                             .lines_page_height = 440,
+                             .grid = {8, 210, 760, 180},
+                             .bar_top = 394,
+                             .bar_width = 300,
+                             .panel = {159, 4, 600, 241},
+                             .search_caption = "ค้นหาโดย",
+                             .search_by = {4, 4, 180, 40},
+                             .search_left = 190,
+                             .catalogue_height = 150,
+                             .caption_width = 90,
+                             .name_width = 180,
+                             .qty_top = 100,
+                             .save_left = 310,
+                             .buttons_top = 206,
+                             .button_width = 70,
+                             .cancel_left = 390};
 
 }  // namespace
 
 Tdonate::Tdonate(TComponent* owner) : Tdonate(owner, SqlQueries(), DonationLayoutTable()) {}
 
 Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, DonationLayouts layouts)
-    : DocumentWindow(owner, kAlias),
-      master_query_(make_query(*this, kAlias)),
-      numbers_query_(make_query(*this, kAlias)),
-      temp_query_(make_query(*this, kAlias)),
+    : DocumentWindow(owner, make_query, kAlias, kLayout),
       person_query_(make_query(*this, kAlias)),
-      lines_query_(make_query(*this, kAlias)),
-      purpose_query_(make_query(*this, kAlias)),
       settings_query_(make_query(*this, kAlias)),
-      q_f_master(*master_query_),
-      q_run_bill(*numbers_query_),
-      query_temp(*temp_query_),
       Query_Person(*person_query_),
-      q_find2(*lines_query_),
-      Query_Find_Acc(*purpose_query_),
       farmsys(*settings_query_),
-      DataSource9(MakeDataSource(*this, "DataSource9", q_f_master.Rows())),
-      DataSource2(MakeDataSource(*this, "DataSource2", q_find2.Rows())),
       DataSource3(MakeDataSource(*this, "DataSource3", Query_Find_Acc.Rows())),
       DataSource5(MakeDataSource(*this, "DataSource5", Query_Person.Rows())),
-      PageControl1(MakeControl<TPageControl>(*this, "PageControl1", 0, 0, 790, 470)),
-      TabSheet1(MakeControl<TTabSheet>(*this, "TabSheet1", 0, 0, 780, 440)),
+      TabSheet1(LinesPage()),
       TabSheet3(MakeControl<TTabSheet>(*this, "TabSheet3", 0, 0, 780, 440)),
       find_member(MakeControl<TTabSheet>(*this, "find_member", 0, 0, 780, 440)),
-      Edit16(CaptionedBox(*this, "Edit16", "เลขบริจาค", 8, 8, 120, &TabSheet1)),
-      Edit19(CaptionedBox(*this, "Edit19", "วันที่บริจาค", 300, 8, 100, &TabSheet1)),
-      Edit2(CaptionedBox(*this, "Edit2", "ชื่อผู้บริจาค", 8, 36, 300, &TabSheet1)),
-      Edit3(CaptionedBox(*this, "Edit3", "ที่อยู่", 8, 64, 300, &TabSheet1)),
-      Edit21(CaptionedBox(*this, "Edit21", "", 8, 92, 300, &TabSheet1)),
-      Edit22(CaptionedBox(*this, "Edit22", "จังหวัด", 8, 120, 150, &TabSheet1)),
-      Edit23(CaptionedBox(*this, "Edit23", "รหัส ปณ.", 260, 120, 80, &TabSheet1)),
-      Edit13(CaptionedBox(*this, "Edit13", "ประเทศ", 490, 120, 120, &TabSheet1)),
-      Edit24(CaptionedBox(*this, "Edit24", "โทร.", 8, 148, 150, &TabSheet1)),
-      Edit25(CaptionedBox(*this, "Edit25", "แฟกซ์", 260, 148, 120, &TabSheet1)),
-      Edit12(CaptionedBox(*this, "Edit12", "ว.ด.ป.เกิด", 490, 148, 100, &TabSheet1)),
-      Edit18(CaptionedBox(*this, "Edit18", "เจ้าหน้าที่", 490, 36, 130, &TabSheet1)),
-      Edit4(CaptionedBox(*this, "Edit4", "อุทิศให้", 8, 176, 500, &TabSheet1)),
+      Edit16(CaptionedBox("Edit16", "เลขบริจาค", 8, 8, 120, &TabSheet1)),
+      Edit19(CaptionedBox("Edit19", "วันที่บริจาค", 300, 8, 100, &TabSheet1)),
+      Edit2(CaptionedBox("Edit2", "ชื่อผู้บริจาค", 8, 36, 300, &TabSheet1)),
+      Edit3(CaptionedBox("Edit3", "ที่อยู่", 8, 64, 300, &TabSheet1)),
+      Edit21(CaptionedBox("Edit21", "", 8, 92, 300, &TabSheet1)),
+      Edit22(CaptionedBox("Edit22", "จังหวัด", 8, 120, 150, &TabSheet1)),
+      Edit23(CaptionedBox("Edit23", "รหัส ปณ.", 260, 120, 80, &TabSheet1)),
+      Edit13(CaptionedBox("Edit13", "ประเทศ", 490, 120, 120, &TabSheet1)),
+      Edit24(CaptionedBox("Edit24", "โทร.", 8, 148, 150, &TabSheet1)),
+      Edit25(CaptionedBox("Edit25", "แฟกซ์", 260, 148, 120, &TabSheet1)),
+      Edit12(CaptionedBox("Edit12", "ว.ด.ป.เกิด", 490, 148, 100, &TabSheet1)),
+      Edit18(CaptionedBox("Edit18", "เจ้าหน้าที่", 490, 36, 130, &TabSheet1)),
+      Edit4(CaptionedBox("Edit4", "อุทิศให้", 8, 176, 500, &TabSheet1)),
       Button14(MakeButton(*this, "Button14", "ค้น/เพิ่ม", 410, 34, 70, &TabSheet1)),
       Button15(MakeButton(*this, "Button15", "ค้น", 720, 34, 50, &TabSheet1)),
       Button2(MakeButton(*this, "Button2", "ค้นหา", 8, 476, 70)),
@@ -125,26 +123,7 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
       Button12(MakeButton(*this, "Button12", "บันทึก", 606, 476, 60)),
       Button3(MakeButton(*this, "Button3", "เ&ลิก", 670, 476, 60)),
       DBNavigator1(MakeControl<TDBNavigator>(*this, "DBNavigator1", 8, 510, 160, 25)),
-      DBGrid2(MakeControl<TDBGrid>(*this, "DBGrid2", 8, 210, 760, 180, &TabSheet1)),
-      Label25(MakeLabel(*this, "Label25", "รวมทั้งสิ้น", 520, 398, 80, &TabSheet1)),
-      Label26(MakeAmountLabel(*this, "Label26", 610, 398, 150, &TabSheet1)),
-      Panel2(MakeControl<TPanel>(*this, "Panel2", 8, 394, 300, 36, &TabSheet1)),
-      Button5(MakeButton(*this, "Button5", "เ&พิ่ม", 4, 4, 70, &Panel2)),
-      Button6(MakeButton(*this, "Button6", "แ&ก้ไข", 78, 4, 70, &Panel2)),
-      Button7(MakeButton(*this, "Button7", "ล&บ", 152, 4, 70, &Panel2)),
-      Panel1(MakeControl<TPanel>(*this, "Panel1", 159, 4, 600, 241, &TabSheet1)),
-      RadioGroup2(MakeControl<TRadioGroup>(*this, "RadioGroup2", 4, 4, 180, 40, &Panel1)),
-      Edit7(MakeControl<TEdit>(*this, "Edit7", 190, 14, 200, kEditHeight, &Panel1)),
-      DBGrid3(MakeControl<TDBGrid>(*this, "DBGrid3", 4, 48, 300, 150, &Panel1)),
-      Edit9(CaptionedBox(*this, "Edit9", "รหัส", 310, 48, 150, &Panel1)),
-      Edit10(CaptionedBox(*this, "Edit10", "ชื่อ", 310, 74, 180, &Panel1)),
-      MaskEdit12(MakeControl<TMaskEdit>(*this, "MaskEdit12", 405, 100, 90, kEditHeight, &Panel1)),
-      Edit8(CaptionedBox(*this, "Edit8", "หน่วยนับ", 310, 126, 90, &Panel1)),
-      MaskEdit13(MakeControl<TMaskEdit>(*this, "MaskEdit13", 405, 152, 90, kEditHeight, &Panel1)),
-      MaskEdit14(MakeControl<TMaskEdit>(*this, "MaskEdit14", 540, 152, 50, kEditHeight, &Panel1)),
-      MaskEdit15(MakeControl<TMaskEdit>(*this, "MaskEdit15", 405, 178, 90, kEditHeight, &Panel1)),
-      Button9(MakeButton(*this, "Button9", "บัน&ทึก", 310, 206, 70, &Panel1)),
-      Button8(MakeButton(*this, "Button8", "&ยกเลิก", 390, 206, 70, &Panel1)),
+      Edit8(CaptionedBox("Edit8", "หน่วยนับ", 310, 126, 90, &Panel1)),
       RadioGroup3(MakeControl<TRadioGroup>(*this, "RadioGroup3", 8, 8, 180, 40, &TabSheet3)),
       Label21(MakeLabel(*this, "Label21", "ค้นหาโดยรหัส", 200, 12, 120, &TabSheet3)),
       Edit11(MakeControl<TEdit>(*this, "Edit11", 330, 8, 200, kEditHeight, &TabSheet3)),
@@ -162,7 +141,7 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
   SetCaption(std::string(kDonateCaption));
   SetClientWidth(790);
   SetClientHeight(540);
-  for (TTabSheet* page : {&TabSheet1, &TabSheet3, &find_member}) {
+  for (TTabSheet* page : {&TabSheet3, &find_member}) {
     page->SetPageControl(&PageControl1);
     page->SetTabVisible(false);
   }
@@ -175,19 +154,9 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
   BindEnterOrders();
   OnCreate = Bind(this, &Tdonate::FormCreate);
   OnActivate = Bind(this, &Tdonate::FormActivate);
-  SetControls({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button3},
-               .entering = {&Button14, &Button15, &Button12, &Button13},
-               .add_line = &Button5,
-               .edit_line = &Button6,
-               .delete_line = &Button7,
-               .lines = &q_find2,
-               .lines_source = &DataSource2,
-               .sums = &query_temp,
-               .total = &Label26,
-               .discount = &MaskEdit14,
-               .amount = &MaskEdit15,
-               .save_line = &Button9,
-               .queries = {&q_f_master, &q_run_bill, &query_temp, &Query_Person, &q_find2, &Query_Find_Acc, &farmsys}});
+  SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button3},
+            .entering = {&Button14, &Button15, &Button12, &Button13}},
+           {&Query_Person, &farmsys});
 }
 
 Tdonate::~Tdonate() = default;
@@ -340,7 +309,7 @@ void Tdonate::Button12Click(TObject*) {
   if (!number) return;
   Edit16.SetText(*number);
   current_number_ = *number;
-  if (!InTransaction(kHeaderLockMessage, [this] { SaveHeader(); })) return;
+  if (!InTransaction(Database1, kHeaderLockMessage, [this] { SaveHeader(); })) return;
   EndHeaderEntry();
   SetHeaderReadOnly();
   PageControl1.SetActivePage(&TabSheet1);

@@ -68,12 +68,7 @@ using DonationLayouts = std::vector<std::pair<DonationLayoutKey, DonationLayout>
 
 class Tdonate : public DocumentWindow, public PickTarget {
   // First, as the references below are made from them.
-  std::unique_ptr<WindowQuery> master_query_;
-  std::unique_ptr<WindowQuery> numbers_query_;
-  std::unique_ptr<WindowQuery> temp_query_;
   std::unique_ptr<WindowQuery> person_query_;
-  std::unique_ptr<WindowQuery> lines_query_;
-  std::unique_ptr<WindowQuery> purpose_query_;
   std::unique_ptr<WindowQuery> settings_query_;
 
  public:
@@ -91,21 +86,13 @@ class Tdonate : public DocumentWindow, public PickTarget {
   // The donor number of the donation being entered; the donor register writes it.
   std::string DonationCustNo;
 
-  // ---- Data.
-  WindowQuery& q_f_master;
-  WindowQuery& q_run_bill;
-  WindowQuery& query_temp;
+  // ---- Data (the rest is the document window's).
   WindowQuery& Query_Person;
-  WindowQuery& q_find2;
-  WindowQuery& Query_Find_Acc;
   WindowQuery& farmsys;
-  TDataSource& DataSource9;  // q_f_master
-  TDataSource& DataSource2;  // q_find2
   TDataSource& DataSource3;  // Query_Find_Acc
   TDataSource& DataSource5;  // Query_Person
 
   // ---- Pages: the header and its lines, the staff picker, the number search.
-  TPageControl& PageControl1;
   TTabSheet& TabSheet1;
   TTabSheet& TabSheet3;
   TTabSheet& find_member;
@@ -139,29 +126,8 @@ class Tdonate : public DocumentWindow, public PickTarget {
   TButton& Button3;
   TDBNavigator& DBNavigator1;
 
-  // ---- Lines.
-  TDBGrid& DBGrid2;
-  TLabel& Label25;
-  TLabel& Label26;
-  TPanel& Panel2;
-  TButton& Button5;
-  TButton& Button6;
-  TButton& Button7;
-
-  // ---- Line entry panel.
-  TPanel& Panel1;
-  TRadioGroup& RadioGroup2;
-  TEdit& Edit7;
-  TDBGrid& DBGrid3;
-  TEdit& Edit9;
-  TEdit& Edit10;
-  TMaskEdit& MaskEdit12;
-  TEdit& Edit8;
-  TMaskEdit& MaskEdit13;
-  TMaskEdit& MaskEdit14;
-  TMaskEdit& MaskEdit15;
-  TButton& Button9;
-  TButton& Button8;
+  // ---- Line entry panel (the rest is the document window's).
+  TEdit& Edit8;  // unit
 
   // ---- Staff picker page.
   TRadioGroup& RadioGroup3;
@@ -203,7 +169,6 @@ class Tdonate : public DocumentWindow, public PickTarget {
   void Button5Click(TObject* sender);
   void Button6Click(TObject* sender);
   void Button7Click(TObject* sender);
-  void Button8Click(TObject* sender);
   void Button9Click(TObject* sender);
   void RadioGroup2Click(TObject* sender);
   void Edit7KeyPress(TObject* sender, char32_t& key);
@@ -276,7 +241,6 @@ class Tdonate : public DocumentWindow, public PickTarget {
   // save, not on the way to it.
   void RecomputeAmountOnLeaving();
   void LoadLine();
-  void CloseLinePanel();
   std::vector<QueryParameter> LineParameters(double qty, double price, double disc_rate, double net);
 
   void Print(std::string_view kind);

@@ -25,19 +25,30 @@ namespace {
 const std::string kAlias(kGoodsAlias);
 constexpr int kEditHeight = 22;
 
+const DocumentLayout kLayout{.pages = {0, 200, 790, 300},
+                             .lines_page = "main",
+                             .lines_page_height = 290,
+                             .grid = {4, 4, 770, 200},
+                             .bar_top = 208,
+                             .bar_width = 240,
+                             .panel = {138, 3, 620, 250},
+                             .search_caption = "  ค้นหาโดย  ",
+                             .search_by = {210, 4, 150, 40},
+                             .search_left = 370,
+                             .catalogue_height = 160,
+                             .caption_width = 80,
+                             .name_width = 200,
+                             .qty_top = 126,
+                             .save_left = 480,
+                             .buttons_top = 204,
+                             .button_width = 60,
+                             .cancel_left = 544};
+
 const std::vector<std::string> kSettingsStatement{
     " select prefix1,prefix2,prefix3,prefix4,tax_rate,prefix5,prefix6,prefix7 from  sys_sys "};
 const std::vector<std::string> kStaffList{" select per_no, per_name from h_person ", " order by per_no "};
 const std::vector<std::string> kStaffName{"select per_no, per_name from h_person where per_no =:q_t_no"};
 const std::vector<std::string> kStaffNo{"select per_no, per_name from h_person where per_name =:q_t_name"};
-
-TEdit& CaptionedBox(TForm& form, const std::string& name, std::string_view caption, int left, int top, int width,
-                    TWinControl* parent) {
-  MakeLabel(form, "Label" + name, caption, left, top + 3, 80, parent);
-  auto& box = MakeControl<TEdit>(form, name, left + 85, top, width, kEditHeight, parent);
-  box.SetReadOnly(true);
-  return box;
-}
 
 TComboBox& Combo(TForm& form, const std::string& name, std::string_view caption, int left, int top,
                  TWinControl* parent) {
@@ -57,36 +68,23 @@ std::string FirstText(WindowQuery& query, const char* column) {
 }  // namespace
 
 Tedit_fill::Tedit_fill(TComponent* owner)
-    : DocumentWindow(owner, kAlias),
-      master_query_(SqlQueries()(*this, kAlias)),
-      numbers_query_(SqlQueries()(*this, kAlias)),
+    : DocumentWindow(owner, SqlQueries(), kAlias, kLayout),
       party_query_(SqlQueries()(*this, kAlias)),
-      temp_query_(SqlQueries()(*this, kAlias)),
-      lines_query_(SqlQueries()(*this, kAlias)),
-      product_query_(SqlQueries()(*this, kAlias)),
-      q_f_master(*master_query_),
-      q_run_bill(*numbers_query_),
       query_cust(*party_query_),
-      query_temp(*temp_query_),
-      q_find2(*lines_query_),
-      Query_Find_Acc(*product_query_),
-      DataSource9(MakeDataSource(*this, "DataSource9", q_f_master.Rows())),
-      DataSource2(MakeDataSource(*this, "DataSource2", q_find2.Rows())),
       DataSource4(MakeDataSource(*this, "DataSource4", Query_Find_Acc.Rows())),
-      PageControl1(MakeControl<TPageControl>(*this, "PageControl1", 0, 200, 790, 300)),
-      main(MakeControl<TTabSheet>(*this, "main", 0, 0, 780, 290)),
+      main(LinesPage()),
       find_member(MakeControl<TTabSheet>(*this, "find_member", 0, 0, 780, 290)),
-      Edit1(CaptionedBox(*this, "Edit1", "รหัสลูกค้า", 8, 40, 110, nullptr)),
-      Edit2(CaptionedBox(*this, "Edit2", "ชื่อลูกค้า", 8, 66, 280, nullptr)),
-      Edit3(CaptionedBox(*this, "Edit3", "ที่อยู่", 8, 92, 280, nullptr)),
-      Edit21(CaptionedBox(*this, "Edit21", "", 8, 118, 280, nullptr)),
-      Edit22(CaptionedBox(*this, "Edit22", "จังหวัด", 8, 144, 120, nullptr)),
-      Edit23(CaptionedBox(*this, "Edit23", "รหัส ปณ.", 220, 144, 70, nullptr)),
-      Edit24(CaptionedBox(*this, "Edit24", "โทร.", 8, 170, 120, nullptr)),
-      Edit25(CaptionedBox(*this, "Edit25", "แฟกซ์", 220, 170, 120, nullptr)),
-      Edit19(CaptionedBox(*this, "Edit19", "วันที่", 420, 40, 100, nullptr)),
-      Edit16(CaptionedBox(*this, "Edit16", "เลขใบสำคัญ", 420, 66, 110, nullptr)),
-      Edit4(CaptionedBox(*this, "Edit4", "วันครบชำระ", 420, 144, 100, nullptr)),
+      Edit1(CaptionedBox("Edit1", "รหัสลูกค้า", 8, 40, 110, nullptr)),
+      Edit2(CaptionedBox("Edit2", "ชื่อลูกค้า", 8, 66, 280, nullptr)),
+      Edit3(CaptionedBox("Edit3", "ที่อยู่", 8, 92, 280, nullptr)),
+      Edit21(CaptionedBox("Edit21", "", 8, 118, 280, nullptr)),
+      Edit22(CaptionedBox("Edit22", "จังหวัด", 8, 144, 120, nullptr)),
+      Edit23(CaptionedBox("Edit23", "รหัส ปณ.", 220, 144, 70, nullptr)),
+      Edit24(CaptionedBox("Edit24", "โทร.", 8, 170, 120, nullptr)),
+      Edit25(CaptionedBox("Edit25", "แฟกซ์", 220, 170, 120, nullptr)),
+      Edit19(CaptionedBox("Edit19", "วันที่", 420, 40, 100, nullptr)),
+      Edit16(CaptionedBox("Edit16", "เลขใบสำคัญ", 420, 66, 110, nullptr)),
+      Edit4(CaptionedBox("Edit4", "วันครบชำระ", 420, 144, 100, nullptr)),
       ComboBox2(Combo(*this, "ComboBox2", "เครดิต", 420, 92, nullptr)),
       ComboBox1(Combo(*this, "ComboBox1", "เจ้าหน้าที่", 420, 118, nullptr)),
       Button14(MakeButton(*this, "Button14", "ค้น / เพิ่ม", 210, 38, 80)),
@@ -101,59 +99,28 @@ Tedit_fill::Tedit_fill(TComponent* owner)
       Button19(MakeButton(*this, "Button19", "พิมพ์ใบเสร็จรับเงิน", 606, 4, 110)),
       Button4(MakeButton(*this, "Button4", "", 720, 4, 20)),
       Button3(MakeButton(*this, "Button3", "เ&ลิก", 744, 4, 40)),
-      DBGrid2(MakeControl<TDBGrid>(*this, "DBGrid2", 4, 4, 770, 200, &main)),
-      Label25(MakeLabel(*this, "Label25", "รวมทั้งสิ้น", 520, 212, 80, &main)),
-      Label26(MakeAmountLabel(*this, "Label26", 610, 212, 150, &main)),
-      Panel2(MakeControl<TPanel>(*this, "Panel2", 4, 208, 240, 36, &main)),
-      Button5(MakeButton(*this, "Button5", "เ&พิ่ม", 4, 4, 70, &Panel2)),
-      Button6(MakeButton(*this, "Button6", "แ&ก้ไข", 78, 4, 70, &Panel2)),
-      Button7(MakeButton(*this, "Button7", "ล&บ", 152, 4, 70, &Panel2)),
-      Panel1(MakeControl<TPanel>(*this, "Panel1", 138, 3, 620, 250, &main)),
       RadioGroup3(MakeControl<TRadioGroup>(*this, "RadioGroup3", 4, 4, 200, 40, &Panel1)),
-      RadioGroup2(MakeControl<TRadioGroup>(*this, "RadioGroup2", 210, 4, 150, 40, &Panel1)),
-      Edit7(MakeControl<TEdit>(*this, "Edit7", 370, 14, 200, kEditHeight, &Panel1)),
-      DBGrid3(MakeControl<TDBGrid>(*this, "DBGrid3", 4, 48, 300, 160, &Panel1)),
-      Edit9(CaptionedBox(*this, "Edit9", "รหัส", 310, 48, 150, &Panel1)),
-      Edit10(CaptionedBox(*this, "Edit10", "ชื่อ", 310, 74, 200, &Panel1)),
       Label4(MakeLabel(*this, "Label4", "จำนวนที่มี", 310, 103, 80, &Panel1)),
       MaskEdit11(MakeControl<TMaskEdit>(*this, "MaskEdit11", 395, 100, 90, kEditHeight, &Panel1)),
-      MaskEdit12(MakeControl<TMaskEdit>(*this, "MaskEdit12", 395, 126, 90, kEditHeight, &Panel1)),
-      MaskEdit13(MakeControl<TMaskEdit>(*this, "MaskEdit13", 395, 152, 90, kEditHeight, &Panel1)),
-      MaskEdit14(MakeControl<TMaskEdit>(*this, "MaskEdit14", 540, 152, 50, kEditHeight, &Panel1)),
-      MaskEdit15(MakeControl<TMaskEdit>(*this, "MaskEdit15", 395, 178, 90, kEditHeight, &Panel1)),
       CheckBox1(MakeControl<TCheckBox>(*this, "CheckBox1", 310, 204, 160, kEditHeight, &Panel1)),
-      Button9(MakeButton(*this, "Button9", "บัน&ทึก", 480, 204, 60, &Panel1)),
-      Button8(MakeButton(*this, "Button8", "&ยกเลิก", 544, 204, 60, &Panel1)),
       Edit6(MakeControl<TEdit>(*this, "Edit6", 8, 24, 200, kEditHeight, &find_member)),
       DBGrid1(MakeControl<TDBGrid>(*this, "DBGrid1", 8, 52, 520, 220, &find_member)),
       Button1(MakeButton(*this, "Button1", "กลับ", 220, 22, 70, &find_member)) {
   SetFormStyle(fsMDIChild);
   SetClientWidth(790);
   SetClientHeight(500);
-  for (TTabSheet* page : {&main, &find_member}) {
-    page->SetPageControl(&PageControl1);
-    page->SetTabVisible(false);
-  }
+  find_member.SetPageControl(&PageControl1);
+  find_member.SetTabVisible(false);
   BuildHeader();
   BuildLines();
   BuildLinePanel();
   BuildSearchPage();
   OnCreate = Bind(this, &Tedit_fill::FormCreate);
   OnActivate = Bind(this, &Tedit_fill::FormActivate);
-  SetControls({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button4,
-                            &Button3},
-               .entering = {&Button12, &Button13, &Button14},
-               .add_line = &Button5,
-               .edit_line = &Button6,
-               .delete_line = &Button7,
-               .lines = &q_find2,
-               .lines_source = &DataSource2,
-               .sums = &query_temp,
-               .total = &Label26,
-               .discount = &MaskEdit14,
-               .amount = &MaskEdit15,
-               .save_line = &Button9,
-               .queries = {&q_f_master, &q_run_bill, &query_cust, &query_temp, &q_find2, &Query_Find_Acc}});
+  SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button4,
+                         &Button3},
+            .entering = {&Button12, &Button13, &Button14}},
+           {&query_cust});
 }
 
 Tedit_fill::~Tedit_fill() = default;
@@ -357,7 +324,7 @@ void Tedit_fill::Button12Click(TObject*) {
   if (!number) return;
   current_bill_no_ = *number;
   Edit16.SetText(*number);
-  if (!InTransaction(kHeaderLockMessage, [this] { SaveHeader(); })) return;
+  if (!InTransaction(Database1, kHeaderLockMessage, [this] { SaveHeader(); })) return;
   EndHeaderEntry();
   LoadDocumentList();
   if (adding) {
@@ -422,7 +389,7 @@ void Tedit_fill::Button17Click(TObject*) {
   if (HasLines()) {
     ShowMessage(std::string(kGoodsHasLinesMessage));
   } else {
-    InTransaction(kHeaderLockMessage, [this] {
+    InTransaction(Database1, kHeaderLockMessage, [this] {
       Execute({{std::string(" delete from ") + HeaderTable() + " ", " where bill_no =:pbill_no "},
                {{"pbill_no", Variant(current_bill_no_)}}});
     });

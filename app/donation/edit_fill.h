@@ -56,13 +56,8 @@ inline const std::vector<std::string> kCreditTerms{"สด",     "3 ว.",  "7 �
 enum class GoodsMode { kSale = 1, kPurchase = 3 };
 
 class Tedit_fill : public DocumentWindow, public PickTarget {
-  // First, as the references below are made from them.
-  std::unique_ptr<WindowQuery> master_query_;
-  std::unique_ptr<WindowQuery> numbers_query_;
+  // First, as the reference below is made from it.
   std::unique_ptr<WindowQuery> party_query_;
-  std::unique_ptr<WindowQuery> temp_query_;
-  std::unique_ptr<WindowQuery> lines_query_;
-  std::unique_ptr<WindowQuery> product_query_;
 
  public:
   explicit Tedit_fill(TComponent* owner);
@@ -80,18 +75,10 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   // user commit a sale of the item here).
   std::function<void()> AfterStockCheck;
 
-  // ---- Data.
-  WindowQuery& q_f_master;
-  WindowQuery& q_run_bill;
+  // ---- Data (the rest is the document window's).
   WindowQuery& query_cust;
-  WindowQuery& query_temp;
-  WindowQuery& q_find2;
-  WindowQuery& Query_Find_Acc;
-  TDataSource& DataSource9;  // q_f_master
-  TDataSource& DataSource2;  // q_find2
   TDataSource& DataSource4;  // Query_Find_Acc
 
-  TPageControl& PageControl1;
   TTabSheet& main;
   TTabSheet& find_member;
 
@@ -124,32 +111,11 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   TButton& Button4;
   TButton& Button3;
 
-  // ---- Lines.
-  TDBGrid& DBGrid2;
-  TLabel& Label25;
-  TLabel& Label26;
-  TPanel& Panel2;
-  TButton& Button5;
-  TButton& Button6;
-  TButton& Button7;
-
-  // ---- Line editor.
-  TPanel& Panel1;
-  TRadioGroup& RadioGroup3;
-  TRadioGroup& RadioGroup2;
-  TEdit& Edit7;
-  TDBGrid& DBGrid3;
-  TEdit& Edit9;
-  TEdit& Edit10;
+  // ---- Line editor (the rest is the document window's).
+  TRadioGroup& RadioGroup3;  // item type
   TLabel& Label4;
-  TMaskEdit& MaskEdit11;
-  TMaskEdit& MaskEdit12;
-  TMaskEdit& MaskEdit13;
-  TMaskEdit& MaskEdit14;
-  TMaskEdit& MaskEdit15;
-  TCheckBox& CheckBox1;
-  TButton& Button9;
-  TButton& Button8;
+  TMaskEdit& MaskEdit11;  // stock on hand
+  TCheckBox& CheckBox1;  // keepsake received
 
   // ---- Number search page.
   TEdit& Edit6;
@@ -181,7 +147,6 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   void Button5Click(TObject* sender);
   void Button6Click(TObject* sender);
   void Button7Click(TObject* sender);
-  void Button8Click(TObject* sender);
   void Button9Click(TObject* sender);
   void Edit7KeyPress(TObject* sender, char32_t& key);
   void DBGrid3CellClick(TColumn* column);
@@ -231,7 +196,6 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   double ItemStock() const;
   void ShowStockBox();
   LineAmounts TypedAmounts() const override;
-  void CloseLineEditor();
   void ShowShortage(double stock_after, double qty);
   double StockAfterLine(double stock, double qty) const;
   std::vector<QueryParameter> LineParameters(double qty, double price, double disc_rate, double total);

@@ -480,7 +480,7 @@ void Tadd_edit::TakeOverPickedMember() {
 
 void Tadd_edit::Button16Click(TObject*) {
   Button12->SetEnabled(false);
-  HeaderState = kVoucherAdd;
+  StartHeader(DocumentState::kAdd, VoucherNumber);
   member_register_opened_ = false;
   SetHeaderEntryState();
   PageControl1->SetActivePage(main);
@@ -496,7 +496,7 @@ void Tadd_edit::Button16Click(TObject*) {
 void Tadd_edit::Button18Click(TObject*) {
   Button12->SetEnabled(false);
   SetHeaderEntryState();
-  HeaderState = kVoucherEdit;
+  StartHeader(DocumentState::kEdit, VoucherNumber);
   member_register_opened_ = false;
   PageControl1->SetActivePage(main);
   Panel2->Hide();
@@ -505,7 +505,7 @@ void Tadd_edit::Button18Click(TObject*) {
 void Tadd_edit::Button11Click(TObject*) {
   Button12->SetEnabled(true);
   SetHeaderBrowseState();
-  HeaderState = kVoucherNormal;
+  EndHeader();
   Panel2->Show();
   DataSource2->SetEnabled(true);
   ShowHeader();
@@ -517,13 +517,8 @@ void Tadd_edit::Button19Click(TObject*) {
     return;
   }
   if (MessageDlg(kConfirmVoucherDelete, mtConfirmation, mbYesNo) != mrYes) return;
-  q_master_edit->Close();
-  q_master_edit->SQL().Clear();
-  q_master_edit->SQL().Add(" delete from g_temple_2 ");
-  q_master_edit->SQL().Add(" where work_no =:pbill_no ");
-  q_master_edit->Prepare();
-  q_master_edit->ParamByName("pbill_no")->SetValue(Variant(Edit11->Text()));
-  q_master_edit->ExecSQL();
+  ExecuteStatement(*q_master_edit, {{" delete from g_temple_2 ", " where work_no =:pbill_no "},
+                                    {{"pbill_no", Variant(Edit11->Text())}}});
   q_master_edit->Close();
   LoadSiteVouchers();
 }

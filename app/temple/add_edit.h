@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/DocumentEntry.h"
 #include "app/core/LineAmounts.h"
 #include "app/core/WindowQuery.h"
 #include "engine/access/Database.h"
@@ -71,11 +72,7 @@ struct UsageVoucherKind {
 extern const UsageVoucherKind kHallVouchers;
 extern const UsageVoucherKind kLandVouchers;
 
-inline constexpr const char* kVoucherNormal = "normal";
-inline constexpr const char* kVoucherAdd = "add";
-inline constexpr const char* kVoucherEdit = "edit";
-
-class Tadd_edit : public TForm {
+class Tadd_edit : public TForm, public DocumentEntry {
  public:
   Tadd_edit(TComponent* owner, const WindowQueryFactory& make_query, const UsageVoucherKind& kind = kHallVouchers);
   // The program's hall window, on the SQL engine.
@@ -172,8 +169,6 @@ class Tadd_edit : public TForm {
   TButton* Button21;
 
   int SetupPending = 0;
-  std::string HeaderState;
-  std::string LineState;
   std::string SiteCode;
   std::string VoucherNumber;
   std::string MemberNo;
@@ -246,7 +241,6 @@ class Tadd_edit : public TForm {
   // Set when this window opened the member register for the header being
   // entered: only then is the pick this window's, not another window's.
   bool member_register_opened_ = false;
-  bool EnteringHeader() const { return HeaderState == kVoucherAdd || HeaderState == kVoucherEdit; }
 
   // The INSERT (in "add") or UPDATE (in "edit") of the header under `number`.
   void WriteHeader(const std::string& number, TDateTime date);

@@ -104,22 +104,15 @@ void Tadd_edit::BuildLinePage() {
 }
 
 void Tadd_edit::BindLineEnterOrder() {
-  const auto moves = [](TWinControl* next) {
-    return [next](TObject*, char32_t& key) {
-      if (key != U'\r') return;
-      key = 0;
-      next->SetFocus();
-    };
-  };
-  MaskEdit1->OnKeyPress = moves(MaskEdit2);
+  EnterMovesTo(*MaskEdit1, *MaskEdit2);
   MaskEdit2->OnKeyPress = [this](TObject*, char32_t& key) {
     if (key != U'\r') return;
     key = 0;
     (ItemType() == kMeteredItem ? Edit3 : MaskEdit12)->SetFocus();
   };
-  MaskEdit11->OnKeyPress = moves(MaskEdit12);
-  MaskEdit12->OnKeyPress = moves(MaskEdit13);
-  MaskEdit13->OnKeyPress = moves(MaskEdit14);
+  EnterMovesTo(*MaskEdit11, *MaskEdit12);
+  EnterMovesTo(*MaskEdit12, *MaskEdit13);
+  EnterMovesTo(*MaskEdit13, *MaskEdit14);
 }
 
 std::string Tadd_edit::ItemType() const {
@@ -127,7 +120,7 @@ std::string Tadd_edit::ItemType() const {
 }
 
 void Tadd_edit::Button5Click(TObject*) {
-  LineState = kVoucherAdd;
+  SetLineState(LineEntryState::kAdd);
   OldLineQty = 0;
   price_level_.clear();
   Button12->SetEnabled(false);
@@ -147,7 +140,7 @@ void Tadd_edit::Button6Click(TObject*) {
   Button12->SetEnabled(false);
   Panel5->SetEnabled(false);
   RadioGroup2->SetItemIndex(0);
-  LineState = kVoucherEdit;
+  SetLineState(LineEntryState::kEdit);
   OldLineQty = q_find2.Rows().FieldByName("qty")->AsFloat();
   LoadLineForEdit();
 }
@@ -236,7 +229,7 @@ double Tadd_edit::RemainingStock(const std::string& code) {
   TDataSet& lines = query_temp.Rows();
   for (lines.First(); !lines.Eof(); lines.Next())
     used.push_back({lines.FieldByName("qty")->AsFloat(), lines.FieldByName("stk_post")->AsInteger()});
-  const double returned = LineState == kVoucherEdit ? OldLineQty : 0;
+  const double returned = LineState() == LineEntryState::kEdit ? OldLineQty : 0;
   return ::RemainingStock(item_.cut_stock, item_.type, received, used, returned);
 }
 
@@ -357,7 +350,8 @@ void Tadd_edit::Button9Click(TObject*) {
     return;
   if (!stock_enough) return;
   StoreLine(typed);
-  const std::string saved_id = LineState == kVoucherEdit ? q_find2.Rows().FieldByName("work_id")->AsString() : "";
+  const std::string saved_id =
+      LineState() == LineEntryState::kEdit ? q_find2.Rows().FieldByName("work_id")->AsString() : "";
   LoadLines(VoucherNumber);
   if (saved_id.empty()) {
     q_find2.Rows().Last();
@@ -368,7 +362,7 @@ void Tadd_edit::Button9Click(TObject*) {
 }
 
 void Tadd_edit::StoreLine(const TypedLine& typed) {
-  if (LineState != kVoucherEdit) {
+  if (LineState() != LineEntryState::kEdit) {
     q_add_edit->Close();
     q_add_edit->SQL().Clear();
     q_add_edit->SQL().Add("select * from  h_temple");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/DocumentNumber.h"
+#include "app/core/SqlWindowQuery.h"
 #include "app/core/ThaiDateText.h"
 #include "app/core/myVar.h"
 #include "app/temple/add_edit.h"
@@ -16,41 +17,35 @@ const NumberingStatement kVoucherNumbers{
     {" select distinct(work_no) from g_temple_2 ", " where substring(work_no from 1 for 5) =:head_bill ",
      " order by work_no "}};
 
-const std::vector<const char*> kInsertHeader{" insert into g_temple_2 ", " (work_no,work_date, ", " work_room,mem_no) ",
-                                             " values ", " (:pwork_no,:pwork_date, ", " :pwork_room,:pmem_no) "};
+const std::vector<std::string> kInsertHeader{" insert into g_temple_2 ",  " (work_no,work_date, ",
+                                             " work_room,mem_no) ",       " values ",
+                                             " (:pwork_no,:pwork_date, ", " :pwork_room,:pmem_no) "};
 // The number names the row and is never changed.
-const std::vector<const char*> kUpdateHeader{" update g_temple_2 ", " set ", " work_no=:pwork_no,work_date=:pwork_date, ",
-                                             " work_room=:pwork_room,mem_no=:pmem_no ", " where work_no =:pwork_no "};
+const std::vector<std::string> kUpdateHeader{
+    " update g_temple_2 ", " set ", " work_no=:pwork_no,work_date=:pwork_date, ",
+    " work_room=:pwork_room,mem_no=:pmem_no ", " where work_no =:pwork_no "};
 
 }  // namespace
 
 void Tadd_edit::Button10Click(TObject*) {
   Panel2->Hide();
   if (!EnteringHeader()) return;
-  if (HeaderState == kVoucherAdd && MemberNo.empty()) {
+  if (HeaderState() == DocumentState::kAdd && MemberNo.empty()) {
     ShowMessage(kNoMemberPicked);
     return;
   }
   const std::optional<TDateTime> date = ReadThaiDate(Edit12->Text());
   if (!date) return;
-  std::string number = VoucherNumber;
-  if (HeaderState == kVoucherAdd) {
-    const std::optional<std::string> next =
-        NextDocumentNumber(q_run_bill, kVoucherNumbers, Prefixes[kind_.prefix_number - 1], kind_.kind_digit);
-    if (!next) return;
-    number = *next;
-  }
+  const std::optional<std::string> next =
+      NumberToSave(q_run_bill, kVoucherNumbers, Prefixes[kind_.prefix_number - 1], kind_.kind_digit, VoucherNumber);
+  if (!next) return;
+  const std::string number = *next;
   Edit11->SetText(number);
-  try {
-    WriteHeader(number, *date);
-  } catch (const std::exception&) {
-    // Another user holds the rows, or stored the same number first: the next
-    // save numbers again.
-    ShowMessage(kHeaderSaveLocked);
-    return;
-  }
+  // Another user holds the rows, or stored the same number first: the next
+  // save numbers again.
+  if (!InTransaction(Database1, kHeaderSaveLocked, [&] { WriteHeader(number, *date); })) return;
   VoucherNumber = number;
-  HeaderState = kVoucherNormal;
+  EndHeader();
   LoadSiteVouchers();
   q_master.Rows().Locate("work_no", Variant(number), TLocateOptions{});
   SetHeaderBrowseState();
@@ -65,15 +60,10 @@ void Tadd_edit::Button10Click(TObject*) {
 }
 
 void Tadd_edit::WriteHeader(const std::string& number, TDateTime date) {
-  q_master_edit->Close();
-  q_master_edit->SQL().Clear();
-  for (const char* line : HeaderState == kVoucherAdd ? kInsertHeader : kUpdateHeader)
-    q_master_edit->SQL().Add(line);
-  q_master_edit->Prepare();
-  q_master_edit->ParamByName("pwork_no")->SetValue(Variant(number));
-  q_master_edit->ParamByName("pwork_date")->SetValue(Variant::Date(date));
-  q_master_edit->ParamByName("pwork_room")->SetValue(Variant(SiteCode));
-  q_master_edit->ParamByName("pmem_no")->SetValue(Variant(MemberNo));
-  q_master_edit->ExecSQL();
+  ExecuteStatement(*q_master_edit, {HeaderState() == DocumentState::kAdd ? kInsertHeader : kUpdateHeader,
+                                    {{"pwork_no", Variant(number)},
+                                     {"pwork_date", Variant::Date(date)},
+                                     {"pwork_room", Variant(SiteCode)},
+                                     {"pmem_no", Variant(MemberNo)}}});
   q_master_edit->Close();
 }

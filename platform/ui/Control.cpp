@@ -280,6 +280,10 @@ void TControl::SetVisible(bool visible) {
   if (align_ != alNone && parent_ != nullptr) parent_->Realign();
 }
 
+void TControl::BringToFront() {
+  impl_->Placed()->raise();
+}
+
 bool TControl::Showing() const {
   for (const TControl* control = this; control != nullptr; control = control->parent_) {
     if (!control->visible_) return false;

@@ -58,6 +58,9 @@ class TControl : public TComponent {
   void Hide() { SetVisible(false); }
   // True when the control and all its parents are visible.
   bool Showing() const;
+  // Puts the control over the siblings made after it, which otherwise cover
+  // it where they overlap.
+  void BringToFront();
   bool Enabled() const { return enabled_; }
   virtual void SetEnabled(bool enabled);
 

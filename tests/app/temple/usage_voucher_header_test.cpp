@@ -52,7 +52,7 @@ TEST_F(VoucherHeaderSave, TheFirstVoucherOfASeriesTakesTheTypedSixDigitsOnly) {
   EXPECT_EQ(Dialogs().Transcript()[0].caption, "กำหนดเลขที่ใบสำคัญครั้งแรก");
   EXPECT_EQ(Dialogs().Transcript()[1].text, "ไม่ครบ 6 หลัก ยกเลิกแล้วเริ่มต้นใหม่ นะ.");
   EXPECT_EQ(StoredHeaders().size(), 4u);
-  EXPECT_EQ(w.HeaderState, "add");
+  EXPECT_EQ(w.HeaderState(), DocumentState::kAdd);
 
   Dialogs().AnswerInput("000001");
   user::Click(*w.Button10);
@@ -76,12 +76,12 @@ TEST_F(VoucherHeaderSave, AHeaderSavedMeanwhileUnderTheSameNumberIsRefusedAndThe
   ASSERT_EQ(during.Transcript().size(), 2u);
   EXPECT_EQ(during.Transcript()[1].text,
             "ยังไม่สามารถบันทึกได้ตอนนี้ USER อื่น กำลัง  LOCK  ข้อมูลอยู่ รอสักครู่.  แล้วลองใหม่อีกครั้ง ... ");
-  EXPECT_EQ(w.HeaderState, "add");
+  EXPECT_EQ(w.HeaderState(), DocumentState::kAdd);
   EXPECT_TRUE(w.Button10->Enabled());
 
   user::Click(*w.Button10);
   EXPECT_EQ(StoredHeaders().back(), (std::vector<std::string>{"NEWH1000002", DateToStr(Date()), "H01", "0000001"}));
-  EXPECT_EQ(w.HeaderState, "normal");
+  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
   SetDialogService(std::move(previous));
 }
 
@@ -97,7 +97,7 @@ TEST_F(VoucherHeaderSave, TheNextNumberFollowsTheHighestOfTheSeries) {
   EXPECT_TRUE(Dialogs().Transcript().empty());
   EXPECT_EQ(StoredHeaders().back(), (std::vector<std::string>{"HALL1000042", "15/03/2024", "H02", "0000001"}));
   EXPECT_EQ(seen::Text(*w.Edit11), "HALL1000042");
-  EXPECT_EQ(w.HeaderState, "normal");
+  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
   EXPECT_EQ(myVar.PickedMemberNo, "");
 }
 
@@ -110,7 +110,7 @@ TEST_F(VoucherHeaderSave, ANewHeaderWithoutAMemberIsRefused) {
   ASSERT_EQ(Dialogs().Transcript().size(), 1u);
   EXPECT_EQ(Dialogs().Transcript()[0].text, "ยังไม่ได้เลือกชื่อผู้ใช้งาน ...");
   EXPECT_EQ(StoredHeaders().size(), 4u);
-  EXPECT_EQ(w.HeaderState, "add");
+  EXPECT_EQ(w.HeaderState(), DocumentState::kAdd);
 }
 
 TEST_F(VoucherHeaderSave, AnEditKeepsTheNumberAndChangesTheDateAndMember) {

@@ -20,6 +20,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/Timer.h"
@@ -42,6 +43,12 @@ class ControlsTest : public UiTest {
   // Counts the calls of a handler under its name.
   TNotifyEvent Counter(const std::string& name) {
     return [this, name](TObject*) { log_.push_back(name); };
+  }
+
+  TPanel* MakePanelAt(int left, int top) {
+    auto* panel = new TPanel(form_);
+    panel->SetBounds(left, top, 100, 100);
+    return panel;
   }
 
   TForm* form_ = nullptr;
@@ -239,6 +246,21 @@ TEST_F(ControlsTest, PageControlSwitchesHiddenTabsByCode) {
   const auto* bar = pages->Native().Widget()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_NE(bar, nullptr);
   EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(ControlsTest, AControlBroughtToFrontCoversTheSiblingsMadeAfterIt) {
+  auto* under = MakePanelAt(10, 10);
+  auto* over = MakePanelAt(60, 60);
+  user::ProcessEvents();
+  // The panels overlap from 60 to 110 on both axes.
+  const auto on_top = [this](const TPanel& panel) {
+    const QWidget* top = form_->Native().Container()->childAt(QPoint(80, 80));
+    const QWidget* widget = panel.Native().Widget();
+    return top != nullptr && (top == widget || widget->isAncestorOf(top));
+  };
+  EXPECT_TRUE(on_top(*over));
+  under->BringToFront();
+  EXPECT_TRUE(on_top(*under));
 }
 
 TEST_F(ControlsTest, LabelSizesItselfToItsCaption) {
