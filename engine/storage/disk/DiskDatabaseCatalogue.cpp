@@ -60,7 +60,10 @@ void TVTRDiskDatabaseData::RenameTableEntry(std::string_view name, std::string_v
 
 void TVTRDiskDatabaseData::LockTableDirectory() {
   TVTRDatabaseDataGuard guard(*this);
-  if (!disk_page_manager_ || !kByteLockRetry.Run([this] { return disk_page_manager_->LockTables(); }))
+  // The lock keeps out the commits that change the table list; one whose
+  // process died is rolled back before the list is read.
+  if (!disk_page_manager_ || !kByteLockRetry.Run([this] { return disk_page_manager_->LockTables(); }) ||
+      !ReadCounterUnderNewLock(*disk_page_manager_, [this] { disk_page_manager_->UnlockTables(); }))
     throw EVTRException(20210, "Database tables are locked");
 }
 

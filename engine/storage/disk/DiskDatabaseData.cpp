@@ -143,7 +143,10 @@ void TVTRDiskDatabaseData::ReleaseSlot(const TVTRBaseSession& session) {
 
 void TVTRDiskDatabaseData::GetTableNames(TStringList& names) {
   TVTRDatabaseDataGuard guard(*this);
-  if (TableListFile) TableListFile->GetTableNames(names);
+  if (!TableListFile) return;
+  // A list left by a commit whose process died is never read.
+  if (!disk_page_manager_->ReadCounterBeforeReads()) throw EVTRException(20210, "Database tables are locked");
+  TableListFile->GetTableNames(names);
 }
 
 int32_t TVTRDiskDatabaseData::GetNextObjectID() {

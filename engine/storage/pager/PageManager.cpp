@@ -249,12 +249,24 @@ void TVTRPageManager::BeginCheckedRead(int64_t held_since) {
 
 void TVTRPageManager::ReadCounterOfCheckedRead() {
   counter_unread_ = false;
-  const std::optional<int32_t> counter = ReadCommittedCounter();
+  TakeCounter(ReadCommittedCounter());
+  counter_trusted_ = known_counter_.has_value();
+}
+
+bool TVTRPageManager::ReadCounterBeforeReads() {
+  if (!multi_user_) return true;
+  std::optional<int32_t> counter;
+  if (!ReadCounterOfWholeFile(counter)) return false;
+  // Inside a checked read, a new counter takes its trust away with the epoch.
+  TakeCounter(counter);
+  return true;
+}
+
+void TVTRPageManager::TakeCounter(std::optional<int32_t> counter) {
   // The counter only grows (a rolled-back commit raises it too), so an
   // unchanged one means nothing was committed since the pages were checked.
   if (!counter || counter != known_counter_) ForgetCheckedPages();
   known_counter_ = counter;
-  counter_trusted_ = counter.has_value();
   // Counted once it stands, so that a read that failed stands for nothing.
   ++counter_reads_;
 }
