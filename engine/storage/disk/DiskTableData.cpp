@@ -97,6 +97,8 @@ bool TVTRDiskTableData::LockTable(int32_t session_id, TVTRTableLockType type, in
   // lock before that commit is rolled back. An edit lock keeps no committer
   // out, and nothing is read under it alone.
   if (read_held || type == tltEdit) return true;
+  // The check works on the page manager, which the database's section guards.
+  const TVTRDatabaseDataGuard guard(Database);
   const int64_t counter_reads = PageManager->CounterReads();
   if (!ReadCounterUnderNewLock(*PageManager, [&] { UnlockTable(session_id, type); })) return false;
   // The counter read just now stands for the hold's reads.
