@@ -43,6 +43,7 @@ void TVTRDiskDatabaseData::OpenDatabase(const TVTRBaseSession& session, bool exc
     MaxConnections = ActiveSessionsFile->SlotCount();
     TableListFile = std::make_unique<TVTRTableListFile>(*disk_page_manager_);
     TableListFile->OpenFile(SystemDirectory->FindEntry(sdkTableList));
+    // Read right after the open made sure the file holds no commit cut short.
     TableListFile->Load();
     TableLockManager = std::make_unique<TVTRDatabaseTableLockManager>(*disk_page_manager_, MaxConnections);
   } catch (...) {
@@ -144,8 +145,7 @@ void TVTRDiskDatabaseData::ReleaseSlot(const TVTRBaseSession& session) {
 void TVTRDiskDatabaseData::GetTableNames(TStringList& names) {
   TVTRDatabaseDataGuard guard(*this);
   if (!TableListFile) return;
-  // A list left by a commit whose process died is never read.
-  if (!disk_page_manager_->ReadCounterBeforeReads()) throw EVTRException(20210, "Database tables are locked");
+  const GuardedReadScope guarded(*disk_page_manager_);
   TableListFile->GetTableNames(names);
 }
 

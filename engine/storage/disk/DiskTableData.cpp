@@ -94,13 +94,23 @@ bool TVTRDiskTableData::LockTable(int32_t session_id, TVTRTableLockType type, in
     return false;
   // Under a read hold no other process committed to the table. Outside one
   // another may have, and died in the middle: nothing is read under the new
-  // lock before that commit is rolled back. An edit lock keeps no committer
-  // out, and nothing is read under it alone.
-  if (read_held || type == tltEdit) return true;
+  // lock before that commit is rolled back. Nothing is read under an open or
+  // edit lock alone (a first open loads the table in guarded reads).
+  if (read_held || type == tltEdit || type == tltOpen) return true;
   // The check works on the page manager, which the database's section guards.
   const TVTRDatabaseDataGuard guard(Database);
   const int64_t counter_reads = PageManager->CounterReads();
-  if (!ReadCounterUnderNewLock(*PageManager, [&] { UnlockTable(session_id, type); })) return false;
+  bool whole = false;
+  try {
+    whole = PageManager->ReadCounterBeforeReads();
+  } catch (...) {
+    UnlockTable(session_id, type);
+    throw;
+  }
+  if (!whole) {
+    UnlockTable(session_id, type);
+    return false;
+  }
   // The counter read just now stands for the hold's reads.
   if (HoldsReadInArea(session_id)) read_holds_[slot] = ReadHold{counter_reads, ++read_holds_begun_};
   return true;

@@ -177,7 +177,8 @@ void TVTRBaseIndexManager::GetRecord(int32_t session_id, NavigationRequest& requ
     NavigationRequest current = request;
     current.Direction = fmCurrent;
     TableData.GetRecord(session_id, current);
-    if (current.Result == grError) return;
+    // A record gone (deleted by another process since) is no damage.
+    if (current.Result != grOK) return;
   }
   TVTRIndex& index = GetIndexByID(request.IndexID);
   index.GetRecord(session_id, request, change_count, cache);

@@ -432,6 +432,7 @@ bool TVTRDiskPageManager::RefreshPage(TVTRPage& page) {
     page.SetVersion(version);
     return false;
   }
+  BeforeStoredRead();
   if (!ReadPage(page)) throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", page.PageNo());
   return true;
 }

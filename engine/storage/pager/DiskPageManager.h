@@ -20,8 +20,8 @@
 // before-image. A commit that fails puts the file back from its journal
 // before it reports the error; one cut short by a kill or a power loss is put
 // back by the next process that takes the header lock with write access,
-// which a lock taken over a file left at state 1 does before anything is read
-// under it (ReadCounterOfWholeFile; the journal and what it covers:
+// which a table lock or a guarded read over a file left at state 1 does before
+// anything is read (ReadCounterOfWholeFile; the journal and what it covers:
 // DiskCommit.cpp, JournalFormat.h). Allocations
 // outside a commit are not journaled; see FreeSpaceManager.h. Allocations
 // held in memory (single-user or exclusive) are written under the header

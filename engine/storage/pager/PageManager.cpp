@@ -146,6 +146,7 @@ TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, u
   // Every manager's ReadPage fills the whole page (a disk read past the end with zeros).
   loaded->AllocBufferToFill();
   TVTRPage& page = *loaded;
+  BeforeStoredRead();
   if (!ReadPage(page)) throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", page_no);
   CheckPageType(page.PageType(), expected_type);
   page.checked_epoch_ = check_epoch_;
@@ -260,6 +261,11 @@ bool TVTRPageManager::ReadCounterBeforeReads() {
   // Inside a checked read, a new counter takes its trust away with the epoch.
   TakeCounter(counter);
   return true;
+}
+
+void TVTRPageManager::BeforeStoredRead() {
+  if (guarded_reads_ > 0 && !ReadCounterBeforeReads())
+    throw EVTRException(20210, "Database tables are locked");
 }
 
 void TVTRPageManager::TakeCounter(std::optional<int32_t> counter) {

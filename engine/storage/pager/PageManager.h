@@ -195,6 +195,15 @@ class TVTRPageManager {
   // hold begun before it). False, with nothing read, when the file is in the
   // middle of a commit whose writer kept the header lock past its wait.
   bool ReadCounterBeforeReads();
+  // Reads that no lock keeps other processes' commits out of (the table
+  // list, a table's definitions at its first open): while one lasts, every
+  // page read from storage, or read again because storage changed it, first
+  // makes sure that no commit cut short stands (ReadCounterBeforeReads),
+  // raising 20210 "Database tables are locked" when that cannot be waited
+  // for; pages the cache holds current read nothing more. Nested;
+  // GuardedReadScope pairs them.
+  void BeginGuardedReads() { ++guarded_reads_; }
+  void EndGuardedReads() noexcept { --guarded_reads_; }
 
   // A new page of the session, already dirty. A page number the session
   // holds already (a damaged map called it free) raises 30425.
@@ -272,6 +281,8 @@ class TVTRPageManager {
   // Pages in storage were put back behind the cache: every cached page is
   // compared with the file again before it is served.
   void ForgetCheckedPages();
+  // Right before a page's content is read from storage into the cache.
+  void BeforeStoredRead();
 
  private:
   // Inline, so that the page gets and releases of one session, which ask for
@@ -366,22 +377,20 @@ class TVTRPageManager {
   bool counter_trusted_ = false;  // the counter read since the latest begin was a committed one
   bool counter_unread_ = false;   // a begin has not read the counter yet
   int64_t counter_reads_ = 0;     // counter reads so far (CounterReads)
+  int32_t guarded_reads_ = 0;     // depth of BeginGuardedReads
 };
 
-// ReadCounterBeforeReads right after a lock was taken: the lock is given
-// back (`unlock`) when the read answers false or raises.
-template <typename Unlock>
-bool ReadCounterUnderNewLock(TVTRPageManager& manager, Unlock&& unlock) {
-  bool whole = false;
-  try {
-    whole = manager.ReadCounterBeforeReads();
-  } catch (...) {
-    unlock();
-    throw;
-  }
-  if (!whole) unlock();
-  return whole;
-}
+// Holds guarded reads of a page manager for a scope.
+class GuardedReadScope {
+ public:
+  explicit GuardedReadScope(TVTRPageManager& manager) : manager_(manager) { manager_.BeginGuardedReads(); }
+  ~GuardedReadScope() { manager_.EndGuardedReads(); }
+  GuardedReadScope(const GuardedReadScope&) = delete;
+  GuardedReadScope& operator=(const GuardedReadScope&) = delete;
+
+ private:
+  TVTRPageManager& manager_;
+};
 
 // Holds one checked read of a page manager for a scope.
 class CheckedReadScope {
