@@ -15,9 +15,12 @@
 #include "app/donation/edit_fill.h"
 #include "engine/access/Database.h"
 #include "engine/access/Query.h"
+#include "engine/storage/base/TableLockType.h"
 #include "platform/db/DB.h"
+#include "platform/os/RetryPolicy.h"
 #include "tests/app/core/support/HelperOutput.h"
 #include "tests/app/core/support/MdiFrame.h"
+#include "tests/app/core/support/OtherUser.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
@@ -308,6 +311,26 @@ TEST_F(GoodsWindowTest, ACommitFailureLeavesNeitherTheLineNorAChangedTotal) {
   EXPECT_FALSE(w.Database1.InTransaction());
   EXPECT_TRUE(Stored("select qty from outstock where bill_no = 'AB011000041'", "qty").empty());
   EXPECT_EQ(seen::Text(w.Label26), "");
+}
+
+TEST_F(GoodsWindowTest, LinesThatAnotherUsersLockKeptFromShowingShowAgainOnceItIsGone) {
+  Tedit_fill& w = Open("1");
+  OtherUserConnection other("goods_other_user");
+  TVTRTable& lines = other.Table(database_file_.string(), "outstock");
+  lines.Open();
+  ScopedRetryCaps quick({.max_tries = 3, .max_delay_ms = 1});
+  w.AfterCommit = [&lines] { ASSERT_TRUE(lines.Handle()->LockTable(tltWrite, 1, 0)); };
+  // The saved line is not read back while the lock holds: the window shows
+  // the error.
+  Dialogs().Answer(mrOk);
+  SaveNewLine(w, "B01", "1");
+  lines.Handle()->UnlockTable(tltWrite, false);
+  w.AfterCommit = nullptr;
+  user::Click(w.Button8);
+  SaveNewLine(w, "B01", "2");
+  EXPECT_EQ(seen::RowCount(w.DBGrid2), 2);
+  EXPECT_EQ(seen::Text(w.Label26), "150.00");
+  lines.Close();
 }
 
 TEST_F(GoodsWindowTest, DeletingTheLastLineHidesTheLineEditAndDelete) {
