@@ -19,10 +19,7 @@
 // list (DBGrid2) with its buttons and total on the first page, and the line
 // panel (Panel1) over it with the catalogue to pick from; the window places
 // them by its DocumentLayout.
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -9,8 +9,8 @@
 //
 // The header is numbered and written when it is saved; a number another copy
 // took meanwhile is refused by the unique index, and the window stays in "add"
-// to save again. Each line save or delete is one transaction of the window's
-// connection. A counted item's stock is checked before the line is written and
+// to save again. Each save or delete of a header or a line is one transaction
+// of the window's connection (DocumentWindow.h). A counted item's stock is checked before the line is written and
 // summed again inside the line's transaction after its statement, so that two
 // copies selling the last unit at once cannot both commit; the stock on hand
 // never goes below zero through this window.

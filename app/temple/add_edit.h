@@ -11,8 +11,9 @@
 // held by the window instance, so two open windows never mix their vouchers.
 //
 // The window reads through window queries and writes through its live
-// queries, all on its own connection (alias "d_work"). Lines are entered on
-// the voucher shown, while its header is browsed.
+// queries, all on its own connection (alias "d_work"); a header is saved in a
+// transaction of that connection (DocumentEntry.h). Lines are entered on the
+// voucher shown, while its header is browsed.
 #include <array>
 #include <memory>
 #include <string>

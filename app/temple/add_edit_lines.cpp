@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/RegisterErrorHandlers.h"
+#include "app/core/SqlWindowQuery.h"
 #include "app/core/ThaiDateText.h"
 #include "app/core/WindowParts.h"
 #include "app/core/myVar.h"
@@ -281,14 +282,11 @@ void Tadd_edit::MaskEdit14KeyPress(TObject*, char32_t& key) {
 
 void Tadd_edit::LoadLineForEdit() {
   TDataSet& selected = q_find2.Rows();
-  q_add_edit->Close();
-  q_add_edit->SQL().Clear();
-  for (const char* line :
-       {" select * from h_temple where ", " work_no =:v_work_no ", " and work_id =:v_work_id ", " order by work_id "})
-    q_add_edit->SQL().Add(line);
-  q_add_edit->Prepare();
-  q_add_edit->ParamByName("v_work_no")->SetValue(Variant(selected.FieldByName("work_no")->AsString()));
-  q_add_edit->ParamByName("v_work_id")->SetValue(Variant(selected.FieldByName("work_id")->AsInteger()));
+  PrepareStatement(*q_add_edit,
+                   {{" select * from h_temple where ", " work_no =:v_work_no ", " and work_id =:v_work_id ",
+                     " order by work_id "},
+                    {{"v_work_no", Variant(selected.FieldByName("work_no")->AsString())},
+                     {"v_work_id", Variant(selected.FieldByName("work_id")->AsInteger())}}});
   q_add_edit->Open();
   if (q_add_edit->IsEmpty()) {
     ShowMessage(kLineNotFound);
@@ -417,14 +415,10 @@ void Tadd_edit::Button7Click(TObject*) {
   TDataSet& lines = q_find2.Rows();
   if (lines.IsEmpty()) return;
   if (MessageDlg(kConfirmLineDelete, mtConfirmation, mbYesNo) == mrYes) {
-    Q_Delete->Close();
-    Q_Delete->SQL().Clear();
-    for (const char* line :
-         {" select work_no, work_id from h_temple ", " where work_no =:q_work_no and ", " work_id =:q_work_id "})
-      Q_Delete->SQL().Add(line);
-    Q_Delete->Prepare();
-    Q_Delete->ParamByName("q_work_no")->SetValue(Variant(lines.FieldByName("work_no")->AsString()));
-    Q_Delete->ParamByName("q_work_id")->SetValue(Variant(lines.FieldByName("work_id")->AsString()));
+    PrepareStatement(*Q_Delete, {{" select work_no, work_id from h_temple ", " where work_no =:q_work_no and ",
+                                  " work_id =:q_work_id "},
+                                 {{"q_work_no", Variant(lines.FieldByName("work_no")->AsString())},
+                                  {"q_work_id", Variant(lines.FieldByName("work_id")->AsString())}}});
     Q_Delete->Open();
     if (!Q_Delete->IsEmpty()) Q_Delete->Delete();
     Q_Delete->Close();
