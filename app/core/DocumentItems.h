@@ -15,6 +15,13 @@ inline constexpr int kDocumentWidth = 720;
 TQRBand* MakeDocumentBand(TQuickRep& report, const char* name, TQRBandType type, int height);
 TQRLabel* MakeDocumentLabel(TQRBand* band, const char* name, std::string caption, int left, int top);
 TQRShape* MakeDocumentRule(TQRBand* band, const char* name, int left, int top, int width);
+// A title placed by its alignment across the band's width, `top` down.
+TQRLabel* MakeDocumentTitle(TQRBand* band, const char* name, int top, TAlignment alignment);
+// The logo's image "QRImage1", `size` pixels square at (`left`, 4); PlaceLogo
+// loads it.
+TQRImage* MakeDocumentLogo(TQRBand* band, int left, int size);
+// An amount `width` wide and aligned right, empty until the document fills it.
+TQRLabel* MakeDocumentAmount(TQRBand* band, const char* name, int left, int top, int width);
 // Fixes the text's width to reach from its left edge to `right` (pixels on
 // its band).
 void KeepWithin(TQRCustomLabel* text, int right = kDocumentWidth);

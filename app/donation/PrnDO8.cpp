@@ -49,9 +49,7 @@ TPrnDO8::TPrnDO8(TComponent* owner, const WindowQueryFactory& make_query)
 
 void TPrnDO8::BuildPageHeader() {
   PageHeaderBand1 = MakeBand("PageHeaderBand1", rbPageHeader, 300);
-  QRImage1 = new TQRImage(PageHeaderBand1);
-  QRImage1->SetName("QRImage1");
-  QRImage1->SetBounds(8, 4, kLogoSize, kLogoSize);
+  QRImage1 = MakeDocumentLogo(PageHeaderBand1, 8, kLogoSize);
   QRLabel20 = MakeLabel(PageHeaderBand1, "QRLabel20", "", kOrganisationLeftWithLogo, 4);
   QRLabel21 = MakeLabel(PageHeaderBand1, "QRLabel21", "", kOrganisationLeftWithLogo, 26);
   QRLabel22 = MakeLabel(PageHeaderBand1, "QRLabel22", "", kOrganisationLeftWithLogo, 46);
@@ -117,14 +115,9 @@ void TPrnDO8::BuildPageFooter() {
   PageFooterBand1 = MakeBand("PageFooterBand1", rbPageFooter, 220);
   QRShape6 = MakeRule(PageFooterBand1, "QRShape6", 0, 2, 720);
   QRLabel28 = MakeLabel(PageFooterBand1, "QRLabel28", "รวมเงิน ", 480, 8);
-  QRLabel56 = MakeLabel(PageFooterBand1, "QRLabel56", "", 600, 8);
+  QRLabel56 = MakeDocumentAmount(PageFooterBand1, "QRLabel56", 600, 8, 110);
   QRLabel19 = MakeLabel(PageFooterBand1, "QRLabel19", "รวมเงินทั้งสิ้น", 480, 30);
-  QRLabel53 = MakeLabel(PageFooterBand1, "QRLabel53", "", 600, 30);
-  for (TQRLabel* total : {QRLabel56, QRLabel53}) {
-    total->SetAutoSize(false);
-    total->SetWidth(110);
-    total->SetAlignment(taRightJustify);
-  }
+  QRLabel53 = MakeDocumentAmount(PageFooterBand1, "QRLabel53", 600, 30, 110);
   QRLabel23 = MakeLabel(PageFooterBand1, "QRLabel23", "", 8, 30);
   KeepBefore(QRLabel23, *QRLabel19);
   QRLabel48 = MakeLabel(PageFooterBand1, "QRLabel48", "", 8, 56);
