@@ -16,11 +16,15 @@
 #include "app/donation/PrnCertificate3.h"
 #include "app/donation/PrnDonate.h"
 #include "platform/report/PreviewService.h"
-#include "tests/app/core/support/TempleDatabaseTest.h"
+#include "tests/app/core/support/PrintedDocument.h"
+#include "tests/app/donation/support/DocumentTest.h"
 #include "tests/app/donation/support/ServedTables.h"
 #include "tests/platform/ui/support/User.h"
 
 namespace {
+
+using printed::Text;
+using printed::Texts;
 
 std::vector<TableRow> DocumentTables() {
   return {
@@ -38,48 +42,17 @@ std::vector<TableRow> DocumentTables() {
   };
 }
 
-class DonationDocumentsTest : public TempleDatabaseTest {
+class DonationDocumentsTest : public DocumentTest {
  protected:
   void SetUp() override {
-    TempleDatabaseTest::SetUp();
-    auto preview = std::make_unique<THeadlessPreview>();
-    preview_ = preview.get();
-    previous_ = SetPreviewService(std::move(preview));
+    DocumentTest::SetUp();
     myVar.PrintBillNo = "DN671000001";
-    myVar.PrintLogo = "0";
-    myVar.PrintPreview = "0";
-  }
-  void TearDown() override {
-    // The windows close before the engine runtime ends.
-    Application().DestroyComponents();
-    user::ProcessEvents();
-    SetPreviewService(std::move(previous_));
-    TempleDatabaseTest::TearDown();
   }
 
-  // Previews the document T and returns its first page.
+  // Previews the document T, reading the test's rows, and returns its first page.
   template <typename T>
   const TQRPrintedPage& Print(const char* kind, const char* title) {
-    myVar.PrintDocKind = kind;
-    myVar.PrintDocTitle = title;
-    T* document = FormsApplication().CreateForm<T>(ServeTables(tables_, runs_));
-    document->Preview();
-    user::ProcessEvents();
-    const std::vector<TForm*>& forms = FormsApplication().Forms();
-    EXPECT_EQ(std::find(forms.begin(), forms.end(), document), forms.end()) << "freed when the preview closed";
-    const TQRPrintedReport& report = preview_->Last();
-    EXPECT_EQ(report.PageCount(), 1);
-    return report.pages.at(0);
-  }
-
-  static std::string Text(const TQRPrintedPage& page, const char* name) {
-    const TQRPrintedItem* item = page.Find(name);
-    return item == nullptr ? "<not printed>" : item->text;
-  }
-  static std::vector<std::string> Texts(const TQRPrintedPage& page, const char* name) {
-    std::vector<std::string> texts;
-    for (const TQRPrintedItem* item : page.FindAll(name)) texts.push_back(item->text);
-    return texts;
+    return DocumentTest::Print<T>(kind, title, ServeTables(tables_, runs_));
   }
 
   void SetOffice(const char* column, const char* value) {
@@ -92,8 +65,6 @@ class DonationDocumentsTest : public TempleDatabaseTest {
 
   std::vector<TableRow> tables_ = DocumentTables();
   std::vector<QueryStatement> runs_;
-  THeadlessPreview* preview_ = nullptr;
-  std::unique_ptr<TQRPreviewService> previous_;
 };
 
 TEST_F(DonationDocumentsTest, TheReceiptListsTheLinesWithTheirMasksAndTheTotalOnHalfLetterPaper) {

@@ -4,7 +4,6 @@
 // and the choice of layout by the goods window's print buttons.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,11 +14,15 @@
 #include "app/donation/edit_fill.h"
 #include "platform/report/PreviewService.h"
 #include "tests/app/core/support/MdiFrame.h"
-#include "tests/app/core/support/TempleDatabaseTest.h"
+#include "tests/app/core/support/PrintedDocument.h"
+#include "tests/app/donation/support/DocumentTest.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
 
 namespace {
+
+using printed::Text;
+using printed::Texts;
 
 constexpr const char* kSale = "AB011000042";
 
@@ -39,55 +42,15 @@ std::vector<TableRow> SaleRows() {
   };
 }
 
-class SaleDocumentsTest : public TempleDatabaseTest {
+class SaleDocumentsTest : public DocumentTest {
  protected:
   void SetUp() override {
-    TempleDatabaseTest::SetUp();
+    DocumentTest::SetUp();
     AppendRows(database_file_, SaleRows());
-    auto preview = std::make_unique<THeadlessPreview>();
-    preview_ = preview.get();
-    previous_ = SetPreviewService(std::move(preview));
     myVar.PrintBillNo = kSale;
-    myVar.PrintLogo = "0";
-    myVar.PrintPreview = "0";
-  }
-  void TearDown() override {
-    // The layouts' queries close before the engine that holds their results ends.
-    Application().DestroyComponents();
-    user::ProcessEvents();
-    SetPreviewService(std::move(previous_));
-    TempleDatabaseTest::TearDown();
-  }
-
-  // Previews the layout T and returns its first page.
-  template <typename T>
-  const TQRPrintedPage& Print(const char* kind, const char* title) {
-    myVar.PrintDocKind = kind;
-    myVar.PrintDocTitle = title;
-    T* document = FormsApplication().CreateForm<T>();
-    document->Preview();
-    user::ProcessEvents();
-    const std::vector<TForm*>& forms = FormsApplication().Forms();
-    EXPECT_EQ(std::find(forms.begin(), forms.end(), document), forms.end()) << "freed when the preview closed";
-    const TQRPrintedReport& report = preview_->Last();
-    EXPECT_EQ(report.PageCount(), 1);
-    return report.pages.at(0);
-  }
-
-  static std::string Text(const TQRPrintedPage& page, const char* name) {
-    const TQRPrintedItem* item = page.Find(name);
-    return item == nullptr ? "<not printed>" : item->text;
-  }
-  static std::vector<std::string> Texts(const TQRPrintedPage& page, const char* name) {
-    std::vector<std::string> texts;
-    for (const TQRPrintedItem* item : page.FindAll(name)) texts.push_back(item->text);
-    return texts;
   }
 
   std::string PdfPath(const char* name) const { return (database_file_.parent_path() / name).string(); }
-
-  THeadlessPreview* preview_ = nullptr;
-  std::unique_ptr<TQRPreviewService> previous_;
 };
 
 TEST_F(SaleDocumentsTest, TheShortLayoutListsTheSaleWithItsGrandTotalAndNoAmountInWords) {

@@ -5,16 +5,19 @@
 // layout that the voucher window's settings choose.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/temple/rTemple.h"
+#include "tests/app/core/support/PrintedDocument.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
 
 namespace {
+
+using printed::Text;
+using printed::Texts;
 
 class UsageVoucherPrintout : public UsageVoucher {
  protected:
@@ -48,24 +51,7 @@ class UsageVoucherPrintout : public UsageVoucher {
   // Previews the voucher on the form T and returns its first page.
   template <typename T>
   const TQRPrintedPage& Print() {
-    T* voucher = FormsApplication().CreateForm<T>();
-    voucher->Preview();
-    user::ProcessEvents();
-    const std::vector<TForm*>& forms = FormsApplication().Forms();
-    EXPECT_EQ(std::find(forms.begin(), forms.end(), voucher), forms.end()) << "freed when the preview closed";
-    const TQRPrintedReport& report = preview_->Last();
-    EXPECT_EQ(report.PageCount(), 1);
-    return report.pages.at(0);
-  }
-
-  static std::string Text(const TQRPrintedPage& page, const char* name) {
-    const TQRPrintedItem* item = page.Find(name);
-    return item == nullptr ? "<not printed>" : item->text;
-  }
-  static std::vector<std::string> Texts(const TQRPrintedPage& page, const char* name) {
-    std::vector<std::string> texts;
-    for (const TQRPrintedItem* item : page.FindAll(name)) texts.push_back(item->text);
-    return texts;
+    return PreviewDocument<T>(*preview_);
   }
 };
 
