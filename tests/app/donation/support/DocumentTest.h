@@ -2,11 +2,10 @@
 // The fixture of the donation program's printed documents: a temple database
 // file, printouts going to a preview that records what they print, the logo
 // off and plain paper.
-#include <memory>
 #include <utility>
 
 #include "app/core/myVar.h"
-#include "platform/report/PreviewService.h"
+#include "tests/app/core/support/HeadlessPreviewScope.h"
 #include "tests/app/core/support/PrintedDocument.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
 #include "tests/platform/ui/support/User.h"
@@ -15,9 +14,6 @@ class DocumentTest : public TempleDatabaseTest {
  protected:
   void SetUp() override {
     TempleDatabaseTest::SetUp();
-    auto preview = std::make_unique<THeadlessPreview>();
-    preview_ = preview.get();
-    previous_ = SetPreviewService(std::move(preview));
     myVar.PrintLogo = "0";
     myVar.PrintPreview = "0";
   }
@@ -25,7 +21,6 @@ class DocumentTest : public TempleDatabaseTest {
     // The documents' queries close before the engine that holds their results ends.
     Application().DestroyComponents();
     user::ProcessEvents();
-    SetPreviewService(std::move(previous_));
     TempleDatabaseTest::TearDown();
   }
 
@@ -38,6 +33,6 @@ class DocumentTest : public TempleDatabaseTest {
     return PreviewDocument<T>(*preview_, std::forward<Args>(args)...);
   }
 
-  THeadlessPreview* preview_ = nullptr;
-  std::unique_ptr<TQRPreviewService> previous_;
+  HeadlessPreviewScope preview_scope_;
+  THeadlessPreview* preview_ = &preview_scope_.Preview();
 };
