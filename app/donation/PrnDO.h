@@ -39,9 +39,6 @@ class TPrnDO8 : public TPrnSaleDocument {
   WindowQuery& Farmsys;  // sys_sys: the page margins
 
   TQRBand* PageHeaderBand1;
-  TQRBand* QRBand2;  // detail: one per line
-  TQRBand* PageFooterBand1;
-
   TQRImage* QRImage1;
   TQRLabel* QRLabel20;  // organisation name
   TQRLabel* QRLabel21;  // organisation address
@@ -77,8 +74,10 @@ class TPrnDO8 : public TPrnSaleDocument {
   TQRShape* QRShape4;
   TQRShape* QRShape7;
 
+  TQRBand* QRBand2;     // detail: one per line
   TQRLabel* QRLabel40;  // serial number under the item
 
+  TQRBand* PageFooterBand1;
   TQRShape* QRShape6;
   TQRLabel* QRLabel28;
   TQRLabel* QRLabel56;  // sum

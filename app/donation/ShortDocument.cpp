@@ -93,11 +93,13 @@ void TShortDocument<Document>::BuildTotal(int height) {
 }
 
 template <class Document>
-void TShortDocument<Document>::BuildSignatures(int rule_top, const Signature& first, const Signature& second) {
+void TShortDocument<Document>::BuildSignatures(int rule_top, const Signature& first,
+                                               const Signature& second) {
   QRShape15 = this->MakeRule(PageFooterBand1, "QRShape15", first.rule_left, rule_top, 150);
   QRShape5 = this->MakeRule(PageFooterBand1, "QRShape5", second.rule_left, rule_top, 150);
   QRLabel24 = this->MakeLabel(PageFooterBand1, "QRLabel24", first.caption, first.caption_left, rule_top + 8);
-  QRLabel25 = this->MakeLabel(PageFooterBand1, "QRLabel25", second.caption, second.caption_left, rule_top + 8);
+  QRLabel25 =
+      this->MakeLabel(PageFooterBand1, "QRLabel25", second.caption, second.caption_left, rule_top + 8);
 }
 
 template <class Document>
