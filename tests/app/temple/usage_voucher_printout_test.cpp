@@ -81,13 +81,10 @@ TEST_F(UsageVoucherPrintout, TheLetterLayoutPrintsTheHeaderTheTempleAndTheLines)
   EXPECT_EQ(preview_->Last().paper_width, 215.9);
   EXPECT_EQ(preview_->Last().paper_length, 279.4);
   EXPECT_EQ(preview_->PdfFileNames().back(), "HALL1000001.pdf") << "saving offers the voucher's number";
-  EXPECT_EQ(Text(page, "QRLabel35"), "ใบใช้บริการ / ใบกำกับภาษี");
-  EXPECT_EQ(Text(page, "QRDBText1"), "HALL1000001");
-  EXPECT_EQ(Text(page, "QRDBText4"), "05/03/2567");
-  EXPECT_EQ(Text(page, "QRLabel11"), "วัดป่า");
-  EXPECT_EQ(Text(page, "QRLabel12"), " 1 ถนนวัด 50000");
-  EXPECT_EQ(Text(page, "QRLabel33"), "เลขประจำตัวผู้เสียภาษี  0994000123456");
-  EXPECT_EQ(Text(page, "QRLabel21"), "รวมทั้งสิ้น");
+  printed::ExpectTexts(page, {{"QRLabel35", "ใบใช้บริการ / ใบกำกับภาษี"}, {"QRDBText1", "HALL1000001"},
+                              {"QRDBText4", "05/03/2567"}, {"QRLabel11", "วัดป่า"},
+                              {"QRLabel12", " 1 ถนนวัด 50000"},
+                              {"QRLabel33", "เลขประจำตัวผู้เสียภาษี  0994000123456"}, {"QRLabel21", "รวมทั้งสิ้น"}});
   EXPECT_EQ(page.Find("QRLabel37"), nullptr) << "the staff number never prints";
   EXPECT_EQ(page.Find("QRDBText14"), nullptr);
   EXPECT_EQ(Texts(page, "QRSysData1"), (std::vector<std::string>{"1", "2", "3"}));
@@ -157,9 +154,7 @@ TEST_F(UsageVoucherPrintout, TheHeadersMemberPrintsAndThePickedMemberStays) {
   myVar.PickedMemberNo = "0000003";
   myVar.PickedMemberName = "นายสอง";
   const TQRPrintedPage& page = Print<TrTemple_0>();
-  EXPECT_EQ(Text(page, "QRLabel38"), "0000001");
-  EXPECT_EQ(Text(page, "QRLabel30"), "นายหนึ่ง");
-  EXPECT_EQ(Text(page, "QRLabel15"), "1 ถนนหนึ่ง");
+  printed::ExpectTexts(page, {{"QRLabel38", "0000001"}, {"QRLabel30", "นายหนึ่ง"}, {"QRLabel15", "1 ถนนหนึ่ง"}});
   EXPECT_EQ(myVar.PickedMemberNo, "0000003");
   EXPECT_EQ(myVar.PickedMemberName, "นายสอง");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,13 @@ inline std::vector<std::string> Texts(const TQRPrintedPage& page, const char* na
   std::vector<std::string> texts;
   for (const TQRPrintedItem* item : page.FindAll(name)) texts.push_back(item->text);
   return texts;
+}
+
+// Expects the text of each named item on the page, naming the item whose text
+// differs.
+inline void ExpectTexts(const TQRPrintedPage& page,
+                        std::initializer_list<std::pair<const char*, std::string>> expected) {
+  for (const auto& [name, text] : expected) EXPECT_EQ(Text(page, name), text) << name;
 }
 
 }  // namespace printed
