@@ -1,5 +1,7 @@
 #include "app/donation/PrnDonate.h"
 
+#include <tuple>
+
 #include "app/core/DocumentAddress.h"
 #include "app/core/DocumentItems.h"
 #include "app/core/DocumentNumber.h"

@@ -7,6 +7,8 @@
 // reads what is printed: a donation (TDonationDocument) or a sale with its
 // customer (TPrnSaleDocument). Where the two place an item differently, the
 // building steps take its place.
+#include <utility>
+
 #include "app/donation/DonationDocument.h"
 
 template <class Document>
@@ -67,8 +69,8 @@ class TShortDocument : public Document {
                                                       const char* party_name, const char* party_caption);
   // The line headings; the quantity, unit and item at the same places in both.
   void BuildLineHeadings(int top, int price_left, int amount_left);
-  // The detail band and a line's number, quantity, unit and item, the item
-  // kept before `price`, which the caller makes next.
+  // The detail band with a line's number, quantity, unit and item (QRLabel17);
+  // the caller adds the price columns next and keeps the item before them.
   struct NumberedLine {
     TQRDBText* quantity;
     TQRDBText* unit;
