@@ -31,6 +31,15 @@ TQRShape* MakeDocumentRule(TQRBand* band, const char* name, int left, int top, i
   return rule;
 }
 
+std::vector<TQRLabel*> MakeDocumentHeadings(TQRBand* band, int top, std::initializer_list<DocumentHeading> headings) {
+  std::vector<TQRLabel*> made;
+  for (const DocumentHeading& heading : headings) {
+    heading.label = MakeDocumentLabel(band, heading.name, heading.text, heading.left, top);
+    made.push_back(heading.label);
+  }
+  return made;
+}
+
 TQRLabel* MakeDocumentTitle(TQRBand* band, const char* name, int top, TAlignment alignment) {
   TQRLabel* title = MakeDocumentLabel(band, name, "", 0, top);
   title->SetAlignment(alignment);

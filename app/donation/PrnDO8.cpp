@@ -84,13 +84,11 @@ void TPrnDO8::BuildPageHeader() {
   KeepBefore(QRLabel18, *QRLabel16);
   for (TQRLabel* value : {QRLabel57, BillDate, DueDate, QRLabel14}) KeepWithin(value);
   QRShape3 = MakeRule(PageHeaderBand1, "QRShape3", 0, 240, 720);
-  QRLabel7 = MakeLabel(PageHeaderBand1, "QRLabel7", "รหัสสินค้า", 8, 250);
-  QRLabel8 = MakeLabel(PageHeaderBand1, "QRLabel8", "จำนวน", 160, 250);
-  QRLabel37 = MakeLabel(PageHeaderBand1, "QRLabel37", "หน่วย", 214, 250);
-  QRLabel9 = MakeLabel(PageHeaderBand1, "QRLabel9", "รายการ", 272, 250);
-  QRLabel10 = MakeLabel(PageHeaderBand1, "QRLabel10", "ราคา/หน่วย", 460, 250);
-  QRLabel11 = MakeLabel(PageHeaderBand1, "QRLabel11", "ลด%", 560, 250);
-  QRLabel12 = MakeLabel(PageHeaderBand1, "QRLabel12", "จำนวนเงิน", 630, 250);
+  MakeDocumentHeadings(PageHeaderBand1, 250,
+                       {{QRLabel7, "QRLabel7", "รหัสสินค้า", 8}, {QRLabel8, "QRLabel8", "จำนวน", 160},
+                        {QRLabel37, "QRLabel37", "หน่วย", 214}, {QRLabel9, "QRLabel9", "รายการ", 272},
+                        {QRLabel10, "QRLabel10", "ราคา/หน่วย", 460}, {QRLabel11, "QRLabel11", "ลด%", 560},
+                        {QRLabel12, "QRLabel12", "จำนวนเงิน", 630}});
   QRShape4 = MakeRule(PageHeaderBand1, "QRShape4", 0, 272, 720);
   QRShape7 = MakeRule(PageHeaderBand1, "QRShape7", 0, 296, 720);
 }

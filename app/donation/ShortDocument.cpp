@@ -62,12 +62,11 @@ std::pair<TQRLabel*, TQRLabel*> TShortDocument<Document>::BuildNumberAndParty(in
 
 template <class Document>
 void TShortDocument<Document>::BuildLineHeadings(int top, int price_left, int amount_left) {
-  QRLabel7 = this->MakeLabel(PageHeaderBand1, "QRLabel7", "ลำดับ", 8, top);
-  QRLabel8 = this->MakeLabel(PageHeaderBand1, "QRLabel8", "จำนวน", 60, top);
-  QRLabel6 = this->MakeLabel(PageHeaderBand1, "QRLabel6", "หน่วย", 160, top);
-  QRLabel9 = this->MakeLabel(PageHeaderBand1, "QRLabel9", "รายการ", 240, top);
-  QRLabel10 = this->MakeLabel(PageHeaderBand1, "QRLabel10", "ราคา/หน่วย", price_left, top);
-  QRLabel12 = this->MakeLabel(PageHeaderBand1, "QRLabel12", "จำนวนเงิน", amount_left, top);
+  MakeDocumentHeadings(PageHeaderBand1, top,
+                       {{QRLabel7, "QRLabel7", "ลำดับ", 8}, {QRLabel8, "QRLabel8", "จำนวน", 60},
+                        {QRLabel6, "QRLabel6", "หน่วย", 160}, {QRLabel9, "QRLabel9", "รายการ", 240},
+                        {QRLabel10, "QRLabel10", "ราคา/หน่วย", price_left},
+                        {QRLabel12, "QRLabel12", "จำนวนเงิน", amount_left}});
 }
 
 template <class Document>

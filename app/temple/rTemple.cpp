@@ -133,14 +133,12 @@ void TrTemple::BuildPageHeader() {
   KeepBefore(QRLabel30, *QRLabel29);
   for (TQRLabel* value : {QRLabel38, QRLabel15, QRLabel28}) KeepWithin(value);
   const int titles_top = paper_.header_height - 26;
-  QRLabel1 = MakeDocumentLabel(DetailBand1, "QRLabel1", "ที่", 8, titles_top);
-  QRLabel5 = MakeDocumentLabel(DetailBand1, "QRLabel5", "รายการ", 50, titles_top);
-  QRLabel6 = MakeDocumentLabel(DetailBand1, "QRLabel6", "จำนวน", 330, titles_top);
-  QRLabel2 = MakeDocumentLabel(DetailBand1, "QRLabel2", "หน่วยนับ", 400, titles_top);
-  QRLabel7 = MakeDocumentLabel(DetailBand1, "QRLabel7", "ราคา/หน่วย", 470, titles_top);
-  QRLabel32 = MakeDocumentLabel(DetailBand1, "QRLabel32", "ส่วนลด%", 570, titles_top);
-  QRLabel14 = MakeDocumentLabel(DetailBand1, "QRLabel14", "รวม", 660, titles_top);
-  for (TQRLabel* title : {QRLabel1, QRLabel5, QRLabel6, QRLabel2, QRLabel7, QRLabel32, QRLabel14}) {
+  const std::vector<TQRLabel*> titles = MakeDocumentHeadings(
+      DetailBand1, titles_top,
+      {{QRLabel1, "QRLabel1", "ที่", 8}, {QRLabel5, "QRLabel5", "รายการ", 50}, {QRLabel6, "QRLabel6", "จำนวน", 330},
+       {QRLabel2, "QRLabel2", "หน่วยนับ", 400}, {QRLabel7, "QRLabel7", "ราคา/หน่วย", 470},
+       {QRLabel32, "QRLabel32", "ส่วนลด%", 570}, {QRLabel14, "QRLabel14", "รวม", 660}});
+  for (TQRLabel* title : titles) {
     TFont font = title->Font();
     font.SetStyle({fsBold, fsUnderline});
     title->SetFont(font);
