@@ -14,7 +14,7 @@ using MainWindow = DonationProgramTest;
 
 TEST_F(MainWindow, StartsLoggedOutOnANewFileWithTheSettingsRead) {
   std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
-  std::ofstream(WorkingPath(kDonationHelpFile)) << "<html></html>";
+  std::ofstream(WorkingPath(kDonationLook.help_file)) << "<html></html>";
   TMAIN_2& frame = Start();
   EXPECT_EQ(Application().Title(), "Quill Orvane2.02 <DONATE>");
   EXPECT_EQ(seen::Caption(frame),
@@ -139,10 +139,10 @@ TEST_F(MainWindow, AHelpPageThatCannotBeOpenedIsToldInThai) {
     std::string message;
   };
   for (const Case& c : {Case{false, true, frame.N19, "ไม่พบแฟ้ม HB_Belcrest.html"},
-                        Case{true, false, frame.N19, "ไม่พบโปรแกรมสำหรับเปิด " + WorkingPath(kDonationHelpFile)},
+                        Case{true, false, frame.N19, "ไม่พบโปรแกรมสำหรับเปิด " + WorkingPath(kDonationLook.help_file)},
                         Case{true, false, frame.N16, "ไม่พบโปรแกรมสำหรับเปิด https://quillmark.example/"}}) {
     SCOPED_TRACE(c.message);
-    if (c.help_file) std::ofstream(WorkingPath(kDonationHelpFile)) << "<html></html>";
+    if (c.help_file) std::ofstream(WorkingPath(kDonationLook.help_file)) << "<html></html>";
     if (!c.program) Dialogs().FailOpening();
     Dialogs().Clear();
     Dialogs().Answer(mrOk);
