@@ -17,28 +17,6 @@ class TMAIN_2 : public TProgramFrame {
  public:
   explicit TMAIN_2(TComponent* owner, WindowFactories factories = DonationWindowFactories());
 
-  TMenuItem* mm_donate;
-  TMenuItem* mm_fill;
-  TMenuItem* mm_sale;
-  TMenuItem* N20;
-  TMenuItem* mm_exit;
-  TMenuItem* N14;
-  TMenuItem* N26;
-  TMenuItem* mm_ref_donate;
-  TMenuItem* N10;
-  TMenuItem* mm_customer;
-  TMenuItem* mm_supply;
-  TMenuItem* N1;
-  TMenuItem* N110;
-  TMenuItem* N15;
-  TMenuItem* N59;
-  TMenuItem* N25;
-  TMenuItem* N24;
-  TMenuItem* N29;
-  TMenuItem* m_rep_buy;
-  TMenuItem* m_rep_sale;
-  TMenuItem* N5;
-
   void FormCreate(TObject* sender);
   void mm_donateClick(TObject* sender);
   void mm_fillClick(TObject* sender);
@@ -60,6 +38,28 @@ class TMAIN_2 : public TProgramFrame {
   void N5Click(TObject* sender);
   // The hidden tool bar's booking report.
   void SpeedButton6Click(TObject* sender);
+
+  TMenuItem* mm_donate;
+  TMenuItem* mm_fill;
+  TMenuItem* mm_sale;
+  TMenuItem* N20;
+  TMenuItem* mm_exit;
+  TMenuItem* N14;
+  TMenuItem* N26;
+  TMenuItem* mm_ref_donate;
+  TMenuItem* N10;
+  TMenuItem* mm_customer;
+  TMenuItem* mm_supply;
+  TMenuItem* N1;
+  TMenuItem* N110;
+  TMenuItem* N15;
+  TMenuItem* N59;
+  TMenuItem* N25;
+  TMenuItem* N24;
+  TMenuItem* N29;
+  TMenuItem* m_rep_buy;
+  TMenuItem* m_rep_sale;
+  TMenuItem* N5;
 
  private:
   void BuildMenu();

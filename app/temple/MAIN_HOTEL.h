@@ -18,6 +18,31 @@ class TMAIN_HOTEL : public TProgramFrame {
  public:
   explicit TMAIN_HOTEL(TComponent* owner, WindowFactories factories = TempleWindowFactories());
 
+  void FormCreate(TObject* sender);
+  void mm_use_roomClick(TObject* sender);
+  void mm_use_landClick(TObject* sender);
+  void EXITClick(TObject* sender);
+  void mm_customerClick(TObject* sender);
+  void N26Click(TObject* sender);
+  void mm_roomClick(TObject* sender);
+  void mm_publicClick(TObject* sender);
+  void mm_accessoryClick(TObject* sender);
+  void N35Click(TObject* sender);
+  void N12Click(TObject* sender);
+  void N37Click(TObject* sender);
+  void N39Click(TObject* sender);
+  void N11Click(TObject* sender);
+  void N38Click(TObject* sender);
+  void N40Click(TObject* sender);
+  void N46Click(TObject* sender);
+  void N24Click(TObject* sender);
+  void N15Click(TObject* sender);
+  void N20Click(TObject* sender);
+  void N21Click(TObject* sender);
+  void N23Click(TObject* sender);
+  // The hidden tool bar's halls and buildings in use.
+  void SpeedButton4Click(TObject* sender);
+
   TMenuItem* mm_book_stock;
   TMenuItem* mm_cont;
   TMenuItem* mm_cancel;
@@ -53,31 +78,6 @@ class TMAIN_HOTEL : public TProgramFrame {
   TMenuItem* N21;
   TMenuItem* N23;
   TMenuItem* N5;
-
-  void FormCreate(TObject* sender);
-  void mm_use_roomClick(TObject* sender);
-  void mm_use_landClick(TObject* sender);
-  void EXITClick(TObject* sender);
-  void mm_customerClick(TObject* sender);
-  void N26Click(TObject* sender);
-  void mm_roomClick(TObject* sender);
-  void mm_publicClick(TObject* sender);
-  void mm_accessoryClick(TObject* sender);
-  void N35Click(TObject* sender);
-  void N12Click(TObject* sender);
-  void N37Click(TObject* sender);
-  void N39Click(TObject* sender);
-  void N11Click(TObject* sender);
-  void N38Click(TObject* sender);
-  void N40Click(TObject* sender);
-  void N46Click(TObject* sender);
-  void N24Click(TObject* sender);
-  void N15Click(TObject* sender);
-  void N20Click(TObject* sender);
-  void N21Click(TObject* sender);
-  void N23Click(TObject* sender);
-  // The hidden tool bar's halls and buildings in use.
-  void SpeedButton4Click(TObject* sender);
 
  private:
   void BuildMainMenu();
