@@ -4,9 +4,9 @@
 // database tools, person and office registers, system settings, staff report,
 // help and about), the member register of the hidden tool bar, and the
 // logged-out start. Each program's window builds its menus "รายการ" (m_main),
-// "อ้างอิง" (m_ref) and "รายงาน" (m_report) between the Login menu this frame
-// makes and the Help menu it adds last, placing the shared items where its
-// menu has them. A menu gets its items before the next menu is made.
+// "อ้างอิง" (m_ref) and "รายงาน" (m_report) after the Login menu this frame
+// makes, placing the shared items where its menu has them, and then adds the
+// Help menu (AddHelpMenu).
 #include <vector>
 
 #include "app/core/MdiFrame.h"

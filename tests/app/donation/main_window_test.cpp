@@ -2,7 +2,6 @@
 // menu's handlers do, and the ways of ending the program.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "app/core/DatabaseToolsWindow.h"
@@ -180,13 +179,9 @@ TEST_F(MainWindow, EveryWayOutShowsTheBackupReminderAndEndsTheProgram) {
 }
 
 TEST_F(MainWindow, WithoutTheDatabaseFileItStartsShowsTheErrorAndStaysLoggedOut) {
-  std::filesystem::remove(database_file_);
-  Dialogs().Answer(mrOk);
-  TMAIN_2& frame = StartWithStubWindows();
-  ASSERT_EQ(Dialogs().Transcript().size(), 1u);
-  EXPECT_NE(Dialogs().Transcript()[0].text.find("dat_temple.vtr"), std::string::npos)
-      << Dialogs().Transcript()[0].text;
-  EXPECT_EQ(myVar.CurrentStaffNo, "007");
+  TMAIN_2* started = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ExpectStartWithoutTheDatabaseFile([&] { started = &StartWithStubWindows(); }));
+  TMAIN_2& frame = *started;
   Dialogs().Answer(mrOk);  // the login window cannot open the users either
   EXPECT_TRUE(Reachable(*frame.Login1));
   EXPECT_EQ(Dialogs().Transcript().size(), 2u);

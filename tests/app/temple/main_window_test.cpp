@@ -3,7 +3,6 @@
 // the program.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "app/core/AboutMe.h"
@@ -163,13 +162,9 @@ TEST_F(MainWindow, EveryWayOutShowsTheBackupReminderAndEndsTheProgram) {
 }
 
 TEST_F(MainWindow, WithoutTheDatabaseFileItShowsTheErrorAndStaysLoggedOut) {
-  std::filesystem::remove(database_file_);
-  Dialogs().Answer(mrOk);
-  TMAIN_HOTEL& frame = StartWithStubWindows();
-  ASSERT_EQ(Dialogs().Transcript().size(), 1u);
-  EXPECT_NE(Dialogs().Transcript()[0].text.find("dat_temple.vtr"), std::string::npos)
-      << Dialogs().Transcript()[0].text;
-  EXPECT_EQ(myVar.CurrentStaffNo, "007");
+  TMAIN_HOTEL* started = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ExpectStartWithoutTheDatabaseFile([&] { started = &StartWithStubWindows(); }));
+  TMAIN_HOTEL& frame = *started;
   for (TMenuItem* usable : {frame.m_login, frame.m_main, frame.mm_data_tools, frame.m_help})
     EXPECT_TRUE(Reachable(*usable)) << usable->Name();
   for (TMenuItem* closed : {frame.mm_use_room, frame.mm_use_land, frame.mm_cash, frame.m_ref, frame.m_report})

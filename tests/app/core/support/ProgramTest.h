@@ -4,12 +4,14 @@
 // as a user types it, and stub windows that record which menu item opened
 // them, so that menu states and handlers are seen whole before the real
 // windows exist.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/core/LoginWindow.h"
+#include "app/core/myVar.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
@@ -99,6 +101,18 @@ class ProgramTest : public TempleDatabaseTest {
     std::string letters;
     for (TMenuItem* item : items) letters += Reachable(*item) ? '1' : '0';
     return letters;
+  }
+
+  // Starts the main window (`start`) without the database file: the engine's
+  // error, naming the file, is the one message, and the window is logged out.
+  void ExpectStartWithoutTheDatabaseFile(const std::function<void()>& start) {
+    std::filesystem::remove(database_file_);
+    Dialogs().Answer(mrOk);
+    start();
+    ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+    EXPECT_NE(Dialogs().Transcript()[0].text.find("dat_temple.vtr"), std::string::npos)
+        << Dialogs().Transcript()[0].text;
+    EXPECT_EQ(myVar.CurrentStaffNo, "007");
   }
 
   // Starts the program twice and ends it once by the main window's close box
