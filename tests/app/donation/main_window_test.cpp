@@ -72,17 +72,10 @@ TEST_F(MainWindow, EachMenuItemSetsItsVariablesThenOpensItsWindowThroughTheTable
                         Case{frame.m_rep_sale, &ProgramVariables::BuySaleReportKind, "1"}}) {
     SCOPED_TRACE(c.item->Name());
     myVar.*c.variable = "x";
-    opened_.clear();
-    ASSERT_TRUE(Reachable(*c.item));
+    ASSERT_NO_FATAL_FAILURE(ExpectChoosingOpensItsStub(frame, *c.item));
     EXPECT_EQ(myVar.*c.variable, c.value);
-    EXPECT_EQ(opened_, std::vector<std::string>{c.item->Name()});
-    EXPECT_EQ(frame.ActiveMDIChild(), FormsApplication().Newest<TStubChild>());
   }
-
-  // A second choice opens a second instance, the newest of its class.
-  TStubChild* first = FormsApplication().Newest<TStubChild>();
-  ASSERT_TRUE(Reachable(*frame.mm_office));
-  EXPECT_NE(FormsApplication().Newest<TStubChild>(), first);
+  ExpectChoosingAgainOpensANewInstance(*frame.mm_office);
 }
 
 TEST_F(MainWindow, TheDonorRegisterOpensAsAPickerToldItsOpenerAndReturnsWhenItCloses) {
@@ -114,11 +107,7 @@ TEST_F(MainWindow, TheSharedWindowsOfTheApplicationOpenFromTheirItems) {
                         Case{frame.N53, " รายงานพนักงาน"}}) {
     SCOPED_TRACE(c.item->Name());
     ASSERT_TRUE(Reachable(*c.item));
-    user::ProcessEvents();
-    TForm* child = frame.ActiveMDIChild();
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(seen::Visible(*child));
-    EXPECT_EQ(seen::Caption(*child), c.caption);
+    ExpectChildShown(frame, c.caption);
   }
 }
 

@@ -98,22 +98,15 @@ TEST_F(MainWindow, EachMenuItemSetsItsVariableThenOpensItsWindowThroughTheTable)
     SCOPED_TRACE(c.item->Name());
     if (c.text != nullptr) myVar.*c.text = "x";
     if (c.number != nullptr) myVar.*c.number = 9;
-    opened_.clear();
-    ASSERT_TRUE(Reachable(*c.item));
+    ASSERT_NO_FATAL_FAILURE(ExpectChoosingOpensItsStub(frame, *c.item));
     if (c.text != nullptr) {
       EXPECT_EQ(myVar.*c.text, c.value);
     }
     if (c.number != nullptr) {
       EXPECT_EQ(std::to_string(myVar.*c.number), c.value);
     }
-    EXPECT_EQ(opened_, std::vector<std::string>{c.item->Name()});
-    EXPECT_EQ(frame.ActiveMDIChild(), FormsApplication().Newest<TStubChild>());
   }
-
-  // A second choice opens a second instance, the newest of its class.
-  TStubChild* first = FormsApplication().Newest<TStubChild>();
-  ASSERT_TRUE(Reachable(*frame.mm_use_room));
-  EXPECT_NE(FormsApplication().Newest<TStubChild>(), first);
+  ExpectChoosingAgainOpensANewInstance(*frame.mm_use_room);
 }
 
 TEST_F(MainWindow, TheMenuOpensTheWindowsThatExistAndKeepsTheOthersClosed) {

@@ -82,18 +82,41 @@ class ProgramTest : public TempleDatabaseTest {
   // The item can be chosen through the menu bar (a window item then opens).
   static bool Reachable(const TMenuItem& item) { return user::ChooseMenu(item); }
 
+  // The frame's active child once the events ran: shown, with `caption`;
+  // `shown`, when given, receives it.
+  static void ExpectChildShown(TMdiFrame& frame, const std::string& caption, TForm** shown = nullptr) {
+    user::ProcessEvents();
+    TForm* child = frame.ActiveMDIChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(seen::Visible(*child));
+    EXPECT_EQ(seen::Caption(*child), caption);
+    if (shown != nullptr) *shown = child;
+  }
+
   // Clicks each button of the hidden tool bar (never shown, so through its
   // handler) and checks the caption of the child window it opened.
   static void ExpectToolBarOpens(TMdiFrame& frame, const std::vector<std::pair<int, std::string>>& buttons) {
     for (const auto& [button, caption] : buttons) {
       SCOPED_TRACE(button);
       frame.SpeedButton(button)->Click();
-      user::ProcessEvents();
-      TForm* child = frame.ActiveMDIChild();
-      ASSERT_NE(child, nullptr);
-      EXPECT_TRUE(seen::Visible(*child));
-      EXPECT_EQ(seen::Caption(*child), caption);
+      ExpectChildShown(frame, caption);
     }
+  }
+
+  // Chooses the item of a frame with stub windows: its own stub opens, as the
+  // active child.
+  void ExpectChoosingOpensItsStub(TMdiFrame& frame, const TMenuItem& item) {
+    opened_.clear();
+    ASSERT_TRUE(Reachable(item));
+    EXPECT_EQ(opened_, std::vector<std::string>{item.Name()});
+    EXPECT_EQ(frame.ActiveMDIChild(), FormsApplication().Newest<TStubChild>());
+  }
+
+  // A second choice of an item opens a second instance, the newest of its class.
+  static void ExpectChoosingAgainOpensANewInstance(const TMenuItem& item) {
+    TStubChild* first = FormsApplication().Newest<TStubChild>();
+    ASSERT_TRUE(Reachable(item));
+    EXPECT_NE(FormsApplication().Newest<TStubChild>(), first);
   }
 
   // The reachable items as letters '1' and '0'.
