@@ -25,7 +25,8 @@ RegisterSql CatalogueSql(const CatalogueLayout& layout) {
                  " accessory_type=:paccessory_type," + unit + "=:p" + unit + ",zone=:pzone, ",
                  " qty=:pqty,b_price=:pb_price,price_1=:pprice_1,price_2=:pprice_2,price_3=:pprice_3, ",
                  " price_4=:pprice_4,price_5=:pprice_5, ",
-                 live ? " cut_stock=:pcut_stock,live=:plive,fg_vat=:pfg_vat " : " cut_stock=:pcut_stock,fg_vat=:pfg_vat ",
+                 live ? " cut_stock=:pcut_stock,live=:plive,fg_vat=:pfg_vat "
+                      : " cut_stock=:pcut_stock,fg_vat=:pfg_vat ",
                  " where accessory_no =:" + layout.update_key_param + " "},
                 layout.update_key_param};
   sql.remove = {{" delete from " + table + " ", " where accessory_no =:paccessory_no "}, "paccessory_no"};

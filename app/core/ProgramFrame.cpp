@@ -74,7 +74,8 @@ void TProgramFrame::AddCashAndTools() {
 }
 
 void TProgramFrame::AddPersonRegister(TMenuItem* parent) {
-  mm_person = WindowItem(parent, "mm_person", "ทะเบียนพระ - นักบวช", Bind(this, &TProgramFrame::mm_personClick));
+  mm_person =
+      WindowItem(parent, "mm_person", "ทะเบียนพระ - นักบวช", Bind(this, &TProgramFrame::mm_personClick));
 }
 
 void TProgramFrame::AddOfficeAndSystem() {

@@ -61,8 +61,8 @@ TEdit* PartyRegister::NumberBox(const char* caption, int max_length) {
   return box;
 }
 
-RegisterDefinition PartyRegister::PartyDefinition(const std::string& caption, RegisterSql sql, TEdit* number_box,
-                                                  const std::string& no_number_message) {
+RegisterDefinition PartyRegister::PartyDefinition(const std::string& caption, RegisterSql sql,
+                                                  TEdit* number_box, const std::string& no_number_message) {
   table_ = sql.table;
   RegisterDefinition definition;
   definition.caption = caption;

@@ -40,10 +40,10 @@ RegisterSql DonorSql() {
                 "pcust_no"};
   sql.remove = {{" delete from Customer ", " where cust_no =:psup_no "}, "psup_no"};
   // The birth date is kept as typed (a text column).
-  sql.params = {{"pcust_no", kPartyNumberColumn}, {"pcust_name", "cust_name"},   {"pcust_add1", "cust_add1"},
-                {"pcust_add2", "cust_add2"}, {"pcust_add4", "cust_add4"},   {"pcust_zip", "cust_zip"},
-                {"pcountry", "country"},     {"pcust_tel", "cust_tel"},     {"pcust_fax", "cust_fax"},
-                {"pcust_birth", "cust_birth"}, {"pcust_cre", "cust_cre"},   {"pcust_group", "cust_group"},
+  sql.params = {{"pcust_no", kPartyNumberColumn}, {"pcust_name", "cust_name"}, {"pcust_add1", "cust_add1"},
+                {"pcust_add2", "cust_add2"},      {"pcust_add4", "cust_add4"}, {"pcust_zip", "cust_zip"},
+                {"pcountry", "country"},          {"pcust_tel", "cust_tel"},   {"pcust_fax", "cust_fax"},
+                {"pcust_birth", "cust_birth"},    {"pcust_cre", "cust_cre"},   {"pcust_group", "cust_group"},
                 {"pcust_rem", "cust_rem"}};
   return sql;
 }
@@ -94,9 +94,10 @@ TRef_Cust::TRef_Cust(TComponent* owner, PickTarget* opener)
   RegisterDefinition definition = PartyDefinition(kDonorRegisterCaption, DonorSql(), Edit2, kNoDonorNumber);
   definition.top = 65;
   definition.left = 50;
-  definition.columns = {{kPartyNumberColumn, Edit2}, {"cust_name", Edit3}, {"cust_add1", Edit4}, {"cust_add2", Edit5},
-                        {"cust_add4", Edit6},    {"cust_zip", Edit7},  {"country", Edit11},  {"cust_tel", Edit8},
-                        {"cust_fax", Edit9},     {"cust_birth", Edit12}};
+  definition.columns = {{kPartyNumberColumn, Edit2}, {"cust_name", Edit3}, {"cust_add1", Edit4},
+                        {"cust_add2", Edit5},        {"cust_add4", Edit6}, {"cust_zip", Edit7},
+                        {"country", Edit11},         {"cust_tel", Edit8},  {"cust_fax", Edit9},
+                        {"cust_birth", Edit12}};
   definition.name_box = Edit3;
   definition.enter_order = {Edit3, Edit4, Edit5, Edit6, Edit7, Edit11, Edit8, Edit9, Edit12, Memo1};
   Define(std::move(definition));

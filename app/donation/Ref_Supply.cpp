@@ -37,8 +37,8 @@ RegisterSql SupplierSql() {
                 "qcust_no"};
   sql.remove = {{" delete from supply ", " where cust_no =:psup_no "}, "psup_no"};
   sql.params = {{"pcust_no", kPartyNumberColumn}, {"pcust_name", "cust_name"}, {"pcust_add1", "cust_add1"},
-                {"pcust_add2", "cust_add2"}, {"pcust_add4", "cust_add4"}, {"pcust_zip", "cust_zip"},
-                {"pcust_tel", "cust_tel"},   {"pcust_fax", "cust_fax"},   {"pcust_cre", "cust_cre"},
+                {"pcust_add2", "cust_add2"},      {"pcust_add4", "cust_add4"}, {"pcust_zip", "cust_zip"},
+                {"pcust_tel", "cust_tel"},        {"pcust_fax", "cust_fax"},   {"pcust_cre", "cust_cre"},
                 {"pcust_group", "cust_group"}};
   return sql;
 }
@@ -60,9 +60,11 @@ TRef_Supply::TRef_Supply(TComponent* owner, PickTarget* opener)
   SetClientHeight(360);
   Edit2->SetTabStop(false);
 
-  RegisterDefinition definition = PartyDefinition(kSupplierRegisterCaption, SupplierSql(), Edit2, kNoSupplierNumber);
-  definition.columns = {{kPartyNumberColumn, Edit2}, {"cust_name", Edit3}, {"cust_add1", Edit4}, {"cust_add2", Edit5},
-                        {"cust_add4", Edit6},    {"cust_zip", Edit7},  {"cust_tel", Edit8},  {"cust_fax", Edit9}};
+  RegisterDefinition definition =
+      PartyDefinition(kSupplierRegisterCaption, SupplierSql(), Edit2, kNoSupplierNumber);
+  definition.columns = {{kPartyNumberColumn, Edit2}, {"cust_name", Edit3}, {"cust_add1", Edit4},
+                        {"cust_add2", Edit5},        {"cust_add4", Edit6}, {"cust_zip", Edit7},
+                        {"cust_tel", Edit8},         {"cust_fax", Edit9}};
   definition.name_box = Edit3;
   definition.enter_order = {Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit2};
   Define(std::move(definition));

@@ -15,25 +15,13 @@ TEST_F(MainWindow, StartsLoggedOutOnANewFileWithTheSettingsRead) {
   std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
   std::ofstream(WorkingPath(kDonationLook.help_file)) << "<html></html>";
   TMAIN_2& frame = Start();
-  EXPECT_EQ(Application().Title(), "Quill Orvane2.02 <DONATE>");
-  EXPECT_EQ(seen::Caption(frame),
-            " Quill Orvane 2.02  โปรแกรมบริหารวัดและศาสนสถาน  (บริจาค-จำหน่าย)  Quillmark. 089-5550123");
-  EXPECT_EQ(FormsApplication().MainForm(), &frame);
-  EXPECT_EQ(myVar.CurrentStaffNo, "007");
-  EXPECT_EQ(myVar.BusinessType, "1");
-  EXPECT_EQ(myVar.SkinName, "0");
-  EXPECT_FALSE(seen::Visible(*frame.Panel1));
-  EXPECT_TRUE(Dialogs().Transcript().empty());
-
-  for (TMenuItem* usable :
-       {frame.m_login, frame.Login1, frame.m_main, frame.m_help, frame.N19, frame.QUILLMARK1, frame.N16})
-    EXPECT_TRUE(Reachable(*usable)) << usable->Name();
+  ExpectStartedLoggedOut(frame, "Quill Orvane2.02 <DONATE>",
+                         " Quill Orvane 2.02  โปรแกรมบริหารวัดและศาสนสถาน  (บริจาค-จำหน่าย)  Quillmark. 089-5550123",
+                         "HB_Belcrest.html");
   for (TMenuItem* closed :
        {frame.mm_donate, frame.mm_fill, frame.mm_sale, frame.mm_cash, frame.m_ref, frame.mm_office,
         frame.m_report, frame.N1, frame.N20, frame.N14, frame.N25, frame.N5})
     EXPECT_FALSE(Reachable(*closed)) << closed->Name();
-  EXPECT_EQ(Dialogs().Opened(),
-            (std::vector<std::string>{WorkingPath("HB_Belcrest.html"), "https://quillmark.example/"}));
 }
 
 TEST_F(MainWindow, BeforeALoginOnlyLoginTheListWithToolsAndExitAndHelpCanBeUsed) {

@@ -29,24 +29,13 @@ TEST_F(MainWindow, StartsLoggedOutWithItsTitleCaptionAndSettings) {
   std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
   std::ofstream(WorkingPath("HB_Orvane.html")) << "<html></html>";
   TMAIN_HOTEL& frame = Start();
-  EXPECT_EQ(Application().Title(), "Quill Orvane 2.02 (Temple)");
-  EXPECT_EQ(seen::Caption(frame),
-            " Quill Orvane 2.02  โปรแกรมบริหารวัดและศาสนสถาน  ( ศาลา อาคาร ที่ดิน )    Quillmark.  Tel. 089-5550123");
-  EXPECT_EQ(FormsApplication().MainForm(), &frame);
-  EXPECT_EQ(myVar.CurrentStaffNo, "007");
-  EXPECT_EQ(myVar.BusinessType, "1");
-  EXPECT_EQ(myVar.SkinName, "0");
-  EXPECT_FALSE(seen::Visible(*frame.Panel1));
-  EXPECT_TRUE(Dialogs().Transcript().empty());
-
-  for (TMenuItem* usable : {frame.m_login, frame.Login1, frame.m_main, frame.m_help, frame.N19,
-                            frame.QUILLMARK1, frame.N16})
-    EXPECT_TRUE(Reachable(*usable)) << usable->Name();
+  ExpectStartedLoggedOut(
+      frame, "Quill Orvane 2.02 (Temple)",
+      " Quill Orvane 2.02  โปรแกรมบริหารวัดและศาสนสถาน  ( ศาลา อาคาร ที่ดิน )    Quillmark.  Tel. 089-5550123",
+      "HB_Orvane.html");
   for (TMenuItem* closed : {frame.mm_use_room, frame.mm_use_land, frame.mm_cash, frame.m_ref, frame.mm_office,
                             frame.m_report, frame.mm_book_stock, frame.mm_work_stock, frame.N4})
     EXPECT_FALSE(Reachable(*closed)) << closed->Name();
-  EXPECT_EQ(Dialogs().Opened(),
-            (std::vector<std::string>{WorkingPath("HB_Orvane.html"), "https://quillmark.example/"}));
 }
 
 TEST_F(MainWindow, BeforeALoginOnlyLoginTheListWithToolsAndExitAndHelpCanBeUsed) {

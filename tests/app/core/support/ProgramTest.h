@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/core/LoginWindow.h"
+#include "app/core/ProgramFrame.h"
+#include "app/core/WorkingFolder.h"
 #include "app/core/myVar.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
 #include "tests/platform/ui/support/Seen.h"
@@ -101,6 +103,27 @@ class ProgramTest : public TempleDatabaseTest {
       frame.SpeedButton(button)->Click();
       ExpectChildShown(frame, caption);
     }
+  }
+
+  // A main window as the program starts it on the new file: the first form,
+  // with `title` and `caption`, logged out with the file's settings read, the
+  // tool bar hidden, no message; Login, the list and Help usable, Help opening
+  // `help_file` and the maker's web site.
+  void ExpectStartedLoggedOut(TProgramFrame& frame, const std::string& title, const std::string& caption,
+                              const std::string& help_file) {
+    EXPECT_EQ(Application().Title(), title);
+    EXPECT_EQ(seen::Caption(frame), caption);
+    EXPECT_EQ(FormsApplication().MainForm(), &frame);
+    EXPECT_EQ(myVar.CurrentStaffNo, "007");
+    EXPECT_EQ(myVar.BusinessType, "1");
+    EXPECT_EQ(myVar.SkinName, "0");
+    EXPECT_FALSE(seen::Visible(*frame.Panel1));
+    EXPECT_TRUE(Dialogs().Transcript().empty());
+    for (TMenuItem* usable :
+         {frame.m_login, frame.Login1, frame.m_main, frame.m_help, frame.N19, frame.QUILLMARK1, frame.N16})
+      EXPECT_TRUE(Reachable(*usable)) << usable->Name();
+    EXPECT_EQ(Dialogs().Opened(),
+              (std::vector<std::string>{WorkingPath(help_file), "https://quillmark.example/"}));
   }
 
   // Chooses the item of a frame with stub windows: its own stub opens, as the
