@@ -34,17 +34,12 @@ DocumentWindow::DocumentWindow(TComponent* owner, const WindowQueryFactory& make
                                const std::string& alias, const DocumentLayout& layout)
     : TForm(owner),
       caption_width_(layout.caption_width),
-      master_query_(make_query(*this, alias)),
-      numbers_query_(make_query(*this, alias)),
-      temp_query_(make_query(*this, alias)),
-      lines_query_(make_query(*this, alias)),
-      catalogue_query_(make_query(*this, alias)),
       Database1(MakeWindowDatabase(*this, "Database1", alias)),
-      q_f_master(*master_query_),
-      q_run_bill(*numbers_query_),
-      query_temp(*temp_query_),
-      q_find2(*lines_query_),
-      Query_Find_Acc(*catalogue_query_),
+      q_f_master(Own(make_query(*this, alias))),
+      q_run_bill(Own(make_query(*this, alias))),
+      query_temp(Own(make_query(*this, alias))),
+      q_find2(Own(make_query(*this, alias))),
+      Query_Find_Acc(Own(make_query(*this, alias))),
       q_add_edit(MakeWriteQuery(*this, alias)),
       DataSource9(MakeDataSource(*this, "DataSource9", q_f_master.Rows())),
       DataSource2(MakeDataSource(*this, "DataSource2", q_find2.Rows())),
@@ -103,11 +98,13 @@ TEdit& DocumentWindow::CaptionedBox(const std::string& name, std::string_view ca
   return box;
 }
 
-void DocumentWindow::SetParts(HeaderButtonSets buttons, std::vector<WindowQuery*> queries) {
+WindowQuery& DocumentWindow::Own(std::unique_ptr<WindowQuery> query) {
+  return *queries_.emplace_back(std::move(query));
+}
+
+void DocumentWindow::SetParts(HeaderButtonSets buttons) {
   Panel1.BringToFront();
   buttons_ = std::move(buttons);
-  queries_ = {&q_f_master, &q_run_bill, &query_temp, &q_find2, &Query_Find_Acc};
-  queries_.insert(queries_.end(), queries.begin(), queries.end());
 }
 
 void DocumentWindow::ShowHeaderButtons(bool entering) {
@@ -204,7 +201,7 @@ void DocumentWindow::MaskEdit14KeyPress(TObject*, char32_t& key) {
 }
 
 void DocumentWindow::FormClose(TObject*, TCloseAction& action) {
-  for (WindowQuery* query : queries_) query->Rows().Close();
+  for (const std::unique_ptr<WindowQuery>& query : queries_) query->Rows().Close();
   q_add_edit.Close();
   Database1.Close();
   action = caFree;

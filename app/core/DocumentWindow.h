@@ -86,13 +86,10 @@ class DocumentWindow : public TForm, public DocumentEntry {
   ~DocumentWindow() override;
 
  private:
-  // First, as the references below are made from them.
+  // First, as the members below are made from them.
   int caption_width_;
-  std::unique_ptr<WindowQuery> master_query_;
-  std::unique_ptr<WindowQuery> numbers_query_;
-  std::unique_ptr<WindowQuery> temp_query_;
-  std::unique_ptr<WindowQuery> lines_query_;
-  std::unique_ptr<WindowQuery> catalogue_query_;
+  // The window's queries, which close with it.
+  std::vector<std::unique_ptr<WindowQuery>> queries_;
 
  public:
   // ---- Data. The window's own connection carries its transactions.
@@ -155,10 +152,13 @@ class DocumentWindow : public TForm, public DocumentEntry {
   // The first page of PageControl1.
   TTabSheet& LinesPage() const { return lines_page_; }
 
+  // Keeps `query` as long as the window and closes its rows when the window
+  // closes.
+  WindowQuery& Own(std::unique_ptr<WindowQuery> query);
+
   // Given once the window made its parts: puts the line panel over what the
-  // window placed on the first page and takes the header buttons and the
-  // window's further queries, which close with it.
-  void SetParts(HeaderButtonSets buttons, std::vector<WindowQuery*> queries);
+  // window placed on the first page and takes the header buttons.
+  void SetParts(HeaderButtonSets buttons);
 
   virtual void ShowHeaderButtons(bool entering);
   // Neither set usable: the header waits for something else (a line, a
@@ -199,6 +199,5 @@ class DocumentWindow : public TForm, public DocumentEntry {
 
  private:
   HeaderButtonSets buttons_;
-  std::vector<WindowQuery*> queries_;
   bool setup_pending_ = true;
 };

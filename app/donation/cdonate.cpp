@@ -89,10 +89,8 @@ Tdonate::Tdonate(TComponent* owner) : Tdonate(owner, SqlQueries(), DonationLayou
 
 Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, DonationLayouts layouts)
     : DocumentWindow(owner, make_query, kAlias, kLayout),
-      person_query_(make_query(*this, kAlias)),
-      settings_query_(make_query(*this, kAlias)),
-      Query_Person(*person_query_),
-      farmsys(*settings_query_),
+      Query_Person(Own(make_query(*this, kAlias))),
+      farmsys(Own(make_query(*this, kAlias))),
       DataSource3(MakeDataSource(*this, "DataSource3", Query_Find_Acc.Rows())),
       DataSource5(MakeDataSource(*this, "DataSource5", Query_Person.Rows())),
       TabSheet1(LinesPage()),
@@ -155,8 +153,7 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
   OnCreate = Bind(this, &Tdonate::FormCreate);
   OnActivate = Bind(this, &Tdonate::FormActivate);
   SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button3},
-            .entering = {&Button14, &Button15, &Button12, &Button13}},
-           {&Query_Person, &farmsys});
+            .entering = {&Button14, &Button15, &Button12, &Button13}});
 }
 
 Tdonate::~Tdonate() = default;

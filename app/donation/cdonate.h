@@ -67,10 +67,6 @@ using DonationLayout = std::function<void()>;
 using DonationLayouts = std::vector<std::pair<DonationLayoutKey, DonationLayout>>;
 
 class Tdonate : public DocumentWindow, public PickTarget {
-  // First, as the references below are made from them.
-  std::unique_ptr<WindowQuery> person_query_;
-  std::unique_ptr<WindowQuery> settings_query_;
-
  public:
   // `make_query` makes the window's read queries; `layouts` the printed
   // documents that the print buttons choose from.

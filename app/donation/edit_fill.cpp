@@ -69,8 +69,7 @@ std::string FirstText(WindowQuery& query, const char* column) {
 
 Tedit_fill::Tedit_fill(TComponent* owner)
     : DocumentWindow(owner, SqlQueries(), kAlias, kLayout),
-      party_query_(SqlQueries()(*this, kAlias)),
-      query_cust(*party_query_),
+      query_cust(Own(SqlQueries()(*this, kAlias))),
       DataSource4(MakeDataSource(*this, "DataSource4", Query_Find_Acc.Rows())),
       main(LinesPage()),
       find_member(MakeControl<TTabSheet>(*this, "find_member", 0, 0, 780, 290)),
@@ -119,8 +118,7 @@ Tedit_fill::Tedit_fill(TComponent* owner)
   OnActivate = Bind(this, &Tedit_fill::FormActivate);
   SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button4,
                          &Button3},
-            .entering = {&Button12, &Button13, &Button14}},
-           {&query_cust});
+            .entering = {&Button12, &Button13, &Button14}});
 }
 
 Tedit_fill::~Tedit_fill() = default;

@@ -56,9 +56,6 @@ inline const std::vector<std::string> kCreditTerms{"สด",     "3 ว.",  "7 �
 enum class GoodsMode { kSale = 1, kPurchase = 3 };
 
 class Tedit_fill : public DocumentWindow, public PickTarget {
-  // First, as the reference below is made from it.
-  std::unique_ptr<WindowQuery> party_query_;
-
  public:
   explicit Tedit_fill(TComponent* owner);
   ~Tedit_fill() override;
