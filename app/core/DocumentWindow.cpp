@@ -99,7 +99,7 @@ TEdit& DocumentWindow::CaptionedBox(const std::string& name, std::string_view ca
 }
 
 WindowQuery& DocumentWindow::Own(std::unique_ptr<WindowQuery> query) {
-  return *queries_.emplace_back(std::move(query));
+  return queries_.Own(std::move(query));
 }
 
 void DocumentWindow::SetParts(HeaderButtonSets buttons) {
@@ -201,7 +201,7 @@ void DocumentWindow::MaskEdit14KeyPress(TObject*, char32_t& key) {
 }
 
 void DocumentWindow::FormClose(TObject*, TCloseAction& action) {
-  for (const std::unique_ptr<WindowQuery>& query : queries_) query->Rows().Close();
+  queries_.CloseAll();
   q_add_edit.Close();
   Database1.Close();
   action = caFree;

@@ -27,6 +27,7 @@
 #include "app/core/Currency.h"
 #include "app/core/DocumentEntry.h"
 #include "app/core/LineAmounts.h"
+#include "app/core/WindowQueries.h"
 #include "app/core/WindowQuery.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DBGrid.h"
@@ -89,7 +90,7 @@ class DocumentWindow : public TForm, public DocumentEntry {
   // First, as the members below are made from them.
   int caption_width_;
   // The window's queries, which close with it.
-  std::vector<std::unique_ptr<WindowQuery>> queries_;
+  WindowQueries queries_;
 
  public:
   // ---- Data. The window's own connection carries its transactions.

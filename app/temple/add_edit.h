@@ -20,6 +20,7 @@
 
 #include "app/core/DocumentEntry.h"
 #include "app/core/LineAmounts.h"
+#include "app/core/WindowQueries.h"
 #include "app/core/WindowQuery.h"
 #include "engine/access/Database.h"
 #include "engine/access/Query.h"
@@ -81,17 +82,10 @@ class Tadd_edit : public TForm, public DocumentEntry {
   ~Tadd_edit() override;
 
  private:
-  // First, as the references below are made from them.
-  std::unique_ptr<WindowQuery> master_query_;
-  std::unique_ptr<WindowQuery> lines_query_;
-  std::unique_ptr<WindowQuery> member_query_;
-  std::unique_ptr<WindowQuery> items_query_;
-  std::unique_ptr<WindowQuery> site_query_;
-  std::unique_ptr<WindowQuery> temp_query_;
-  std::unique_ptr<WindowQuery> numbers_query_;
+  // First, as the queries below are kept in it.
+  WindowQueries queries_;
 
  public:
-  TVTRDatabase& Database1;
   WindowQuery& q_master;
   WindowQuery& q_find2;
   WindowQuery& Query_mem;
@@ -99,6 +93,7 @@ class Tadd_edit : public TForm, public DocumentEntry {
   WindowQuery& q_find1;
   WindowQuery& query_temp;
   WindowQuery& q_run_bill;
+  TVTRDatabase& Database1;
   TVTRQuery* q_master_edit;  // header statements
   TVTRQuery* q_add_edit;  // line insert and edit, live
   TVTRQuery* Q_Delete;    // line delete, live
