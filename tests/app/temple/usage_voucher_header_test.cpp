@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,22 @@ TEST_F(VoucherHeaderSave, AHeaderSavedMeanwhileUnderTheSameNumberIsRefusedAndThe
   EXPECT_EQ(StoredHeaders().back(), (std::vector<std::string>{"NEWH1000002", DateToStr(Date()), "H01", "0000001"}));
   EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
   SetDialogService(std::move(previous));
+}
+
+TEST_F(VoucherHeaderSave, AHeaderWhoseCommitFailsIsNotStoredAndStaysToBeSavedAgain) {
+  Tadd_edit& w = Open();
+  PickSite(w, "H01");
+  AddHeaderFor(w, "0000001");
+  const size_t stored = StoredHeaders().size();
+  w.BeforeCommit = [] { throw std::runtime_error("the commit failed"); };
+  Dialogs().Answer(mrOk);
+  user::Click(*w.Button10);
+  EXPECT_EQ(StoredHeaders().size(), stored);
+  ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+  EXPECT_EQ(Dialogs().Transcript()[0].text,
+            "ยังไม่สามารถบันทึกได้ตอนนี้ USER อื่น กำลัง  LOCK  ข้อมูลอยู่ รอสักครู่.  แล้วลองใหม่อีกครั้ง ... ");
+  EXPECT_FALSE(w.Database1.InTransaction());
+  EXPECT_EQ(w.HeaderState(), DocumentState::kAdd);
 }
 
 TEST_F(VoucherHeaderSave, TheNextNumberFollowsTheHighestOfTheSeries) {
