@@ -6,6 +6,7 @@
 #include "engine/access/EngineError.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/base/ResultCodes.h"
+#include "engine/storage/index/Index.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ TVTRFetchMode FetchMode(TGetMode mode) {
   if (cursor.LastResult != kResultOK) throw EVTREngineError(cursor.LastResult, cursor.LastErrorText);
   if (cursor.IndexName.empty())
     throw EVTRException::CreateFmt(10026, "Cannot retreive record of table '%s'", cursor.TableName);
-  throw EVTRException::CreateFmt(10026, "Cannot retreive record of table '%s' in the order of index '%s'",
-                                 cursor.TableName, cursor.IndexName);
+  RaiseUnretrievableRecord(cursor.TableName, cursor.IndexName);
 }
 
 }  // namespace

@@ -31,22 +31,31 @@ TVTRTableListFile& TVTRDiskDatabaseData::OpenTableList(int32_t native_error) {
   return *TableListFile;
 }
 
+// Every use of the list reads it afresh, under no lock that keeps other
+// processes' commits out of it but the table directory lock, which only
+// changes take: it is read in guarded reads, so that a list a commit cut
+// short left is rolled back first.
+
 void TVTRDiskDatabaseData::AddTableEntry(int32_t table_id, std::string_view name, int32_t locks_start,
                                          int32_t most_updated_start, int32_t metadata_start) {
   TVTRDatabaseDataGuard guard(*this);
   TVTRTableListFile& tables = OpenTableList(20129);
+  const GuardedReadScope guarded(*disk_page_manager_);
   tables.AddTable(name, table_id, metadata_start, most_updated_start, locks_start);
   tables.Save();
 }
 
 TableListEntry TVTRDiskDatabaseData::FindTableEntry(std::string_view name) {
   TVTRDatabaseDataGuard guard(*this);
-  return OpenTableList(20129).GetTable(name);
+  TVTRTableListFile& tables = OpenTableList(20129);
+  const GuardedReadScope guarded(*disk_page_manager_);
+  return tables.GetTable(name);
 }
 
 void TVTRDiskDatabaseData::DeleteTableEntry(std::string_view name) {
   TVTRDatabaseDataGuard guard(*this);
   TVTRTableListFile& tables = OpenTableList(20130);
+  const GuardedReadScope guarded(*disk_page_manager_);
   tables.DeleteTable(name);
   tables.Save();
 }
@@ -54,6 +63,7 @@ void TVTRDiskDatabaseData::DeleteTableEntry(std::string_view name) {
 void TVTRDiskDatabaseData::RenameTableEntry(std::string_view name, std::string_view new_name) {
   TVTRDatabaseDataGuard guard(*this);
   TVTRTableListFile& tables = OpenTableList(20131);
+  const GuardedReadScope guarded(*disk_page_manager_);
   tables.RenameTable(name, new_name);
   tables.Save();
 }

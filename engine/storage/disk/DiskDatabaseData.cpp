@@ -43,6 +43,7 @@ void TVTRDiskDatabaseData::OpenDatabase(const TVTRBaseSession& session, bool exc
     MaxConnections = ActiveSessionsFile->SlotCount();
     TableListFile = std::make_unique<TVTRTableListFile>(*disk_page_manager_);
     TableListFile->OpenFile(SystemDirectory->FindEntry(sdkTableList));
+    // Read right after the open made sure the file holds no commit cut short.
     TableListFile->Load();
     TableLockManager = std::make_unique<TVTRDatabaseTableLockManager>(*disk_page_manager_, MaxConnections);
   } catch (...) {
@@ -143,7 +144,9 @@ void TVTRDiskDatabaseData::ReleaseSlot(const TVTRBaseSession& session) {
 
 void TVTRDiskDatabaseData::GetTableNames(TStringList& names) {
   TVTRDatabaseDataGuard guard(*this);
-  if (TableListFile) TableListFile->GetTableNames(names);
+  if (!TableListFile) return;
+  const GuardedReadScope guarded(*disk_page_manager_);
+  TableListFile->GetTableNames(names);
 }
 
 int32_t TVTRDiskDatabaseData::GetNextObjectID() {

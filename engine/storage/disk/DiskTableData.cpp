@@ -92,8 +92,27 @@ bool TVTRDiskTableData::LockTable(int32_t session_id, TVTRTableLockType type, in
   if (session_id >= 0 && read_holds_.size() <= slot) read_holds_.resize(slot + 1);
   if (!DiskDatabase().TableLockManager->LockTable(*LocksFile, session_id, type, tries, delay_ms))
     return false;
-  if (!read_held && HoldsReadInArea(session_id))
-    read_holds_[slot] = ReadHold{PageManager->CounterReads(), ++read_holds_begun_};
+  // Under a read hold no other process committed to the table. Outside one
+  // another may have, and died in the middle: nothing is read under the new
+  // lock before that commit is rolled back. Nothing is read under an open or
+  // edit lock alone (a first open loads the table in guarded reads).
+  if (read_held || type == tltEdit || type == tltOpen) return true;
+  // The check works on the page manager, which the database's section guards.
+  const TVTRDatabaseDataGuard guard(Database);
+  const int64_t counter_reads = PageManager->CounterReads();
+  bool whole = false;
+  try {
+    whole = PageManager->ReadCounterBeforeReads();
+  } catch (...) {
+    UnlockTable(session_id, type);
+    throw;
+  }
+  if (!whole) {
+    UnlockTable(session_id, type);
+    return false;
+  }
+  // The counter read just now stands for the hold's reads.
+  if (HoldsReadInArea(session_id)) read_holds_[slot] = ReadHold{counter_reads, ++read_holds_begun_};
   return true;
 }
 

@@ -76,7 +76,12 @@ void TVTRDiskTableData::SaveMetadata(int32_t session_id) {
 }
 
 void TVTRDiskTableData::LoadMetadata(int32_t session_id) {
-  const std::vector<uint8_t> bytes = MetadataFile->ReadContent(session_id);
+  std::vector<uint8_t> bytes;
+  {
+    // The first open reads them under no lock of the table.
+    const GuardedReadScope guarded(*PageManager);
+    bytes = MetadataFile->ReadContent(session_id);
+  }
   TVTRMemoryStream image;
   image.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
   image.SetPosition(0);

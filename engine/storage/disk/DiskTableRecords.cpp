@@ -26,21 +26,20 @@ bool InTransaction(const TVTRCursor& cursor) {
 // Holds the shared read lock of one read in multi-user mode; single-user
 // reads need none and always hold. Under the lock the read is a checked read
 // of the page cache: the lock keeps other processes from committing to the
-// table, so the change counter read once stands for the whole read. Inside a
-// longer hold of the slot (a statement's read lock), the counter read since
-// that hold began stands for this read too.
+// table, so the change counter read once stands for the whole read: the read
+// that taking the lock made, or inside a longer hold of the slot (a
+// statement's read lock) the one made since that hold began.
 class TVTRDiskTableData::ReadBracket {
  public:
   ReadBracket(TVTRDiskTableData& table, const TVTRCursor& cursor)
       : table_(table),
         session_id_(SessionOf(&cursor)),
-        held_since_(table.ReadHeldSince(session_id_)),
         locked_(table.Database.MultiUser &&
                 table.LockTable(session_id_, tltRead, kReadLockTries, kReadLockDelayMs)),
         held_(locked_ || !table.Database.MultiUser) {
     if (!locked_) return;
-    if (held_since_) {
-      checked_.emplace(*table.PageManager, *held_since_);
+    if (const std::optional<int64_t> held_since = table.ReadHeldSince(session_id_)) {
+      checked_.emplace(*table.PageManager, *held_since);
     } else {
       checked_.emplace(*table.PageManager);
     }
@@ -62,7 +61,6 @@ class TVTRDiskTableData::ReadBracket {
  private:
   TVTRDiskTableData& table_;
   int32_t session_id_;
-  std::optional<int64_t> held_since_;  // read before this bracket's own lock
   bool locked_;
   bool held_;
   std::optional<CheckedReadScope> checked_;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "engine/storage/base/Cursor.h"
 #include "engine/storage/base/NavigationRequest.h"
@@ -30,6 +31,11 @@ struct TVTRIndexScanState {
   TVTRKeyPath Path;
 };
 
+// 10026: a walk or scan in the order of an index could not read a record it
+// came to: an entry names no stored record, or a stored record has no entry.
+// Under the read lock the index and the records agree, so the index is damaged.
+[[noreturn]] void RaiseUnretrievableRecord(std::string_view table_name, std::string_view index_name);
+
 class TVTRIndex {
  public:
   explicit TVTRIndex(TVTRBaseIndexManager& manager) : Manager(manager) {}
@@ -47,6 +53,8 @@ class TVTRIndex {
   virtual void RebuildIndex(TVTRCursor& cursor) = 0;
   // Moves from the request's position (or its Bof or Eof) in index order and
   // reads the record there; the cache, when given, saves the key search.
+  // grError when the key of the record in the request's buffer is not found;
+  // 10026 (RaiseUnretrievableRecord) when an entry names no stored record.
   virtual void GetRecord(int32_t session_id, NavigationRequest& request, int32_t change_count,
                          TVTRIndexPositionCache* cache) = 0;
   virtual std::unique_ptr<TVTRKeyPath> CreateKeyPath() { return std::make_unique<TVTRKeyPath>(); }

@@ -172,13 +172,20 @@ void TVTRBaseIndexManager::RebuildTemporaryIndexes(TVTRCursor& cursor) {
 
 void TVTRBaseIndexManager::GetRecord(int32_t session_id, NavigationRequest& request, int32_t change_count,
                                      TVTRIndexPositionCache* cache) {
-  if (!request.Bof && !request.Eof) {
+  const bool from_record = !request.Bof && !request.Eof;
+  if (from_record) {
     NavigationRequest current = request;
     current.Direction = fmCurrent;
     TableData.GetRecord(session_id, current);
-    if (current.Result == grError) return;
+    // A record gone (deleted by another process since) is no damage.
+    if (current.Result != grOK) return;
   }
-  GetIndexByID(request.IndexID).GetRecord(session_id, request, change_count, cache);
+  TVTRIndex& index = GetIndexByID(request.IndexID);
+  index.GetRecord(session_id, request, change_count, cache);
+  // The walk starts from the stored record just read: an index that does not
+  // find that record's key is damaged.
+  if (from_record && request.Result == grError)
+    RaiseUnretrievableRecord(TableData.IndexedTableName(), index.Def.Name);
 }
 
 void TVTRBaseIndexManager::RenameFieldInIndexes(std::string_view old_name, std::string_view new_name) {

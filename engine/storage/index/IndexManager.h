@@ -68,7 +68,9 @@ class TVTRBaseIndexManager {
   void DeleteKeys(TVTRCursor& cursor);
   // Rebuilds every temporary index whose ChangeStamp is not the table's change count.
   void RebuildTemporaryIndexes(TVTRCursor& cursor);
-  // Navigation in the order of the request's IndexID.
+  // Navigation in the order of the request's IndexID: grError when the
+  // request's record is not stored; 10026 when the index is damaged (an
+  // entry names no stored record, or the stored record's key is not found).
   void GetRecord(int32_t session_id, NavigationRequest& request, int32_t change_count,
                  TVTRIndexPositionCache* cache);
   void RenameFieldInIndexes(std::string_view old_name, std::string_view new_name);

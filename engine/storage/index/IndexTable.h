@@ -4,6 +4,7 @@
 // database; tests implement it over a small table of their own.
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "engine/storage/pager/PageManager.h"
 #include "engine/storage/base/Cursor.h"
@@ -18,6 +19,8 @@ class TVTRIndexTable : public TVTRKeyRecordSource {
   virtual const TVTRFieldDefs* GetFieldDefs() = 0;
   // The page manager of the table's stored indexes.
   virtual TVTRPageManager& GetPageManager() = 0;
+  // The table's name, as the errors of its indexes give it.
+  virtual std::string_view IndexedTableName() const = 0;
   // Records stored, and the record store's change counter (raised by every
   // insert, update and delete).
   virtual int64_t GetRecordCount() = 0;

@@ -127,6 +127,8 @@ void TVTRBTreeRecordIndex::GetRecord(int32_t session_id, NavigationRequest& requ
     request.Direction = fmCurrent;
     Table().GetRecord(session_id, request);
   }
+  // An entry that names no stored record is damage, never the end of the walk.
+  if (request.Result != grOK) RaiseUnretrievableRecord(Table().IndexedTableName(), Def.Name);
   if (cache != nullptr && request.Result == grOK) {
     cache->IndexID = Def.ObjectID;
     cache->ChangeCount = change_count;

@@ -299,8 +299,19 @@ void TVTRDatabaseFile::SetSize(int64_t size) {
       error = e.ErrorCode();
     }
   }
-  throw EVTRException::CreateFmt(30370, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
-                                 file_name_, size, error, SysErrorMessage(error));
+  // A size change that failed left the size as it was. The one message of
+  // a failed size change names a cut; a file that could not grow (a full
+  // disk) is told as such, under the same code.
+  bool growing = false;
+  try {
+    growing = size > file_.Size();
+  } catch (const EOSError&) {
+  }
+  throw EVTRException::CreateFmt(
+      30370,
+      growing ? "Cannot Grow File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s"
+              : "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
+      file_name_, size, error, SysErrorMessage(error));
 }
 
 int64_t TVTRDatabaseFile::GetSize() {

@@ -82,7 +82,9 @@ class TVTRDatabaseFile {
   // each part is a write of its own. A failure may leave the parts before
   // the failing one written.
   void WriteGathered(std::span<iovec> parts, int32_t native_error, int64_t position);
-  // Truncates, or extends with reserved space (a full disk fails here).
+  // Truncates, or extends with reserved space (a full disk fails here). A
+  // failure raises 30370 and leaves the size as it was; its message says
+  // whether the file could not be cut or could not grow.
   void SetSize(int64_t size);
   int64_t GetSize();
   // Forces written data to the disk.

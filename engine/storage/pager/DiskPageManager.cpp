@@ -298,13 +298,35 @@ int32_t TVTRDiskPageManager::ReadPageVersion(int32_t page_no) {
   return LoadI32(image.data());
 }
 
-std::optional<int32_t> TVTRDiskPageManager::ReadCommittedCounter() {
+std::optional<TVTRDiskPageManager::CounterAndState> TVTRDiskPageManager::StoredCounterAndState() {
   if (!MultiUser() || !file_.IsOpen()) return std::nullopt;
   std::array<uint8_t, kCounterAndStateSize> image{};
   if (!file_.ReadBuffer(image.data(), kCounterAndStateSize, header_offset_ + kChangeCounterOffset))
     return std::nullopt;
-  if (image[kDatabaseStateOffset - kChangeCounterOffset] != dsConsistent) return std::nullopt;
-  return LoadI32(image.data());
+  return CounterAndState{LoadI32(image.data()), image[kDatabaseStateOffset - kChangeCounterOffset]};
+}
+
+std::optional<int32_t> TVTRDiskPageManager::ReadCommittedCounter() {
+  const std::optional<CounterAndState> stored = StoredCounterAndState();
+  if (!stored || stored->State != dsConsistent) return std::nullopt;
+  return stored->Counter;
+}
+
+bool TVTRDiskPageManager::ReadCounterOfWholeFile(std::optional<int32_t>& counter) {
+  counter.reset();
+  const std::optional<CounterAndState> stored = StoredCounterAndState();
+  if (stored && stored->State == dsConsistent) counter = stored->Counter;
+  // Inside this process's own commit or map operation the file is this
+  // process's to finish.
+  if (!stored || stored->State == dsConsistent || header_lock_depth_ > 0) return true;
+  // A commit is being written, or its process died: a live committer holds
+  // the header lock to its end, and the next holder rolls a cut one back.
+  const ByteLockScope<HeaderUnlock> lock(
+      kByteLockRetry, [this] { return LockHeader(); }, HeaderUnlock{this});
+  if (!lock.Held()) return false;
+  ReadHeader();
+  if (header_.DatabaseState == dsConsistent) counter = header_.ChangeCounter;
+  return true;
 }
 
 void TVTRDiskPageManager::WritePageVersion(int32_t page_no, int32_t version) {
@@ -410,6 +432,7 @@ bool TVTRDiskPageManager::RefreshPage(TVTRPage& page) {
     page.SetVersion(version);
     return false;
   }
+  BeforeStoredRead();
   if (!ReadPage(page)) throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", page.PageNo());
   return true;
 }

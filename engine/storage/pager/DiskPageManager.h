@@ -19,8 +19,10 @@
 // pages that did not reach the disk and no page reaches it before its
 // before-image. A commit that fails puts the file back from its journal
 // before it reports the error; one cut short by a kill or a power loss is put
-// back by the next process that takes the header lock with write access (the
-// journal and what it covers: DiskCommit.cpp, JournalFormat.h). Allocations
+// back by the next process that takes the header lock with write access,
+// which a table lock or a guarded read over a file left at state 1 does before
+// anything is read (ReadCounterOfWholeFile; the journal and what it covers:
+// DiskCommit.cpp, JournalFormat.h). Allocations
 // outside a commit are not journaled; see FreeSpaceManager.h. Allocations
 // held in memory (single-user or exclusive) are written under the header
 // lock before the commit's journal starts; those that no commit or other map
@@ -169,8 +171,18 @@ class TVTRDiskPageManager : public TVTRPageManager {
   // Reads the counter and the state byte without the header lock: a commit
   // raises the counter with the same write that sets state 2 again.
   std::optional<int32_t> ReadCommittedCounter() override;
+  // At state 1 waits for the header lock, which a committer holds to its
+  // end, and under it rolls back a commit whose process died (ReadHeader).
+  bool ReadCounterOfWholeFile(std::optional<int32_t>& counter) override;
 
  private:
+  struct CounterAndState {
+    int32_t Counter = 0;
+    uint8_t State = 0;
+  };
+  // Both as the file holds them now, read without the header lock; nothing
+  // outside multi-user mode or when they cannot be read.
+  std::optional<CounterAndState> StoredCounterAndState();
   void CheckPageBytes(int32_t count, int32_t offset, int32_t native_error) const;
   void MakePasswordCheck();
   void CheckPassword();

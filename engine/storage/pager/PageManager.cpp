@@ -146,6 +146,7 @@ TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, u
   // Every manager's ReadPage fills the whole page (a disk read past the end with zeros).
   loaded->AllocBufferToFill();
   TVTRPage& page = *loaded;
+  BeforeStoredRead();
   if (!ReadPage(page)) throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", page_no);
   CheckPageType(page.PageType(), expected_type);
   page.checked_epoch_ = check_epoch_;
@@ -249,12 +250,29 @@ void TVTRPageManager::BeginCheckedRead(int64_t held_since) {
 
 void TVTRPageManager::ReadCounterOfCheckedRead() {
   counter_unread_ = false;
-  const std::optional<int32_t> counter = ReadCommittedCounter();
+  TakeCounter(ReadCommittedCounter());
+  counter_trusted_ = known_counter_.has_value();
+}
+
+bool TVTRPageManager::ReadCounterBeforeReads() {
+  if (!multi_user_) return true;
+  std::optional<int32_t> counter;
+  if (!ReadCounterOfWholeFile(counter)) return false;
+  // Inside a checked read, a new counter takes its trust away with the epoch.
+  TakeCounter(counter);
+  return true;
+}
+
+void TVTRPageManager::BeforeStoredRead() {
+  if (guarded_reads_ > 0 && !ReadCounterBeforeReads())
+    throw EVTRException(20210, "Database tables are locked");
+}
+
+void TVTRPageManager::TakeCounter(std::optional<int32_t> counter) {
   // The counter only grows (a rolled-back commit raises it too), so an
   // unchanged one means nothing was committed since the pages were checked.
   if (!counter || counter != known_counter_) ForgetCheckedPages();
   known_counter_ = counter;
-  counter_trusted_ = counter.has_value();
   // Counted once it stands, so that a read that failed stands for nothing.
   ++counter_reads_;
 }

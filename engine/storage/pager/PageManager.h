@@ -184,8 +184,26 @@ class TVTRPageManager {
   // not made.
   void BeginCheckedRead(int64_t held_since);
   void EndCheckedRead() noexcept;
-  // How often checked reads have read the change counter so far.
+  // How often the change counter has been read so far, by checked reads and
+  // by ReadCounterBeforeReads.
   int64_t CounterReads() const { return counter_reads_; }
+  // Before reads that no other process's commit can change while they last
+  // (a lock that keeps such commits out was just taken): a commit that a
+  // process which died cut short is rolled back first, so that nothing is
+  // read through it, and the change counter read then stands for the reads
+  // under the lock as a checked read's own would (BeginCheckedRead with a
+  // hold begun before it). False, with nothing read, when the file is in the
+  // middle of a commit whose writer kept the header lock past its wait.
+  bool ReadCounterBeforeReads();
+  // Reads that no lock keeps other processes' commits out of (the table
+  // list, a table's definitions at its first open): while one lasts, every
+  // page read from storage, or read again because storage changed it, first
+  // makes sure that no commit cut short stands (ReadCounterBeforeReads),
+  // raising 20210 "Database tables are locked" when that cannot be waited
+  // for; pages the cache holds current read nothing more. Nested;
+  // GuardedReadScope pairs them.
+  void BeginGuardedReads() { ++guarded_reads_; }
+  void EndGuardedReads() noexcept { --guarded_reads_; }
 
   // A new page of the session, already dirty. A page number the session
   // holds already (a damaged map called it free) raises 30425.
@@ -250,12 +268,21 @@ class TVTRPageManager {
   // nothing when that cannot be known (outside multi-user mode, a commit in
   // progress, a file marked for repair, a failed read).
   virtual std::optional<int32_t> ReadCommittedCounter() { return std::nullopt; }
+  // ReadCommittedCounter, once a commit cut short that the file shows is
+  // rolled back (after a commit in progress has ended); false when that
+  // could not be waited for.
+  virtual bool ReadCounterOfWholeFile(std::optional<int32_t>& counter) {
+    counter = ReadCommittedCounter();
+    return true;
+  }
   // This process committed, raising the counter from `before` to `after`
   // under the header lock: the cached pages it had checked stay current.
   void NoteOwnCommit(int32_t before, int32_t after);
   // Pages in storage were put back behind the cache: every cached page is
   // compared with the file again before it is served.
   void ForgetCheckedPages();
+  // Right before a page's content is read from storage into the cache.
+  void BeforeStoredRead();
 
  private:
   // Inline, so that the page gets and releases of one session, which ask for
@@ -322,6 +349,8 @@ class TVTRPageManager {
   void CheckReleased(const SessionPageSet& set) const;
   // The counter a checked read stands on; a new one starts a new epoch.
   void ReadCounterOfCheckedRead();
+  // A counter read: one other than the last known starts a new epoch.
+  void TakeCounter(std::optional<int32_t> counter);
 
   int32_t page_size_;
   int32_t page_header_size_;
@@ -347,7 +376,20 @@ class TVTRPageManager {
   int32_t checked_reads_ = 0;     // depth of BeginCheckedRead
   bool counter_trusted_ = false;  // the counter read since the latest begin was a committed one
   bool counter_unread_ = false;   // a begin has not read the counter yet
-  int64_t counter_reads_ = 0;     // counter reads of checked reads so far
+  int64_t counter_reads_ = 0;     // counter reads so far (CounterReads)
+  int32_t guarded_reads_ = 0;     // depth of BeginGuardedReads
+};
+
+// Holds guarded reads of a page manager for a scope.
+class GuardedReadScope {
+ public:
+  explicit GuardedReadScope(TVTRPageManager& manager) : manager_(manager) { manager_.BeginGuardedReads(); }
+  ~GuardedReadScope() { manager_.EndGuardedReads(); }
+  GuardedReadScope(const GuardedReadScope&) = delete;
+  GuardedReadScope& operator=(const GuardedReadScope&) = delete;
+
+ private:
+  TVTRPageManager& manager_;
 };
 
 // Holds one checked read of a page manager for a scope.

@@ -229,6 +229,7 @@ class TVTRTableData : public TVTRIndexTable {
 
   const TVTRFieldDefs* GetFieldDefs() override;
   TVTRPageManager& GetPageManager() override;
+  std::string_view IndexedTableName() const override { return TableName; }
   int64_t GetRecordCount() override;
   int32_t GetChangeCount() override;
   int32_t GetNextObjectID() override;
@@ -308,6 +309,9 @@ class TVTRTableData : public TVTRIndexTable {
   bool KeyMatchesCondition(const uint8_t* record, const TVTRScanSearchCondition& condition);
   // Reads a stored record into the search's work record.
   bool ReadSearchRecord(TVTRRecordSearch& search, const TVTRRecordID& id);
+  // Reads the record that an entry of the index's scan names; 10026 when none
+  // is stored there.
+  void ReadScannedRecord(TVTRRecordSearch& search, const TVTRRecordID& id, const TVTRIndex& index);
   // A search borrows the conditions array and the record buffer that the
   // last finished search gave back, so that a look-up allocates neither; a
   // search nested in another one makes its own.

@@ -23,8 +23,9 @@
 #include "engine/storage/records/DiskRecordManager.h"
 #include "tests/engine/access/ComponentFixture.h"
 #include "tests/engine/access/LedgerChecks.h"
-#include "tests/engine/storage/common/MapsCheck.h"
+#include "tests/engine/access/WorkerLog.h"
 #include "tests/engine/storage/HelperProcess.h"
+#include "tests/engine/storage/common/MapsCheck.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -33,66 +34,8 @@ constexpr int kRounds = 150;
 constexpr int kChangesPerRound = 40;
 constexpr int kKeys = 50;
 
-// The amount of each ID of each table; a missing ID has no record.
-using Tables = std::vector<std::map<int32_t, int32_t>>;
-
-struct Change {
-  char kind = 0;
-  size_t table = 0;
-  int32_t id = 0;
-  int32_t amount = 0;
-};
-
-std::vector<Change> ParseChanges(const std::string& text) {
-  std::vector<Change> changes;
-  std::istringstream parts(text);
-  std::string part;
-  while (std::getline(parts, part, ';')) {
-    std::istringstream words(part);
-    Change change;
-    words >> change.kind >> change.table >> change.id;
-    if (change.kind != 'D') words >> change.amount;
-    changes.push_back(change);
-  }
-  return changes;
-}
-
-Tables Applied(Tables tables, const std::vector<Change>& changes) {
-  for (const Change& change : changes) {
-    if (change.kind == 'D')
-      tables.at(change.table).erase(change.id);
-    else
-      tables.at(change.table)[change.id] = change.amount;
-  }
-  return tables;
-}
-
-// What the worker's lines tell: the tables as its returned commits left
-// them, and the changes of a commit that had begun but not returned.
-struct WorkerLog {
-  Tables committed;
-  std::optional<std::vector<Change>> in_flight;
-};
-
-WorkerLog ReadLog(HelperProcess& worker, Tables committed) {
-  WorkerLog log{std::move(committed), std::nullopt};
-  for (;;) {
-    const std::string line = worker.Answer();
-    if (line.empty() || line == "idle") return log;
-    if (line.rfind("begin ", 0) == 0) {
-      log.in_flight = ParseChanges(line.substr(6));
-    } else if (line == "done" || line == "undone") {
-      if (line == "done") log.committed = Applied(log.committed, *log.in_flight);
-      log.in_flight.reset();
-    } else if (line.rfind("total ", 0) != 0 && line.rfind("refused ", 0) != 0) {
-      ADD_FAILURE() << "the worker said: " << line;
-      return log;
-    }
-  }
-}
-
-Tables Found(TVTRLocalSession& session, bool check_whole) {
-  Tables found;
+LedgerState Found(TVTRLocalSession& session, bool check_whole) {
+  LedgerState found;
   for (const std::string& table : kLedgerTables) {
     const std::map<int32_t, LedgerRow> rows =
         check_whole ? CheckedRows(session, table) : ScannedRows(session, table);
@@ -105,15 +48,15 @@ Tables Found(TVTRLocalSession& session, bool check_whole) {
 // Every ID holds what the returned commits gave it, or, where the commit in
 // flight changed it, what that commit would give it; no other ID is found.
 // `where` names the kill in the messages.
-void ExpectCommittedRecordsFound(const Tables& found, const WorkerLog& log, const std::string& where) {
-  const Tables after = log.in_flight ? Applied(log.committed, *log.in_flight) : log.committed;
+void ExpectCommittedRecordsFound(const LedgerState& found, const WorkerLog& log, const std::string& where) {
+  const LedgerState after = log.in_flight ? Applied(log.committed, *log.in_flight) : log.committed;
   const auto text = [](const std::map<int32_t, int32_t>& amounts, int32_t id) {
     const auto it = amounts.find(id);
     return it == amounts.end() ? std::string("nothing") : std::to_string(it->second);
   };
   for (size_t t = 0; t < found.size(); ++t) {
     std::set<int32_t> ids;
-    for (const Tables* tables : {&found, &log.committed, &after})
+    for (const LedgerState* tables : {&found, &log.committed, &after})
       for (const auto& [id, amount] : tables->at(t)) ids.insert(id);
     int32_t wrong = 0;
     std::string first_wrong;
@@ -132,8 +75,8 @@ void ExpectCommittedRecordsFound(const Tables& found, const WorkerLog& log, cons
 // Opens the file after a kill, as the next user would: it must need no
 // repair, its tables and indexes must be whole, and once closed its header
 // and free-space maps must agree. Answers what its tables hold.
-Tables ReopenedTables(const std::string& file, const std::string& where) {
-  Tables found;
+LedgerState ReopenedTables(const std::string& file, const std::string& where) {
+  LedgerState found;
   {
     auto session = LedgerSession(file);
     session->SetConnected(true);
@@ -197,7 +140,7 @@ class CrashRounds : public ::testing::Test {
     }
 
     const std::string where = "round " + std::to_string(round);
-    const Tables found = ReopenedTables(work_, where);
+    const LedgerState found = ReopenedTables(work_, where);
     ExpectCommittedRecordsFound(found, log, where);
     const bool all_or_nothing =
         found == log.committed || (log.in_flight && found == Applied(log.committed, *log.in_flight));
@@ -211,7 +154,7 @@ class CrashRounds : public ::testing::Test {
   ScratchFolder folder_;
   const std::string whole_ = folder_.File("whole.vtr");
   const std::string work_ = folder_.File("dat_temple.vtr");
-  Tables whole_tables_ = Tables(kLedgerTables.size());
+  LedgerState whole_tables_ = LedgerState(kLedgerTables.size());
   std::mt19937 random_{20240611};
   int cut_commits_ = 0;
   int whole_rounds_with_changes_ = 0;
@@ -268,7 +211,7 @@ std::string IDRun(const std::string& kind, int32_t from, int32_t count) {
 
 // A worker that runs `run` (IDRun) on the Ledger, each ID in a commit of its
 // own, with `option` added to its arguments.
-WorkerLog RunWorker(const std::string& file, const std::string& run, const Tables& committed,
+WorkerLog RunWorker(const std::string& file, const std::string& run, const LedgerState& committed,
                     const std::string& option = {}) {
   std::vector<std::string> arguments{file, "7", "0", "1", "table=0", run};
   if (!option.empty()) arguments.push_back(option);
@@ -287,7 +230,7 @@ WorkerLog RunWorker(const std::string& file, const std::string& run, const Table
 // the last write, the journal's invalidation after the file is complete,
 // which leaves the change in. Answers the log of the commit that ran whole,
 // its file left in `work`.
-WorkerLog KillAtEveryWrite(const std::string& whole, const std::string& work, const Tables& committed,
+WorkerLog KillAtEveryWrite(const std::string& whole, const std::string& work, const LedgerState& committed,
                            const std::string& run) {
   constexpr int32_t kMaxWrites = 100;
   WorkerLog whole_run;
@@ -297,7 +240,7 @@ WorkerLog KillAtEveryWrite(const std::string& whole, const std::string& work, co
       std::filesystem::copy_file(whole, work, std::filesystem::copy_options::overwrite_existing);
       const std::string option = how + std::to_string(write);
       const WorkerLog log = RunWorker(work, run, committed, option);
-      const Tables found = ReopenedTables(work, option);
+      const LedgerState found = ReopenedTables(work, option);
       if (!log.in_flight) {
         EXPECT_EQ(found, log.committed);
         whole_run = log;
@@ -333,7 +276,7 @@ TEST(CrashDuringRecordPageMapSplitOrMerge, AKillAtAnyWriteLeavesTheFileAsBeforeT
   };
   // A split leaves the lower half, rounded down, in the left page.
   const Split splits[] = {{"the root leaf", leaf, 1}, {"the last leaf", (leaf + 1) / 2 + leaf, 2}};
-  Tables committed(kLedgerTables.size());
+  LedgerState committed(kLedgerTables.size());
   int32_t next_id = 0;
   for (const Split& split : splits) {
     SCOPED_TRACE(split.what);
@@ -383,7 +326,7 @@ TEST_F(RepairAfterKill, ARepairAtOpenBringsBackTheRecordsOfPagesTheMapLost) {
   const RecordPages empty = LedgerRecordPages(whole);
   const int32_t pages = (empty.leaf_capacity + 1) / 2 + empty.leaf_capacity;
   const int32_t fill = pages * empty.records_per_page;
-  const WorkerLog filled = RunWorker(whole, IDRun("insert", 0, fill), Tables(kLedgerTables.size()));
+  const WorkerLog filled = RunWorker(whole, IDRun("insert", 0, fill), LedgerState(kLedgerTables.size()));
   ASSERT_FALSE(filled.in_flight);
   const RecordPages before = LedgerRecordPages(whole);
   ASSERT_EQ(before.listed, pages);

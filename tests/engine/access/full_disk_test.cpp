@@ -17,6 +17,7 @@
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/base/ResultCodes.h"
+#include "platform/os/OSError.h"
 #include "tests/engine/access/LedgerChecks.h"
 #include "tests/engine/storage/HelperProcess.h"
 #include "tests/engine/storage/common/MapsCheck.h"
@@ -64,7 +65,8 @@ TEST_F(FullDisk, AnInsertThatFindsTheDiskFullFailsAndTheNextWorksOnceThereIsRoom
         ASSERT_EQ(ledger.Insert(Row(id)), kResultOK);
       } catch (const EVTRException& e) {
         EXPECT_EQ(e.NativeError(), 30370) << e.Message();
-        EXPECT_NE(e.Message().find(file_), std::string::npos) << e.Message();
+        EXPECT_EQ(e.Message().find("Cannot Grow File '" + file_ + "'"), 0u) << e.Message();
+        EXPECT_NE(e.Message().find(SysErrorMessage(ENOSPC)), std::string::npos) << e.Message();
         break;
       }
       committed[id] = Row(id);

@@ -181,7 +181,7 @@ TEST_F(TwoProcesses, ReadsUnderAKeptReadLockCheckTheCounterOnceAndSeeCommitsMade
   EXPECT_EQ(amount_of_first(), 777) << "committed between two reads under no kept lock";
   reads.Take();
   amount_of_first();
-  EXPECT_GT(reads.Take(), 0) << "a read under no kept lock checks the counter";
+  EXPECT_EQ(reads.Take(), 1) << "a read under no kept lock checks the counter once, when its lock is taken";
 }
 
 // A write under a kept write lock (as a statement keeps its table's) lets the
@@ -204,10 +204,10 @@ TEST_F(TwoProcesses, WritesUnderAKeptWriteLockShareItsCounterReadAndKeepTheOther
   ASSERT_TRUE(cursor.UnlockTable(tltWrite, false));
 
   EXPECT_EQ(Ask("insert 2 Somchai 50"), "0");
-  ASSERT_TRUE(cursor.LockTable(tltWrite, 1, 0));
   reads.Take();
+  ASSERT_TRUE(cursor.LockTable(tltWrite, 1, 0));
   EXPECT_EQ(donations_->Insert({3, "Malee", 60}), kResultOK);
-  EXPECT_GT(reads.Take(), 0) << "the first write under a lock taken again checks the counter";
+  EXPECT_EQ(reads.Take(), 1) << "a lock taken again checks the counter once for the writes under it";
   ASSERT_TRUE(cursor.UnlockTable(tltWrite, false));
   EXPECT_EQ(Ask("ids"), "ids 1 2 3");
   ASSERT_TRUE(donations_->Find(1));

@@ -151,7 +151,7 @@ TEST_F(Values, ResultsOutsideTheirTypeAndUnreadableDatesRaiseTheConversionError)
       {"TODATE('25/12/2004 99', 'DD/MM/YYYY HH24')", "Cannot cast from 'STRING' to 'DATETIME'"},
   };
   for (const auto& [text, message] : cases) {
-    const std::string expression = text;
+    const char* const expression = text;
     EXPECT_EQ(EngineErrorMessageOf([&] { ValueOf(expression); }), std::string(message) + " - Native error: 30051")
         << text;
   }

@@ -69,6 +69,11 @@ bool TVTRTableData::ReadSearchRecord(TVTRRecordSearch& search, const TVTRRecordI
   return true;
 }
 
+void TVTRTableData::ReadScannedRecord(TVTRRecordSearch& search, const TVTRRecordID& id,
+                                      const TVTRIndex& index) {
+  if (!ReadSearchRecord(search, id)) RaiseUnretrievableRecord(TableName, index.Def.Name);
+}
+
 bool TVTRTableData::NeedsRecordCheck(const TVTRRecordSearch& search, int32_t start, int32_t end) {
   if (search.Cursor.OnFilterRecord) return true;
   const TVTRScanSearchConditionArray& conditions = *search.Conditions;
@@ -183,9 +188,10 @@ bool TVTRTableData::ScanCursorIndex(TVTRRecordSearch& search) {
                                                        search.WorkRecord.get(), end, &start, search.Forward);
        restart = false) {
     ++search.Trace.KeysScanned;
-    if (check && !(ReadSearchRecord(search, id) &&
-                   CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)))
-      continue;
+    if (check) {
+      ReadScannedRecord(search, id, index);
+      if (!CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)) continue;
+    }
     if (search.Bitmap != nullptr) search.Bitmap->AddPath(start.IndexID, state.Path);
     if (!search.Collect) {
       search.Found = id;
@@ -222,9 +228,10 @@ bool TVTRTableData::ScanIndexForStorageOrder(TVTRRecordSearch& search) {
                                                  search.WorkRecord.get(), end, &start, search.Forward);
        first_step = false) {
     ++search.Trace.KeysScanned;
-    if (check && !(ReadSearchRecord(search, id) &&
-                   CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)))
-      continue;
+    if (check) {
+      ReadScannedRecord(search, id, index);
+      if (!CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)) continue;
+    }
     if (bitmap != nullptr) bitmap->AddRecord(id);
     if (search.Collect) continue;
     if (!search.FromStart && !Beyond(RecordManager->CompareRecordIDs(id, current), search.Forward)) continue;
@@ -271,9 +278,8 @@ bool TVTRTableData::ScanIndexForOtherIndex(TVTRRecordSearch& search) {
                                               search.WorkRecord.get(), end, &start, search.Forward);
        first_step = false) {
     ++search.Trace.KeysScanned;
-    if (!ReadSearchRecord(search, id) ||
-        !CheckConditions(search, search.WorkRecord.get(), search.Start, search.End))
-      continue;
+    ReadScannedRecord(search, id, index);
+    if (!CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)) continue;
     if (!order.FindRecordKey(search.SessionID, id, path, search.WorkRecord.get()))
       RaisePositionNotFound(10432, order_id, id);
     if (search.Bitmap != nullptr) search.Bitmap->AddPath(order_id, path);

@@ -25,6 +25,14 @@
 //                      on its own, and only then makes the random changes
 //   delete=FROM:COUNT  likewise deletes the IDs FROM to FROM + COUNT - 1 in
 //                      turn, after the inserts
+//   insert-flushed     each insert of the insert run is committed in a
+//                      transaction of its own, with a flush
+//   ids=FROM           the random changes take the IDs FROM to FROM + KEYS - 1
+//   batches=N          makes N rounds of CHANGES random changes; after each
+//                      round but the last it prints "idle" and waits for a
+//                      line before it goes on
+//   patient            lock waits keep their full length, so the insert run
+//                      is refused nothing for another process's lock
 //   crash-write=C:W    commit number C (from 1) kills the process right before
 //                      its W-th write to the file or its journal, counted from
 //                      the line "begin"; a commit that writes less is left alone
@@ -89,9 +97,9 @@ struct Change {
 
 class Worker {
  public:
-  // `table` -1: both tables.
-  Worker(const std::string& file, uint32_t seed, int32_t keys, int32_t table)
-      : random_(seed), keys_(keys), table_(table) {
+  // `table` -1: both tables; the random changes take the IDs from `first_id`.
+  Worker(const std::string& file, uint32_t seed, int32_t first_id, int32_t keys, int32_t table)
+      : random_(seed), first_id_(first_id), keys_(keys), table_(table) {
     session_ = LedgerSession(file);
     session_->SetConnected(true);
     for (const std::string& name : kLedgerTables)
@@ -110,14 +118,24 @@ class Worker {
     return 1;
   }
 
-  // Inserts the IDs from `from` up, each an automatic commit.
-  void InsertRun(int32_t from, int32_t count) {
+  // Inserts the IDs from `from` up, each an automatic commit, or each in a
+  // transaction of its own committed with a flush.
+  void InsertRun(int32_t from, int32_t count, bool flushed) {
     for (int32_t id = from; id < from + count; ++id) {
       const Change change{'I', table_ >= 0 ? table_ : 0, id,
                           std::uniform_int_distribution<int32_t>(1, 1000)(random_)};
-      Begin({change});
-      const bool done = Apply(change);
-      End(done, {change});
+      if (!flushed) {
+        Begin({change});
+        const bool done = Apply(change);
+        End(done, {change});
+        continue;
+      }
+      session_->StartTransaction();
+      if (!Apply(change)) {
+        session_->Rollback();
+        continue;
+      }
+      CommitTransaction({change});
     }
   }
 
@@ -149,7 +167,7 @@ class Worker {
     change.table = table_ >= 0 ? table_
                                : std::uniform_int_distribution<int32_t>(
                                      0, static_cast<int32_t>(cursors_.size()) - 1)(random_);
-    change.id = std::uniform_int_distribution<int32_t>(0, keys_ - 1)(random_);
+    change.id = first_id_ + std::uniform_int_distribution<int32_t>(0, keys_ - 1)(random_);
     change.amount = std::uniform_int_distribution<int32_t>(1, 1000)(random_);
     return change;
   }
@@ -226,6 +244,12 @@ class Worker {
       session_->Rollback();
       return size;
     }
+    CommitTransaction(changes);
+    return size;
+  }
+
+  // Commits the session's transaction, which made `changes`, with a flush.
+  void CommitTransaction(const std::vector<Change>& changes) {
     Begin(changes);
     bool done = true;
     try {
@@ -237,7 +261,6 @@ class Worker {
       done = Refused();
     }
     End(done, changes);
-    return size;
   }
 
   void Begin(const std::vector<Change>& changes) {
@@ -266,6 +289,7 @@ class Worker {
   }
 
   std::mt19937 random_;
+  int32_t first_id_;
   int32_t keys_;
   int32_t table_;
   std::unique_ptr<TVTRLocalSession> session_;
@@ -298,6 +322,10 @@ int main(int argc, char** argv) {
   int32_t insert_count = 0;
   int32_t delete_from = 0;
   int32_t delete_count = 0;
+  bool insert_flushed = false;
+  int32_t first_id = 0;
+  int32_t batches = 1;
+  bool patient = false;
   long crash_after = -1;
   for (int i = 5; i < argc; ++i) {
     const std::string option = argv[i];
@@ -309,6 +337,14 @@ int main(int argc, char** argv) {
     } else if (option.rfind("delete=", 0) == 0 && option.find(':') != std::string::npos) {
       delete_from = std::atoi(option.c_str() + 7);
       delete_count = std::atoi(option.c_str() + option.find(':') + 1);
+    } else if (option == "insert-flushed") {
+      insert_flushed = true;
+    } else if (option.rfind("ids=", 0) == 0) {
+      first_id = std::atoi(option.c_str() + 4);
+    } else if (option.rfind("batches=", 0) == 0) {
+      batches = std::atoi(option.c_str() + 8);
+    } else if (option == "patient") {
+      patient = true;
     } else if ((option.rfind("crash-write=", 0) == 0 || option.rfind("crash-cut=", 0) == 0) &&
                option.find(':') != std::string::npos) {
       crash_action = option[6] == 'c' ? StoppingFileSeam::kCut : StoppingFileSeam::kKill;
@@ -324,16 +360,22 @@ int main(int argc, char** argv) {
   ScopedFileSeam installed(seam);
   if (crash_commit > 0) crash_seam = &seam;
   try {
-    Worker worker(argv[1], seed, keys, table);
+    Worker worker(argv[1], seed, first_id, keys, table);
     // Connecting waits as long as it must; from here on lock waits end
     // within a few milliseconds, so conflicts end as refusals.
-    SetRetryCaps({20, 2});
+    if (!patient) SetRetryCaps({20, 2});
     Say("ready");
     WaitForLine();
     if (crash_after >= 0) CrashAfter(crash_after);
-    worker.InsertRun(insert_from, insert_count);
+    worker.InsertRun(insert_from, insert_count, insert_flushed);
     worker.DeleteRun(delete_from, delete_count);
-    for (int32_t made = 0; made < changes;) made += worker.Step();
+    for (int32_t batch = 1; batch <= batches; ++batch) {
+      if (batch > 1) {
+        Say("idle");
+        WaitForLine();
+      }
+      for (int32_t made = 0; made < changes;) made += worker.Step();
+    }
     worker.PrintTotals();
     Say("idle");
     WaitForEnd();

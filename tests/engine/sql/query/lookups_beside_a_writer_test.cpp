@@ -1,7 +1,9 @@
 // A look-up by key, its statement prepared anew each time, beside another
 // process that writes the same table: each look-up shows what the other
-// process committed before it, and checks the file's change counter once,
-// under the statement's read lock (its table's open reads no record).
+// process committed before it, and checks the file's change counter once
+// under the statement's read lock (its table's open reads no record), and
+// once before its table's definitions are read from the file (the database
+// component keeps no connection, so each look-up opens the file anew).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +40,7 @@ class LookUpsBesideAWriter : public SelectTest {
   HelperProcess other_{VTR_TABLE_HELPER, {file_}};
 };
 
-TEST_F(LookUpsBesideAWriter, EachLookUpShowsTheOtherProcessesCommitsAndChecksTheCounterOnce) {
+TEST_F(LookUpsBesideAWriter, EachLookUpShowsTheOtherProcessesCommitsAndChecksTheCounterOnceForItsReads) {
   struct Case {
     std::string other_writes;
     int32_t id;
@@ -61,7 +63,7 @@ TEST_F(LookUpsBesideAWriter, EachLookUpShowsTheOtherProcessesCommitsAndChecksThe
     }
     reads.Take();
     EXPECT_EQ(LookUp(c.id), c.rows) << "after \"" << c.other_writes << "\"";
-    EXPECT_EQ(reads.Take(), 1) << "look-up of " << c.id << " after \"" << c.other_writes << "\"";
+    EXPECT_EQ(reads.Take(), 2) << "look-up of " << c.id << " after \"" << c.other_writes << "\"";
   }
 }
 

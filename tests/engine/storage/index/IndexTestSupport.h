@@ -39,6 +39,7 @@ class TestIndexTable : public TVTRIndexTable {
 
   const TVTRFieldDefs* GetFieldDefs() override { return has_fields_ ? &field_defs_ : nullptr; }
   TVTRPageManager& GetPageManager() override { return pages_; }
+  std::string_view IndexedTableName() const override { return "T"; }
   int64_t GetRecordCount() override { return static_cast<int64_t>(records_.size()); }
   int32_t GetChangeCount() override { return change_count_; }
   int32_t GetNextObjectID() override { return ++next_object_id_; }

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "tests/engine/storage/StorageFixtures.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/DatabaseFile.h"
 #include "engine/storage/pager/FileSeam.h"
-#include "tests/engine/storage/HelperProcess.h"
+#include "platform/os/OSError.h"
 #include "platform/os/OSFile.h"
+#include "tests/engine/storage/HelperProcess.h"
+#include "tests/engine/storage/StorageFixtures.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -105,6 +107,38 @@ TEST_F(DatabaseFile, SetSizeGrowsWithZerosAndTruncates) {
   file.FlushFileBuffers();
   file.CloseFile();
   EXPECT_FALSE(file.IsOpen());
+}
+
+// The disk refuses every size change; the error says which way the size failed to go.
+class RefusedSize : public TVTRFileSeam {
+ public:
+  explicit RefusedSize(int error) : error_(error) {}
+  int BeforeSetSize(const std::string&, int64_t) override { return error_; }
+
+ private:
+  int error_;
+};
+
+TEST_F(DatabaseFile, AFailedSizeChangeSaysWhetherTheFileCouldNotGrowOrBeCut) {
+  struct Case {
+    int64_t size;
+    int error;
+    const char* said;
+  };
+  for (const Case c : {Case{8192, ENOSPC, "Cannot Grow File"}, Case{1024, EIO, "Cannot Truncate File"}}) {
+    TVTRDatabaseFile file;
+    file.CreateFile(name_);
+    file.SetSize(4096);
+    RefusedSize disk(c.error);
+    const ScopedFileSeam installed(disk);
+    const std::string message = EngineErrorMessageOf([&] { file.SetSize(c.size); });
+    EXPECT_EQ(message.find(std::string(c.said) + " '" + name_ + "' to " + std::to_string(c.size) + " bytes"),
+              0u)
+        << message;
+    EXPECT_NE(message.find(SysErrorMessage(c.error)), std::string::npos) << message;
+    EXPECT_EQ(NativeErrorOf([&] { file.SetSize(c.size); }), 30370);
+    EXPECT_EQ(file.GetSize(), 4096);
+  }
 }
 
 TEST_F(DatabaseFile, FindSignatureFindsTheHeaderAtAnyOffset) {
