@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
@@ -196,8 +197,7 @@ bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
     return texts_.contains(AnsiTextOf(value));
   bool found;
   if (kept_values_ == KeptValues::Kept) {
-    if (!values_sorted_) std::ranges::sort(values_, ValueOrder{});
-    values_sorted_ = true;
+    SortValues();
     found = std::ranges::binary_search(values_, value, ValueOrder{});
   } else {
     found = Search(reading.result, eoEqual, value);
@@ -208,6 +208,24 @@ bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
     cache_valid_ = true;
   }
   return found;
+}
+
+void TVTRExprNodeSubquery::SortValues() {
+  if (std::exchange(values_sorted_, true)) return;
+  std::ranges::sort(values_, ValueOrder{});
+}
+
+bool TVTRExprNodeSubquery::KeepValuesInOrder() {
+  if (correlated_) return false;
+  const Reading reading(*this);
+  if (kept_values_ == KeptValues::NotRead) KeepValues(reading.result);
+  if (kept_values_ != KeptValues::Kept) return false;
+  SortValues();
+  return true;
+}
+
+const std::vector<TVTRVariant>* TVTRExprNodeSubquery::ValuesInOrder() const {
+  return !correlated_ && kept_values_ == KeptValues::Kept && values_sorted_ ? &values_ : nullptr;
 }
 
 bool TVTRExprNodeSubquery::ValueOrder::operator()(const TVTRVariant& a, const TVTRVariant& b) const {
@@ -300,8 +318,8 @@ bool TVTRExprNodeSubquery::BuildsWith(TVTRAO* outer_ao, TVTRCursor* outer_cursor
 
 bool TVTRExprNodeSubquery::CanEvaluateOn(TVTRAO* ao, TVTRAO*, TVTRCursor* outer_cursor) {
   // A stored table tests its filter inside the storage engine, where no
-  // other query may open or create tables.
-  if (ao && ao->IsBaseTable) return false;
+  // other query may open or create tables: only values held in memory.
+  if (ao && ao->IsBaseTable) return ValuesInOrder() != nullptr;
   if (!BuildsWith(ao, outer_cursor)) return false;
   if (ao && correlated_ && BuildsWith(nullptr, nullptr)) correlated_ = false;
   return true;
