@@ -26,7 +26,7 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
   // conditions: IS NULL an equality with NULL, IS NOT NULL the keys after NULL.
   // BETWEEN of such a field and two key values gives a range of the index's
   // first column, from the low bound to the high one. IN of such a field
-  // and a subquery whose values are kept in order gives a key set of the
+  // and a subquery whose values are held in memory gives a key set of the
   // index's first column, one key per value, when each value is of the
   // field's own type and fits it (its key holds it exactly) and a text
   // column tells letter case apart, as IN does.

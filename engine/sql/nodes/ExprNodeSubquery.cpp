@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <utility>
 
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
@@ -197,7 +196,8 @@ bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
     return texts_.contains(AnsiTextOf(value));
   bool found;
   if (kept_values_ == KeptValues::Kept) {
-    SortValues();
+    if (!values_sorted_) std::ranges::sort(values_, ValueOrder{});
+    values_sorted_ = true;
     found = std::ranges::binary_search(values_, value, ValueOrder{});
   } else {
     found = Search(reading.result, eoEqual, value);
@@ -210,22 +210,15 @@ bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
   return found;
 }
 
-void TVTRExprNodeSubquery::SortValues() {
-  if (std::exchange(values_sorted_, true)) return;
-  std::ranges::sort(values_, ValueOrder{});
-}
-
-bool TVTRExprNodeSubquery::KeepValuesInOrder() {
+bool TVTRExprNodeSubquery::HoldValues() {
   if (correlated_) return false;
   const Reading reading(*this);
   if (kept_values_ == KeptValues::NotRead) KeepValues(reading.result);
-  if (kept_values_ != KeptValues::Kept) return false;
-  SortValues();
-  return true;
+  return kept_values_ == KeptValues::Kept;
 }
 
-const std::vector<TVTRVariant>* TVTRExprNodeSubquery::ValuesInOrder() const {
-  return !correlated_ && kept_values_ == KeptValues::Kept && values_sorted_ ? &values_ : nullptr;
+const std::vector<TVTRVariant>* TVTRExprNodeSubquery::HeldValues() const {
+  return !correlated_ && kept_values_ == KeptValues::Kept ? &values_ : nullptr;
 }
 
 bool TVTRExprNodeSubquery::ValueOrder::operator()(const TVTRVariant& a, const TVTRVariant& b) const {
@@ -319,7 +312,7 @@ bool TVTRExprNodeSubquery::BuildsWith(TVTRAO* outer_ao, TVTRCursor* outer_cursor
 bool TVTRExprNodeSubquery::CanEvaluateOn(TVTRAO* ao, TVTRAO*, TVTRCursor* outer_cursor) {
   // A stored table tests its filter inside the storage engine, where no
   // other query may open or create tables: only values held in memory.
-  if (ao && ao->IsBaseTable) return ValuesInOrder() != nullptr;
+  if (ao && ao->IsBaseTable) return HeldValues() != nullptr;
   if (!BuildsWith(ao, outer_cursor)) return false;
   if (ao && correlated_ && BuildsWith(nullptr, nullptr)) correlated_ = false;
   return true;

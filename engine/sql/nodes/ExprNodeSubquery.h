@@ -47,7 +47,7 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   // Whether every condition of the subquery finds a node with `ao` as its
   // outer input; when it does without any outer input too, the subquery is
   // uncorrelated from then on. A stored table's node only once the values
-  // are kept in order (ValuesInOrder): its filter runs inside the storage
+  // are held in memory (HeldValues): its filter runs inside the storage
   // engine, where the subquery could not run.
   bool CanEvaluateOn(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
 
@@ -67,12 +67,12 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   // value OP ANY / ALL (rows): an empty result gives false for both.
   bool QuantifiedTest(TVTRExprOperator op, TVTRQuantifier quantifier, const TVTRVariant& value);
   // For IN searched through an index: an uncorrelated subquery runs unless
-  // it ran, and its values are kept in memory in their order; false when
-  // it is correlated or they are too many to hold.
-  bool KeepValuesInOrder();
-  // The values KeepValuesInOrder kept, or nil: an IN against them runs no
-  // query, so a stored table's filter may hold it.
-  const std::vector<TVTRVariant>* ValuesInOrder() const;
+  // it ran, and its values are kept in memory (in no particular order);
+  // false when it is correlated or they are too many to hold.
+  bool HoldValues();
+  // The values kept in memory, or nil: an IN against them runs no query, so
+  // a stored table's filter may hold it.
+  const std::vector<TVTRVariant>* HeldValues() const;
 
   bool Correlated() const { return correlated_; }
   // How many times subqueries have run in this process (a test hook).
@@ -97,8 +97,6 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   void KeepValues(TVTRTable& result);
   // The set of texts, when the kept values are all texts of one type.
   void KeepTexts();
-  // Sorts the kept values, once.
-  void SortValues();
   struct ValueOrder {
     bool operator()(const TVTRVariant& a, const TVTRVariant& b) const;
   };
@@ -119,7 +117,7 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   std::unique_ptr<TVTRSQLUnion> statement_;  // the run whose result is kept
   KeptValues kept_values_ = KeptValues::NotRead;
   std::vector<TVTRVariant> values_;  // the kept result's first fields, without NULLs
-  bool values_sorted_ = false;       // sorted at the first probe that searches them, or for an index
+  bool values_sorted_ = false;       // sorted at the first probe that searches them
   // The kept texts' bytes when every kept value is a text of type text_type_
   // (bdtString or bdtFixedChar); bdtUnknown otherwise.
   struct TextHash {

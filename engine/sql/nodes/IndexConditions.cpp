@@ -150,7 +150,7 @@ const std::vector<TVTRVariant>* TVTRExprNodeBoolean::InKeyValues(int32_t column,
   const auto* subquery = dynamic_cast<const TVTRExprNodeSubquery*>(&Operand(1));
   if (!field || !subquery || !field->BoundCursor() || !FieldIsIndexColumn(*field, 0, session_id, index))
     return nullptr;
-  const std::vector<TVTRVariant>* values = subquery->ValuesInOrder();
+  const std::vector<TVTRVariant>* values = subquery->HeldValues();
   if (!values) return nullptr;
   const TVTRFieldDef& def = field->BoundCursor()->TableFieldDefs.GetFieldDef(field->TableFieldNo());
   if (IsStringBaseType(def.BaseType) && index.GetColumn(0).CaseInsensitive) return nullptr;
@@ -167,7 +167,7 @@ void TVTRExprNodeBoolean::CollectInConditions(TVTRScanSearchConditionArray& cond
   StartScanCondition(condition, field, index);
   condition.Comparison = scEqualAny;
   condition.KeyFieldCount = 1;
-  condition.KeyValues = *static_cast<const TVTRExprNodeSubquery&>(Operand(1)).ValuesInOrder();
+  condition.KeyValues = *static_cast<const TVTRExprNodeSubquery&>(Operand(1)).HeldValues();
   condition.KeyFieldNo = field.TableFieldNo();
   condition.AddCovered(&expression, this);
   conditions.AddMoved(std::move(condition));

@@ -41,7 +41,7 @@ void TVTRAOTableExpr::HandIndexedInsToTable(TVTRAO* outer_ao, TVTRCursor* outer_
     if (!field || !subquery || subquery->Correlated()) return;
     const int32_t field_no = table.TableFieldDefs.IndexOf(field->FieldName());
     if (field_no < 0 || StoredIndexLedBy(table, table.TableFieldDefs.GetFieldDef(field_no)).empty()) return;
-    kept = subquery->KeepValuesInOrder() || kept;
+    kept = subquery->HoldValues() || kept;
   };
   TVTRExprNode& root = *Filter->Root();
   if (AsAnd(root)) {

@@ -12,7 +12,7 @@ class TVTRAOTableExpr : public TVTRAO {
 
   // A conjunct "field IN (uncorrelated subquery)" of the filter whose
   // field leads a stored index of the table below goes to that table's
-  // filter once the subquery's values are kept in memory (ValuesInOrder),
+  // filter once the subquery's values are kept in memory (HeldValues),
   // where the table's search can look each value up in the index instead of
   // testing every record. The rows, and their storage order, stay those the
   // filter here would pass; the subquery runs before the table is read.
