@@ -1,6 +1,7 @@
 #include "app/donation/cdonate.h"
 
 #include <exception>
+#include <initializer_list>
 
 #include "app/core/DocumentNumber.h"
 #include "app/core/LockedRead.h"
@@ -150,6 +151,11 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
   BuildStaffPage();
   BuildSearchPage();
   BindEnterOrders();
+  // Tab follows the page as it reads: the header before the line list under
+  // it, and the unit between the quantity and the price.
+  for (TWinControl* below : std::initializer_list<TWinControl*>{&DBGrid2, &Panel2, &Panel1})
+    below->SetTabOrder(TabSheet1.ControlCount());
+  Edit8.SetTabOrder(MaskEdit12.TabOrder() + 1);
   OnCreate = Bind(this, &Tdonate::FormCreate);
   OnActivate = Bind(this, &Tdonate::FormActivate);
   SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button3},

@@ -114,6 +114,11 @@ Tedit_fill::Tedit_fill(TComponent* owner)
   BuildLines();
   BuildLinePanel();
   BuildSearchPage();
+  // Tab follows the line panel as it reads: the kind of goods first, the
+  // stock before the quantity, the free-gift box before the buttons.
+  RadioGroup3.SetTabOrder(0);
+  MaskEdit11.SetTabOrder(MaskEdit12.TabOrder());
+  CheckBox1.SetTabOrder(Button9.TabOrder());
   OnCreate = Bind(this, &Tedit_fill::FormCreate);
   OnActivate = Bind(this, &Tedit_fill::FormActivate);
   SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button4,

@@ -6,6 +6,7 @@
 // statement and parameters the test reads.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -152,6 +153,23 @@ TEST_F(DonationWindowTest, TheLinePanelHidesTheHeaderUnderItAndLeavesTheLabelsBe
   const QImage panel = GrabControl(w.Panel1);
   EXPECT_EQ(window.convertToFormat(QImage::Format_RGB32), panel.convertToFormat(QImage::Format_RGB32));
   user::Click(w.Button8);
+}
+
+TEST_F(DonationWindowTest, TabGoesThroughThePageAsItReads) {
+  Tdonate& w = Open();
+  user::Click(w.Button5);
+  user::Click(w.MaskEdit12);
+  for (const TWinControl* next : std::initializer_list<const TWinControl*>{&w.Edit8, &w.MaskEdit13}) {
+    user::PressTab();
+    EXPECT_TRUE(seen::HasFocus(*next)) << next->Name();
+  }
+  user::Click(w.Button8);
+  user::Click(w.Button16);
+  user::Click(w.Edit4);
+  for (const TWinControl* next : std::initializer_list<const TWinControl*>{&w.Button14, &w.Button15, &w.DBGrid2}) {
+    user::PressTab();
+    EXPECT_TRUE(seen::HasFocus(*next)) << next->Name();
+  }
 }
 
 TEST_F(DonationWindowTest, ANewDonationStartsBlankAndCancelReturnsToTheDonationShownBefore) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -150,6 +151,21 @@ TEST_F(GoodsWindowTest, SalesAndPurchasesAreNumberedInTheirOwnSeries) {
   user::Click(purchase.Button16);
   user::Click(purchase.Button12);
   EXPECT_EQ(seen::Text(purchase.Edit16), "PU011000008");
+}
+
+TEST_F(GoodsWindowTest, TabGoesThroughTheLinePanelAsItReads) {
+  Tedit_fill& w = Open("1");
+  user::Click(w.Button5);
+  user::Click(w.Edit10);
+  for (const TWinControl* next : std::initializer_list<const TWinControl*>{&w.MaskEdit11, &w.MaskEdit12}) {
+    user::PressTab();
+    EXPECT_TRUE(seen::HasFocus(*next)) << next->Name();
+  }
+  user::Click(w.MaskEdit15);
+  for (const TWinControl* next : std::initializer_list<const TWinControl*>{&w.CheckBox1, &w.Button9}) {
+    user::PressTab();
+    EXPECT_TRUE(seen::HasFocus(*next)) << next->Name();
+  }
 }
 
 TEST_F(GoodsWindowTest, TheFirstDocumentOfAPrefixTakesTheDefaultFirstNumber) {
