@@ -132,6 +132,11 @@ bool TVTRSQLExpression::ReadsOnlyTableFields(std::vector<int32_t>& field_nos) co
   return !root_ || ReadsOnlyTableFieldsOf(*root_, field_nos);
 }
 
+std::optional<TVTRTextPrefixTest> TVTRSQLExpression::TextPrefixTest() {
+  auto* comparison = dynamic_cast<TVTRExprNodeComparison*>(root_.get());
+  return comparison != nullptr ? comparison->TextPrefixTest() : std::nullopt;
+}
+
 bool TVTRSQLExpression::IsAggregated() const {
   return root_ && root_->IsAggregated();
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,14 @@ class TVTRIndexDef;
 class TVTRIndexDefs;
 class TVTRScanSearchCondition;
 class TVTRScanSearchConditionArray;
+
+// A test that a record passes exactly when its text field FieldNo (code
+// page 874, zero-terminated in its field) is not null and begins with the
+// bytes of Prefix, which hold no zero byte.
+struct TVTRTextPrefixTest {
+  int32_t FieldNo = -1;
+  std::string Prefix;
+};
 
 class TVTRExpression {
  public:
@@ -60,6 +70,14 @@ class TVTRExpression {
   // outer row, subquery, BLOB value, row counter or other table); their
   // positions among the table's fields are appended to `field_nos`.
   virtual bool ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const = 0;
+
+  // The test the expression makes when all of it is one "=" of the first n
+  // characters of a text field of its cursor's table (SUBSTRING(field FROM 1
+  // FOR n), both numbers constants) with a text of n characters (a constant
+  // or a parameter), comparing their bytes (letter case kept, no partial
+  // comparison); nothing otherwise. It holds for the values of the moment:
+  // read when a search starts.
+  virtual std::optional<TVTRTextPrefixTest> TextPrefixTest() = 0;
 
   // Appends an index condition for each comparison (or IS [NOT] NULL test)
   // at the root or under a root AND node that can use one of the indexes
