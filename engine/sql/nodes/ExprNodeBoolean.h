@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/sql/nodes/ExprNode.h"
+#include "engine/storage/base/Expression.h"
 
 class TVTRExprNodeBoolean : public TVTRExprNode {
  public:
@@ -31,6 +32,9 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
                              TVTRExpression& expression) override;
   void UpdateScanCondition(TVTRScanSearchCondition& condition, const TVTRIndexDef& index,
                            TVTRExpression& expression) override;
+  // TVTRExpression::TextTest for a tree that is this node alone: a LIKE of a
+  // text field with a pattern "%text%".
+  std::optional<TVTRTextTest> TextTest();
 
  private:
   // nullopt stands for NULL.

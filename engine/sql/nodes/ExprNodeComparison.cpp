@@ -73,7 +73,7 @@ bool TVTRExprNodeComparison::ComparesBytes(const TVTRVariant& left, const TVTRVa
          !right.IsNull();
 }
 
-std::optional<TVTRTextPrefixTest> TVTRExprNodeComparison::TextPrefixTest() {
+std::optional<TVTRTextTest> TVTRExprNodeComparison::TextTest() {
   if (Operator() != eoEqual || options_.quantifier != qnNone || options_.prefix != TVTRPrefixOperand::None ||
       options_.case_insensitive)
     return std::nullopt;
@@ -86,19 +86,13 @@ std::optional<TVTRTextPrefixTest> TVTRExprNodeComparison::TextPrefixTest() {
     if (substring == nullptr || substring->Operator() != eoSubstring || substring->OperandCount() != 3 ||
         text == nullptr)
       continue;
-    const TVTRExprNodeField* field = AsField(substring->Operand(0));
-    if (field == nullptr || field->BoundCursor() == nullptr || field->IsOuter() || field->BaseType() != bdtString)
-      continue;
     // The slice is then compared by its bytes (ComparesBytes): equal exactly
     // when the field's text begins with the value's n bytes.
     const TVTRVariant& value = text->GetValue();
     if (value.IsNull() || value.DataType() != bdtString || integer(AsConstant(substring->Operand(1))) != 1)
       continue;
-    std::string prefix(AnsiTextOf(value));
-    if (prefix.empty() || prefix.find('\0') != std::string::npos ||
-        integer(AsConstant(substring->Operand(2))) != static_cast<int64_t>(prefix.size()))
-      continue;
-    return TVTRTextPrefixTest{field->TableFieldNo(), std::move(prefix)};
+    std::optional<TVTRTextTest> test = TextTestOfField(substring->Operand(0), AnsiTextOf(value), false);
+    if (test && integer(AsConstant(substring->Operand(2))) == static_cast<int64_t>(test->Bytes.size())) return test;
   }
   return std::nullopt;
 }

@@ -50,8 +50,8 @@ class TVTRExprNodeComparison : public TVTRExprNode {
   // An "=" between a field of each input, neither correlated; a field found
   // more than once in the two inputs raises 10404 (first operand) or 10405.
   bool IsJoinCondition(TVTRAO* left_ao, TVTRAO* right_ao) override;
-  // TVTRExpression::TextPrefixTest for a tree that is this node alone.
-  std::optional<TVTRTextPrefixTest> TextPrefixTest();
+  // TVTRExpression::TextTest for a tree that is this node alone.
+  std::optional<TVTRTextTest> TextTest();
 
  private:
   TVTRCompareResult Compare(const TVTRVariant& left, const TVTRVariant& right) const;

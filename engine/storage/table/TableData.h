@@ -312,11 +312,12 @@ class TVTRTableData : public TVTRIndexTable {
   bool KeysAnswerConditions(const TVTRRecordSearch& search);
   // That walk over the index's keys, reading no record.
   bool ScanIndexKeys(TVTRRecordSearch& search);
-  // The test of a text's first bytes that the search's one condition makes,
-  // when it makes one on a text field: the keys are then tested by their
-  // bytes instead of by evaluating the expression.
-  std::optional<TVTRTextPrefixTest> KeysTextPrefixTest(const TVTRRecordSearch& search);
-  bool TextBeginsWith(const uint8_t* record, const TVTRTextPrefixTest& test) const;
+  // The test of a text's bytes that the search's one condition makes, when
+  // it makes one on a text field and no record callback tests the records:
+  // keys and records are then tested by their bytes instead of by evaluating
+  // the expression.
+  std::optional<TVTRTextTest> SearchTextTest(const TVTRRecordSearch& search);
+  bool TextPasses(const uint8_t* record, const TVTRTextTest& test) const;
   bool ScanCursorIndex(TVTRRecordSearch& search);
   bool ScanIndexForStorageOrder(TVTRRecordSearch& search);
   bool ScanIndexForOtherIndex(TVTRRecordSearch& search);

@@ -4,6 +4,7 @@
 // expressions are bound.
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/VTRExcept.h"
@@ -187,6 +188,8 @@ bool TVTRTableData::WalkStoredRecords(TVTRRecordSearch& search, bool& hit) {
   request.Bof = search.FromStart;
   uint8_t* const record = search.WorkRecord.get();
   const bool in_place = ConditionsReadStoredRecords(search);
+  const std::optional<TVTRTextTest> text_test = SearchTextTest(search);
+  search.Trace.TextTested = text_test.has_value();
   const auto visit = [&](const TVTRRecordID& id, const uint8_t* stored) {
     ++search.Trace.RecordsRead;
     const uint8_t* tested = stored;
@@ -194,7 +197,7 @@ bool TVTRTableData::WalkStoredRecords(TVTRRecordSearch& search, bool& hit) {
       FieldManager->DiskToMemoryRecord(stored, record);
       tested = record;
     }
-    if (!CheckConditions(search, tested, -1, -1)) return false;
+    if (!(text_test ? TextPasses(tested, *text_test) : CheckConditions(search, tested, -1, -1))) return false;
     if (search.Bitmap != nullptr) search.Bitmap->AddRecord(id);
     if (search.Collect) return false;
     search.Found = id;
@@ -225,21 +228,21 @@ bool TVTRTableData::KeysAnswerConditions(const TVTRRecordSearch& search) {
 bool TVTRTableData::ScanIndexKeys(TVTRRecordSearch& search) {
   const int32_t index_id = search.Cursor.IndexID;
   uint8_t* const record = search.WorkRecord.get();
-  const std::optional<TVTRTextPrefixTest> prefix = KeysTextPrefixTest(search);
-  search.Trace.TextPrefixTested = prefix.has_value();
+  const std::optional<TVTRTextTest> text_test = SearchTextTest(search);
+  search.Trace.TextTested = text_test.has_value();
   CursorIndex(search.Cursor).VisitKeys(search.SessionID, record, [&](const TVTRKeyPath& path) {
     ++search.Trace.KeysScanned;
-    if (prefix ? TextBeginsWith(record, *prefix) : CheckConditions(search, record, -1, -1))
+    if (text_test ? TextPasses(record, *text_test) : CheckConditions(search, record, -1, -1))
       search.Bitmap->AddPath(index_id, path);
   });
   return false;
 }
 
-std::optional<TVTRTextPrefixTest> TVTRTableData::KeysTextPrefixTest(const TVTRRecordSearch& search) {
+std::optional<TVTRTextTest> TVTRTableData::SearchTextTest(const TVTRRecordSearch& search) {
   const TVTRScanSearchConditionArray& conditions = *search.Conditions;
   TVTRExpression* const expression = conditions.GetCount() == 1 ? conditions.GetItem(0).Expression : nullptr;
-  if (expression == nullptr || expression->IsEmpty()) return std::nullopt;
-  std::optional<TVTRTextPrefixTest> test = expression->TextPrefixTest();
+  if (expression == nullptr || expression->IsEmpty() || search.Cursor.OnFilterRecord) return std::nullopt;
+  std::optional<TVTRTextTest> test = expression->TextTest();
   const TVTRFieldDefs& fields = FieldManager->FieldDefs;
   if (test && (test->FieldNo < 0 || test->FieldNo >= fields.GetCount() ||
                fields.GetFieldDef(test->FieldNo).BaseType != bdtString))
@@ -247,13 +250,17 @@ std::optional<TVTRTextPrefixTest> TVTRTableData::KeysTextPrefixTest(const TVTRRe
   return test;
 }
 
-bool TVTRTableData::TextBeginsWith(const uint8_t* record, const TVTRTextPrefixTest& test) const {
+bool TVTRTableData::TextPasses(const uint8_t* record, const TVTRTextTest& test) const {
   if (GetBufferBit(test.FieldNo, record)) return false;  // null
   const TVTRFieldDef& field = FieldManager->FieldDefs.GetFieldDef(test.FieldNo);
-  // The text ends inside its field, and the prefix holds no zero byte: a
-  // shorter text differs at its terminator.
-  return static_cast<int64_t>(test.Prefix.size()) <= field.MemoryDataSize &&
-         std::memcmp(record + field.MemoryOffset, test.Prefix.data(), test.Prefix.size()) == 0;
+  const auto* start = reinterpret_cast<const char*>(record + field.MemoryOffset);
+  // The text ends inside its field, and the bytes hold no zero byte: a
+  // shorter text differs from them at its terminator.
+  if (!test.Anywhere)
+    return static_cast<int64_t>(test.Bytes.size()) <= field.MemoryDataSize &&
+           std::memcmp(start, test.Bytes.data(), test.Bytes.size()) == 0;
+  const std::string_view text(start, strnlen(start, static_cast<size_t>(field.MemoryDataSize)));
+  return text.find(test.Bytes) != std::string_view::npos;
 }
 
 bool TVTRTableData::ScanCursorIndex(TVTRRecordSearch& search) {

@@ -239,7 +239,7 @@ TEST_F(Select, ALiveListFilteredOnItsIndexedColumnCountsFromTheKeys) {
       if (c.passes(row)) expected.push_back(row[0] + "|" + row[1]);
     EXPECT_EQ(query_->RecordCount(), static_cast<int>(expected.size()));
     EXPECT_EQ(trace.Strategy, c.strategy);
-    EXPECT_EQ(trace.TextPrefixTested, c.prefix_tested);
+    EXPECT_EQ(trace.TextTested, c.prefix_tested);
     EXPECT_EQ(trace.RecordsRead, c.records_read);
     table.SearchTrace = nullptr;
     Rows shown = RowsOf(*query_);
@@ -253,23 +253,33 @@ TEST_F(Select, ALiveListFilteredOnItsIndexedColumnCountsFromTheKeys) {
 
 // A filter walking the table tests each row where it is stored when the
 // fields it reads lie there as in a record; a field after a MEMO lies
-// elsewhere in the stored row, and a MEMO's value is read from its record:
-// every filter finds its rows.
+// elsewhere in the stored row, and a MEMO's value is read from its record. A
+// LIKE '%text%' alone on a text field tests the text's bytes. Every filter
+// finds its rows.
 TEST_F(Select, AWalkOfTheTableFindsTheRowsOfFieldsStoredElsewhereToo) {
+  const auto title = [](int i) { return i % 3 == 0 ? "NULL" : i % 2 != 0 ? "Banana" : "Cane"; };
+  const auto name = [](int i) { return i % 5 == 0 ? "NULL" : i % 2 != 0 ? "Japan" : "Anvil"; };
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < 60; ++i)
-    rows.push_back({std::to_string(i), i % 4 == 0 ? "NULL" : "note " + std::to_string(i % 3), std::to_string(i % 5)});
-  MakeTable("notes", "a INTEGER, note MEMO, b INTEGER", rows);
+    rows.push_back({std::to_string(i), title(i), i % 4 == 0 ? "NULL" : "note " + std::to_string(i % 3),
+                    std::to_string(i % 5), name(i)});
+  MakeTable("notes", "a INTEGER, title VARCHAR(12), note MEMO, b INTEGER, name VARCHAR(12)", rows);
   query_->SetRequestLive(true);
   struct Case {
     const char* where;
+    bool text_tested;
     std::function<bool(int)> passes;
   };
   const Case cases[] = {
-      {"a > 50", [](int i) { return i > 50; }},
-      {"b = 2", [](int i) { return i % 5 == 2; }},
-      {"b = 2 AND a < 30", [](int i) { return i % 5 == 2 && i < 30; }},
-      {"note LIKE '%1'", [](int i) { return i % 4 != 0 && i % 3 == 1; }},
+      {"a > 50", false, [](int i) { return i > 50; }},
+      {"b = 2", false, [](int i) { return i % 5 == 2; }},
+      {"b = 2 AND a < 30", false, [](int i) { return i % 5 == 2 && i < 30; }},
+      {"note LIKE '%1'", false, [](int i) { return i % 4 != 0 && i % 3 == 1; }},
+      {"title LIKE '%an%'", true, [&](int i) { return i % 3 != 0; }},
+      {"name LIKE '%an%'", true, [&](int i) { return i % 5 != 0 && i % 2 != 0; }},
+      {"name LIKE '%AN%'", true, [](int) { return false; }},
+      {"title LIKE '%a_a%'", false, [&](int i) { return i % 3 != 0 && i % 2 != 0; }},
+      {"title LIKE 'Ca%'", false, [&](int i) { return i % 3 != 0 && i % 2 == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
@@ -284,6 +294,7 @@ TEST_F(Select, AWalkOfTheTableFindsTheRowsOfFieldsStoredElsewhereToo) {
       if (c.passes(i)) expected.push_back(std::to_string(i));
     EXPECT_EQ(query_->RecordCount(), static_cast<int>(expected.size()));
     EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kScanTable);
+    EXPECT_EQ(trace.TextTested, c.text_tested);
     EXPECT_EQ(trace.RecordsRead, 60);
     table.SearchTrace = nullptr;
     EXPECT_EQ(RowsOf(*query_), expected);
