@@ -31,6 +31,37 @@ TQRShape* MakeDocumentRule(TQRBand* band, const char* name, int left, int top, i
   return rule;
 }
 
+std::vector<TQRLabel*> MakeDocumentHeadings(TQRBand* band, int top, std::initializer_list<DocumentHeading> headings) {
+  std::vector<TQRLabel*> made;
+  for (const DocumentHeading& heading : headings) {
+    heading.label = MakeDocumentLabel(band, heading.name, heading.text, heading.left, top);
+    made.push_back(heading.label);
+  }
+  return made;
+}
+
+TQRLabel* MakeDocumentTitle(TQRBand* band, const char* name, int top, TAlignment alignment) {
+  TQRLabel* title = MakeDocumentLabel(band, name, "", 0, top);
+  title->SetAlignment(alignment);
+  title->SetAlignToBand(true);
+  return title;
+}
+
+TQRImage* MakeDocumentLogo(TQRBand* band, int left, int size) {
+  auto* logo = new TQRImage(band);
+  logo->SetName("QRImage1");
+  logo->SetBounds(left, 4, size, size);
+  return logo;
+}
+
+TQRLabel* MakeDocumentAmount(TQRBand* band, const char* name, int left, int top, int width) {
+  TQRLabel* amount = MakeDocumentLabel(band, name, "", left, top);
+  amount->SetAutoSize(false);
+  amount->SetWidth(width);
+  amount->SetAlignment(taRightJustify);
+  return amount;
+}
+
 void KeepWithin(TQRCustomLabel* text, int right) {
   text->SetAutoSize(false);
   text->SetWidth(right - text->Left());

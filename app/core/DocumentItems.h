@@ -6,7 +6,9 @@
 // its rules. A text whose length the data decides is kept within its room on
 // its line, so that a long one is cut at the room's edge instead of printing
 // over its neighbours or past the paper.
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/report/QuickRpt.h"
 
@@ -15,6 +17,23 @@ inline constexpr int kDocumentWidth = 720;
 TQRBand* MakeDocumentBand(TQuickRep& report, const char* name, TQRBandType type, int height);
 TQRLabel* MakeDocumentLabel(TQRBand* band, const char* name, std::string caption, int left, int top);
 TQRShape* MakeDocumentRule(TQRBand* band, const char* name, int left, int top, int width);
+// A heading of a row: the item it makes (`label`), its name, text and left edge.
+struct DocumentHeading {
+  TQRLabel*& label;
+  const char* name;
+  const char* text;
+  int left;
+};
+// Makes the headings side by side on one row of `band`, `top` down; returns
+// them in order.
+std::vector<TQRLabel*> MakeDocumentHeadings(TQRBand* band, int top, std::initializer_list<DocumentHeading> headings);
+// A title placed by its alignment across the band's width, `top` down.
+TQRLabel* MakeDocumentTitle(TQRBand* band, const char* name, int top, TAlignment alignment);
+// The logo's image "QRImage1", `size` pixels square at (`left`, 4); PlaceLogo
+// loads it.
+TQRImage* MakeDocumentLogo(TQRBand* band, int left, int size);
+// An amount `width` wide and aligned right, empty until the document fills it.
+TQRLabel* MakeDocumentAmount(TQRBand* band, const char* name, int left, int top, int width);
 // Fixes the text's width to reach from its left edge to `right` (pixels on
 // its band).
 void KeepWithin(TQRCustomLabel* text, int right = kDocumentWidth);

@@ -3,31 +3,15 @@
 #include <string>
 
 #include "app/core/Currency.h"
+#include "app/core/RegisterListLayout.h"
 #include "app/core/ReportItems.h"
 #include "app/core/SqlWindowQuery.h"
 
-namespace {
-
-ReportLayout PersonListLayout() {
-  ReportLayout layout;
-  layout.shape = ReportShape::List;
-  layout.alias = "d_per";
-  layout.caption = " รายงานพนักงาน";
-  layout.title = "รายงานเจ้าหน้าที่";
-  layout.top = 15;
-  layout.left = 70;
-  layout.sort_caption = "  จัดเรียงลำดับโดย  ";
-  layout.sort_items = {"รหัส", "ชื่อ"};
-  layout.statement = {" Select * from h_person "};
-  layout.order_lines = {" order by per_no ", " order by per_name "};
-  layout.print_buttons = {{"รายงาน", "1"}};
-  return layout;
-}
-
-}  // namespace
-
 TRep_Person::TRep_Person(TComponent* owner, const WindowQueryFactory& make_query)
-    : ReportWindow(owner, PersonListLayout(), make_query) {
+    : ReportWindow(owner,
+                   RegisterListLayout(
+                       {"d_per", " รายงานพนักงาน", "รายงานเจ้าหน้าที่", "h_person", "per_no", "per_name"}),
+                   make_query) {
   BuildReportItems();
 }
 

@@ -20,46 +20,29 @@ const std::array<const char*, 6> kConditions{
     " and customer.cust_name = :mFind ",     " and customer.cust_name like :mFind ",
     " and customer.cust_add4 like :mFind ",  " and customer.country like :mFind "};
 
-ReportLayout FindLayout() {
-  ReportLayout layout;
-  layout.shape = ReportShape::Search;
-  layout.alias = "d_profit";
-  layout.caption = "รายงานการบริจาค";
-  layout.title = "รายงานการบริจาค";
-  layout.top = 5;
-  layout.left = 3;
-  layout.sort_caption = "  จัดเรียงโดย  ";
-  layout.sort_items = {"วันที่", "ใบสำคัญ", "ชื่อผู้บริจาค"};
-  layout.statement = {" select donate.* , customer.cust_name, cust_add4, country, customer.cust_birth ",
-                      " from donate, customer ", " where donate.cust_no = customer.cust_no "};
-  layout.order_lines = {" order by bill_date ", " order by bill_no ", " order by cust_name "};
-  layout.money_fields = {"TOTAL"};
-  layout.print_buttons = {{"รายงาน", "1"}};
-  return layout;
+DonationLinesLayout FindLayout() {
+  return {.shape = ReportShape::Search,
+          .caption = "รายงานการบริจาค",
+          .top = 5,
+          .sort_items = {"วันที่", "ใบสำคัญ", "ชื่อผู้บริจาค"},
+          .statement = {" select donate.* , customer.cust_name, cust_add4, country, customer.cust_birth ",
+                        " from donate, customer ", " where donate.cust_no = customer.cust_no "},
+          .order_lines = {" order by bill_date ", " order by bill_no ", " order by cust_name "},
+          .print_buttons = {{"รายงาน", "1"}}};
 }
 
 }  // namespace
 
 TFind_Donate::TFind_Donate(TComponent* owner, const WindowQueryFactory& make_query)
     : DonationLinesReport(owner, FindLayout(), make_query,
-                          {{"BILL_DATE", "วันที่บริจาค"},
-                           {"cust_birth", "ว.ด.ป.เกิด"},
-                           {"cust_name", "ชื่อผู้บริจาต"},
-                           {"ACCESSORY_NAME", "รายการ"},
-                           {"QTY", "จำนวน"},
-                           {"UNIT_NAME", "หน่วยนับ"},
-                           {"PRICE", "ราคา/หน่วย"},
-                           {"TOTAL", "เป็นเงิน"},
-                           {"cust_add4", "จังหวัด"},
-                           {"country", "ประเทศ"}},
-                          {{"ว.ด.ป.เกิด", "cust_birth", "", kDateWidth},
-                           {"วันที่", "bill_date", "", kDateWidth},
-                           {"รายการ", "accessory_name", ""},
-                           {"จำนวน", "qty", "", kQuantityWidth},
-                           {"หน่วยนับ", "UNIT_NAME", "", kUnitWidth},
-                           {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask, kAmountWidth},
-                           {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask, kAmountWidth},
-                           {"ชื่อผู้บริจาค", "cust_name", ""}}) {
+                          GridWithLineAmounts({{"BILL_DATE", "วันที่บริจาค"},
+                                               {"cust_birth", "ว.ด.ป.เกิด"},
+                                               {"cust_name", "ชื่อผู้บริจาต"},
+                                               {"ACCESSORY_NAME", "รายการ"}},
+                                              {{"cust_add4", "จังหวัด"}, {"country", "ประเทศ"}}),
+                          PrintWithLineAmounts({{"ว.ด.ป.เกิด", "cust_birth", "", kDateWidth},
+                                                {"วันที่", "bill_date", "", kDateWidth}},
+                                               {{"ชื่อผู้บริจาค", "cust_name", ""}})) {
   // The criteria go first on the panel; the template's controls move right.
   MakeRoomOnPanel(0, 682);
   Label1 = &MakeLabel(*this, "Label1", "ว.ด.ป.", 8, 8, 120, &Panel1);

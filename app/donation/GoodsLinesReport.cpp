@@ -11,11 +11,22 @@ namespace {
 constexpr int kGiftWidth = 70;  // "ของที่ระลึก" and what the column shows
 constexpr double kMarginMillimetres = 10;
 
+// What every goods-lines report shares: a period report at (10, 5) summing
+// TOTAL_1, printed as lines or as the documents' sums.
+ReportLayout GoodsLinesLayout(ReportLayout layout) {
+  layout.shape = ReportShape::Period;
+  layout.top = 5;
+  layout.left = 10;
+  layout.money_fields = {"TOTAL_1"};
+  layout.print_buttons = {{"รายงาน", "1"}, {"รายงานสรุป", "2"}};
+  return layout;
+}
+
 }  // namespace
 
 GoodsLinesReport::GoodsLinesReport(TComponent* owner, ReportLayout layout, const WindowQueryFactory& make_query,
                                    std::string party_field, std::string gift_field)
-    : ReportWindow(owner, std::move(layout), make_query),
+    : ReportWindow(owner, GoodsLinesLayout(std::move(layout)), make_query),
       Label8(NetTotalLabel(*this, "รวมสุทธิ")),
       GroupFooterBand(AddGroupFooter(QuickRep1, "Query1.bill_no")) {
   std::vector<GridColumn> grid{{"bill_no", "เลขใบสำคัญ"}, {"bill_date", "วันที่"},       {party_field, "ฆราวาส"},

@@ -17,8 +17,10 @@ class GoodsLinesReport : public ReportWindow {
   TQRBand& GroupFooterBand;  // per bill_no
 
  protected:
-  // `party_field` names the customer or supplier column; `gift_field` (empty:
-  // none) the souvenir state column.
+  // `layout` gives the connection, the texts, the order and the statement;
+  // the period shape, the place, the money column and the two print buttons
+  // are those of every goods-lines report. `party_field` names the customer or
+  // supplier column; `gift_field` (empty: none) the souvenir state column.
   GoodsLinesReport(TComponent* owner, ReportLayout layout, const WindowQueryFactory& make_query,
                    std::string party_field, std::string gift_field);
 

@@ -2,15 +2,17 @@
 
 #include <utility>
 
-#include "app/donation/RunningNumber.h"
+#include "app/donation/HighestRunningNumber.h"
 #include "engine/access/Query.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Label.h"
 
 namespace {
 
 constexpr const char* kQuitCaption = "เลิก";
 constexpr const char* kPickQuitCaption = "กลับใช้ข้อมูลนี้";
 constexpr const char* kCashTerm = "สด";
+constexpr const char* kNewNumber = "Tempxxxx";
 constexpr int kQuitWidening = 24;
 
 }  // namespace
@@ -20,6 +22,7 @@ PartyRegister::PartyRegister(TComponent* owner, const std::string& alias, PickTa
     : RegisterWindow(owner, alias, fsNormal),
       ComboBox1(new TComboBox(Customer)),
       Edit10(new TEdit(Customer)),
+      alias_(alias),
       new_group_(std::move(new_group)),
       opener_(opener),
       list_(*this, alias),
@@ -45,11 +48,47 @@ void PartyRegister::FormClose(TObject* sender, TCloseAction& action) {
   RegisterWindow::FormClose(sender, action);
 }
 
-void PartyRegister::ShowQuitCaption(bool picking) {
-  SpeedButton2->SetCaption(picking ? kPickQuitCaption : kQuitCaption);
+TEdit* PartyRegister::PartyBox(const char* caption, int row, int max_length) {
+  return EntryBox(caption, 8, 8 + row * kRowHeight, kBoxLeft, 300, max_length);
+}
+
+TEdit* PartyRegister::NumberBox(const char* caption, int max_length) {
+  TEdit* box = PartyBox(caption, 0, max_length);
+  box->SetWidth(120);
+  auto* auto_label = new TLabel(Customer);
+  auto_label->SetBounds(kBoxLeft + 130, 11, 60, 16);
+  auto_label->SetCaption("( Auto )");
+  return box;
+}
+
+RegisterDefinition PartyRegister::PartyDefinition(const std::string& caption, RegisterSql sql,
+                                                  TEdit* number_box, const std::string& no_number_message) {
+  table_ = sql.table;
+  RegisterDefinition definition;
+  definition.caption = caption;
+  definition.list = &list_.Rows();
+  definition.rows = std::make_unique<SqlRegisterRows>(this, alias_, std::move(sql));
+  definition.key_column = kPartyNumberColumn;
+  definition.guard_box = number_box;
+  definition.guard_message = no_number_message;
+  definition.guard_focus = number_box;
+  return definition;
+}
+
+bool PartyRegister::ActivateParty(TObject* sender, bool picking) {
+  const bool setting_up = SetupPending == 1;
+  RegisterWindow::FormActivate(sender);
+  if (setting_up) SpeedButton2->SetCaption(picking ? kPickQuitCaption : kQuitCaption);
+  return setting_up;
+}
+
+std::string PartyRegister::NumberAfterHighest(const RunningNumberShape& shape, const std::string& used_up) {
+  const std::string highest = HighestRunningNumber(query_temp_, table_, kPartyNumberColumn, shape);
+  return RunningNumberAfter(shape, highest, used_up);
 }
 
 void PartyRegister::AddDefaults() {
+  Definition().guard_box->SetText(kNewNumber);
   ComboBox1->SetText(kCashTerm);
   Edit10->SetText(new_group_);
 }

@@ -55,12 +55,8 @@ TPrnCertificate::TPrnCertificate(TComponent* owner, const WindowQueryFactory& ma
 
   TitleBand1 = MakeBand("TitleBand1", rbTitle, 0);
   PageHeaderBand1 = MakeBand("PageHeaderBand1", rbPageHeader, 16 * kLineHeight);
-  QRImage1 = new TQRImage(PageHeaderBand1);
-  QRImage1->SetName("QRImage1");
-  QRImage1->SetBounds(8, 4, kLogoSize, kLogoSize);
-  QRLabel1 = MakeLabel(PageHeaderBand1, "QRLabel1", "", 0, 8);
-  QRLabel1->SetAlignment(taCenter);
-  QRLabel1->SetAlignToBand(true);
+  QRImage1 = MakeDocumentLogo(PageHeaderBand1, 8, kLogoSize);
+  QRLabel1 = MakeDocumentTitle(PageHeaderBand1, "QRLabel1", 8, taCenter);
   NumberCaption = layout.number_caption ? MakeLabel(PageHeaderBand1, "QRLabel2", "เลขที่", 500, 8) : nullptr;
   // Without its caption the number carries its own prefix and starts further left.
   const int number_left = layout.number_caption ? 560 : 470;

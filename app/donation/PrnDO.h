@@ -4,79 +4,26 @@
 // receipt ("1"). TPrnDO4s prints on 8.5 by 5.5 inch paper with margins from
 // the organisation record; TPrnDO8 on Letter with margins from sys_sys, and
 // adds the amount in words and the item's serial number under the item.
-#include "app/donation/DonationDocument.h"
+#include "app/donation/SaleDocument.h"
+#include "app/donation/ShortDocument.h"
 
-class TPrnSaleDocument : public TDonationDocument {
-  // First, as Query3 is made from it.
-  std::unique_ptr<WindowQuery> customer_query_;
+// Made in ShortDocument.cpp.
+extern template class TShortDocument<TPrnSaleDocument>;
 
- public:
-  WindowQuery& Query3;  // the customer
-
- protected:
-  TPrnSaleDocument(TComponent* owner, const WindowQueryFactory& make_query, const DocumentSource& source);
-
-  // The sale, its lines, its customer, the organisation and the page margins.
-  void ReadSale();
-  std::string Customer(const char* column) { return Column(Query3, column); }
-  std::string Office(const char* column) { return Column(QueryOf, column); }
-  // bill_date or due_date of the sale as Buddhist-era text; empty without a sale.
-  std::string SaleDate(const char* column);
-  // The last columns of a line in both layouts: the price, the discount and
-  // the amount. Returns the price, before which the item's texts end.
-  const TQRDBText& PriceColumns(TQRBand* band);
-};
-
-class TPrnDO4s : public TPrnSaleDocument {
+class TPrnDO4s : public TShortDocument<TPrnSaleDocument> {
  public:
   explicit TPrnDO4s(TComponent* owner);
   TPrnDO4s(TComponent* owner, const WindowQueryFactory& make_query);
 
-  TQRBand* PageHeaderBand1;
-  TQRBand* QRBand2;  // detail: one per line
-  TQRBand* PageFooterBand1;
-
-  TQRImage* QRImage1;
-  TQRLabel* QRLabel20;  // organisation name
-  TQRLabel* QRLabel21;  // organisation address
-  TQRLabel* QRLabel18;  // contact line
   TQRLabel* QRLabel30;  // taxpayer number
-  TQRLabel* QRLabel1;   // title
-  TQRLabel* QRLabel2;
-  TQRLabel* QRLabel57;  // number
-  TQRLabel* QRLabel3;
   TQRLabel* BillDate;
-  TQRLabel* QRLabel4;
   TQRLabel* QRLabel22;  // customer
-  TQRLabel* QRLabel5;
-  TQRLabel* QRLabel13;  // customer's address
   TQRLabel* QRLabel15;
   TQRDBText* CreditRate;
   TQRLabel* QRLabel16;
   TQRLabel* DueDate;
-  TQRLabel* QRLabel7;
-  TQRLabel* QRLabel8;
-  TQRLabel* QRLabel6;
-  TQRLabel* QRLabel9;
-  TQRLabel* QRLabel10;
   TQRLabel* QRLabel11;
-  TQRLabel* QRLabel12;
-  TQRShape* QRShape10;
-  TQRShape* QRShape1;
   TQRShape* QRShape3;
-
-  TQRSysData* QRSysData1;
-  TQRLabel* QRLabel17;  // item and serial
-
-  TQRShape* QRShape8;
-  TQRLabel* QRLabel19;
-  TQRLabel* QRLabel53;  // grand total
-  TQRShape* QRShape9;
-  TQRShape* QRShape6;
-  TQRShape* QRShape15;
-  TQRShape* QRShape5;
-  TQRLabel* QRLabel24;
-  TQRLabel* QRLabel25;
 
   void PrnDOBeforePrint(TQuickRep* sender, bool& print_report);
   void QRBand2BeforePrint(TQRBand* sender, bool& print_band);
@@ -92,9 +39,6 @@ class TPrnDO8 : public TPrnSaleDocument {
   WindowQuery& Farmsys;  // sys_sys: the page margins
 
   TQRBand* PageHeaderBand1;
-  TQRBand* QRBand2;  // detail: one per line
-  TQRBand* PageFooterBand1;
-
   TQRImage* QRImage1;
   TQRLabel* QRLabel20;  // organisation name
   TQRLabel* QRLabel21;  // organisation address
@@ -130,8 +74,10 @@ class TPrnDO8 : public TPrnSaleDocument {
   TQRShape* QRShape4;
   TQRShape* QRShape7;
 
+  TQRBand* QRBand2;     // detail: one per line
   TQRLabel* QRLabel40;  // serial number under the item
 
+  TQRBand* PageFooterBand1;
   TQRShape* QRShape6;
   TQRLabel* QRLabel28;
   TQRLabel* QRLabel56;  // sum

@@ -49,9 +49,7 @@ TPrnDO8::TPrnDO8(TComponent* owner, const WindowQueryFactory& make_query)
 
 void TPrnDO8::BuildPageHeader() {
   PageHeaderBand1 = MakeBand("PageHeaderBand1", rbPageHeader, 300);
-  QRImage1 = new TQRImage(PageHeaderBand1);
-  QRImage1->SetName("QRImage1");
-  QRImage1->SetBounds(8, 4, kLogoSize, kLogoSize);
+  QRImage1 = MakeDocumentLogo(PageHeaderBand1, 8, kLogoSize);
   QRLabel20 = MakeLabel(PageHeaderBand1, "QRLabel20", "", kOrganisationLeftWithLogo, 4);
   QRLabel21 = MakeLabel(PageHeaderBand1, "QRLabel21", "", kOrganisationLeftWithLogo, 26);
   QRLabel22 = MakeLabel(PageHeaderBand1, "QRLabel22", "", kOrganisationLeftWithLogo, 46);
@@ -86,13 +84,11 @@ void TPrnDO8::BuildPageHeader() {
   KeepBefore(QRLabel18, *QRLabel16);
   for (TQRLabel* value : {QRLabel57, BillDate, DueDate, QRLabel14}) KeepWithin(value);
   QRShape3 = MakeRule(PageHeaderBand1, "QRShape3", 0, 240, 720);
-  QRLabel7 = MakeLabel(PageHeaderBand1, "QRLabel7", "รหัสสินค้า", 8, 250);
-  QRLabel8 = MakeLabel(PageHeaderBand1, "QRLabel8", "จำนวน", 160, 250);
-  QRLabel37 = MakeLabel(PageHeaderBand1, "QRLabel37", "หน่วย", 214, 250);
-  QRLabel9 = MakeLabel(PageHeaderBand1, "QRLabel9", "รายการ", 272, 250);
-  QRLabel10 = MakeLabel(PageHeaderBand1, "QRLabel10", "ราคา/หน่วย", 460, 250);
-  QRLabel11 = MakeLabel(PageHeaderBand1, "QRLabel11", "ลด%", 560, 250);
-  QRLabel12 = MakeLabel(PageHeaderBand1, "QRLabel12", "จำนวนเงิน", 630, 250);
+  MakeDocumentHeadings(PageHeaderBand1, 250,
+                       {{QRLabel7, "QRLabel7", "รหัสสินค้า", 8}, {QRLabel8, "QRLabel8", "จำนวน", 160},
+                        {QRLabel37, "QRLabel37", "หน่วย", 214}, {QRLabel9, "QRLabel9", "รายการ", 272},
+                        {QRLabel10, "QRLabel10", "ราคา/หน่วย", 460}, {QRLabel11, "QRLabel11", "ลด%", 560},
+                        {QRLabel12, "QRLabel12", "จำนวนเงิน", 630}});
   QRShape4 = MakeRule(PageHeaderBand1, "QRShape4", 0, 272, 720);
   QRShape7 = MakeRule(PageHeaderBand1, "QRShape7", 0, 296, 720);
 }
@@ -117,14 +113,9 @@ void TPrnDO8::BuildPageFooter() {
   PageFooterBand1 = MakeBand("PageFooterBand1", rbPageFooter, 220);
   QRShape6 = MakeRule(PageFooterBand1, "QRShape6", 0, 2, 720);
   QRLabel28 = MakeLabel(PageFooterBand1, "QRLabel28", "รวมเงิน ", 480, 8);
-  QRLabel56 = MakeLabel(PageFooterBand1, "QRLabel56", "", 600, 8);
+  QRLabel56 = MakeDocumentAmount(PageFooterBand1, "QRLabel56", 600, 8, 110);
   QRLabel19 = MakeLabel(PageFooterBand1, "QRLabel19", "รวมเงินทั้งสิ้น", 480, 30);
-  QRLabel53 = MakeLabel(PageFooterBand1, "QRLabel53", "", 600, 30);
-  for (TQRLabel* total : {QRLabel56, QRLabel53}) {
-    total->SetAutoSize(false);
-    total->SetWidth(110);
-    total->SetAlignment(taRightJustify);
-  }
+  QRLabel53 = MakeDocumentAmount(PageFooterBand1, "QRLabel53", 600, 30, 110);
   QRLabel23 = MakeLabel(PageFooterBand1, "QRLabel23", "", 8, 30);
   KeepBefore(QRLabel23, *QRLabel19);
   QRLabel48 = MakeLabel(PageFooterBand1, "QRLabel48", "", 8, 56);

@@ -5,7 +5,7 @@
 // paper, TPrnDonate8 on A4; they differ only in what ReceiptPaper holds.
 #include <string>
 
-#include "app/donation/DonationDocument.h"
+#include "app/donation/ShortDocument.h"
 
 // What the two receipt layouts do not share.
 struct ReceiptPaper {
@@ -19,50 +19,15 @@ struct ReceiptPaper {
   TAlignment title_alignment;
 };
 
-class TPrnDonate : public TDonationDocument {
+class TPrnDonate : public TShortDocument<TDonationDocument> {
  public:
-  TQRBand* PageHeaderBand1;
-  TQRBand* QRBand2;  // detail: one per line
-  TQRBand* PageFooterBand1;
-
-  TQRImage* QRImage1;
-  TQRLabel* QRLabel20;  // organisation name
-  TQRLabel* QRLabel21;  // organisation address
-  TQRLabel* QRLabel18;  // contact line
-  TQRLabel* QRLabel1;   // title
-  TQRLabel* QRLabel2;
-  TQRLabel* QRLabel57;  // number
-  TQRLabel* QRLabel3;
   TQRLabel* DateLabel;  // QRLabel16, on A4 QRLabel11
-  TQRLabel* QRLabel4;
   TQRLabel* QRLabel14;  // donor
-  TQRLabel* QRLabel5;
-  TQRLabel* QRLabel13;  // donor's address
-  TQRLabel* QRLabel7;
-  TQRLabel* QRLabel8;
-  TQRLabel* QRLabel6;
-  TQRLabel* QRLabel9;
-  TQRLabel* QRLabel10;
-  TQRLabel* QRLabel12;
-  TQRShape* QRShape1;
-  TQRShape* QRShape9;
-  TQRShape* QRShape10;
 
-  TQRSysData* QRSysData1;
   TQRDBText* QRDBText5;  // QTY
   TQRDBText* QRDBText1;  // UNIT_NAME
-  TQRLabel* QRLabel17;   // purpose and serial
   TQRDBText* QRDBText4;  // PRICE
   TQRDBText* QRDBText7;  // TOTAL
-
-  TQRLabel* QRLabel19;
-  TQRLabel* QRLabel53;  // total
-  TQRLabel* QRLabel24;
-  TQRLabel* QRLabel25;
-  TQRShape* QRShape15;
-  TQRShape* QRShape5;
-  TQRShape* QRShape8;
-  TQRShape* QRShape6;
 
   void PrnDOBeforePrint(TQuickRep* sender, bool& print_report);
   void QRBand2BeforePrint(TQRBand* sender, bool& print_band);

@@ -1,11 +1,7 @@
 #include "app/donation/Ref_Cust.h"
 
-#include <memory>
-
 #include "app/core/CsvExport.h"
-#include "app/core/SqlRegisterRows.h"
 #include "app/core/myVar.h"
-#include "app/donation/HighestRunningNumber.h"
 #include "engine/access/Query.h"
 #include "platform/rtl/Unicode.h"
 #include "platform/ui/Dialogs.h"
@@ -13,19 +9,17 @@
 namespace {
 
 constexpr const char* kAlias = "d_cust";
-constexpr const char* kNumberColumn = "cust_no";
 constexpr const char* kMenuCaller = "0";
 constexpr const char* kExportFolder = "CSV\\";
 constexpr int kPrefixLength = 4;
 constexpr int kRunningDigits = 6;
-constexpr int kRowHeight = 28;
 
 // An edit keeps the number (the box is read-only), so the update's key is
 // the number the row had when the edit began.
 RegisterSql DonorSql() {
   RegisterSql sql;
   sql.table = "customer";
-  sql.key_column = kNumberColumn;
+  sql.key_column = kPartyNumberColumn;
   sql.insert = {" insert into customer ",
                 " (cust_no,cust_name, ",
                 " cust_add1,cust_add2,cust_add4, ",
@@ -46,14 +40,13 @@ RegisterSql DonorSql() {
                 "pcust_no"};
   sql.remove = {{" delete from Customer ", " where cust_no =:psup_no "}, "psup_no"};
   // The birth date is kept as typed (a text column).
-  sql.params = {{"pcust_no", kNumberColumn}, {"pcust_name", "cust_name"},   {"pcust_add1", "cust_add1"},
-                {"pcust_add2", "cust_add2"}, {"pcust_add4", "cust_add4"},   {"pcust_zip", "cust_zip"},
-                {"pcountry", "country"},     {"pcust_tel", "cust_tel"},     {"pcust_fax", "cust_fax"},
-                {"pcust_birth", "cust_birth"}, {"pcust_cre", "cust_cre"},   {"pcust_group", "cust_group"},
+  sql.params = {{"pcust_no", kPartyNumberColumn}, {"pcust_name", "cust_name"}, {"pcust_add1", "cust_add1"},
+                {"pcust_add2", "cust_add2"},      {"pcust_add4", "cust_add4"}, {"pcust_zip", "cust_zip"},
+                {"pcountry", "country"},          {"pcust_tel", "cust_tel"},   {"pcust_fax", "cust_fax"},
+                {"pcust_birth", "cust_birth"},    {"pcust_cre", "cust_cre"},   {"pcust_group", "cust_group"},
                 {"pcust_rem", "cust_rem"}};
   return sql;
 }
-constexpr int kBoxLeft = 120;
 
 int CodePoints(std::string_view text) {
   int count = 0;
@@ -65,28 +58,24 @@ int CodePoints(std::string_view text) {
 
 TRef_Cust::TRef_Cust(TComponent* owner, PickTarget* opener)
     : PartyRegister(owner, kAlias, opener, kDonorList.lines.front(), ""),
-      Edit2(LabelledBox("รหัส", 0, 10)),
+      Edit2(NumberBox("รหัส", 10)),
       Label17(new TLabel(Customer)),
       ComboBox2(new TComboBox(Customer)),
-      Edit3(LabelledBox("ชื่อ", 1, 100)),
-      Edit4(LabelledBox("ที่อยู่", 2, 80)),
-      Edit5(LabelledBox("", 3, 80)),
-      Edit6(LabelledBox("จังหวัด", 4, 80)),
-      Edit7(LabelledBox("รหัสไปรษณีย์", 5, 5)),
-      Edit11(LabelledBox("ประเทศ", 6, 50)),
-      Edit8(LabelledBox("โทร.", 7, 25)),
-      Edit9(LabelledBox("Fax", 8, 25)),
-      Edit12(LabelledBox("ว.ด.ป.เกิด", 9, 10)),
+      Edit3(PartyBox("ชื่อ", 1, 100)),
+      Edit4(PartyBox("ที่อยู่", 2, 80)),
+      Edit5(PartyBox("", 3, 80)),
+      Edit6(PartyBox("จังหวัด", 4, 80)),
+      Edit7(PartyBox("รหัสไปรษณีย์", 5, 5)),
+      Edit11(PartyBox("ประเทศ", 6, 50)),
+      Edit8(PartyBox("โทร.", 7, 25)),
+      Edit9(PartyBox("Fax", 8, 25)),
+      Edit12(PartyBox("ว.ด.ป.เกิด", 9, 10)),
       Memo1(new TMemo(Customer)),
       SpeedButton9(new TSpeedButton(Panel1)),
       Button7(new TButton(Panel1)) {
   SetClientWidth(776);
   SetClientHeight(470);
   Customer->SetCaption("ลูกค้า");
-  auto* auto_label = new TLabel(Customer);
-  auto_label->SetBounds(kBoxLeft + 130, 11, 60, 16);
-  auto_label->SetCaption("( Auto )");
-  Edit2->SetWidth(120);
   Label17->SetBounds(kBoxLeft + 310, 8 + kRowHeight + 3, 60, 16);
   Label17->SetCaption("คำนำหน้า");
   ComboBox2->SetBounds(kBoxLeft + 370, 8 + kRowHeight, 140, 22);
@@ -102,21 +91,15 @@ TRef_Cust::TRef_Cust(TComponent* owner, PickTarget* opener)
   remark_label->SetCaption("หมายเหตุ");
   Memo1->SetBounds(kBoxLeft, 8 + 10 * kRowHeight, 300, 60);
 
-  RegisterDefinition definition;
-  definition.caption = kDonorRegisterCaption;
+  RegisterDefinition definition = PartyDefinition(kDonorRegisterCaption, DonorSql(), Edit2, kNoDonorNumber);
   definition.top = 65;
   definition.left = 50;
-  definition.list = &List().Rows();
-  definition.rows = std::make_unique<SqlRegisterRows>(this, kAlias, DonorSql());
-  definition.columns = {{kNumberColumn, Edit2}, {"cust_name", Edit3}, {"cust_add1", Edit4}, {"cust_add2", Edit5},
-                        {"cust_add4", Edit6},    {"cust_zip", Edit7},  {"country", Edit11},  {"cust_tel", Edit8},
-                        {"cust_fax", Edit9},     {"cust_birth", Edit12}};
-  definition.key_column = kNumberColumn;
+  definition.columns = {{kPartyNumberColumn, Edit2}, {"cust_name", Edit3}, {"cust_add1", Edit4},
+                        {"cust_add2", Edit5},        {"cust_add4", Edit6}, {"cust_zip", Edit7},
+                        {"country", Edit11},         {"cust_tel", Edit8},  {"cust_fax", Edit9},
+                        {"cust_birth", Edit12}};
   definition.name_box = Edit3;
   definition.enter_order = {Edit3, Edit4, Edit5, Edit6, Edit7, Edit11, Edit8, Edit9, Edit12, Memo1};
-  definition.guard_box = Edit2;
-  definition.guard_message = kNoDonorNumber;
-  definition.guard_focus = Edit2;
   Define(std::move(definition));
 
   Envelope = new TMemberEnvelope(this, *Table1, kAlias, kDonorEnvelope);
@@ -145,16 +128,8 @@ TRef_Cust::TRef_Cust(TComponent* owner, PickTarget* opener)
   OnActivate = Bind(this, &TRef_Cust::FormActivate);
 }
 
-TEdit* TRef_Cust::LabelledBox(const char* caption, int row, int max_length) {
-  return EntryBox(caption, 8, 8 + row * kRowHeight, kBoxLeft, 300, max_length);
-}
-
 void TRef_Cust::FormActivate(TObject* sender) {
-  const bool setting_up = SetupPending == 1;
-  RegisterWindow::FormActivate(sender);
-  if (!setting_up) return;
-  ShowQuitCaption(myVar.PickCaller != kMenuCaller);
-  Button7->SetEnabled(!Table1->IsEmpty());
+  if (ActivateParty(sender, myVar.PickCaller != kMenuCaller)) Button7->SetEnabled(!Table1->IsEmpty());
 }
 
 std::string TRef_Cust::PickCaller() const {
@@ -182,7 +157,6 @@ void TRef_Cust::LoadRow() {
 }
 
 void TRef_Cust::AddDefaults() {
-  Edit2->SetText(kNewDonorNumber);
   Edit3->SetText("คุณ");
   Memo1->Clear();
   PartyRegister::AddDefaults();
@@ -205,9 +179,7 @@ RowValues TRef_Cust::BoxValues() const {
 
 std::string TRef_Cust::NextCustomerNo() {
   if (CodePoints(DonorNumberPrefix) != kPrefixLength) throw ERunningNumberRefused(kDonorPrefixIncomplete);
-  const RunningNumberShape shape{DonorNumberPrefix, kRunningDigits};
-  const std::string highest = HighestRunningNumber(QueryTemp(), "customer", kNumberColumn, shape);
-  return RunningNumberAfter(shape, highest, kDonorNumbersUsedUp);
+  return NumberAfterHighest({DonorNumberPrefix, kRunningDigits}, kDonorNumbersUsedUp);
 }
 
 void TRef_Cust::ComboBox2Click(TObject*) {

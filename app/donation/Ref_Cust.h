@@ -24,7 +24,6 @@ inline constexpr const char* kNoDonorNumber = "ไม่มีข้อมูล
 inline constexpr const char* kDonorPrefixIncomplete = "รหัสนำหน้าใบรับ / ใบคืน ไม่ครบ 4 หลัก...";
 inline constexpr const char* kDonorNumbersUsedUp =
     "เลขที่ผู้บริจาคของรหัสนำหน้านี้ครบ 999999 แล้ว  ไม่สามารถเพิ่มผู้บริจาคได้...";
-inline constexpr const char* kNewDonorNumber = "Tempxxxx";
 inline constexpr const char* kDonorExportFile = "ทะเบียนรายชื่อผู้บริจาค.csv";
 inline constexpr EnvelopeLayout kDonorEnvelope{210.1, 110.9, 150, "cust"};
 
@@ -74,6 +73,5 @@ class TRef_Cust : public PartyRegister {
   void SetBoxesReadOnly(bool read_only) override;
 
  private:
-  TEdit* LabelledBox(const char* caption, int row, int max_length);
   void LeaveSearch();
 };

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/core/SqlRegisterRows.h"
+#include "app/core/CatalogueSql.h"
 #include "engine/access/Query.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Label.h"
@@ -19,47 +19,7 @@ constexpr int kRowHeight = 28;
 // An edit may renumber a purpose: the update finds the row by the number it
 // had when the edit began.
 RegisterSql PurposeSql() {
-  RegisterSql sql;
-  sql.table = "m_donate";
-  sql.key_column = kNumberColumn;
-  sql.insert = {" insert into m_donate ",
-                " (accessory_no,accessory_name, ",
-                " accessory_type,accessory_unit,zone, ",
-                " qty,b_price,price_1,price_2,price_3, ",
-                " price_4,price_5,cut_stock, ",
-                " fg_vat ) ",
-                " values ",
-                " (:paccessory_no,:paccessory_name, ",
-                " :paccessory_type,:paccessory_unit,:pzone, ",
-                " :pqty,:pb_price,:pprice_1,:pprice_2,:pprice_3, ",
-                " :pprice_4,:pprice_5,:pcut_stock, ",
-                " :pfg_vat )"};
-  sql.update = {{" update m_donate ",
-                 " set ",
-                 " accessory_no=:paccessory_no,accessory_name=:paccessory_name, ",
-                 " accessory_type=:paccessory_type,accessory_unit=:paccessory_unit,zone=:pzone, ",
-                 " qty=:pqty,b_price=:pb_price,price_1=:pprice_1,price_2=:pprice_2,price_3=:pprice_3, ",
-                 " price_4=:pprice_4,price_5=:pprice_5, ",
-                 " cut_stock=:pcut_stock,fg_vat=:pfg_vat ",
-                 " where accessory_no =:poaccessory_no "},
-                "poaccessory_no"};
-  sql.remove = {{" delete from m_donate ", " where accessory_no =:paccessory_no "}, "paccessory_no"};
-  // fg_vat is a one-character text column: the flag is written as shown.
-  sql.params = {{"paccessory_no", kNumberColumn},
-                {"paccessory_name", "accessory_name"},
-                {"paccessory_type", "accessory_type"},
-                {"paccessory_unit", "accessory_unit"},
-                {"pzone", "zone"},
-                {"pqty", "qty", ParamKind::kNumber},
-                {"pb_price", "b_price", ParamKind::kNumber},
-                {"pprice_1", "price_1", ParamKind::kNumber},
-                {"pprice_2", {}},
-                {"pprice_3", {}},
-                {"pprice_4", {}},
-                {"pprice_5", {}},
-                {"pcut_stock", "cut_stock"},
-                {"pfg_vat", "fg_vat"}};
-  return sql;
+  return CatalogueSql({"m_donate", "accessory_unit", true, false, "poaccessory_no"});
 }
 constexpr int kBoxLeft = 170;
 constexpr const char* kPriceCaption = "ราคา";

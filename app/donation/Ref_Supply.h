@@ -16,7 +16,6 @@
 inline constexpr const char* kSupplierRegisterCaption = " ทะเบียนผู้ขาย";
 inline constexpr const char* kNoSupplierNumber = "ไม่มีข้อมูลรหัส ... ";
 inline constexpr const char* kSupplierNumbersUsedUp = "เลขที่ผู้ขายครบ 99999999 แล้ว  ไม่สามารถเพิ่มผู้ขายได้...";
-inline constexpr const char* kNewSupplierNumber = "Tempxxxx";
 
 class TRef_Supply : public PartyRegister {
  public:
@@ -42,8 +41,4 @@ class TRef_Supply : public PartyRegister {
  protected:
   std::string NextNumber() override { return NextSupplierNo(); }
   std::string PickCaller() const override;
-  void AddDefaults() override;
-
- private:
-  TEdit* LabelledBox(const char* caption, int row, int max_length);
 };

@@ -1,5 +1,6 @@
 #include "app/donation/Rep_Cust.h"
 
+#include "app/core/RegisterListLayout.h"
 #include "app/donation/ReportParts.h"
 
 namespace {
@@ -7,26 +8,13 @@ namespace {
 constexpr double kMarginMillimetres = 5.08;
 constexpr int kPhoneWidth = 190;  // "02-123-4567, 081-234-5678"
 
-ReportLayout CustomerListLayout() {
-  ReportLayout layout;
-  layout.shape = ReportShape::List;
-  layout.alias = "d_cust";
-  layout.caption = " รายงานทะเบียนฆราวาส";
-  layout.title = "รายงานทะเบียนฆราวาส";
-  layout.top = 15;
-  layout.left = 70;
-  layout.sort_caption = "  จัดเรียงลำดับโดย  ";
-  layout.sort_items = {"รหัส", "ชื่อ"};
-  layout.statement = {" Select * from Customer "};
-  layout.order_lines = {" order by cust_no ", " order by cust_name "};
-  layout.print_buttons = {{"รายงาน", "1"}};
-  return layout;
-}
-
 }  // namespace
 
 TRep_Cust::TRep_Cust(TComponent* owner, const WindowQueryFactory& make_query)
-    : ReportWindow(owner, CustomerListLayout(), make_query) {
+    : ReportWindow(owner,
+                   RegisterListLayout(
+                       {"d_cust", " รายงานทะเบียนฆราวาส", "รายงานทะเบียนฆราวาส", "Customer", "cust_no", "cust_name"}),
+                   make_query) {
   QuitButton.SetCaption("เลิก");
   SetLetterPaper(QuickRep1, kMarginMillimetres);
   PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),

@@ -11,23 +11,16 @@ constexpr int kByPartOfName = 1;
 constexpr int kAllPurposes = 2;
 constexpr const char* kPurposeParameter = "mPurpose";
 
-ReportLayout DonationByPurposeLayout() {
-  ReportLayout layout;
-  layout.shape = ReportShape::Period;
-  layout.alias = "d_profit";
-  layout.caption = "รายงานการบริจาค แยกตามวัตถุประสงค์";
-  layout.title = "รายงานการบริจาค แยกตามวัตถุประสงค์";
-  layout.top = 3;
-  layout.left = 3;
-  layout.sort_caption = "  จัดเรียงโดย  ";
-  layout.sort_items = {"วันที่", "ใบสำคัญ", "ชื่อบริจาค", "ประเภท"};
-  layout.statement = {" select * from donate  ", " where (bill_date between :mBegin and :mEnd) "};
-  layout.order_lines = {" order by bill_date ", " order by bill_no ", " order by accessory_name ",
-                        " order by accessory_type , accessory_no "};
-  layout.money_fields = {"TOTAL"};
-  layout.print_buttons = {{"รายงาน", "1"}};
-  layout.csv_name = "รายการบริจาคตามวัตถุประสงค์";
-  return layout;
+DonationLinesLayout DonationByPurposeLayout() {
+  return {.shape = ReportShape::Period,
+          .caption = "รายงานการบริจาค แยกตามวัตถุประสงค์",
+          .top = 3,
+          .sort_items = {"วันที่", "ใบสำคัญ", "ชื่อบริจาค", "ประเภท"},
+          .statement = {" select * from donate  ", " where (bill_date between :mBegin and :mEnd) "},
+          .order_lines = {" order by bill_date ", " order by bill_no ", " order by accessory_name ",
+                          " order by accessory_type , accessory_no "},
+          .print_buttons = {{"รายงาน", "1"}},
+          .csv_name = "รายการบริจาคตามวัตถุประสงค์"};
 }
 
 QueryStatement PurposeList() {
@@ -38,21 +31,12 @@ QueryStatement PurposeList() {
 
 TRep_Donate_Filter::TRep_Donate_Filter(TComponent* owner, const WindowQueryFactory& make_query)
     : DonationLinesReport(owner, DonationByPurposeLayout(), make_query,
-                          {{"BILL_NO", "เลขใบสำคัญ"},
-                           {"BILL_DATE", "วันที่"},
-                           {"ACCESSORY_NO", "รหัส"},
-                           {"ACCESSORY_NAME", "วัตถุประสงค์"},
-                           {"QTY", "จำนวน"},
-                           {"UNIT_NAME", "หน่วยนับ"},
-                           {"PRICE", "ราคา/หน่วย"},
-                           {"TOTAL", "เป็นเงิน"}},
-                          {{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
-                           {"วันที่", "bill_date", "", kDateWidth},
-                           {"รายการ", "accessory_name", ""},
-                           {"จำนวน", "qty", "", kQuantityWidth},
-                           {"หน่วยนับ", "UNIT_NAME", "", kUnitWidth},
-                           {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask, kAmountWidth},
-                           {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask, kAmountWidth}}),
+                          GridWithLineAmounts({{"BILL_NO", "เลขใบสำคัญ"},
+                                               {"BILL_DATE", "วันที่"},
+                                               {"ACCESSORY_NO", "รหัส"},
+                                               {"ACCESSORY_NAME", "วัตถุประสงค์"}}),
+                          PrintWithLineAmounts({{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
+                                                {"วันที่", "bill_date", "", kDateWidth}})),
       Q_Project(*(purposes_ = make_query(*this, Layout().alias))),
       DataSource2(new TDataSource(this)) {
   ExportButton->SetCaption("EXPORT CSV");

@@ -6,13 +6,8 @@ namespace {
 
 ReportLayout BuySaleLayout() {
   ReportLayout layout;
-  layout.shape = ReportShape::Period;
   layout.alias = "d_profit1";
   layout.caption = "  รายงานการซื้อ - ขาย";
-  layout.top = 5;
-  layout.left = 10;
-  layout.money_fields = {"TOTAL_1"};
-  layout.print_buttons = {{"รายงาน", "1"}, {"รายงานสรุป", "2"}};
   return layout;
 }
 

@@ -7,20 +7,15 @@ namespace {
 
 ReportLayout SaleGiftLayout() {
   ReportLayout layout;
-  layout.shape = ReportShape::Period;
   layout.alias = "d_profit";
   layout.caption = "  รายงานการจำหน่าย และการรับของที่ระลึก";
   layout.title = "รายงานการจำหน่าย และการรับของที่ระลึก";
-  layout.top = 5;
-  layout.left = 10;
   // The souvenir choice takes the place of the sort choice.
   layout.sort_caption = "  ประเภทการรับของที่ระลึก    ";
   layout.sort_items = {kGiftNotReceived, kGiftReceived};
   layout.statement = {" select g_sale_2.bill_no, g_sale_2.bill_date, g_sale_2.cust_no ,  outstock.*  from  g_sale_2 , "
                       "outstock where g_sale_2.bill_no = outstock.bill_no ",
                       " and (g_sale_2.bill_date between :mBegin and :mEnd) "};
-  layout.money_fields = {"TOTAL_1"};
-  layout.print_buttons = {{"รายงาน", "1"}, {"รายงานสรุป", "2"}};
   return layout;
 }
 

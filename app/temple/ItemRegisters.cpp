@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/SqlRegisterRows.h"
+#include "app/core/CatalogueSql.h"
 #include "engine/access/Query.h"
 #include "platform/ui/Label.h"
 #include "platform/rtl/NumberText.h"
@@ -19,53 +19,9 @@ constexpr const char* kQuantityCaption = "จำนวนที่มี";
 
 // The statements of one catalogue; only halls and land name live. An edit
 // keeps the code (its box is read-only), so the update's key is the code the
-// row had when the edit began. The price levels 2 to 5 are not kept here:
-// every save empties them.
+// row had when the edit began.
 RegisterSql ItemSql(const ItemRegisterKind& kind) {
-  const std::string table = kind.table;
-  RegisterSql sql;
-  sql.table = table;
-  sql.key_column = "accessory_no";
-  sql.insert = {" insert into " + table + " ",
-                " (accessory_no,accessory_name, ",
-                " accessory_type,unit,zone, ",
-                " qty,b_price,price_1,price_2,price_3, ",
-                kind.writes_live ? " price_4,price_5,cut_stock,live, " : " price_4,price_5,cut_stock, ",
-                " fg_vat ) ",
-                " values ",
-                " (:paccessory_no,:paccessory_name, ",
-                " :paccessory_type,:punit,:pzone, ",
-                " :pqty,:pb_price,:pprice_1,:pprice_2,:pprice_3, ",
-                kind.writes_live ? " :pprice_4,:pprice_5,:pcut_stock,:plive, " : " :pprice_4,:pprice_5,:pcut_stock, ",
-                " :pfg_vat )"};
-  sql.update = {{" update " + table + " ",
-                 " set ",
-                 " accessory_no=:paccessory_no,accessory_name=:paccessory_name, ",
-                 " accessory_type=:paccessory_type,unit=:punit,zone=:pzone, ",
-                 " qty=:pqty,b_price=:pb_price,price_1=:pprice_1,price_2=:pprice_2,price_3=:pprice_3, ",
-                 " price_4=:pprice_4,price_5=:pprice_5, ",
-                 kind.writes_live ? " cut_stock=:pcut_stock,live=:plive,fg_vat=:pfg_vat "
-                                  : " cut_stock=:pcut_stock,fg_vat=:pfg_vat ",
-                 " where accessory_no =:paccessory_no "},
-                "paccessory_no"};
-  sql.remove = {{" delete from " + table + " ", " where accessory_no =:paccessory_no "}, "paccessory_no"};
-  // fg_vat is a one-character text column: the flag is written as its number's text.
-  sql.params = {{"paccessory_no", "accessory_no"},
-                {"paccessory_name", "accessory_name"},
-                {"paccessory_type", "accessory_type"},
-                {"punit", "unit"},
-                {"pzone", kind.zone_box ? "zone" : ""},
-                {"pqty", "qty", ParamKind::kNumber},
-                {"pb_price", "b_price", ParamKind::kNumber},
-                {"pprice_1", "price_1", ParamKind::kNumber},
-                {"pprice_2", {}},
-                {"pprice_3", {}},
-                {"pprice_4", {}},
-                {"pprice_5", {}},
-                {"pcut_stock", "cut_stock"},
-                {"plive", "live"},
-                {"pfg_vat", "fg_vat"}};
-  return sql;
+  return CatalogueSql({kind.table, "unit", kind.zone_box, kind.writes_live, "paccessory_no"});
 }
 
 TEdit* Hidden(TEdit* box) {

@@ -1,14 +1,5 @@
 #include "app/temple/MAIN_HOTEL.h"
 
-#include "app/core/AboutMe.h"
-#include "app/core/DatabaseToolsWindow.h"
-#include "app/core/Poke.h"
-#include "app/core/ProgramSettings.h"
-#include "app/core/Ref_Member.h"
-#include "app/core/Ref_Office.h"
-#include "app/core/Ref_Person.h"
-#include "app/core/Rep_Person.h"
-#include "app/core/WindowDatabase.h"
 #include "app/core/myVar.h"
 #include "app/temple/ItemRegisters.h"
 #include "app/temple/Ref_Member_Land.h"
@@ -23,12 +14,6 @@
 
 namespace {
 
-constexpr const char* kAlias = "d_main";
-constexpr const char* kLoginHint = "User Name - admin  ;  Password = 8052";
-constexpr int kFontHeight = 13;
-// The staff number of the logged-out window.
-constexpr const char* kLoggedOutStaffNo = "007";
-
 // A logout leaves mm_office as the last login set it; at start it is closed.
 const MenuStates kLoggedOutMenus{{"m_login", "m_main", "mm_use_room", "mm_use_land", "mm_cash", "mm_data_tools",
                                   "m_ref", "mm_office", "m_report", "m_help"},
@@ -38,22 +23,18 @@ const MenuStates kLoggedOutMenus{{"m_login", "m_main", "mm_use_room", "mm_use_la
 
 // The menu items whose windows exist; the others stay disabled.
 WindowFactories TempleWindowFactories() {
-  return {
+  WindowFactories factories = SharedWindowFactories();
+  factories.insert({
       {"Login1", ChildWindow<Tpasswd>()},
       {"mm_use_room", ChildWindow<Tadd_edit>()},
       {"mm_use_land", ChildWindow<Tadd_edit_land>()},
-      {"mm_cash", ChildWindow<TPoke>()},
-      {"mm_data_tools", ChildWindow<Tdata_hotel_tools>()},
-      {"mm_person", ChildWindow<TRef_Person>()},
       {"mm_customer", ChildWindow<TRef_Member>()},
       {"N26", ChildWindow<TRef_Member_Land>()},
       {"mm_room", ChildWindow<TRef_Room>()},
       {"mm_public", ChildWindow<TRef_Public>()},
       {"mm_accessory", ChildWindow<TRef_Accessory>()},
       {"N35", ChildWindow<TRef_Land>()},
-      {"mm_office", ChildWindow<TRef_Office>()},
       {"mm_system", ChildWindow<TRef_Temple_Sys>()},
-      {"N53", ChildWindow<TRep_Person>()},
       {"N12", ChildWindow<Trep_room>()},
       {"N11", ChildWindow<Trep_land>()},
       {"N46", ChildWindow<Trep_h_accessory>()},
@@ -66,43 +47,22 @@ WindowFactories TempleWindowFactories() {
       {"N38", ChildWindow<Trep_use_land>()},
       {"N39", ChildWindow<Trep_use_all>()},
       {"N40", ChildWindow<Trep_use_all>()},
-      {"QUILLMARK1", ChildWindow<TAboutMe>()},
       {"SpeedButton4", ChildWindow<Trep_room_live>()},
-      {"SpeedButton5", ChildWindow<TRef_Member>()},
-  };
+  });
+  return factories;
 }
 
 TMAIN_HOTEL* StartTempleProgram() {
-  Application().SetTitle(kTempleTitle);
-  return FormsApplication().CreateForm<TMAIN_HOTEL>();
+  return StartProgram<TMAIN_HOTEL>(kTempleLook);
 }
 
 TMAIN_HOTEL::TMAIN_HOTEL(TComponent* owner, WindowFactories factories)
-    : TMdiFrame(owner, {std::move(factories), kLoggedOutMenus, kTempleHelpFile}),
-      Database1(new TVTRDatabase(this)),
-      sys_sys(new TVTRQuery(this)),
-      DataSource1(new TDataSource(this)) {
-  SetCaption(kTempleCaption);
-  SetColor(RGBColor(0, 64, 64));
-  TFont font = Font();
-  font.SetName("MS Sans Serif");
-  font.SetHeight(kFontHeight);
-  SetFont(font);
-  SetPosition(poScreenCenter);
-  SetWindowState(wsMaximized);
-
-  SetUpWindowDatabase(*Database1, kAlias, /*keep_connection=*/false);
-  SetUpSettingsQuery(*sys_sys, kAlias);
-
-  m_login = Item(nullptr, "m_login", "Login");
-  m_login->SetHint(kLoginHint);
-  Login1 = WindowItem(m_login, "Login1", "Login", Bind(this, &TMAIN_HOTEL::Login1Click));
+    : TProgramFrame(owner, std::move(factories), kLoggedOutMenus, kTempleLook) {
   BuildMainMenu();
   BuildReferenceMenu();
   BuildReportMenu();
-  BuildHelpMenu();
+  AddHelpMenu();
   SpeedButton(4)->OnClick = Bind(this, &TMAIN_HOTEL::SpeedButton4Click);
-  SpeedButton(5)->OnClick = Bind(this, &TMAIN_HOTEL::SpeedButton5Click);
   OnCreate = Bind(this, &TMAIN_HOTEL::FormCreate);
 }
 
@@ -120,12 +80,7 @@ void TMAIN_HOTEL::BuildMainMenu() {
   mm_use_room = WindowItem(m_main, "mm_use_room", "การใช้งานศาลา อาคาร ", Bind(this, &TMAIN_HOTEL::mm_use_roomClick));
   mm_use_land =
       WindowItem(m_main, "mm_use_land", "การใช้งานทีดิน (ที่ธรณีสงฆ์)", Bind(this, &TMAIN_HOTEL::mm_use_landClick));
-  Line(m_main);
-  mm_cash = WindowItem(m_main, "mm_cash", "เปิดลิ้นชักเก็บเงิน", Bind(this, &TMAIN_HOTEL::mm_cashClick));
-  Line(m_main);
-  mm_data_tools =
-      WindowItem(m_main, "mm_data_tools", "จัดการฐานข้อมูล", Bind(this, &TMAIN_HOTEL::mm_data_toolsClick));
-  Line(m_main);
+  AddCashAndTools();
   EXIT = Item(m_main, "EXIT", "เ&ลิกการทำงาน ( EXIT )", Bind(this, &TMAIN_HOTEL::EXITClick));
   Line(m_main);
   N4 = Item(m_main, "N4", "***** ลบข้อมูล");
@@ -134,7 +89,7 @@ void TMAIN_HOTEL::BuildMainMenu() {
 
 void TMAIN_HOTEL::BuildReferenceMenu() {
   m_ref = Item(nullptr, "m_ref", "อ้างอิง");
-  mm_person = WindowItem(m_ref, "mm_person", "ทะเบียนพระ - นักบวช", Bind(this, &TMAIN_HOTEL::mm_personClick));
+  AddPersonRegister(m_ref);
   Line(m_ref);
   mm_customer = WindowItem(m_ref, "mm_customer", "ทะเบียนผู้ใช้งาน ศาลา - อาคาร",
                            Bind(this, &TMAIN_HOTEL::mm_customerClick));
@@ -145,9 +100,7 @@ void TMAIN_HOTEL::BuildReferenceMenu() {
   mm_accessory = WindowItem(m_ref, "mm_accessory", "ทะเบียนเครื่องประกอบพิธี - บริการ",
                             Bind(this, &TMAIN_HOTEL::mm_accessoryClick));
   N35 = WindowItem(m_ref, "N35", "ทะเบียนที่ดิน (ที่ธรณีสงฆ์)", Bind(this, &TMAIN_HOTEL::N35Click));
-  Line(m_ref);
-  mm_office = WindowItem(m_ref, "mm_office", "วัด - ศาสนสถาน", Bind(this, &TMAIN_HOTEL::mm_officeClick));
-  mm_system = WindowItem(m_ref, "mm_system", "ระบบการทำงาน", Bind(this, &TMAIN_HOTEL::mm_systemClick));
+  AddOfficeAndSystem();
 }
 
 void TMAIN_HOTEL::BuildReportMenu() {
@@ -170,7 +123,7 @@ void TMAIN_HOTEL::BuildReportMenu() {
   N15 = WindowItem(N7, "N15", "ผู้เข้าใช้ที่ดิน (ที่ธรณีสงฆ์) ", Bind(this, &TMAIN_HOTEL::N15Click));
   mm_cust_label = Item(N7, "mm_cust_label", "***จ่าหน้าซองจดหมาย");
   N50 = Item(m_report, "N50", "พระ - นักบวช - เจ้าหน้าที่");
-  N53 = WindowItem(N50, "N53", "ทะเบียนเจ้าหน้าที่", Bind(this, &TMAIN_HOTEL::N53Click));
+  AddStaffReport(N50, "ทะเบียนเจ้าหน้าที่");
   N56 = Item(N50, "N56", "//ผลงาน ค่าคอมมิสชั่น");
   Line(m_report);
   m_rep_buy = Item(m_report, "m_rep_buy", "รายจ่าย - นำเข้า / ซื้อ");
@@ -183,26 +136,9 @@ void TMAIN_HOTEL::BuildReportMenu() {
   HideItems({N27, mm_cust_label, N56, m_rep_buy, N5});
 }
 
-void TMAIN_HOTEL::BuildHelpMenu() {
-  m_help = Item(nullptr, "m_help", "Help");
-  N19 = Item(m_help, "N19", "วิธีใช้งาน", Bind(this, &TMAIN_HOTEL::N19Click));
-  QUILLMARK1 = WindowItem(m_help, "QUILLMARK1", "เกี่ยวกับโปรแกรม", Bind(this, &TMAIN_HOTEL::QUILLMARK1Click));
-  Line(m_help);
-  N16 = Item(m_help, "N16", "เวปไซต์  Quillmark", Bind(this, &TMAIN_HOTEL::N16Click));
-}
-
 void TMAIN_HOTEL::FormCreate(TObject*) {
-  // Logged out before anything can fail: a window whose settings cannot be
-  // read must not leave its menus open without a login.
-  myVar.CurrentStaffNo = kLoggedOutStaffNo;
-  ShowLoggedOut();
   mm_office->SetEnabled(false);
-  EnableSpeedButtons(kSpeedButtons, {7});
-  ReadProgramSettings(*sys_sys, *Database1);
-}
-
-void TMAIN_HOTEL::Login1Click(TObject*) {
-  OpenWindow(*Login1);
+  StartLoggedOut({7});
 }
 
 void TMAIN_HOTEL::mm_use_roomClick(TObject*) {
@@ -215,21 +151,9 @@ void TMAIN_HOTEL::mm_use_landClick(TObject*) {
   OpenWindow(*mm_use_land);
 }
 
-void TMAIN_HOTEL::mm_cashClick(TObject*) {
-  OpenWindow(*mm_cash);
-}
-
-void TMAIN_HOTEL::mm_data_toolsClick(TObject*) {
-  OpenWindow(*mm_data_tools);
-}
-
 void TMAIN_HOTEL::EXITClick(TObject*) {
   Close();
   FormsApplication().Terminate();
-}
-
-void TMAIN_HOTEL::mm_personClick(TObject*) {
-  OpenWindow(*mm_person);
 }
 
 void TMAIN_HOTEL::mm_customerClick(TObject*) {
@@ -256,14 +180,6 @@ void TMAIN_HOTEL::mm_accessoryClick(TObject*) {
 
 void TMAIN_HOTEL::N35Click(TObject*) {
   OpenWindow(*N35);
-}
-
-void TMAIN_HOTEL::mm_officeClick(TObject*) {
-  OpenWindow(*mm_office);
-}
-
-void TMAIN_HOTEL::mm_systemClick(TObject*) {
-  OpenWindow(*mm_system);
 }
 
 void TMAIN_HOTEL::N12Click(TObject*) {
@@ -306,10 +222,6 @@ void TMAIN_HOTEL::N15Click(TObject*) {
   OpenWindow(*N15);
 }
 
-void TMAIN_HOTEL::N53Click(TObject*) {
-  OpenWindow(*N53);
-}
-
 void TMAIN_HOTEL::OpenSaleReport(const char* type, const TMenuItem& item) {
   myVar.SaleReportType = type;
   OpenWindow(item);
@@ -330,21 +242,4 @@ void TMAIN_HOTEL::N23Click(TObject*) {
 void TMAIN_HOTEL::SpeedButton4Click(TObject*) {
   myVar.RoomStatusFilter = "2";
   OpenWindow("SpeedButton4");
-}
-
-void TMAIN_HOTEL::SpeedButton5Click(TObject*) {
-  myVar.MemberRegisterMode = 1;
-  OpenWindow("SpeedButton5");
-}
-
-void TMAIN_HOTEL::N19Click(TObject*) {
-  OpenHelpFile();
-}
-
-void TMAIN_HOTEL::QUILLMARK1Click(TObject*) {
-  OpenWindow(*QUILLMARK1);
-}
-
-void TMAIN_HOTEL::N16Click(TObject*) {
-  OpenWebSite();
 }

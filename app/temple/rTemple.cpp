@@ -24,6 +24,7 @@ constexpr const char* kLineAmountMask = "###,###,##0.00";
 constexpr int kTempleLeftWithLogo = 123;
 constexpr int kTempleLeftWithoutLogo = 39;
 constexpr int kLogoSize = 80;
+constexpr int kVoucherAmountWidth = 100;
 constexpr int kMeteredLineHeight = 48;
 constexpr int kSingleLineHeight = 23;
 
@@ -59,14 +60,6 @@ TQRDBText* DataText(TQRBand* band, TDataSet& rows, const char* name, const char*
   text->SetLeft(left);
   text->SetTop(top);
   return text;
-}
-
-TQRLabel* AmountLabel(TQRBand* band, const char* name, int left, int top) {
-  TQRLabel* label = MakeDocumentLabel(band, name, "", left, top);
-  label->SetAutoSize(false);
-  label->SetWidth(100);
-  label->SetAlignment(taRightJustify);
-  return label;
 }
 
 }  // namespace
@@ -112,16 +105,12 @@ void TrTemple::BuildPageHeader() {
   DetailBand1 = MakeDocumentBand(*QuickRep1, "DetailBand1", rbPageHeader, paper_.header_height);
   DetailBand1->BeforePrint = Bind(this, &TrTemple::DetailBand1BeforePrint);
   TDataSet& header = Query1.Rows();
-  QRImage1 = new TQRImage(DetailBand1);
-  QRImage1->SetName("QRImage1");
-  QRImage1->SetBounds(16, 4, kLogoSize, kLogoSize);
+  QRImage1 = MakeDocumentLogo(DetailBand1, 16, kLogoSize);
   QRLabel11 = MakeDocumentLabel(DetailBand1, "QRLabel11", "", kTempleLeftWithLogo, 4);
   QRLabel12 = MakeDocumentLabel(DetailBand1, "QRLabel12", "", kTempleLeftWithLogo, 28);
   QRLabel18 = MakeDocumentLabel(DetailBand1, "QRLabel18", "", kTempleLeftWithLogo, 48);
   QRLabel33 = MakeDocumentLabel(DetailBand1, "QRLabel33", "", kTempleLeftWithLogo, 68);
-  QRLabel35 = MakeDocumentLabel(DetailBand1, "QRLabel35", "", 0, 92);
-  QRLabel35->SetAlignment(taCenter);
-  QRLabel35->SetAlignToBand(true);
+  QRLabel35 = MakeDocumentTitle(DetailBand1, "QRLabel35", 92, taCenter);
   QRLabel9 = MakeDocumentLabel(DetailBand1, "QRLabel9", "เลขที่", 560, 4);
   QRDBText1 = DataText(DetailBand1, header, "QRDBText1", "work_no", 610, 4);
   QRLabel8 = MakeDocumentLabel(DetailBand1, "QRLabel8", "วันที่", 560, 24);
@@ -144,14 +133,12 @@ void TrTemple::BuildPageHeader() {
   KeepBefore(QRLabel30, *QRLabel29);
   for (TQRLabel* value : {QRLabel38, QRLabel15, QRLabel28}) KeepWithin(value);
   const int titles_top = paper_.header_height - 26;
-  QRLabel1 = MakeDocumentLabel(DetailBand1, "QRLabel1", "ที่", 8, titles_top);
-  QRLabel5 = MakeDocumentLabel(DetailBand1, "QRLabel5", "รายการ", 50, titles_top);
-  QRLabel6 = MakeDocumentLabel(DetailBand1, "QRLabel6", "จำนวน", 330, titles_top);
-  QRLabel2 = MakeDocumentLabel(DetailBand1, "QRLabel2", "หน่วยนับ", 400, titles_top);
-  QRLabel7 = MakeDocumentLabel(DetailBand1, "QRLabel7", "ราคา/หน่วย", 470, titles_top);
-  QRLabel32 = MakeDocumentLabel(DetailBand1, "QRLabel32", "ส่วนลด%", 570, titles_top);
-  QRLabel14 = MakeDocumentLabel(DetailBand1, "QRLabel14", "รวม", 660, titles_top);
-  for (TQRLabel* title : {QRLabel1, QRLabel5, QRLabel6, QRLabel2, QRLabel7, QRLabel32, QRLabel14}) {
+  const std::vector<TQRLabel*> titles = MakeDocumentHeadings(
+      DetailBand1, titles_top,
+      {{QRLabel1, "QRLabel1", "ที่", 8}, {QRLabel5, "QRLabel5", "รายการ", 50}, {QRLabel6, "QRLabel6", "จำนวน", 330},
+       {QRLabel2, "QRLabel2", "หน่วยนับ", 400}, {QRLabel7, "QRLabel7", "ราคา/หน่วย", 470},
+       {QRLabel32, "QRLabel32", "ส่วนลด%", 570}, {QRLabel14, "QRLabel14", "รวม", 660}});
+  for (TQRLabel* title : titles) {
     TFont font = title->Font();
     font.SetStyle({fsBold, fsUnderline});
     title->SetFont(font);
@@ -169,9 +156,9 @@ void TrTemple::BuildDetail() {
   QRDBText2 = DataText(DetailBand2, lines, "QRDBText2", "accessory_name", 50, 2);
   QRDBText3 = DataText(DetailBand2, lines, "QRDBText3", "qty", 330, 2);
   QRDBText9 = DataText(DetailBand2, lines, "QRDBText9", "unit", 400, 2);
-  QRDBText5 = AmountLabel(DetailBand2, "QRDBText5", 460, 2);
+  QRDBText5 = MakeDocumentAmount(DetailBand2, "QRDBText5", 460, 2, kVoucherAmountWidth);
   QRDBText12 = DataText(DetailBand2, lines, "QRDBText12", "disc_rate", 580, 2);
-  QRDBText6 = AmountLabel(DetailBand2, "QRDBText6", 615, 2);
+  QRDBText6 = MakeDocumentAmount(DetailBand2, "QRDBText6", 615, 2, kVoucherAmountWidth);
   QRLabel10 = MakeDocumentLabel(DetailBand2, "QRLabel10", "", 50, 24);
   KeepBefore(QRDBText2, *QRDBText3);
   KeepBefore(QRDBText3, *QRDBText9);
@@ -187,7 +174,7 @@ void TrTemple::BuildPageFooter() {
   QRLabel27 = MakeDocumentLabel(PageFooterBand1, "QRLabel27", "รวม", 8, 8);
   QRLabel21 = MakeDocumentLabel(PageFooterBand1, "QRLabel21", "รวมทั้งสิ้น", 540, 8);
   QRLabel21->SetEnabled(paper_.grand_total_caption);
-  QRLabel22 = AmountLabel(PageFooterBand1, "QRLabel22", 615, 8);
+  QRLabel22 = MakeDocumentAmount(PageFooterBand1, "QRLabel22", 615, 8, kVoucherAmountWidth);
   QRShape8 = MakeDocumentRule(PageFooterBand1, "QRShape8", 0, 30, 720);
   QRShape4 = MakeDocumentRule(PageFooterBand1, "QRShape4", 60, 70, 160);
   QRLabel23 = MakeDocumentLabel(PageFooterBand1, "QRLabel23", "ผู้รับเงิน", 110, 76);

@@ -9,10 +9,10 @@ namespace {
 
 bool IsIndexCandidate(const TVTRExprNode& node) {
   return node.Operator() == eoIsNull || node.Operator() == eoIsNotNull || node.Operator() == eoBetween ||
-         dynamic_cast<const TVTRExprNodeComparison*>(&node) != nullptr;
+         node.Operator() == eoIn || dynamic_cast<const TVTRExprNodeComparison*>(&node) != nullptr;
 }
 
-// Calls `visit` with each comparison, BETWEEN or IS [NOT] NULL node at the
+// Calls `visit` with each comparison, BETWEEN, IN or IS [NOT] NULL node at the
 // root or under root AND nodes, in order, until it returns true; whether it did.
 template <typename Visit>
 bool VisitCandidates(TVTRExprNode& node, const Visit& visit) {

@@ -46,8 +46,9 @@ class TVTRSQLExpression final : public TVTRExpression {
   // text and date functions, CAST and CASE over the cursor's own fields.
   bool ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const override;
   std::optional<TVTRTextTest> TextTest() override;
-  // Each comparison, BETWEEN or IS [NOT] NULL test at the root, or under root AND
-  // nodes, is offered every index; a node that can use one adds a condition.
+  // Each comparison, BETWEEN, IN or IS [NOT] NULL test at the root, or under
+  // root AND nodes, is offered every index; a node that can use one adds a
+  // condition.
   void CollectScanConditions(const TVTRIndexDefs& index_defs, TVTRScanSearchConditionArray& conditions,
                              int32_t session_id) override;
   bool CanUseIndex(TVTRScanSearchCondition& condition, const TVTRIndexDef& index_def) override;

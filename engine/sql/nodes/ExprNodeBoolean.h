@@ -8,6 +8,7 @@
 // IN gives NULL for a NULL value, and a NULL in its list or subquery
 // matches nothing.
 #include <optional>
+#include <vector>
 
 #include "engine/sql/nodes/ExprNode.h"
 #include "engine/storage/base/Expression.h"
@@ -25,7 +26,11 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
   // IS NULL and IS NOT NULL of a field of the searched table give index
   // conditions: IS NULL an equality with NULL, IS NOT NULL the keys after NULL.
   // BETWEEN of such a field and two key values gives a range of the index's
-  // first column, from the low bound to the high one.
+  // first column, from the low bound to the high one. IN of such a field
+  // and a subquery whose values are held in memory gives a key set of the
+  // index's first column, one key per value, when each value is of the
+  // field's own type and fits it (its key holds it exactly) and a text
+  // column tells letter case apart, as IN does.
   bool CanUseIndex(int32_t column, TVTRScanComparison kind, int32_t session_id,
                    const TVTRIndexDef& index) override;
   void CollectScanConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index,
@@ -47,6 +52,10 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
   std::optional<bool> EvaluateLike();
   bool BetweenCanUseIndex(int32_t column, int32_t session_id, const TVTRIndexDef& index);
   void CollectBetweenConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index);
+  // The values of an IN that can search the index by its key set, or nil.
+  const std::vector<TVTRVariant>* InKeyValues(int32_t column, int32_t session_id, const TVTRIndexDef& index);
+  void CollectInConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index,
+                           TVTRExpression& expression);
 };
 
 // The node as an AND node, or nil.

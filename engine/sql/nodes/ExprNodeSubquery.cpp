@@ -210,6 +210,17 @@ bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
   return found;
 }
 
+bool TVTRExprNodeSubquery::HoldValues() {
+  if (correlated_) return false;
+  const Reading reading(*this);
+  if (kept_values_ == KeptValues::NotRead) KeepValues(reading.result);
+  return kept_values_ == KeptValues::Kept;
+}
+
+const std::vector<TVTRVariant>* TVTRExprNodeSubquery::HeldValues() const {
+  return !correlated_ && kept_values_ == KeptValues::Kept ? &values_ : nullptr;
+}
+
 bool TVTRExprNodeSubquery::ValueOrder::operator()(const TVTRVariant& a, const TVTRVariant& b) const {
   return a.Compare(b, {}) == crLess;
 }
@@ -300,8 +311,8 @@ bool TVTRExprNodeSubquery::BuildsWith(TVTRAO* outer_ao, TVTRCursor* outer_cursor
 
 bool TVTRExprNodeSubquery::CanEvaluateOn(TVTRAO* ao, TVTRAO*, TVTRCursor* outer_cursor) {
   // A stored table tests its filter inside the storage engine, where no
-  // other query may open or create tables.
-  if (ao && ao->IsBaseTable) return false;
+  // other query may open or create tables: only values held in memory.
+  if (ao && ao->IsBaseTable) return HeldValues() != nullptr;
   if (!BuildsWith(ao, outer_cursor)) return false;
   if (ao && correlated_ && BuildsWith(nullptr, nullptr)) correlated_ = false;
   return true;

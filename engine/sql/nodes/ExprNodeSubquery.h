@@ -46,8 +46,9 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   int32_t GetDataSize() override;
   // Whether every condition of the subquery finds a node with `ao` as its
   // outer input; when it does without any outer input too, the subquery is
-  // uncorrelated from then on. Never a stored table's node: its filter runs
-  // inside the storage engine, where the subquery could not run.
+  // uncorrelated from then on. A stored table's node only once the values
+  // are held in memory (HeldValues): its filter runs inside the storage
+  // engine, where the subquery could not run.
   bool CanEvaluateOn(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
 
   // EXISTS: the result has a row.
@@ -65,6 +66,13 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   bool Contains(const TVTRVariant& value);
   // value OP ANY / ALL (rows): an empty result gives false for both.
   bool QuantifiedTest(TVTRExprOperator op, TVTRQuantifier quantifier, const TVTRVariant& value);
+  // For IN searched through an index: an uncorrelated subquery runs unless
+  // it ran, and its values are kept in memory (in no particular order);
+  // false when it is correlated or they are too many to hold.
+  bool HoldValues();
+  // The values kept in memory, or nil: an IN against them runs no query, so
+  // a stored table's filter may hold it.
+  const std::vector<TVTRVariant>* HeldValues() const;
 
   bool Correlated() const { return correlated_; }
   // How many times subqueries have run in this process (a test hook).

@@ -1,9 +1,12 @@
-// The index conditions that comparisons and IS [NOT] NULL tests offer.
+// The index conditions that comparisons, BETWEEN, IN and IS [NOT] NULL tests
+// offer.
+#include <algorithm>
 #include <utility>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/sql/nodes/ExprNodeBoolean.h"
 #include "engine/sql/nodes/ExprNodeComparison.h"
+#include "engine/sql/nodes/ExprNodeSubquery.h"
 #include "engine/sql/nodes/ScanKeys.h"
 #include "engine/storage/base/Cursor.h"
 
@@ -82,6 +85,7 @@ void TVTRExprNodeComparison::UpdateScanCondition(TVTRScanSearchCondition& condit
 bool TVTRExprNodeBoolean::CanUseIndex(int32_t column, TVTRScanComparison kind, int32_t session_id,
                                       const TVTRIndexDef& index) {
   if (Operator() == eoBetween) return BetweenCanUseIndex(column, session_id, index);
+  if (Operator() == eoIn) return InKeyValues(column, session_id, index) != nullptr;
   if (Operator() != eoIsNull && Operator() != eoIsNotNull) return false;
   const TVTRExprNodeField* field = InnerField(Operand(0));
   if (!field || !field->BoundCursor() || !FieldIsIndexColumn(*field, column, session_id, index)) return false;
@@ -91,6 +95,7 @@ bool TVTRExprNodeBoolean::CanUseIndex(int32_t column, TVTRScanComparison kind, i
 void TVTRExprNodeBoolean::CollectScanConditions(TVTRScanSearchConditionArray& conditions,
                                                 const TVTRIndexDef& index, TVTRExpression& expression) {
   if (Operator() == eoBetween) return CollectBetweenConditions(conditions, index);
+  if (Operator() == eoIn) return CollectInConditions(conditions, index, expression);
   const TVTRExprNodeField* field = InnerField(Operand(0));
   if (!field || !field->BoundCursor()) throw EVTRException(20254, "Pointer is nil");
   if (index.GetColumnCount() == 0) throw EVTRException(20255, "Invalid index for search");
@@ -136,4 +141,34 @@ void TVTRExprNodeBoolean::CollectBetweenConditions(TVTRScanSearchConditionArray&
     AddKeyValue(condition, field, Operand(bound).GetValue());
     conditions.AddMoved(std::move(condition));
   }
+}
+
+const std::vector<TVTRVariant>* TVTRExprNodeBoolean::InKeyValues(int32_t column, int32_t session_id,
+                                                                 const TVTRIndexDef& index) {
+  if (column > 0 || OperandCount() != 2) return nullptr;
+  const TVTRExprNodeField* field = InnerField(Operand(0));
+  const auto* subquery = dynamic_cast<const TVTRExprNodeSubquery*>(&Operand(1));
+  if (!field || !subquery || !field->BoundCursor() || !FieldIsIndexColumn(*field, 0, session_id, index))
+    return nullptr;
+  const std::vector<TVTRVariant>* values = subquery->HeldValues();
+  if (!values) return nullptr;
+  const TVTRFieldDef& def = field->BoundCursor()->TableFieldDefs.GetFieldDef(field->TableFieldNo());
+  if (IsStringBaseType(def.BaseType) && index.GetColumn(0).CaseInsensitive) return nullptr;
+  const bool exact = std::ranges::all_of(*values, [&def](const TVTRVariant& value) {
+    return value.DataType() == def.BaseType && value.Size() <= def.MemoryDataSize;
+  });
+  return exact ? values : nullptr;
+}
+
+void TVTRExprNodeBoolean::CollectInConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index,
+                                              TVTRExpression& expression) {
+  const TVTRExprNodeField& field = *InnerField(Operand(0));
+  TVTRScanSearchCondition condition;
+  StartScanCondition(condition, field, index);
+  condition.Comparison = scEqualAny;
+  condition.KeyFieldCount = 1;
+  condition.KeyValues = *static_cast<const TVTRExprNodeSubquery&>(Operand(1)).HeldValues();
+  condition.KeyFieldNo = field.TableFieldNo();
+  condition.AddCovered(&expression, this);
+  conditions.AddMoved(std::move(condition));
 }

@@ -36,6 +36,16 @@ bool FieldIsIndexColumn(const TVTRExprNodeField& field, int32_t column, int32_t 
   return column > 0 || !index.Temporary || index.OwnerSessionID == session_id;
 }
 
+std::string StoredIndexLedBy(const TVTRCursor& cursor, const TVTRFieldDef& field) {
+  for (int32_t i = 0; i < cursor.IndexDefs.GetCount(); ++i) {
+    const TVTRIndexDef& index = cursor.IndexDefs.GetIndexDef(i);
+    if (index.Temporary || index.GetColumnCount() == 0) continue;
+    const TVTRIndexColumn& column = index.GetColumn(0);
+    if (SameText(column.FieldName, field.Name) && !column.CaseInsensitive) return index.Name;
+  }
+  return {};
+}
+
 void StartScanCondition(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field,
                         const TVTRIndexDef& index) {
   TVTRCursor& cursor = *field.BoundCursor();

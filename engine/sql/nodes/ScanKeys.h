@@ -1,7 +1,10 @@
 #pragma once
-// What comparison and IS [NOT] NULL nodes share to offer index conditions:
-// finding the searched field and the key value among the operands, and
-// writing key values into a condition's key.
+// What comparison, IS [NOT] NULL and IN nodes share to offer index
+// conditions: finding the searched field and the key value among the
+// operands, the stored index a field leads, and writing key values into a
+// condition's key.
+#include <string>
+
 #include "engine/sql/nodes/ExprNodeField.h"
 
 // The operands of a comparison that can give an index condition: a field
@@ -22,6 +25,10 @@ TVTRExprNodeField* InnerField(TVTRExprNode& node);
 // for the first column, whether the index is usable by the session.
 bool FieldIsIndexColumn(const TVTRExprNodeField& field, int32_t column, int32_t session_id,
                         const TVTRIndexDef& index);
+
+// A stored index whose first column is the field, case-sensitive; empty
+// when there is none.
+std::string StoredIndexLedBy(const TVTRCursor& cursor, const TVTRFieldDef& field);
 
 // Starts a condition of the index: a fresh key of the field's cursor with
 // all fields NULL, no key column yet.

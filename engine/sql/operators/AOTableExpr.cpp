@@ -1,5 +1,9 @@
 #include "engine/sql/operators/AOTableExpr.h"
 
+#include "engine/access/Table.h"
+#include "engine/sql/nodes/ExprNodeBoolean.h"
+#include "engine/sql/nodes/ExprNodeSubquery.h"
+#include "engine/sql/nodes/ScanKeys.h"
 #include "engine/sql/operators/AOTable.h"
 
 TVTRAOTableExpr::TVTRAOTableExpr(TVTRAOPtr child) : TVTRAO(std::move(child), nullptr, "", "") {
@@ -19,6 +23,33 @@ TVTRAOTableExpr::TVTRAOTableExpr(TVTRAOPtr child) : TVTRAO(std::move(child), nul
   } else {
     for (int32_t i = 0; i < Left->ColumnCount(); ++i) add(i);
   }
+}
+
+void TVTRAOTableExpr::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
+  if (!IsMaterialized && Filter && Filter->Root() && Left->IsBaseTable)
+    HandIndexedInsToTable(outer_ao, outer_cursor);
+  TVTRAO::Execute(is_root, outer_ao, outer_cursor);
+}
+
+void TVTRAOTableExpr::HandIndexedInsToTable(TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
+  const TVTRCursor& table = *Left->Result().Handle();
+  bool kept = false;
+  const auto keep = [&](TVTRExprNode& conjunct) {
+    if (conjunct.Operator() != eoIn || conjunct.OperandCount() != 2) return;
+    const TVTRExprNodeField* field = InnerField(conjunct.Operand(0));
+    auto* subquery = dynamic_cast<TVTRExprNodeSubquery*>(&conjunct.Operand(1));
+    if (!field || !subquery || subquery->Correlated()) return;
+    const int32_t field_no = table.TableFieldDefs.IndexOf(field->FieldName());
+    if (field_no < 0 || StoredIndexLedBy(table, table.TableFieldDefs.GetFieldDef(field_no)).empty()) return;
+    kept = subquery->HoldValues() || kept;
+  };
+  TVTRExprNode& root = *Filter->Root();
+  if (AsAnd(root)) {
+    for (int32_t i = 0; i < root.OperandCount(); ++i) keep(root.Operand(i));
+  } else {
+    keep(root);
+  }
+  if (kept) Filter->PushDown(Left.get(), outer_ao, outer_cursor);
 }
 
 void TVTRAOTableExpr::First() {

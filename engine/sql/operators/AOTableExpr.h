@@ -10,6 +10,13 @@ class TVTRAOTableExpr : public TVTRAO {
   // the child has no select list), named as the child shows it.
   explicit TVTRAOTableExpr(TVTRAOPtr child);
 
+  // A conjunct "field IN (uncorrelated subquery)" of the filter whose
+  // field leads a stored index of the table below goes to that table's
+  // filter once the subquery's values are kept in memory (HeldValues),
+  // where the table's search can look each value up in the index instead of
+  // testing every record. The rows, and their storage order, stay those the
+  // filter here would pass; the subquery runs before the table is read.
+  void Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
   void First() override;
   // A stored table whose filter passes one record at most has nothing after
   // that record: the projection ends there without searching for another.
@@ -18,5 +25,7 @@ class TVTRAOTableExpr : public TVTRAO {
   int64_t GetRecordCount() override { return Left->GetResultRecordCount(); }
 
  private:
+  void HandIndexedInsToTable(TVTRAO* outer_ao, TVTRCursor* outer_cursor);
+
   bool past_only_record_ = false;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/access/Table.h"
+#include "engine/sql/nodes/ScanKeys.h"
 #include "engine/sql/operators/AO.h"
 #include "engine/storage/base/Cursor.h"
-#include "platform/rtl/TextCase.h"
 
 namespace {
 
@@ -20,18 +20,6 @@ bool HasBlobField(const TVTRCursor& cursor) {
 bool ConvertsExactly(const TVTRFieldLink& outer_key, const TVTRFieldDef& field) {
   if (AdvancedTypeToBaseType(outer_key.DataType) != field.BaseType) return false;
   return !IsStringBaseType(field.BaseType) || (outer_key.Size > 0 && outer_key.Size <= field.Size);
-}
-
-// A stored index whose first column is the field, case-sensitive; empty
-// when there is none.
-std::string KeyIndex(const TVTRCursor& cursor, const TVTRFieldDef& field) {
-  for (int32_t i = 0; i < cursor.IndexDefs.GetCount(); ++i) {
-    const TVTRIndexDef& index = cursor.IndexDefs.GetIndexDef(i);
-    if (index.Temporary || index.GetColumnCount() == 0) continue;
-    const TVTRIndexColumn& column = index.GetColumn(0);
-    if (SameText(column.FieldName, field.Name) && !column.CaseInsensitive) return index.Name;
-  }
-  return {};
 }
 
 // Whether a key of the index's first column names at most one record.
@@ -50,7 +38,7 @@ std::string TVTRJoinLookUp::KeyIndexName(const TVTRAO& inner, int32_t key_column
   const TVTRCursor& cursor = *inner.Result().Handle();
   if (cursor.HasFilter() || cursor.HasRange() || HasBlobField(cursor)) return {};
   const TVTRFieldDef& field = cursor.TableFieldDefs.GetFieldDef(key.SourceFieldNo);
-  return ConvertsExactly(outer_key, field) ? KeyIndex(cursor, field) : std::string();
+  return ConvertsExactly(outer_key, field) ? StoredIndexLedBy(cursor, field) : std::string();
 }
 
 TVTRJoinLookUp::TVTRJoinLookUp(TVTRAO& inner, int32_t key_column, const std::string& index_name)

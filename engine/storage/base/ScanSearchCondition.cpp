@@ -25,6 +25,8 @@ void TVTRScanSearchCondition::AssignSharingKey(const TVTRScanSearchCondition& so
   FromExpression = source.FromExpression;
   CoveredExpressions = source.CoveredExpressions;
   CoveredNodes = source.CoveredNodes;
+  KeyValues = source.KeyValues;
+  KeyFieldNo = source.KeyFieldNo;
 }
 
 void TVTRScanSearchCondition::OwnKey() {

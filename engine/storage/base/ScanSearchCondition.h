@@ -8,6 +8,7 @@
 // makes redundant.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/foundation/ValueBuffer.h"
@@ -23,6 +24,9 @@ enum TVTRScanComparison : uint8_t {
   scAfter = 3,      // key greater than the value
   scNotAfter = 4,   // less or equal
   scNotBefore = 5,  // greater or equal
+  // Equal to one of KeyValues: a set of keys of the index's first column,
+  // each written into the key in turn (one equality run per value).
+  scEqualAny = 6,
 };
 
 class TVTRScanSearchCondition {
@@ -65,6 +69,13 @@ class TVTRScanSearchCondition {
   // The (expression, node) pairs the condition stands for, position by position.
   std::vector<TVTRExpression*> CoveredExpressions;
   std::vector<TVTRExprNode*> CoveredNodes;
+  // With scEqualAny: the values, each of the field's own type, which the
+  // search writes in turn into the table field KeyFieldNo of the key (the
+  // other fields stay as they are); they belong to the expression and live
+  // as long as it does. A key set is always derived from an expression
+  // node, which tests the same when the set is not the plan.
+  std::span<const TVTRVariant> KeyValues;
+  int32_t KeyFieldNo = -1;
 
  private:
   VTRBufferPtr owned_key_;

@@ -13,6 +13,12 @@ namespace {
 // No session reads records while a node's separators are compared.
 constexpr int32_t kNoSession = -1;
 
+// A key set is searched one value at a time, each as an equality: a search
+// by the set itself would bound nothing.
+[[noreturn]] void RaiseKeySetSearched() {
+  throw EVTRException(20078, "Index error: invalid params");
+}
+
 // The entries of a held page as a search compares them: where they start and
 // how long each is are read from the page header once, not at every step of
 // the search. The page stays held and unchanged while its keys are compared.
@@ -195,6 +201,8 @@ int32_t TVTRBTreeLeafController::FindKeyPosition(int32_t session_id, bool forwar
       case scNotBefore:
         position = first_equal();
         break;
+      case scEqualAny:
+        RaiseKeySetSearched();
     }
     return position < count ? position : -1;
   }
@@ -215,6 +223,8 @@ int32_t TVTRBTreeLeafController::FindKeyPosition(int32_t session_id, bool forwar
       break;
     case scNotBefore:
       return against_last() <= 0 ? last : -1;
+    case scEqualAny:
+      RaiseKeySetSearched();
   }
   return position >= 0 ? position : -1;
 }
@@ -333,6 +343,8 @@ void TVTRBTreeNodeController::ChildRange(uint8_t* key, TVTRScanComparison mode, 
     case scNotBefore:
       low = first_equal() - 1;
       break;
+    case scEqualAny:
+      RaiseKeySetSearched();
   }
 }
 

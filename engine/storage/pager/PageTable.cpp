@@ -50,12 +50,21 @@ std::unique_ptr<TVTRPage> PageTable::Extract(int32_t page_no) {
       hole = slot;
     }
   }
+  ShrinkWhenEmpty();
   return page;
 }
 
 void PageTable::Clear() {
   for (Slot& entry : slots_) entry.page.reset();
   count_ = 0;
+  ShrinkWhenEmpty();
+}
+
+void PageTable::ShrinkWhenEmpty() {
+  if (count_ != 0 || slots_.size() <= kKeptSlots) return;
+  std::vector<Slot>().swap(slots_);
+  mask_ = 0;
+  shift_ = 64;
 }
 
 void PageTable::Rehash(size_t slot_count) {

@@ -5,7 +5,9 @@
 // few after it, without a division or a node to follow, and adding or
 // deleting a page allocates nothing until the table has to grow. A deletion
 // moves the entries after the freed slot back into it where their probe
-// sequence allows, so no slot is ever marked deleted.
+// sequence allows, so no slot is ever marked deleted. A table that empties
+// gives up slots past kKeptSlots, so that a walk of a list that once held a
+// large transaction's pages costs what its pages now take.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,8 +34,11 @@ class PageTable {
   bool Insert(std::unique_ptr<TVTRPage>& page);
   // Hands the page back; null when the number is not held.
   std::unique_ptr<TVTRPage> Extract(int32_t page_no);
-  // Frees every page; the slots stay for the pages to come.
+  // Frees every page; the slots stay for the pages to come, up to kKeptSlots.
   void Clear();
+  // The slots a walk visits (a test hook).
+  size_t SlotCount() const { return slots_.size(); }
+  static constexpr size_t kKeptSlots = 256;
 
   template <typename Visit>
   void ForEach(Visit&& visit) const {
@@ -54,6 +59,8 @@ class PageTable {
   // The slot that holds the number, or the free slot where its probe ends.
   size_t SlotOf(int32_t page_no) const;
   void Rehash(size_t slot_count);
+  // An empty table of more than kKeptSlots slots lets them go.
+  void ShrinkWhenEmpty();
 
   std::vector<Slot> slots_;  // a power of two of them, or none
   size_t mask_ = 0;

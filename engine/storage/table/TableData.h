@@ -291,6 +291,8 @@ class TVTRTableData : public TVTRIndexTable {
   bool IsUniqueIndex(int32_t index_id);
   void ChooseCheapestPlan(TVTRRecordSearch& search);
   double PlanCost(TVTRRecordSearch& search, int32_t first, int32_t last);
+  // The entries of the key set's values, estimated from a sample of them.
+  double EstimateKeySetCount(TVTRRecordSearch& search, TVTRIndex& index, const TVTRScanSearchCondition& set);
   double PlainWalkCost(TVTRRecordSearch& search);
   bool ExecutePlan(TVTRRecordSearch& search);
   bool ScanTable(TVTRRecordSearch& search);
@@ -319,6 +321,7 @@ class TVTRTableData : public TVTRIndexTable {
   std::optional<TVTRTextTest> SearchTextTest(const TVTRRecordSearch& search);
   bool TextPasses(const uint8_t* record, const TVTRTextTest& test) const;
   bool ScanCursorIndex(TVTRRecordSearch& search);
+  // A range of an index, or the equality run of each value of a key set.
   bool ScanIndexForStorageOrder(TVTRRecordSearch& search);
   bool ScanIndexForOtherIndex(TVTRRecordSearch& search);
   bool NeedsRecordCheck(const TVTRRecordSearch& search, int32_t start, int32_t end);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/ProgramVariables.h"
+#include "app/core/RegisterListLayout.h"
 #include "app/core/ReportStatement.h"
 #include "app/core/ReportWindow.h"
 #include "platform/report/PreviewService.h"
@@ -284,17 +285,9 @@ TEST_F(ReportWindowTest, ANameFiltersByAnyPartOfItTrimmedAndShowAllDropsTheFilte
 }
 
 TEST_F(ReportWindowTest, AListReportRunsInTheChosenOrderWhenItPrints) {
-  ReportLayout layout;
-  layout.shape = ReportShape::List;
-  layout.alias = "d_per";
-  layout.caption = "รายชื่อพระ - นักบวช";
-  layout.title = "ทะเบียนรายชื่อพระ - นักบวช";
-  layout.sort_caption = "  จัดเรียงลำดับโดย  ";
-  layout.sort_items = {"รหัส", "ชื่อ"};
-  layout.statement = {" Select * from h_person "};
-  layout.order_lines = {" order by per_no ", " order by per_name "};
-  layout.print_buttons = {{"รายงาน", "1"}};
-  ReportWindow& window = Open(layout, "");
+  ReportWindow& window = Open(RegisterListLayout({"d_per", "รายชื่อพระ - นักบวช", "ทะเบียนรายชื่อพระ - นักบวช",
+                                                 "h_person", "per_no", "per_name"}),
+                              "");
   EXPECT_EQ(window.DBGrid1, nullptr);
 
   user::ClickItem(*window.RadioGroup1, 1);

@@ -16,11 +16,15 @@
 #include "app/donation/PrnCertificate3.h"
 #include "app/donation/PrnDonate.h"
 #include "platform/report/PreviewService.h"
-#include "tests/app/core/support/TempleDatabaseTest.h"
+#include "tests/app/core/support/PrintedDocument.h"
+#include "tests/app/donation/support/DocumentTest.h"
 #include "tests/app/donation/support/ServedTables.h"
 #include "tests/platform/ui/support/User.h"
 
 namespace {
+
+using printed::Text;
+using printed::Texts;
 
 std::vector<TableRow> DocumentTables() {
   return {
@@ -38,48 +42,17 @@ std::vector<TableRow> DocumentTables() {
   };
 }
 
-class DonationDocumentsTest : public TempleDatabaseTest {
+class DonationDocumentsTest : public DocumentTest {
  protected:
   void SetUp() override {
-    TempleDatabaseTest::SetUp();
-    auto preview = std::make_unique<THeadlessPreview>();
-    preview_ = preview.get();
-    previous_ = SetPreviewService(std::move(preview));
+    DocumentTest::SetUp();
     myVar.PrintBillNo = "DN671000001";
-    myVar.PrintLogo = "0";
-    myVar.PrintPreview = "0";
-  }
-  void TearDown() override {
-    // The windows close before the engine runtime ends.
-    Application().DestroyComponents();
-    user::ProcessEvents();
-    SetPreviewService(std::move(previous_));
-    TempleDatabaseTest::TearDown();
   }
 
-  // Previews the document T and returns its first page.
+  // Previews the document T, reading the test's rows, and returns its first page.
   template <typename T>
   const TQRPrintedPage& Print(const char* kind, const char* title) {
-    myVar.PrintDocKind = kind;
-    myVar.PrintDocTitle = title;
-    T* document = FormsApplication().CreateForm<T>(ServeTables(tables_, runs_));
-    document->Preview();
-    user::ProcessEvents();
-    const std::vector<TForm*>& forms = FormsApplication().Forms();
-    EXPECT_EQ(std::find(forms.begin(), forms.end(), document), forms.end()) << "freed when the preview closed";
-    const TQRPrintedReport& report = preview_->Last();
-    EXPECT_EQ(report.PageCount(), 1);
-    return report.pages.at(0);
-  }
-
-  static std::string Text(const TQRPrintedPage& page, const char* name) {
-    const TQRPrintedItem* item = page.Find(name);
-    return item == nullptr ? "<not printed>" : item->text;
-  }
-  static std::vector<std::string> Texts(const TQRPrintedPage& page, const char* name) {
-    std::vector<std::string> texts;
-    for (const TQRPrintedItem* item : page.FindAll(name)) texts.push_back(item->text);
-    return texts;
+    return DocumentTest::Print<T>(kind, title, ServeTables(tables_, runs_));
   }
 
   void SetOffice(const char* column, const char* value) {
@@ -92,8 +65,6 @@ class DonationDocumentsTest : public TempleDatabaseTest {
 
   std::vector<TableRow> tables_ = DocumentTables();
   std::vector<QueryStatement> runs_;
-  THeadlessPreview* preview_ = nullptr;
-  std::unique_ptr<TQRPreviewService> previous_;
 };
 
 TEST_F(DonationDocumentsTest, TheReceiptListsTheLinesWithTheirMasksAndTheTotalOnHalfLetterPaper) {
@@ -104,19 +75,16 @@ TEST_F(DonationDocumentsTest, TheReceiptListsTheLinesWithTheirMasksAndTheTotalOn
   EXPECT_EQ(preview_->Last().paper_length, 139.7);
   EXPECT_EQ(preview_->Last().title, "ใบรับบริจาค") << "the preview's caption";
   EXPECT_EQ(preview_->PdfFileNames().back(), "DN671000001.pdf");
-  EXPECT_EQ(Text(page, "QRLabel1"), "ใบรับบริจาค");
-  EXPECT_EQ(Text(page, "QRLabel57"), "DN67-1-000001");
-  EXPECT_EQ(Text(page, "QRLabel16"), "05/11/2567");
-  EXPECT_EQ(Text(page, "QRLabel14"), "นายสมชาย ใจดี");
-  EXPECT_EQ(Text(page, "QRLabel13"), "12 ถนนพระราม 4 10500");
+  printed::ExpectTexts(page, {{"QRLabel1", "ใบรับบริจาค"}, {"QRLabel57", "DN67-1-000001"},
+                              {"QRLabel16", "05/11/2567"}, {"QRLabel14", "นายสมชาย ใจดี"},
+                              {"QRLabel13", "12 ถนนพระราม 4 10500"}});
   EXPECT_EQ(Texts(page, "QRSysData1"), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(Texts(page, "QRDBText5"), (std::vector<std::string>{"1.00", "1.00"}));
   EXPECT_EQ(Texts(page, "QRLabel17"), (std::vector<std::string>{"บำรุงวัด ", "ดอกไม้ธูปเทียน S1"}));
   EXPECT_EQ(Texts(page, "QRDBText4"), (std::vector<std::string>{"1,000.00", "250.50"}));
   EXPECT_EQ(Texts(page, "QRDBText7"), (std::vector<std::string>{"1,000.00", "250.50"}));
-  EXPECT_EQ(Text(page, "QRLabel53"), "1,250.50");
-  EXPECT_EQ(Text(page, "QRLabel20"), "วัดตัวอย่าง");
-  EXPECT_EQ(Text(page, "QRLabel21"), "1 ถนนวัด   50000 ");
+  printed::ExpectTexts(page, {{"QRLabel53", "1,250.50"}, {"QRLabel20", "วัดตัวอย่าง"},
+                              {"QRLabel21", "1 ถนนวัด   50000 "}});
   EXPECT_EQ(Text(page, "QRLabel18"), " Fax. 053-222") << "a blank phone leaves the contact line to the fax";
   EXPECT_EQ(Text(page, "QRLabel11"), "บริจาคเป็นเงินสด");
   ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -186,30 +154,22 @@ TEST_F(DonationDocumentsTest, AMissingLogoPrintsTheReceiptWithTheOrganisationWhe
 TEST_F(DonationDocumentsTest, TheCertificateNamesTheFirstPurposeAndTheAmountInFiguresAndWords) {
   const TQRPrintedPage& page = Print<TPrnCertificate1>("1", "ใบอนุโมทนาบัตร");
   EXPECT_EQ(preview_->Last().paper_length, 139.7);
-  EXPECT_EQ(Text(page, "QRLabel1"), "ใบอนุโมทนาบัตร");
-  EXPECT_EQ(Text(page, "QRLabel57"), "DN67-1-000001");
-  EXPECT_EQ(Text(page, "QRLabel2"), "เลขที่");
-  EXPECT_EQ(Text(page, "QRLabel3"), "วันที่ 05/11/2567");
-  EXPECT_EQ(Text(page, "QRLabel20"), "ให้กับ  วัดตัวอย่าง");
-  EXPECT_EQ(Text(page, "QRLabel16"), "แด่ นายสมชาย ใจดี");
-  EXPECT_EQ(Text(page, "QRLabel18"), "ผู้บริจาคทรัพย์ในการ บำรุงวัด");
-  EXPECT_EQ(Text(page, "QRLabel4"), "เป็นจำนวนเงิน 1,250.50");
-  EXPECT_EQ(Text(page, "QRLabel10"), "<  หนึ่งพัน สองร้อยห้าสิบบาท ห้าสิบสตางค์  >");
+  printed::ExpectTexts(page, {{"QRLabel1", "ใบอนุโมทนาบัตร"}, {"QRLabel57", "DN67-1-000001"},
+                              {"QRLabel2", "เลขที่"}, {"QRLabel3", "วันที่ 05/11/2567"},
+                              {"QRLabel20", "ให้กับ  วัดตัวอย่าง"}, {"QRLabel16", "แด่ นายสมชาย ใจดี"},
+                              {"QRLabel18", "ผู้บริจาคทรัพย์ในการ บำรุงวัด"}, {"QRLabel4", "เป็นจำนวนเงิน 1,250.50"},
+                              {"QRLabel10", "<  หนึ่งพัน สองร้อยห้าสิบบาท ห้าสิบสตางค์  >"}});
 
   const TQRPrintedPage& a4 = Print<TPrnCertificate2>("1", "ใบอนุโมทนาบัตร");
   EXPECT_EQ(preview_->Last().paper_length, 297);
-  EXPECT_EQ(Text(a4, "QRLabel57"), "เลขที่  DN67-1-000001");
-  EXPECT_EQ(Text(a4, "QRLabel2"), "จงดลบันดาลให้ท่านและครอบครัว ");
-  EXPECT_EQ(Text(a4, "QRLabel10"), "<  หนึ่งพัน สองร้อยห้าสิบบาท ห้าสิบสตางค์  >");
+  printed::ExpectTexts(a4, {{"QRLabel57", "เลขที่  DN67-1-000001"}, {"QRLabel2", "จงดลบันดาลให้ท่านและครอบครัว "},
+                            {"QRLabel10", "<  หนึ่งพัน สองร้อยห้าสิบบาท ห้าสิบสตางค์  >"}});
 }
 
 TEST_F(DonationDocumentsTest, LayoutThreeSplitsNumberAndDateAndBindsTheStaffNumber) {
   const TQRPrintedPage& page = Print<TPrnCertificate3>("1", "ใบอนุโมทนาบัตร");
-  EXPECT_EQ(Text(page, "QRLabel9"), "DN671");
-  EXPECT_EQ(Text(page, "QRLabel57"), "000001");
-  EXPECT_EQ(Text(page, "QRLabel8"), "05");
-  EXPECT_EQ(Text(page, "QRLabel3"), "พฤศจิกายน");
-  EXPECT_EQ(Text(page, "QRLabel5"), "2567");
+  printed::ExpectTexts(page, {{"QRLabel9", "DN671"}, {"QRLabel57", "000001"}, {"QRLabel8", "05"},
+                              {"QRLabel3", "พฤศจิกายน"}, {"QRLabel5", "2567"}});
   EXPECT_EQ(Text(page, "QRLabel7"), "A'1   ") << "a staff number with a quote and no h_person row";
   EXPECT_EQ(Text(page, "QRLabel4"), "บิดามารดา");
   EXPECT_EQ(Text(page, "QRLabel2"), "1,250.50");

@@ -50,6 +50,8 @@ TEST_F(DonationReport, ADaysLinesAreListedWithTheirDonorsAndTotalled) {
   EXPECT_EQ(seen::Caption(w), "รายงานการบริจาค");
   EXPECT_EQ(w.Left(), 3);
   EXPECT_EQ(w.Top(), 5);
+  EXPECT_EQ(seen::Titles(*w.DBGrid1), (Texts{"เลขใบสำคัญ", "วันที่", "ชื่อผู้บริจาค", "รายการ", "จำนวน", "หน่วยนับ",
+                                             "ราคา/หน่วย", "เป็นเงิน"}));
   Served().served = TwoDaysOfLines();
   SetPeriod(w, kDay, kDay);
   user::Click(*w.RunButton);
@@ -133,6 +135,8 @@ TEST_F(DonationByPurpose, TheFilterIsAParameterOfTheStatementWhateverItHolds) {
   auto& w = OpenServed<TRep_Donate_Filter>({kDonationLines, kPurposes});
   EXPECT_EQ(seen::Caption(w), "รายงานการบริจาค แยกตามวัตถุประสงค์");
   EXPECT_EQ(seen::Text(*w.ExportButton), "EXPORT CSV");
+  EXPECT_EQ(seen::Titles(*w.DBGrid1), (Texts{"เลขใบสำคัญ", "วันที่", "รหัส", "วัตถุประสงค์", "จำนวน", "หน่วยนับ",
+                                             "ราคา/หน่วย", "เป็นเงิน"}));
   SetPeriod(w, kDay, kDay);
   struct Case {
     int filter;

@@ -33,6 +33,8 @@ TEST_F(DonorSearch, EachCriterionIsOneConditionWithItsValueAsAParameter) {
   auto& w = OpenServed<TFind_Donate>({kFoundLines});
   EXPECT_EQ(seen::Caption(w), "รายงานการบริจาค");
   EXPECT_TRUE(w.PrintButtons.at(0)->Enabled()) << "an empty search prints an empty report";
+  EXPECT_EQ(seen::Titles(*w.DBGrid1), (Texts{"วันที่บริจาค", "ว.ด.ป.เกิด", "ชื่อผู้บริจาต", "รายการ", "จำนวน", "หน่วยนับ",
+                                             "ราคา/หน่วย", "เป็นเงิน", "จังหวัด", "ประเทศ"}));
   w.Picker1->SetDate(kDay);
   struct Case {
     int criterion;

@@ -2,7 +2,6 @@
 // menu's handlers do, and the ways of ending the program.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "app/core/DatabaseToolsWindow.h"
@@ -14,27 +13,15 @@ using MainWindow = DonationProgramTest;
 
 TEST_F(MainWindow, StartsLoggedOutOnANewFileWithTheSettingsRead) {
   std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
-  std::ofstream(WorkingPath(kDonationHelpFile)) << "<html></html>";
+  std::ofstream(WorkingPath(kDonationLook.help_file)) << "<html></html>";
   TMAIN_2& frame = Start();
-  EXPECT_EQ(Application().Title(), "Quill Orvane2.02 <DONATE>");
-  EXPECT_EQ(seen::Caption(frame),
-            " Quill Orvane 2.02  โปรแกรมบริหารวัดและศาสนสถาน  (บริจาค-จำหน่าย)  Quillmark. 089-5550123");
-  EXPECT_EQ(FormsApplication().MainForm(), &frame);
-  EXPECT_EQ(myVar.CurrentStaffNo, "007");
-  EXPECT_EQ(myVar.BusinessType, "1");
-  EXPECT_EQ(myVar.SkinName, "0");
-  EXPECT_FALSE(seen::Visible(*frame.Panel1));
-  EXPECT_TRUE(Dialogs().Transcript().empty());
-
-  for (TMenuItem* usable :
-       {frame.m_login, frame.Login1, frame.m_main, frame.m_help, frame.N19, frame.QUILLMARK1, frame.N16})
-    EXPECT_TRUE(Reachable(*usable)) << usable->Name();
+  ExpectStartedLoggedOut(frame, "Quill Orvane2.02 <DONATE>",
+                         " Quill Orvane 2.02  โปรแกรมบริหารวัดและศาสนสถาน  (บริจาค-จำหน่าย)  Quillmark. 089-5550123",
+                         "HB_Belcrest.html");
   for (TMenuItem* closed :
        {frame.mm_donate, frame.mm_fill, frame.mm_sale, frame.mm_cash, frame.m_ref, frame.mm_office,
         frame.m_report, frame.N1, frame.N20, frame.N14, frame.N25, frame.N5})
     EXPECT_FALSE(Reachable(*closed)) << closed->Name();
-  EXPECT_EQ(Dialogs().Opened(),
-            (std::vector<std::string>{WorkingPath("HB_Belcrest.html"), "https://quillmark.example/"}));
 }
 
 TEST_F(MainWindow, BeforeALoginOnlyLoginTheListWithToolsAndExitAndHelpCanBeUsed) {
@@ -73,17 +60,10 @@ TEST_F(MainWindow, EachMenuItemSetsItsVariablesThenOpensItsWindowThroughTheTable
                         Case{frame.m_rep_sale, &ProgramVariables::BuySaleReportKind, "1"}}) {
     SCOPED_TRACE(c.item->Name());
     myVar.*c.variable = "x";
-    opened_.clear();
-    ASSERT_TRUE(Reachable(*c.item));
+    ASSERT_NO_FATAL_FAILURE(ExpectChoosingOpensItsStub(frame, *c.item));
     EXPECT_EQ(myVar.*c.variable, c.value);
-    EXPECT_EQ(opened_, std::vector<std::string>{c.item->Name()});
-    EXPECT_EQ(frame.ActiveMDIChild(), FormsApplication().Newest<TStubChild>());
   }
-
-  // A second choice opens a second instance, the newest of its class.
-  TStubChild* first = FormsApplication().Newest<TStubChild>();
-  ASSERT_TRUE(Reachable(*frame.mm_office));
-  EXPECT_NE(FormsApplication().Newest<TStubChild>(), first);
+  ExpectChoosingAgainOpensANewInstance(*frame.mm_office);
 }
 
 TEST_F(MainWindow, TheDonorRegisterOpensAsAPickerToldItsOpenerAndReturnsWhenItCloses) {
@@ -115,11 +95,7 @@ TEST_F(MainWindow, TheSharedWindowsOfTheApplicationOpenFromTheirItems) {
                         Case{frame.N53, " รายงานพนักงาน"}}) {
     SCOPED_TRACE(c.item->Name());
     ASSERT_TRUE(Reachable(*c.item));
-    user::ProcessEvents();
-    TForm* child = frame.ActiveMDIChild();
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(seen::Visible(*child));
-    EXPECT_EQ(seen::Caption(*child), c.caption);
+    ExpectChildShown(frame, c.caption);
   }
 }
 
@@ -139,10 +115,10 @@ TEST_F(MainWindow, AHelpPageThatCannotBeOpenedIsToldInThai) {
     std::string message;
   };
   for (const Case& c : {Case{false, true, frame.N19, "ไม่พบแฟ้ม HB_Belcrest.html"},
-                        Case{true, false, frame.N19, "ไม่พบโปรแกรมสำหรับเปิด " + WorkingPath(kDonationHelpFile)},
+                        Case{true, false, frame.N19, "ไม่พบโปรแกรมสำหรับเปิด " + WorkingPath(kDonationLook.help_file)},
                         Case{true, false, frame.N16, "ไม่พบโปรแกรมสำหรับเปิด https://quillmark.example/"}}) {
     SCOPED_TRACE(c.message);
-    if (c.help_file) std::ofstream(WorkingPath(kDonationHelpFile)) << "<html></html>";
+    if (c.help_file) std::ofstream(WorkingPath(kDonationLook.help_file)) << "<html></html>";
     if (!c.program) Dialogs().FailOpening();
     Dialogs().Clear();
     Dialogs().Answer(mrOk);
@@ -180,13 +156,9 @@ TEST_F(MainWindow, EveryWayOutShowsTheBackupReminderAndEndsTheProgram) {
 }
 
 TEST_F(MainWindow, WithoutTheDatabaseFileItStartsShowsTheErrorAndStaysLoggedOut) {
-  std::filesystem::remove(database_file_);
-  Dialogs().Answer(mrOk);
-  TMAIN_2& frame = StartWithStubWindows();
-  ASSERT_EQ(Dialogs().Transcript().size(), 1u);
-  EXPECT_NE(Dialogs().Transcript()[0].text.find("dat_temple.vtr"), std::string::npos)
-      << Dialogs().Transcript()[0].text;
-  EXPECT_EQ(myVar.CurrentStaffNo, "007");
+  TMAIN_2* started = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ExpectStartWithoutTheDatabaseFile([&] { started = &StartWithStubWindows(); }));
+  TMAIN_2& frame = *started;
   Dialogs().Answer(mrOk);  // the login window cannot open the users either
   EXPECT_TRUE(Reachable(*frame.Login1));
   EXPECT_EQ(Dialogs().Transcript().size(), 2u);

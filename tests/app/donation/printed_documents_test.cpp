@@ -12,16 +12,16 @@
 #include "app/donation/PrnDO.h"
 #include "app/donation/PrnDonate.h"
 #include "tests/app/core/support/ReportPrintouts.h"
-#include "tests/app/core/support/TempleDatabaseTest.h"
+#include "tests/app/donation/support/DocumentTest.h"
 
 namespace {
 
 const std::string kLong(kLongText);
 
-class PrintedDocuments : public TempleDatabaseTest {
+class PrintedDocuments : public DocumentTest {
  protected:
   void SetUp() override {
-    TempleDatabaseTest::SetUp();
+    DocumentTest::SetUp();
     const std::vector<TableRow> rows{
         {"h_person", {{"per_no", "ST99999999999"}, {"per_name", kLong}}},
         {"customer",
@@ -47,16 +47,7 @@ class PrintedDocuments : public TempleDatabaseTest {
     AppendRows(database_file_, rows);
     // The organisation's record that each kind of document reads.
     for (const char* table : {"tresksys", "sys_sys"}) RunStatement(LongOfficeStatement(table));
-    myVar.PrintLogo = "0";
-    myVar.PrintPreview = "0";
   }
-  void TearDown() override {
-    Application().DestroyComponents();
-    user::ProcessEvents();
-    TempleDatabaseTest::TearDown();
-  }
-
-  HeadlessPreviewScope preview_;
 };
 
 TEST_F(PrintedDocuments, NoTwoTextsOfAnyDocumentRunIntoEachOther) {
@@ -82,7 +73,7 @@ TEST_F(PrintedDocuments, NoTwoTextsOfAnyDocumentRunIntoEachOther) {
     myVar.PrintDocTitle = "ใบรับบริจาค";
     c.make()->Preview();
     user::ProcessEvents();
-    EXPECT_EQ(PrintoutFaults(preview_.Preview().Last()), std::vector<std::string>{});
+    EXPECT_EQ(PrintoutFaults(preview_->Last()), std::vector<std::string>{});
   }
 }
 

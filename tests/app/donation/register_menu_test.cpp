@@ -18,11 +18,8 @@ TEST_F(RegisterMenu, TheTitlePurposeAndGoodsRegistersOpenAsChildren) {
                                       std::pair{frame.N10, "ทะเบียนวัตถุมงคล  - สินค้า อื่น ๆ "}}) {
     SCOPED_TRACE(item->Name());
     ASSERT_TRUE(Reachable(*item));
-    user::ProcessEvents();
-    TForm* child = frame.ActiveMDIChild();
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(seen::Visible(*child));
-    EXPECT_EQ(seen::Caption(*child), caption);
+    TForm* child = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectChildShown(frame, caption, &child));
     user::ClickCloseBox(*child);
     user::ProcessEvents();
   }

@@ -23,11 +23,8 @@ TEST_F(ReportMenu, TheSettingsAndEveryReportOpenFromTheirItems) {
                         Case{frame.m_rep_buy, "รายจ่าย"}, Case{frame.m_rep_sale, "รายรับ"}}) {
     SCOPED_TRACE(c.item->Name());
     ASSERT_TRUE(Reachable(*c.item));
-    user::ProcessEvents();
-    TForm* child = frame.ActiveMDIChild();
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(seen::Visible(*child));
-    EXPECT_EQ(seen::Caption(*child), c.caption);
+    TForm* child = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectChildShown(frame, c.caption, &child));
     if (c.item == frame.mm_system) Dialogs().Answer(mrOk);  // its reminder on closing
     child->Close();
     user::ProcessEvents();

@@ -4,7 +4,6 @@
 // and the choice of layout by the goods window's print buttons.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,11 +14,15 @@
 #include "app/donation/edit_fill.h"
 #include "platform/report/PreviewService.h"
 #include "tests/app/core/support/MdiFrame.h"
-#include "tests/app/core/support/TempleDatabaseTest.h"
+#include "tests/app/core/support/PrintedDocument.h"
+#include "tests/app/donation/support/DocumentTest.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
 
 namespace {
+
+using printed::Text;
+using printed::Texts;
 
 constexpr const char* kSale = "AB011000042";
 
@@ -39,55 +42,15 @@ std::vector<TableRow> SaleRows() {
   };
 }
 
-class SaleDocumentsTest : public TempleDatabaseTest {
+class SaleDocumentsTest : public DocumentTest {
  protected:
   void SetUp() override {
-    TempleDatabaseTest::SetUp();
+    DocumentTest::SetUp();
     AppendRows(database_file_, SaleRows());
-    auto preview = std::make_unique<THeadlessPreview>();
-    preview_ = preview.get();
-    previous_ = SetPreviewService(std::move(preview));
     myVar.PrintBillNo = kSale;
-    myVar.PrintLogo = "0";
-    myVar.PrintPreview = "0";
-  }
-  void TearDown() override {
-    // The layouts' queries close before the engine that holds their results ends.
-    Application().DestroyComponents();
-    user::ProcessEvents();
-    SetPreviewService(std::move(previous_));
-    TempleDatabaseTest::TearDown();
-  }
-
-  // Previews the layout T and returns its first page.
-  template <typename T>
-  const TQRPrintedPage& Print(const char* kind, const char* title) {
-    myVar.PrintDocKind = kind;
-    myVar.PrintDocTitle = title;
-    T* document = FormsApplication().CreateForm<T>();
-    document->Preview();
-    user::ProcessEvents();
-    const std::vector<TForm*>& forms = FormsApplication().Forms();
-    EXPECT_EQ(std::find(forms.begin(), forms.end(), document), forms.end()) << "freed when the preview closed";
-    const TQRPrintedReport& report = preview_->Last();
-    EXPECT_EQ(report.PageCount(), 1);
-    return report.pages.at(0);
-  }
-
-  static std::string Text(const TQRPrintedPage& page, const char* name) {
-    const TQRPrintedItem* item = page.Find(name);
-    return item == nullptr ? "<not printed>" : item->text;
-  }
-  static std::vector<std::string> Texts(const TQRPrintedPage& page, const char* name) {
-    std::vector<std::string> texts;
-    for (const TQRPrintedItem* item : page.FindAll(name)) texts.push_back(item->text);
-    return texts;
   }
 
   std::string PdfPath(const char* name) const { return (database_file_.parent_path() / name).string(); }
-
-  THeadlessPreview* preview_ = nullptr;
-  std::unique_ptr<TQRPreviewService> previous_;
 };
 
 TEST_F(SaleDocumentsTest, TheShortLayoutListsTheSaleWithItsGrandTotalAndNoAmountInWords) {
@@ -99,10 +62,8 @@ TEST_F(SaleDocumentsTest, TheShortLayoutListsTheSaleWithItsGrandTotalAndNoAmount
   EXPECT_EQ(Text(page, "QRLabel1"), "ใบส่งสินค้า");
   EXPECT_EQ(Text(page, "QRLabel57"), "AB01-1-000042");
   EXPECT_EQ(Text(page, "BillDate"), "01/03/2567") << "Buddhist-era like every other date of the program";
-  EXPECT_EQ(Text(page, "DueDate"), "31/03/2567");
-  EXPECT_EQ(Text(page, "CreditRate"), "30 ว.");
-  EXPECT_EQ(Text(page, "QRLabel22"), "นายสมชาย ใจดี");
-  EXPECT_EQ(Text(page, "QRLabel13"), "12 ถนนพระราม 4 กรุงเทพฯ 10500");
+  printed::ExpectTexts(page, {{"DueDate", "31/03/2567"}, {"CreditRate", "30 ว."},
+                              {"QRLabel22", "นายสมชาย ใจดี"}, {"QRLabel13", "12 ถนนพระราม 4 กรุงเทพฯ 10500"}});
   EXPECT_EQ(Texts(page, "QRSysData1"), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(Texts(page, "QRLabel17"), (std::vector<std::string>{"พระผง ", "ตะกรุด SN-7"}));
   EXPECT_EQ(Texts(page, "QRDBText5"), (std::vector<std::string>{"20.00", "1.00"}));
@@ -141,21 +102,18 @@ TEST_F(SaleDocumentsTest, TheLongLayoutAddsTheAmountInWordsAndTheSerialUnderTheI
   EXPECT_EQ(Text(page, "QRLabel1"), "ใบส่งสินค้า");
   EXPECT_EQ(Text(page, "QRLabel27"), "DELIVERY ORDER");
   EXPECT_EQ(Text(page, "QRLabel57"), kSale) << "the number as stored";
-  EXPECT_EQ(Text(page, "BillDate"), "01/03/2567");
-  EXPECT_EQ(Text(page, "QRLabel43"), "C0001");
-  EXPECT_EQ(Text(page, "QRLabel42"), "นายสมชาย ใจดี");
-  EXPECT_EQ(Text(page, "QRLabel13"), "12 ถนนพระราม 4");
-  EXPECT_EQ(Text(page, "QRLabel18"), " กรุงเทพฯ 10500 Tel. 02-111");
+  printed::ExpectTexts(page, {{"BillDate", "01/03/2567"}, {"QRLabel43", "C0001"},
+                              {"QRLabel42", "นายสมชาย ใจดี"}, {"QRLabel13", "12 ถนนพระราม 4"},
+                              {"QRLabel18", " กรุงเทพฯ 10500 Tel. 02-111"}});
   EXPECT_EQ(Texts(page, "QRDBText1"), (std::vector<std::string>{"A01", "D01"}));
   EXPECT_EQ(Texts(page, "QRDBText7"), (std::vector<std::string>{"2,000.00", "650.75"}));
   EXPECT_EQ(Texts(page, "QRLabel40"), (std::vector<std::string>{"SN-7"})) << "only the line with a serial";
   const std::vector<const TQRPrintedBand*> lines = page.BandsOf(rbDetail);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_LT(lines[0]->bounds.height, lines[1]->bounds.height) << "the serial makes its line 69 pixels high";
-  EXPECT_EQ(Text(page, "QRLabel56"), "2,650.75");
-  EXPECT_EQ(Text(page, "QRLabel53"), "2,650.75");
-  EXPECT_EQ(Text(page, "QRLabel23"), "< สองพัน หกร้อยห้าสิบบาท เจ็ดสิบห้าสตางค์ >");
-  EXPECT_EQ(Text(page, "QRLabel48"), "** ได้รับสินค้าตามรายการข้างบนนี้แล้ว");
+  printed::ExpectTexts(page, {{"QRLabel56", "2,650.75"}, {"QRLabel53", "2,650.75"},
+                              {"QRLabel23", "< สองพัน หกร้อยห้าสิบบาท เจ็ดสิบห้าสตางค์ >"},
+                              {"QRLabel48", "** ได้รับสินค้าตามรายการข้างบนนี้แล้ว"}});
   EXPECT_EQ(page.Find("QRLabel32"), nullptr) << "a delivery note has no payment lines";
   const TQRPrintedBand* header = page.BandsOf(rbPageHeader).at(0);
   const TQRPrintedBand* footer = page.BandsOf(rbPageFooter).at(0);

@@ -3,7 +3,6 @@
 // the program.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "app/core/AboutMe.h"
@@ -30,24 +29,13 @@ TEST_F(MainWindow, StartsLoggedOutWithItsTitleCaptionAndSettings) {
   std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
   std::ofstream(WorkingPath("HB_Orvane.html")) << "<html></html>";
   TMAIN_HOTEL& frame = Start();
-  EXPECT_EQ(Application().Title(), "Quill Orvane 2.02 (Temple)");
-  EXPECT_EQ(seen::Caption(frame),
-            " Quill Orvane 2.02  โปรแกรมบริหารวัดและศาสนสถาน  ( ศาลา อาคาร ที่ดิน )    Quillmark.  Tel. 089-5550123");
-  EXPECT_EQ(FormsApplication().MainForm(), &frame);
-  EXPECT_EQ(myVar.CurrentStaffNo, "007");
-  EXPECT_EQ(myVar.BusinessType, "1");
-  EXPECT_EQ(myVar.SkinName, "0");
-  EXPECT_FALSE(seen::Visible(*frame.Panel1));
-  EXPECT_TRUE(Dialogs().Transcript().empty());
-
-  for (TMenuItem* usable : {frame.m_login, frame.Login1, frame.m_main, frame.m_help, frame.N19,
-                            frame.QUILLMARK1, frame.N16})
-    EXPECT_TRUE(Reachable(*usable)) << usable->Name();
+  ExpectStartedLoggedOut(
+      frame, "Quill Orvane 2.02 (Temple)",
+      " Quill Orvane 2.02  โปรแกรมบริหารวัดและศาสนสถาน  ( ศาลา อาคาร ที่ดิน )    Quillmark.  Tel. 089-5550123",
+      "HB_Orvane.html");
   for (TMenuItem* closed : {frame.mm_use_room, frame.mm_use_land, frame.mm_cash, frame.m_ref, frame.mm_office,
                             frame.m_report, frame.mm_book_stock, frame.mm_work_stock, frame.N4})
     EXPECT_FALSE(Reachable(*closed)) << closed->Name();
-  EXPECT_EQ(Dialogs().Opened(),
-            (std::vector<std::string>{WorkingPath("HB_Orvane.html"), "https://quillmark.example/"}));
 }
 
 TEST_F(MainWindow, BeforeALoginOnlyLoginTheListWithToolsAndExitAndHelpCanBeUsed) {
@@ -99,22 +87,15 @@ TEST_F(MainWindow, EachMenuItemSetsItsVariableThenOpensItsWindowThroughTheTable)
     SCOPED_TRACE(c.item->Name());
     if (c.text != nullptr) myVar.*c.text = "x";
     if (c.number != nullptr) myVar.*c.number = 9;
-    opened_.clear();
-    ASSERT_TRUE(Reachable(*c.item));
+    ASSERT_NO_FATAL_FAILURE(ExpectChoosingOpensItsStub(frame, *c.item));
     if (c.text != nullptr) {
       EXPECT_EQ(myVar.*c.text, c.value);
     }
     if (c.number != nullptr) {
       EXPECT_EQ(std::to_string(myVar.*c.number), c.value);
     }
-    EXPECT_EQ(opened_, std::vector<std::string>{c.item->Name()});
-    EXPECT_EQ(frame.ActiveMDIChild(), FormsApplication().Newest<TStubChild>());
   }
-
-  // A second choice opens a second instance, the newest of its class.
-  TStubChild* first = FormsApplication().Newest<TStubChild>();
-  ASSERT_TRUE(Reachable(*frame.mm_use_room));
-  EXPECT_NE(FormsApplication().Newest<TStubChild>(), first);
+  ExpectChoosingAgainOpensANewInstance(*frame.mm_use_room);
 }
 
 TEST_F(MainWindow, TheMenuOpensTheWindowsThatExistAndKeepsTheOthersClosed) {
@@ -163,13 +144,9 @@ TEST_F(MainWindow, EveryWayOutShowsTheBackupReminderAndEndsTheProgram) {
 }
 
 TEST_F(MainWindow, WithoutTheDatabaseFileItShowsTheErrorAndStaysLoggedOut) {
-  std::filesystem::remove(database_file_);
-  Dialogs().Answer(mrOk);
-  TMAIN_HOTEL& frame = StartWithStubWindows();
-  ASSERT_EQ(Dialogs().Transcript().size(), 1u);
-  EXPECT_NE(Dialogs().Transcript()[0].text.find("dat_temple.vtr"), std::string::npos)
-      << Dialogs().Transcript()[0].text;
-  EXPECT_EQ(myVar.CurrentStaffNo, "007");
+  TMAIN_HOTEL* started = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ExpectStartWithoutTheDatabaseFile([&] { started = &StartWithStubWindows(); }));
+  TMAIN_HOTEL& frame = *started;
   for (TMenuItem* usable : {frame.m_login, frame.m_main, frame.mm_data_tools, frame.m_help})
     EXPECT_TRUE(Reachable(*usable)) << usable->Name();
   for (TMenuItem* closed : {frame.mm_use_room, frame.mm_use_land, frame.mm_cash, frame.m_ref, frame.m_report})

@@ -3,13 +3,13 @@
 // the runs that date changes make only after the first one.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/temple/r_buy_sale_h.h"
 #include "platform/report/PreviewService.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/app/core/support/HeadlessPreviewScope.h"
 #include "tests/app/core/support/TempleWindowTest.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
@@ -33,9 +33,6 @@ class MoneyReports : public TempleWindowTest {
  protected:
   void SetUp() override {
     TempleWindowTest::SetUp();
-    auto preview = std::make_unique<THeadlessPreview>();
-    preview_ = preview.get();
-    previous_preview_ = SetPreviewService(std::move(preview));
     const auto bill = [](const char* number, const char* date, const char* total, const char* cleared) -> TableRow {
       return {"h_fill", {{"fill_no", number}, {"fill_date", date}, {"accessory_name", "ดอกไม้"}, {"total", total},
                          {"fg_clear", cleared}}};
@@ -49,11 +46,6 @@ class MoneyReports : public TempleWindowTest {
            line("01/03/2024", "ศาลาการเปรียญ", "0", "1000"), line("31/03/2024", "ค่าน้ำ", "1", "120.50"),
            line("15/03/2024", "ค่าไฟ", "1", "80"), line("01/04/2024", "ค่าน้ำ", "1", "99")});
   }
-  void TearDown() override {
-    TempleWindowTest::TearDown();
-    SetPreviewService(std::move(previous_preview_));
-  }
-
   void SetTax(const char* status) {
     TVTRTable& settings = OtherUser("hotel_sys");
     settings.Open();
@@ -85,8 +77,8 @@ class MoneyReports : public TempleWindowTest {
     return item == nullptr ? "<not printed>" : item->text;
   }
 
-  THeadlessPreview* preview_ = nullptr;
-  std::unique_ptr<TQRPreviewService> previous_preview_;
+  HeadlessPreviewScope preview_scope_;
+  THeadlessPreview* preview_ = &preview_scope_.Preview();
 };
 
 TEST_F(MoneyReports, PurchasesWithTaxShowSumTaxAndGrandTotalOnScreenAndOnPaper) {

@@ -4,12 +4,12 @@
 // address line under each name.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/temple/rep_registers.h"
 #include "platform/report/PreviewService.h"
+#include "tests/app/core/support/HeadlessPreviewScope.h"
 #include "tests/app/core/support/TempleWindowTest.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
@@ -22,9 +22,6 @@ class RegisterLists : public TempleWindowTest {
  protected:
   void SetUp() override {
     TempleWindowTest::SetUp();
-    auto preview = std::make_unique<THeadlessPreview>();
-    preview_ = preview.get();
-    previous_preview_ = SetPreviewService(std::move(preview));
     Store({{"g_accessory", {{"accessory_no", "A01"}, {"accessory_name", "เครื่องเสียง"}, {"accessory_type", "2"}}},
            {"g_accessory", {{"accessory_no", "A02"}, {"accessory_name", "ผ้าไตร"}, {"accessory_type", "2"}}},
            {"g_room", {{"accessory_no", "H01"}, {"accessory_name", "ศาลาการเปรียญ"}, {"price_1", "1500"}}},
@@ -34,11 +31,6 @@ class RegisterLists : public TempleWindowTest {
            {"g_member_land",
             {{"mem_no", "0000002"}, {"mem_name", "ข นาริมน้ำ"}, {"mem_add1", "1 ถนนหนึ่ง"}, {"mem_tel", "02-1234567"}}}});
   }
-  void TearDown() override {
-    TempleWindowTest::TearDown();
-    SetPreviewService(std::move(previous_preview_));
-  }
-
   template <typename T>
   T& Open() {
     auto* window = FormsApplication().CreateForm<T>();
@@ -60,8 +52,8 @@ class RegisterLists : public TempleWindowTest {
     return texts;
   }
 
-  THeadlessPreview* preview_ = nullptr;
-  std::unique_ptr<TQRPreviewService> previous_preview_;
+  HeadlessPreviewScope preview_scope_;
+  THeadlessPreview* preview_ = &preview_scope_.Preview();
 };
 
 TEST_F(RegisterLists, TheArticleListOpensEmptyAndEnterInTheEmptyBoxListsEveryArticle) {

@@ -4,13 +4,13 @@
 // sum of the listed totals.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/temple/rep_use.h"
 #include "platform/report/PreviewService.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/app/core/support/HeadlessPreviewScope.h"
 #include "tests/app/core/support/TempleWindowTest.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
@@ -23,9 +23,6 @@ class UsageReports : public TempleWindowTest {
  protected:
   void SetUp() override {
     TempleWindowTest::SetUp();
-    auto preview = std::make_unique<THeadlessPreview>();
-    preview_ = preview.get();
-    previous_preview_ = SetPreviewService(std::move(preview));
     const auto line = [](const char* number, const char* date, const char* name, const char* type,
                          const char* total) -> TableRow {
       return {"h_temple", {{"work_no", number}, {"work_date", date}, {"accessory_name", name},
@@ -38,11 +35,6 @@ class UsageReports : public TempleWindowTest {
            line("HALL1000003", "31/03/2024", "ศาลาเล็ก", "0", "500.25"),
            line("HALL1000003", "31/03/2024", "เครื่องเสียง", "2", "50")});
   }
-  void TearDown() override {
-    TempleWindowTest::TearDown();
-    SetPreviewService(std::move(previous_preview_));
-  }
-
   template <typename T>
   T& Open(int mode) {
     myVar.UseAllReportMode = mode;
@@ -68,8 +60,8 @@ class UsageReports : public TempleWindowTest {
     return preview_->Last().pages.at(0).Find("QRExpr1")->text;
   }
 
-  THeadlessPreview* preview_ = nullptr;
-  std::unique_ptr<TQRPreviewService> previous_preview_;
+  HeadlessPreviewScope preview_scope_;
+  THeadlessPreview* preview_ = &preview_scope_.Preview();
 };
 
 TEST_F(UsageReports, AllLinesOfHallVouchersOfThePeriodWithBothEndDays) {

@@ -5,16 +5,19 @@
 // layout that the voucher window's settings choose.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/temple/rTemple.h"
+#include "tests/app/core/support/PrintedDocument.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
 
 namespace {
+
+using printed::Text;
+using printed::Texts;
 
 class UsageVoucherPrintout : public UsageVoucher {
  protected:
@@ -48,24 +51,7 @@ class UsageVoucherPrintout : public UsageVoucher {
   // Previews the voucher on the form T and returns its first page.
   template <typename T>
   const TQRPrintedPage& Print() {
-    T* voucher = FormsApplication().CreateForm<T>();
-    voucher->Preview();
-    user::ProcessEvents();
-    const std::vector<TForm*>& forms = FormsApplication().Forms();
-    EXPECT_EQ(std::find(forms.begin(), forms.end(), voucher), forms.end()) << "freed when the preview closed";
-    const TQRPrintedReport& report = preview_->Last();
-    EXPECT_EQ(report.PageCount(), 1);
-    return report.pages.at(0);
-  }
-
-  static std::string Text(const TQRPrintedPage& page, const char* name) {
-    const TQRPrintedItem* item = page.Find(name);
-    return item == nullptr ? "<not printed>" : item->text;
-  }
-  static std::vector<std::string> Texts(const TQRPrintedPage& page, const char* name) {
-    std::vector<std::string> texts;
-    for (const TQRPrintedItem* item : page.FindAll(name)) texts.push_back(item->text);
-    return texts;
+    return PreviewDocument<T>(*preview_);
   }
 };
 
@@ -95,13 +81,10 @@ TEST_F(UsageVoucherPrintout, TheLetterLayoutPrintsTheHeaderTheTempleAndTheLines)
   EXPECT_EQ(preview_->Last().paper_width, 215.9);
   EXPECT_EQ(preview_->Last().paper_length, 279.4);
   EXPECT_EQ(preview_->PdfFileNames().back(), "HALL1000001.pdf") << "saving offers the voucher's number";
-  EXPECT_EQ(Text(page, "QRLabel35"), "ใบใช้บริการ / ใบกำกับภาษี");
-  EXPECT_EQ(Text(page, "QRDBText1"), "HALL1000001");
-  EXPECT_EQ(Text(page, "QRDBText4"), "05/03/2567");
-  EXPECT_EQ(Text(page, "QRLabel11"), "วัดป่า");
-  EXPECT_EQ(Text(page, "QRLabel12"), " 1 ถนนวัด 50000");
-  EXPECT_EQ(Text(page, "QRLabel33"), "เลขประจำตัวผู้เสียภาษี  0994000123456");
-  EXPECT_EQ(Text(page, "QRLabel21"), "รวมทั้งสิ้น");
+  printed::ExpectTexts(page, {{"QRLabel35", "ใบใช้บริการ / ใบกำกับภาษี"}, {"QRDBText1", "HALL1000001"},
+                              {"QRDBText4", "05/03/2567"}, {"QRLabel11", "วัดป่า"},
+                              {"QRLabel12", " 1 ถนนวัด 50000"},
+                              {"QRLabel33", "เลขประจำตัวผู้เสียภาษี  0994000123456"}, {"QRLabel21", "รวมทั้งสิ้น"}});
   EXPECT_EQ(page.Find("QRLabel37"), nullptr) << "the staff number never prints";
   EXPECT_EQ(page.Find("QRDBText14"), nullptr);
   EXPECT_EQ(Texts(page, "QRSysData1"), (std::vector<std::string>{"1", "2", "3"}));
@@ -171,9 +154,7 @@ TEST_F(UsageVoucherPrintout, TheHeadersMemberPrintsAndThePickedMemberStays) {
   myVar.PickedMemberNo = "0000003";
   myVar.PickedMemberName = "นายสอง";
   const TQRPrintedPage& page = Print<TrTemple_0>();
-  EXPECT_EQ(Text(page, "QRLabel38"), "0000001");
-  EXPECT_EQ(Text(page, "QRLabel30"), "นายหนึ่ง");
-  EXPECT_EQ(Text(page, "QRLabel15"), "1 ถนนหนึ่ง");
+  printed::ExpectTexts(page, {{"QRLabel38", "0000001"}, {"QRLabel30", "นายหนึ่ง"}, {"QRLabel15", "1 ถนนหนึ่ง"}});
   EXPECT_EQ(myVar.PickedMemberNo, "0000003");
   EXPECT_EQ(myVar.PickedMemberName, "นายสอง");
 }

@@ -1,5 +1,6 @@
-// Choosing how a search runs: a plain walk in the cursor's order, or a range
-// of one index, the one whose estimated page reads are fewest.
+// Choosing how a search runs: a plain walk in the cursor's order, a range of
+// one index or the equality runs of a key set, the one whose estimated page
+// reads are fewest.
 #include <algorithm>
 
 #include "engine/foundation/VTRExcept.h"
@@ -44,8 +45,9 @@ bool TVTRTableData::ChooseQuickPlan(TVTRRecordSearch& search) {
       return true;
     }
   }
-  if (index_conditions != 1 || conditions.GetItem(last_index_condition).IndexID != search.Cursor.IndexID)
-    return false;
+  if (index_conditions != 1) return false;
+  const TVTRScanSearchCondition& only = conditions.GetItem(last_index_condition);
+  if (only.IndexID != search.Cursor.IndexID || only.Comparison == scEqualAny) return false;
   search.Start = last_index_condition;
   return true;
 }
@@ -65,6 +67,8 @@ void TVTRTableData::ChooseCheapestPlan(TVTRRecordSearch& search) {
   for (int32_t i = 0; i < conditions.GetCount(); ++i) {
     const TVTRScanSearchCondition& first = conditions.GetItem(i);
     if (!IsIndexCondition(first)) continue;
+    // A key set's records come in no order but storage order.
+    if (first.Comparison == scEqualAny && search.Cursor.HasIndex()) continue;
     const int32_t a = i;
     // Only a lower and an upper bound make a range; any other neighbour on
     // the index stays a condition to check.
@@ -95,11 +99,17 @@ double TVTRTableData::PlanCost(TVTRRecordSearch& search, int32_t first, int32_t 
   if (IndexManager->IndexDefs.IndexOfObjectID(start.IndexID) < 0)
     throw EVTRException(20058, "Pointer is nil");
   TVTRIndex& index = IndexManager->GetIndexByID(start.IndexID);
-  const auto keys = static_cast<double>(
-      index.EstimateRangeCount(search.SessionID, start, conditions.GetItem(last), GetRecordCount()));
+  const bool key_set = start.Comparison == scEqualAny;
+  const double keys =
+      key_set ? EstimateKeySetCount(search, index, start)
+              : static_cast<double>(index.EstimateRangeCount(search.SessionID, start, conditions.GetItem(last),
+                                                             GetRecordCount()));
   const double entry = index.GetEntrySize();
   const double data_size = std::max(1, PageManager->PageDataSize());
-  double cost = keys * entry / data_size;
+  // Each value of a key set is a search of its own, which reads at least the
+  // entry it ends at.
+  const double entries_read = keys + (key_set ? static_cast<double>(start.KeyValues.size()) : 0.0);
+  double cost = entries_read * entry / data_size;
 
   const int32_t end = last == first ? -1 : last;
   conditions.BindConditions(first, end);
@@ -124,4 +134,22 @@ double TVTRTableData::PlainWalkCost(TVTRRecordSearch& search) {
   if (search.Cursor.HasIndex()) return remaining;  // a page per record, in the order of another index
   return remaining *
          (FieldManager->FieldDefs.GetDiskRecordSize() / static_cast<double>(PageManager->PageDataSize()));
+}
+
+double TVTRTableData::EstimateKeySetCount(TVTRRecordSearch& search, TVTRIndex& index,
+                                          const TVTRScanSearchCondition& set) {
+  // The runs of values spread evenly over the set, taken for all of them.
+  constexpr size_t kSampledValues = 32;
+  const size_t count = set.KeyValues.size();
+  if (count == 0) return 0;
+  const size_t step = std::max<size_t>(1, count / kSampledValues);
+  TVTRScanSearchCondition key;
+  StartKeySetEquality(set, key);
+  double found = 0;
+  size_t sampled = 0;
+  for (size_t i = 0; i < count; i += step, ++sampled) {
+    WriteKeySetValue(search.Cursor, set, i);
+    found += static_cast<double>(index.EstimateRangeCount(search.SessionID, key, key, GetRecordCount()));
+  }
+  return found * static_cast<double>(count) / static_cast<double>(sampled);
 }

@@ -42,3 +42,16 @@ struct TVTRRecordSearch {
 inline bool IsIndexCondition(const TVTRScanSearchCondition& condition) {
   return condition.Expression == nullptr && condition.IndexID != -1;
 }
+
+// The equality condition that searches one value of the key set `set` at a
+// time, reading the set's own key; WriteKeySetValue puts each value there.
+inline void StartKeySetEquality(const TVTRScanSearchCondition& set, TVTRScanSearchCondition& key) {
+  key.SetBorrowedKey(set.KeyBuffer(), set.KeyBufferLength());
+  key.Comparison = scEqual;
+  key.KeyFieldCount = set.KeyFieldCount;
+  key.IndexID = set.IndexID;
+}
+
+inline void WriteKeySetValue(const TVTRCursor& cursor, const TVTRScanSearchCondition& set, size_t value_no) {
+  cursor.SetFieldFromValue(set.KeyValues[value_no], set.KeyFieldNo, true, set.KeyBuffer());
+}

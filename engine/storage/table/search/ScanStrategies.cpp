@@ -295,6 +295,7 @@ bool TVTRTableData::ScanIndexForStorageOrder(TVTRRecordSearch& search) {
   const TVTRScanSearchCondition* end = search.End != -1 ? &conditions.GetItem(search.End) : nullptr;
   TVTRIndex& index = IndexManager->GetIndexByID(start.IndexID);
   const TVTRRecordID current = search.Cursor.CurrentRecordID;
+  const bool key_set = start.Comparison == scEqualAny;
   // Equal keys of a one-column index lie in storage order, so the first
   // record found beyond the current one is the answer.
   const bool unique_hit = start.Comparison == scEqual && index.Def.GetColumnCount() == 1;
@@ -309,25 +310,43 @@ bool TVTRTableData::ScanIndexForStorageOrder(TVTRRecordSearch& search) {
   TVTRRecordBitmap* const bitmap =
       search.Collect || (search.FromStart && !unique_hit) ? search.Bitmap : nullptr;
   const bool check = NeedsRecordCheck(search, search.Start, search.End);
-  TVTRIndexScanState state;
-  TVTRRecordID id = current;
   bool have = false;
-  for (bool first_step = restart; index.ScanNext(search.SessionID, first_step, &state, id,
-                                                 search.WorkRecord.get(), end, &start, search.Forward);
-       first_step = false) {
+  // Takes a record of the range; true when the search ends with it.
+  const auto take = [&](const TVTRRecordID& id) {
     ++search.Trace.KeysScanned;
     if (check) {
       ReadScannedRecord(search, id, index);
-      if (!CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)) continue;
+      if (!CheckConditions(search, search.WorkRecord.get(), search.Start, search.End)) return false;
     }
     if (bitmap != nullptr) bitmap->AddRecord(id);
-    if (search.Collect) continue;
-    if (!search.FromStart && !Beyond(RecordManager->CompareRecordIDs(id, current), search.Forward)) continue;
+    if (search.Collect) return false;
+    if (!search.FromStart && !Beyond(RecordManager->CompareRecordIDs(id, current), search.Forward)) return false;
     if (!have || Beyond(RecordManager->CompareRecordIDs(search.Found, id), search.Forward)) {
       search.Found = id;
       have = true;
     }
-    if (unique_hit) break;
+    return unique_hit;
+  };
+  // Runs the range from `bound` (or from the current record) and `last`.
+  const auto scan = [&](const TVTRScanSearchCondition& bound, const TVTRScanSearchCondition* last,
+                        bool from_bound) {
+    TVTRIndexScanState state;
+    TVTRRecordID id = current;
+    for (bool first_step = from_bound; index.ScanNext(search.SessionID, first_step, &state, id,
+                                                      search.WorkRecord.get(), last, &bound, search.Forward);
+         first_step = false) {
+      if (take(id)) return;
+    }
+  };
+  if (key_set) {
+    TVTRScanSearchCondition key;
+    StartKeySetEquality(start, key);
+    for (size_t i = 0; i < start.KeyValues.size(); ++i) {
+      WriteKeySetValue(search.Cursor, start, i);
+      scan(key, nullptr, true);
+    }
+  } else {
+    scan(start, end, restart);
   }
   if (bitmap != nullptr && !search.Collect) bitmap->Complete = true;
   return have;

@@ -122,7 +122,9 @@ bool NamesEachIndexOnce(const TVTRScanSearchConditionArray& conditions) {
 TVTRConditionMerge TVTRTableData::MergeConditions(TVTRScanSearchCondition& kept,
                                                   const TVTRScanSearchCondition& next) {
   using M = TVTRConditionMerge;
-  if (kept.Comparison == scNone || next.Comparison == scNone) return M::kBoth;
+  // A key set bounds nothing by its key alone: it stays beside any other.
+  const auto merges = [](TVTRScanComparison comparison) { return comparison != scNone && comparison != scEqualAny; };
+  if (!merges(kept.Comparison) || !merges(next.Comparison)) return M::kBoth;
   const int c = IndexManager->GetIndexByID(kept.IndexID)
                     .CompareRecordKeys(kept.KeyBuffer(), next.KeyBuffer(),
                                        std::min(kept.KeyFieldCount, next.KeyFieldCount));
@@ -147,7 +149,8 @@ TVTRConditionMerge TVTRTableData::MergeConditions(TVTRScanSearchCondition& kept,
 }
 
 bool TVTRTableData::ConditionsEqual(const TVTRScanSearchCondition& a, const TVTRScanSearchCondition& b) {
-  return a.IndexID == b.IndexID && a.Comparison != scNone && a.Comparison == b.Comparison &&
+  return a.IndexID == b.IndexID && a.Comparison != scNone && a.Comparison != scEqualAny &&
+         a.Comparison == b.Comparison &&
          a.KeyFieldCount == b.KeyFieldCount &&
          IndexManager->GetIndexByID(a.IndexID).CompareRecordKeys(a.KeyBuffer(), b.KeyBuffer(),
                                                                  a.KeyFieldCount) == 0;

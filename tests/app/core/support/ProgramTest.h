@@ -4,12 +4,16 @@
 // as a user types it, and stub windows that record which menu item opened
 // them, so that menu states and handlers are seen whole before the real
 // windows exist.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/core/LoginWindow.h"
+#include "app/core/ProgramFrame.h"
+#include "app/core/WorkingFolder.h"
+#include "app/core/myVar.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
@@ -80,18 +84,62 @@ class ProgramTest : public TempleDatabaseTest {
   // The item can be chosen through the menu bar (a window item then opens).
   static bool Reachable(const TMenuItem& item) { return user::ChooseMenu(item); }
 
+  // The frame's active child once the events ran: shown, with `caption`;
+  // `shown`, when given, receives it.
+  static void ExpectChildShown(TMdiFrame& frame, const std::string& caption, TForm** shown = nullptr) {
+    user::ProcessEvents();
+    TForm* child = frame.ActiveMDIChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(seen::Visible(*child));
+    EXPECT_EQ(seen::Caption(*child), caption);
+    if (shown != nullptr) *shown = child;
+  }
+
   // Clicks each button of the hidden tool bar (never shown, so through its
   // handler) and checks the caption of the child window it opened.
   static void ExpectToolBarOpens(TMdiFrame& frame, const std::vector<std::pair<int, std::string>>& buttons) {
     for (const auto& [button, caption] : buttons) {
       SCOPED_TRACE(button);
       frame.SpeedButton(button)->Click();
-      user::ProcessEvents();
-      TForm* child = frame.ActiveMDIChild();
-      ASSERT_NE(child, nullptr);
-      EXPECT_TRUE(seen::Visible(*child));
-      EXPECT_EQ(seen::Caption(*child), caption);
+      ExpectChildShown(frame, caption);
     }
+  }
+
+  // A main window as the program starts it on the new file: the first form,
+  // with `title` and `caption`, logged out with the file's settings read, the
+  // tool bar hidden, no message; Login, the list and Help usable, Help opening
+  // `help_file` and the maker's web site.
+  void ExpectStartedLoggedOut(TProgramFrame& frame, const std::string& title, const std::string& caption,
+                              const std::string& help_file) {
+    EXPECT_EQ(Application().Title(), title);
+    EXPECT_EQ(seen::Caption(frame), caption);
+    EXPECT_EQ(FormsApplication().MainForm(), &frame);
+    EXPECT_EQ(myVar.CurrentStaffNo, "007");
+    EXPECT_EQ(myVar.BusinessType, "1");
+    EXPECT_EQ(myVar.SkinName, "0");
+    EXPECT_FALSE(seen::Visible(*frame.Panel1));
+    EXPECT_TRUE(Dialogs().Transcript().empty());
+    for (TMenuItem* usable :
+         {frame.m_login, frame.Login1, frame.m_main, frame.m_help, frame.N19, frame.QUILLMARK1, frame.N16})
+      EXPECT_TRUE(Reachable(*usable)) << usable->Name();
+    EXPECT_EQ(Dialogs().Opened(),
+              (std::vector<std::string>{WorkingPath(help_file), "https://quillmark.example/"}));
+  }
+
+  // Chooses the item of a frame with stub windows: its own stub opens, as the
+  // active child.
+  void ExpectChoosingOpensItsStub(TMdiFrame& frame, const TMenuItem& item) {
+    opened_.clear();
+    ASSERT_TRUE(Reachable(item));
+    EXPECT_EQ(opened_, std::vector<std::string>{item.Name()});
+    EXPECT_EQ(frame.ActiveMDIChild(), FormsApplication().Newest<TStubChild>());
+  }
+
+  // A second choice of an item opens a second instance, the newest of its class.
+  static void ExpectChoosingAgainOpensANewInstance(const TMenuItem& item) {
+    TStubChild* first = FormsApplication().Newest<TStubChild>();
+    ASSERT_TRUE(Reachable(item));
+    EXPECT_NE(FormsApplication().Newest<TStubChild>(), first);
   }
 
   // The reachable items as letters '1' and '0'.
@@ -99,6 +147,18 @@ class ProgramTest : public TempleDatabaseTest {
     std::string letters;
     for (TMenuItem* item : items) letters += Reachable(*item) ? '1' : '0';
     return letters;
+  }
+
+  // Starts the main window (`start`) without the database file: the engine's
+  // error, naming the file, is the one message, and the window is logged out.
+  void ExpectStartWithoutTheDatabaseFile(const std::function<void()>& start) {
+    std::filesystem::remove(database_file_);
+    Dialogs().Answer(mrOk);
+    start();
+    ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+    EXPECT_NE(Dialogs().Transcript()[0].text.find("dat_temple.vtr"), std::string::npos)
+        << Dialogs().Transcript()[0].text;
+    EXPECT_EQ(myVar.CurrentStaffNo, "007");
   }
 
   // Starts the program twice and ends it once by the main window's close box

@@ -12,24 +12,10 @@
 #include "app/core/ReportWindow.h"
 #include "platform/report/PreviewService.h"
 #include "platform/ui/Menus.h"
+#include "tests/app/core/support/HeadlessPreviewScope.h"
 #include "tests/app/core/support/PrintedOverlaps.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
-
-// Installs the headless preview for as long as it lives, the service before
-// it again after.
-class HeadlessPreviewScope {
- public:
-  HeadlessPreviewScope() : previous_(SetPreviewService(std::make_unique<THeadlessPreview>())) {}
-  ~HeadlessPreviewScope() { SetPreviewService(std::move(previous_)); }
-  HeadlessPreviewScope(const HeadlessPreviewScope&) = delete;
-  HeadlessPreviewScope& operator=(const HeadlessPreviewScope&) = delete;
-
-  const THeadlessPreview& Preview() const { return static_cast<THeadlessPreview&>(PreviewService()); }
-
- private:
-  std::unique_ptr<TQRPreviewService> previous_;
-};
 
 // A long text for every name, address and title column of the file a test
 // prints from: stored, it is cut to the column's size. Printed, it is the one

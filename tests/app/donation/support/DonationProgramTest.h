@@ -33,7 +33,7 @@ class DonationProgramTest : public ProgramTest {
   TMAIN_2& StartWithStubWindows() {
     WindowFactories factories = StubWindows(kDonationWindowItems);
     factories["Login1"] = ChildWindow<Tpassword_donate>();
-    Application().SetTitle(kDonationTitle);
+    Application().SetTitle(kDonationLook.title);
     TMAIN_2* frame = FormsApplication().CreateForm<TMAIN_2>(std::move(factories));
     frame->Show();
     user::ProcessEvents();

@@ -34,7 +34,7 @@ class TempleProgramTest : public ProgramTest {
   TMAIN_HOTEL& StartWithStubWindows() {
     WindowFactories factories = StubWindows(kTempleWindowItems);
     factories["Login1"] = ChildWindow<Tpasswd>();
-    Application().SetTitle(kTempleTitle);
+    Application().SetTitle(kTempleLook.title);
     TMAIN_HOTEL* frame = FormsApplication().CreateForm<TMAIN_HOTEL>(std::move(factories));
     frame->Show();
     user::ProcessEvents();

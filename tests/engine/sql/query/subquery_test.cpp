@@ -1,5 +1,9 @@
 // Subqueries in expressions: scalar, IN, EXISTS, ANY, SOME and ALL,
 // correlated or not, and where their results live.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/foundation/VTRLexer.h"
 #include "engine/sql/expression/SQLExpression.h"
 #include "engine/sql/nodes/ExprNodeSubquery.h"
@@ -103,6 +107,96 @@ TEST_F(Subquery, AnInAgainstKeptTextsMatchesExactlyWhatTheComparisonMatches) {
       {"SELECT n FROM probes WHERE n IN (SELECT code FROM codes) ORDER BY n", {"7"}},
   };
   for (const Case& c : cases) EXPECT_EQ(RowsFor(c.sql), c.rows) << c.sql;
+}
+
+// An IN against an uncorrelated subquery whose values are held in memory
+// looks each value up in an index the probed field leads: the rows, and
+// their storage order, are those a test of every row gives, and a row whose
+// value is not among them is never tested.
+class IndexedIn : public Subquery {
+ protected:
+  IndexedIn() {
+    // Enough other lines that looking the values up beats reading them all.
+    lines_ = {{"1", "b5", "7"},  {"2", "ก3", "3"},   {"3", "b1", "9"},        {"4", "B1", "3"},
+              {"5", "b5 ", "1"}, {"6", "NULL", "7"}, {"7", "b2", "NULL"},     {"8", "b1", "1"},
+              {"9", "ก3", "5"},  {"10", "B2", "9"},  {"11", "abcdefgh", "11"}};
+    for (int n = 12; n <= 400; ++n)
+      lines_.push_back({std::to_string(n), "x" + std::to_string(n), std::to_string(n)});
+    MakeTable("lines", "n INTEGER, code VARCHAR(8), num INTEGER", lines_);
+    MakeTable("codes", "code VARCHAR(8)", {{"b1"}, {"ก3"}, {"b5 "}, {"NULL"}, {"B2"}, {"b1"}, {"7"}});
+    MakeTable("nums", "num INTEGER", {{"3"}, {"NULL"}, {"9"}, {"3"}, {"4"}});
+    MakeTable("wide", "code VARCHAR(12)", {{"b1"}, {"abcdefghi"}});
+    MakeTable("short", "code VARCHAR(3)", {{"07"}, {"3.0"}, {" 9"}, {"5"}});
+    Run("CREATE INDEX lines_code ON lines (code)");
+    Run("CREATE INDEX lines_num ON lines (num)");
+  }
+
+  std::vector<std::vector<std::string>> lines_;
+};
+
+TEST_F(IndexedIn, GivesTheRowsOfATestOfEveryRowInStorageOrder) {
+  struct Case {
+    const char* where;
+    Rows rows;
+    bool looked_up;  // the values looked up in the index
+  };
+  const Case cases[] = {
+      {"code IN (SELECT code FROM codes)", {"2", "3", "5", "8", "9", "10"}, true},
+      {"num IN (SELECT num FROM nums)", {"2", "3", "4", "10"}, true},
+      {"num IN (SELECT num FROM nums) AND code <> 'B2'", {"2", "3", "4"}, true},
+      {"code IN (SELECT code FROM codes WHERE code = 'none')", {}, true},
+      // Values of another type than the field's, or longer than it holds,
+      // are compared as IN compares them.
+      {"num IN (SELECT code FROM codes)", {"1", "6"}, false},
+      {"code IN (SELECT code FROM wide)", {"3", "8"}, false},
+      {"num IN (SELECT code FROM short)", {"9"}, false},
+      {"num NOT IN (SELECT num FROM nums) AND n <= 12", {"1", "5", "6", "8", "9", "11", "12"}, false},
+  };
+  const size_t limit = TVTRExprNodeSubquery::KeptValuesLimit();
+  for (const size_t held : {limit, size_t{1}}) {
+    TVTRExprNodeSubquery::SetKeptValuesLimit(held);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.where) + ", holding " + std::to_string(held));
+      // The correlated subquery runs once for each row it tests.
+      const auto [rows, runs] = RowsAndRuns(
+          std::string("SELECT n FROM lines WHERE EXISTS (SELECT * FROM nums WHERE lines.n > 0) AND ") +
+          c.where);
+      EXPECT_EQ(rows, c.rows);
+      if (held == limit && c.looked_up) EXPECT_EQ(runs, 1 + static_cast<int64_t>(c.rows.size()));
+    }
+  }
+  TVTRExprNodeSubquery::SetKeptValuesLimit(limit);
+  EXPECT_TRUE(TemporaryTables().empty());
+}
+
+// Only an index that tells letter case apart is searched for texts, even
+// where one that does not costs as much by the values the plan samples.
+TEST_F(IndexedIn, AnIndexThatIgnoresLetterCaseIsNotSearchedForTexts) {
+  std::vector<std::vector<std::string>> folded, keys;
+  Rows expected;
+  for (int n = 0; n < 64; ++n) {
+    const std::string key = "k" + std::to_string(n);
+    folded.push_back({std::to_string(n), key, "0"});
+    keys.push_back({key});
+    expected.push_back(std::to_string(n));
+  }
+  folded.push_back({"64", "K1", "0"});  // a value no sample holds, in other letters
+  for (int n = 65; n < 400; ++n) folded.push_back({std::to_string(n), "x" + std::to_string(n), "0"});
+  MakeTable("folded", "n INTEGER, code VARCHAR(8), num INTEGER", folded);
+  MakeTable("keys", "code VARCHAR(8)", keys);
+  Run("CREATE INDEX folded_code ON folded (code NOCASE)");
+  Run("CREATE INDEX folded_exact ON folded (code)");
+  EXPECT_EQ(RowsFor("SELECT n FROM folded WHERE code IN (SELECT code FROM keys)"), expected);
+}
+
+TEST_F(IndexedIn, ReadsTheSubquerysValuesAfreshAtEachOpen) {
+  query_->SQL().SetText("SELECT n FROM lines WHERE num IN (SELECT num FROM nums WHERE num < :p)");
+  for (const auto& [bound, rows] : {std::pair{4, Rows{"2", "4"}}, std::pair{10, Rows{"2", "3", "4", "10"}}}) {
+    query_->ParamByName("p")->SetAsInteger(bound);
+    query_->Open();
+    EXPECT_EQ(RowsOf(*query_), rows) << "below " << bound;
+    query_->Close();
+  }
 }
 
 TEST_F(Subquery, ShapeMistakesRaiseTheirErrorsAndLeaveNothingBehind) {

@@ -88,6 +88,7 @@ FakeExpression::Node* FakeExpression::ParseConjunct(std::string_view text, bool 
   if (w.size() == 4 && w[1] == "IS" && w[2] == "NOT" && w[3] == "NULL")
     return NewNode(Node::Kind::IsNotNull, w[0]);
   if (w.size() < 3) throw std::invalid_argument("not a conjunct: " + std::string(text));
+  if (w[1] == "IN") return ParseIn(w[0], text.substr(text.find('(')));
   // The constant is the rest of the text: a quoted text may hold blanks.
   const std::string rest = Trim(text.substr(text.find(w[1]) + w[1].size()));
   TVTRVariant constant;
@@ -103,6 +104,19 @@ FakeExpression::Node* FakeExpression::ParseConjunct(std::string_view text, bool 
     constant.SetAsLargeInt(std::stoll(rest));
   }
   return NewComparison(w[0], OperatorOf(w[1]), constant, case_insensitive, partial);
+}
+
+// "(1, 2, 3)": integers, held as the field's type.
+FakeExpression::Node* FakeExpression::ParseIn(std::string field, std::string_view list) {
+  Node* node = NewNode(Node::Kind::In, std::move(field));
+  const TVTRBaseDataType type =
+      cursor_->TableFieldDefs.GetFieldDef(cursor_->TableFieldDefs.IndexOf(node->field)).BaseType;
+  std::istringstream items{std::string(list.substr(1, list.find(')') - 1))};
+  for (std::string item; std::getline(items, item, ',');) {
+    node->values.emplace_back().SetAsLargeInt(std::stoll(item));
+    node->values.back().CastTo(type);
+  }
+  return node;
 }
 
 void FakeExpression::BuildLocateCondition(TVTRCursor& cursor, std::string_view key_fields,
@@ -147,10 +161,12 @@ bool FakeExpression::Evaluate(const Node& node) const {
   const bool is_null = GetBufferBit(field_no, record_);
   if (node.kind == Node::Kind::IsNull) return is_null;
   if (node.kind == Node::Kind::IsNotNull) return !is_null;
-  if (is_null || node.constant.IsNull()) return false;
+  if (is_null || (node.kind == Node::Kind::Comparison && node.constant.IsNull())) return false;
   const TVTRFieldDef& field = fields.GetFieldDef(field_no);
   TVTRVariant value;
   value.SetAsTyped(record_ + field.MemoryOffset, field.BaseType);
+  if (node.kind == Node::Kind::In)
+    return std::ranges::any_of(node.values, [&value](const TVTRVariant& each) { return value.Compare(each, {}) == crEqual; });
   TVTRCompareResult order =
       value.Compare(node.constant, {.case_insensitive = node.case_insensitive, .partial_key = node.partial});
   // A partial text matches the fields that begin with it, not the shorter ones.
@@ -235,11 +251,18 @@ void FakeExpression::CollectScanConditions(const TVTRIndexDefs& index_defs,
       condition.Comparison = node->kind == Node::Kind::Comparison
                                  ? ComparisonOf(node->op, index.GetColumn(0).Descending)
                              : node->kind == Node::Kind::IsNull ? scEqual
+                             : node->kind == Node::Kind::In     ? scEqualAny
                              : index.GetColumn(0).Descending    ? scBefore
                                                                 : scAfter;
       condition.IndexID = index.ObjectID;
       condition.FromExpression = true;
-      WriteKey(condition, *node);
+      if (node->kind == Node::Kind::In) {
+        cursor_->InitRecord(condition.KeyBuffer(), false);  // as the SQL engine's key sets
+        condition.KeyValues = node->values;
+        condition.KeyFieldNo = cursor_->TableFieldDefs.IndexOf(node->field);
+      } else {
+        WriteKey(condition, *node);
+      }
       condition.KeyFieldCount = 1;
       condition.AddCovered(this, HandleOf(node));
       conditions.AddCondition(condition);

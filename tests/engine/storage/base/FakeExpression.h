@@ -2,11 +2,12 @@
 // A small stand-in for the SQL engine's expressions that honours the storage
 // engine's and the data-access layer's contract: comparisons of a field with
 // a number or a quoted text ("A = 1", "A <= 5", "NAME = 'b'"), IS NULL and IS
-// NOT NULL, joined by AND, with spaces between the words; Locate conditions
-// of "=" comparisons. Text comparisons honour both flags: case-insensitive
-// folds ASCII letters, partial compare lets a filter text ending in "*" (and
-// a Locate value) match the fields that begin with it. Only comparisons with
-// numbers serve index scans. Its nodes are its own; the storage engine sees
+// NOT NULL, IN with a list of integers ("A IN (1, 5, 9)"), joined by AND,
+// with spaces between the words; Locate conditions of "=" comparisons. Text
+// comparisons honour both flags: case-insensitive folds ASCII letters,
+// partial compare lets a filter text ending in "*" (and a Locate value) match
+// the fields that begin with it. Only comparisons with numbers and IN serve
+// index scans, IN as a key set of its values. Its nodes are its own; the storage engine sees
 // them only as opaque node handles.
 #include <memory>
 #include <string>
@@ -19,11 +20,12 @@
 class FakeExpression : public TVTRExpression {
  public:
   struct Node {
-    enum class Kind { Comparison, IsNull, IsNotNull, And };
+    enum class Kind { Comparison, IsNull, IsNotNull, In, And };
     Kind kind = Kind::Comparison;
     std::string field;
     uint8_t op = 0;  // 1 "=", 2 "<>", 3 ">", 4 "<", 5 ">=", 6 "<="
     TVTRVariant constant;
+    std::vector<TVTRVariant> values;  // IN's list, of the field's type
     bool case_insensitive = false;
     bool partial = false;  // the field need only begin with a text constant
     std::vector<Node*> operands;
@@ -65,6 +67,7 @@ class FakeExpression : public TVTRExpression {
   // The one conjunct becomes the root, several an AND node's operands.
   void SetConjuncts(const std::vector<Node*>& conjuncts);
   Node* ParseConjunct(std::string_view text, bool partial_compare, bool case_insensitive);
+  Node* ParseIn(std::string field, std::string_view list);
   Node* NewComparison(std::string field, uint8_t op, const TVTRVariant& constant, bool case_insensitive,
                       bool partial);
   bool Evaluate(const Node& node) const;

@@ -506,6 +506,45 @@ TEST(PageTable, FindsExactlyTheNumbersItHoldsThroughAddsAndDeletionsInAnyOrder) 
   check_all();
 }
 
+// A walk visits every slot: once a table empties, whether by deletions (a
+// commit) or at once (a rollback), it keeps no more slots than a few hundred
+// pages need, so that walks after one large transaction cost what the pages
+// now held take; a table that held no more than that keeps its slots.
+TEST(PageTable, AnEmptiedTableKeepsOnlyTheSlotsOfAFewPages) {
+  FakePageManager manager;
+  const auto fill = [&manager](PageTable& table, int32_t pages) {
+    for (int32_t page_no = 0; page_no < pages; ++page_no) {
+      auto page = std::make_unique<TVTRPage>(manager, page_no, 0);
+      ASSERT_TRUE(table.Insert(page));
+    }
+  };
+  for (const bool by_deletions : {true, false}) {
+    PageTable table;
+    fill(table, 2000);
+    ASSERT_GT(table.SlotCount(), PageTable::kKeptSlots);
+    if (by_deletions) {
+      for (int32_t page_no = 0; page_no < 2000; ++page_no) ASSERT_NE(table.Extract(page_no), nullptr);
+    } else {
+      table.Clear();
+    }
+    EXPECT_LE(table.SlotCount(), PageTable::kKeptSlots) << (by_deletions ? "deleted" : "cleared");
+    fill(table, 3);
+    EXPECT_NE(table.Find(2), nullptr);
+    EXPECT_EQ(table.Find(3), nullptr);
+
+    PageTable small;
+    fill(small, static_cast<int32_t>(PageTable::kKeptSlots / 2));
+    const size_t slots = small.SlotCount();
+    if (by_deletions) {
+      for (int32_t page_no = 0; page_no < static_cast<int32_t>(PageTable::kKeptSlots / 2); ++page_no)
+        ASSERT_NE(small.Extract(page_no), nullptr);
+    } else {
+      small.Clear();
+    }
+    EXPECT_EQ(small.SlotCount(), slots) << (by_deletions ? "deleted" : "cleared");
+  }
+}
+
 TEST(Page, ResizeKeepsTheContentOfOwnedAndBorrowedBuffers) {
   FakePageManager manager;
   TVTRPage page(manager, 1, 0);

@@ -296,6 +296,67 @@ TEST_F(Planner, AnEqualitySearchInStorageOrderMovesOnFromARecordOutsideItsKey) {
   EXPECT_EQ(cursor.Fetch(fmNext), grEOF);
 }
 
+// A key set (an IN against values held in memory) searches each value's
+// equal keys, and its records come in storage order; beside a bound on the
+// same index it stays a set, and it is the plan only while it costs less than
+// a walk and the cursor is in storage order.
+TEST_F(Planner, AKeySetSearchesOnlyTheEntriesOfItsValues) {
+  CreateTable({"A", "B"}, {{"IA", {"A"}}});
+  TableCursor& cursor = Cursor();
+  for (int32_t b = 0; b < 1000; ++b) ASSERT_TRUE(cursor.Insert({(b * 7) % 100, b}));
+  const auto b_of = [](std::initializer_list<int32_t> as, int32_t least_b) {
+    std::vector<int32_t> bs;
+    for (int32_t b = least_b; b < 1000; ++b)
+      if (std::ranges::find(as, (b * 7) % 100) != as.end()) bs.push_back(b);
+    return bs;
+  };
+  struct Case {
+    const char* filter;
+    std::vector<int32_t> b_values;  // in storage order
+    TVTRScanComparison start;
+    int64_t keys_scanned;
+    int64_t records_read;
+  };
+  const Case cases[] = {
+      {"A IN (97, 3, 50)", b_of({3, 50, 97}, 0), scEqualAny, 30, 0},
+      {"A IN (97, 3, 50) AND B >= 500", b_of({3, 50, 97}, 500), scEqualAny, 30, 30},
+      {"A IN (97, 3, 50) AND A > 40", b_of({50, 97}, 0), scEqualAny, 30, 30},
+      {"A IN (3, 4) AND A IN (97, 3, 50)", b_of({3}, 0), scEqualAny, 20, 20},
+      // The equality reads fewer keys; the set tests its records.
+      {"A IN (97, 3, 50) AND A = 3", b_of({3}, 0), scEqual, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    cursor.SetFilter(c.filter);
+    const TVTRSearchTrace& trace = Trace();
+    EXPECT_EQ(table_->GetRecordCount(*cursor), static_cast<int64_t>(c.b_values.size()));
+    EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kScanIndexForStorageOrder);
+    EXPECT_EQ(trace.StartComparison, c.start);
+    EXPECT_EQ(trace.KeysScanned, c.keys_scanned);
+    EXPECT_EQ(trace.RecordsRead, c.records_read);
+    EXPECT_EQ(cursor.WalkValues(1), c.b_values);
+  }
+
+  // A cursor in the index's order walks the index; its filter tests the set.
+  cursor.SetIndex("IA");
+  cursor.SetFilter("A IN (97, 3, 50)");
+  const TVTRSearchTrace& trace = Trace();
+  EXPECT_EQ(table_->GetRecordCount(*cursor), 30);
+  EXPECT_NE(trace.StartComparison, scEqualAny);
+  std::vector<int32_t> in_order(10, 3);
+  in_order.insert(in_order.end(), 10, 50);
+  in_order.insert(in_order.end(), 10, 97);
+  EXPECT_EQ(cursor.WalkValues(0), in_order);
+
+  // A set that holds most keys costs more than a walk of the table.
+  cursor.SetIndex("");
+  std::string most = "A IN (0";
+  for (int32_t a = 1; a < 80; ++a) most += ", " + std::to_string(a);
+  cursor.SetFilter(most + ")");
+  EXPECT_EQ(table_->GetRecordCount(*cursor), 800);
+  EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kScanTable);
+}
+
 TEST_F(Planner, ARangeThatAFilterContradictsFindsNothingWithoutReading) {
   CreateTable({"A", "B"}, {{"IA", {"A"}}});
   TableCursor& cursor = Cursor();
