@@ -132,6 +132,12 @@ bool TVTRSQLExpression::ReadsOnlyTableFields(std::vector<int32_t>& field_nos) co
   return !root_ || ReadsOnlyTableFieldsOf(*root_, field_nos);
 }
 
+std::optional<TVTRTextTest> TVTRSQLExpression::TextTest() {
+  if (auto* comparison = dynamic_cast<TVTRExprNodeComparison*>(root_.get())) return comparison->TextTest();
+  if (auto* test = dynamic_cast<TVTRExprNodeBoolean*>(root_.get())) return test->TextTest();
+  return std::nullopt;
+}
+
 bool TVTRSQLExpression::IsAggregated() const {
   return root_ && root_->IsAggregated();
 }

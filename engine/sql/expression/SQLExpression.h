@@ -45,6 +45,7 @@ class TVTRSQLExpression final : public TVTRExpression {
   // Constants, parameters, comparisons, the logical operators, arithmetic,
   // text and date functions, CAST and CASE over the cursor's own fields.
   bool ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const override;
+  std::optional<TVTRTextTest> TextTest() override;
   // Each comparison, BETWEEN, IN or IS [NOT] NULL test at the root, or under
   // root AND nodes, is offered every index; a node that can use one adds a
   // condition.

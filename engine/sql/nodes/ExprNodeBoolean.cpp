@@ -6,6 +6,8 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/ValueConversion.h"
 #include "engine/sql/nodes/ComparedConstant.h"
+#include "engine/sql/nodes/ExprNodeConst.h"
+#include "engine/sql/nodes/ExprNodeField.h"
 #include "engine/sql/nodes/ExprNodeSubquery.h"
 #include "engine/sql/nodes/TextValues.h"
 
@@ -112,6 +114,20 @@ std::optional<bool> TVTRExprNodeBoolean::EvaluateBetween() {
   const TVTRCompareResult from_low = value.Compare(low, flags);
   const TVTRCompareResult to_high = value.Compare(high, flags);
   return (from_low == crEqual || from_low == crGreater) && (to_high == crEqual || to_high == crLess);
+}
+
+std::optional<TVTRTextTest> TVTRExprNodeBoolean::TextTest() {
+  if (Operator() != eoLike || CaseInsensitive()) return std::nullopt;
+  TVTRExprNodeConst* pattern = AsConstant(Operand(1));
+  if (pattern == nullptr) return std::nullopt;
+  const TVTRVariant& value = pattern->GetValue();
+  if (value.IsNull() || value.DataType() != bdtString) return std::nullopt;
+  // "%text%" matches exactly the texts that hold the text somewhere.
+  const std::string_view text = AnsiTextOf(value);
+  if (text.size() < 3 || !text.starts_with('%') || !text.ends_with('%')) return std::nullopt;
+  const std::string_view inner = text.substr(1, text.size() - 2);
+  if (inner.find_first_of("%_") != std::string_view::npos) return std::nullopt;
+  return TextTestOfField(Operand(0), inner, true);
 }
 
 std::optional<bool> TVTRExprNodeBoolean::EvaluateLike() {

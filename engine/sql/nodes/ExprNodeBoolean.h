@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/sql/nodes/ExprNode.h"
+#include "engine/storage/base/Expression.h"
 
 class TVTRExprNodeBoolean : public TVTRExprNode {
  public:
@@ -36,6 +37,9 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
                              TVTRExpression& expression) override;
   void UpdateScanCondition(TVTRScanSearchCondition& condition, const TVTRIndexDef& index,
                            TVTRExpression& expression) override;
+  // TVTRExpression::TextTest for a tree that is this node alone: a LIKE of a
+  // text field with a pattern "%text%".
+  std::optional<TVTRTextTest> TextTest();
 
  private:
   // nullopt stands for NULL.

@@ -1,10 +1,13 @@
 #include "engine/sql/nodes/ExprNodeComparison.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/sql/nodes/ComparedConstant.h"
+#include "engine/sql/nodes/ExprNodeConst.h"
 #include "engine/sql/nodes/ExprNodeField.h"
+#include "engine/sql/nodes/ExprNodeStringFunction.h"
 #include "engine/sql/nodes/ExprNodeSubquery.h"
 #include "engine/sql/operators/AO.h"
 #include "engine/sql/nodes/TextValues.h"
@@ -68,6 +71,30 @@ bool TVTRExprNodeComparison::ComparesBytes(const TVTRVariant& left, const TVTRVa
   const TVTRBaseDataType type = left.DataType();
   return (type == bdtString || type == bdtFixedChar) && right.DataType() == type && !left.IsNull() &&
          !right.IsNull();
+}
+
+std::optional<TVTRTextTest> TVTRExprNodeComparison::TextTest() {
+  if (Operator() != eoEqual || options_.quantifier != qnNone || options_.prefix != TVTRPrefixOperand::None ||
+      options_.case_insensitive)
+    return std::nullopt;
+  const auto integer = [](TVTRExprNodeConst* node) -> int64_t {
+    return node != nullptr && node->GetValue().DataType() == bdtInteger ? node->GetValue().GetAsInteger() : -1;
+  };
+  for (int32_t side = 0; side < 2; ++side) {
+    auto* substring = dynamic_cast<TVTRExprNodeStringFunction*>(&Operand(side));
+    TVTRExprNodeConst* text = AsConstant(Operand(1 - side));
+    if (substring == nullptr || substring->Operator() != eoSubstring || substring->OperandCount() != 3 ||
+        text == nullptr)
+      continue;
+    // The slice is then compared by its bytes (ComparesBytes): equal exactly
+    // when the field's text begins with the value's n bytes.
+    const TVTRVariant& value = text->GetValue();
+    if (value.IsNull() || value.DataType() != bdtString || integer(AsConstant(substring->Operand(1))) != 1)
+      continue;
+    std::optional<TVTRTextTest> test = TextTestOfField(substring->Operand(0), AnsiTextOf(value), false);
+    if (test && integer(AsConstant(substring->Operand(2))) == static_cast<int64_t>(test->Bytes.size())) return test;
+  }
+  return std::nullopt;
 }
 
 TVTRCompareResult TVTRExprNodeComparison::Compare(const TVTRVariant& left, const TVTRVariant& right) const {

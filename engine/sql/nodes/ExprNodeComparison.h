@@ -3,7 +3,10 @@
 // result is never NULL: with raw NULL semantics (SQL, dataset filters) a
 // NULL operand makes every operator but "<>" false; without them (Locate,
 // searches) NULL equals NULL and sorts before every value.
+#include <optional>
+
 #include "engine/sql/nodes/ExprNode.h"
+#include "engine/storage/base/Expression.h"
 
 // The operands of a partial comparison that are prefixes: a text compared
 // with a prefix counts only as many characters as the prefix has, so it
@@ -47,6 +50,8 @@ class TVTRExprNodeComparison : public TVTRExprNode {
   // An "=" between a field of each input, neither correlated; a field found
   // more than once in the two inputs raises 10404 (first operand) or 10405.
   bool IsJoinCondition(TVTRAO* left_ao, TVTRAO* right_ao) override;
+  // TVTRExpression::TextTest for a tree that is this node alone.
+  std::optional<TVTRTextTest> TextTest();
 
  private:
   TVTRCompareResult Compare(const TVTRVariant& left, const TVTRVariant& right) const;

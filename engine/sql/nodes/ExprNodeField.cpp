@@ -166,6 +166,14 @@ void TVTRExprNodeField::ReadBlob() {
   }
 }
 
+std::optional<TVTRTextTest> TextTestOfField(TVTRExprNode& node, std::string_view bytes, bool anywhere) {
+  const TVTRExprNodeField* field = AsField(node);
+  if (field == nullptr || field->BoundCursor() == nullptr || field->IsOuter() || field->BaseType() != bdtString ||
+      bytes.empty() || bytes.find('\0') != std::string_view::npos)
+    return std::nullopt;
+  return TVTRTextTest{field->TableFieldNo(), std::string(bytes), anywhere};
+}
+
 TVTRExprNodeField* AsField(TVTRExprNode& node) {
   // The class is final: its own type is the only one to look for, without a
   // search of the class hierarchy.

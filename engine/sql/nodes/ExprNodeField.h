@@ -4,9 +4,12 @@
 // field's offset: ordinary fields in place, so the result refers to the
 // buffer's bytes and is valid while the buffer is; BLOB fields whole through
 // the cursor's table. Bound to a node it reads the column's current value.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/sql/nodes/ExprNode.h"
+#include "engine/storage/base/Expression.h"
 
 class TVTRExprNodeField final : public TVTRExprNode {
  public:
@@ -68,3 +71,7 @@ class TVTRExprNodeField final : public TVTRExprNode {
 
 // The field reference the node is, or nil.
 TVTRExprNodeField* AsField(TVTRExprNode& node);
+// The test that `node`, a code page 874 text field of its cursor's own table
+// (no outer reference), begins with `bytes` (or holds them anywhere); nothing
+// when it is no such field or `bytes` is empty or holds a zero byte.
+std::optional<TVTRTextTest> TextTestOfField(TVTRExprNode& node, std::string_view bytes, bool anywhere);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,16 @@ class TVTRIndexDef;
 class TVTRIndexDefs;
 class TVTRScanSearchCondition;
 class TVTRScanSearchConditionArray;
+
+// A test that a record passes exactly when its text field FieldNo (code
+// page 874, zero-terminated in its field) is not null and begins with the
+// bytes of Bytes, or holds them anywhere when Anywhere; Bytes is not empty
+// and holds no zero byte.
+struct TVTRTextTest {
+  int32_t FieldNo = -1;
+  std::string Bytes;
+  bool Anywhere = false;
+};
 
 class TVTRExpression {
  public:
@@ -60,6 +72,15 @@ class TVTRExpression {
   // outer row, subquery, BLOB value, row counter or other table); their
   // positions among the table's fields are appended to `field_nos`.
   virtual bool ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const = 0;
+
+  // The test the expression makes when all of it is, on a text field of its
+  // cursor's table and a text (a constant or a parameter) compared by their
+  // bytes with letter case kept: one "=" of the field's first n characters
+  // (SUBSTRING(field FROM 1 FOR n), both numbers constants) with a text of n
+  // characters (a test of its start), or one LIKE of the field with a
+  // pattern "%text%" whose text holds no wildcard (a test anywhere); nothing
+  // otherwise. It holds for the values of the moment: read when a search starts.
+  virtual std::optional<TVTRTextTest> TextTest() = 0;
 
   // Appends an index condition for each comparison (or IS [NOT] NULL test)
   // at the root or under a root AND node that can use one of the indexes

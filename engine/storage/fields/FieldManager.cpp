@@ -154,6 +154,15 @@ void TVTRBaseFieldManager::DiskToMemoryRecord(const uint8_t* stored, uint8_t* re
     std::memcpy(record + run.memory_offset, stored + run.disk_offset, run.length);
 }
 
+bool TVTRBaseFieldManager::StoredAsInMemory(std::span<const int32_t> field_nos) const {
+  for (const int32_t field_no : field_nos) {
+    if (field_no < 0 || field_no >= FieldDefs.GetCount()) return false;
+    const TVTRFieldDef& field = FieldDefs.GetFieldDef(field_no);
+    if (field.DiskOffset != field.MemoryOffset || field.DiskDataSize != field.MemoryDataSize) return false;
+  }
+  return true;
+}
+
 bool TVTRBaseFieldManager::RecordsEqual(const uint8_t* a, const uint8_t* b) const {
   for (const CopyRun& run : copy_runs_)
     if (std::memcmp(a + run.memory_offset, b + run.memory_offset, run.length) != 0) return false;

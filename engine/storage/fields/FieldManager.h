@@ -55,6 +55,10 @@ class TVTRBaseFieldManager {
   // bookkeeping bytes of BLOB fields.
   void MemoryToDiskRecord(const uint8_t* record, uint8_t* stored) const;
   void DiskToMemoryRecord(const uint8_t* stored, uint8_t* record) const;
+  // Whether each of the fields (numbers in FieldDefs) and the null flags lie
+  // in a stored record at the same place and size as in a record buffer, so
+  // that what reads only them may read the stored bytes as a record.
+  bool StoredAsInMemory(std::span<const int32_t> field_nos) const;
   // Null flags and the stored part of every field (values of null fields too,
   // BLOB fields by their reference) are equal, byte for byte.
   bool RecordsEqual(const uint8_t* a, const uint8_t* b) const;

@@ -376,6 +376,7 @@ bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16
   for (size_t i = 0; i < run.size(); ++i) {
     const uint8_t* header = run_headers_.data() + i * header_size;
     CheckPageType(PageTypeOf(header), expected_type);
+    if (run[i].Header != nullptr) std::memcpy(run[i].Header, header, static_cast<size_t>(header_size));
     uint8_t* data = whole(run[i]) ? run[i].Out : std::exchange(partial, partial + data_size);
     DecipherReadPage(run[i].PageNo, header, data);
     if (!whole(run[i])) std::memcpy(run[i].Out, data + run[i].From, static_cast<size_t>(run[i].Count));

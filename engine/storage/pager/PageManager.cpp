@@ -209,6 +209,7 @@ void TVTRPageManager::CopyThroughCache(int32_t session_id, uint16_t expected_typ
   for (const PageDataPiece& piece : pieces) {
     HeldPage page(GetPage(session_id, piece.PageNo, expected_type));
     std::memcpy(piece.Out, page->Data() + piece.From, static_cast<size_t>(piece.Count));
+    if (piece.Header != nullptr) std::memcpy(piece.Header, page->Buffer(), static_cast<size_t>(page_header_size_));
   }
 }
 

@@ -66,6 +66,7 @@ struct PageDataPiece {
   int32_t From = 0;  // offset in the data area
   int32_t Count = 0;
   uint8_t* Out = nullptr;
+  uint8_t* Header = nullptr;  // when set, also receives the page's header (PageHeaderSize bytes)
 };
 
 struct SessionPageSet {

@@ -74,9 +74,14 @@ int32_t TVTRSmallRecordPage::GetRecordCount() const {
 }
 
 int32_t TVTRSmallRecordPage::UsedAtOrAbove(int32_t slot) const {
+  return UsedAtOrAboveIn(data_, records_per_page_, slot);
+}
+
+int32_t TVTRSmallRecordPage::UsedAtOrAboveIn(const uint8_t* data, int32_t records_per_page, int32_t slot) {
   if (slot < 0) slot = 0;
-  for (int32_t i = slot / 8; i < bitmap_size_; ++i) {
-    uint8_t bits = UsedBits(i);
+  const int32_t bitmap_size = (records_per_page + 7) / 8;
+  for (int32_t i = slot / 8; i < bitmap_size; ++i) {
+    uint8_t bits = UsedBits(data, records_per_page, i);
     if (i == slot / 8) bits &= static_cast<uint8_t>(0xFF << (slot % 8));
     if (bits != 0) return i * 8 + std::countr_zero(bits);
   }
@@ -128,7 +133,7 @@ bool TVTRSmallRecordPage::ReadRecord(const TVTRRecordID& id, uint8_t* destinatio
 bool TVTRSmallRecordPage::ReadRecordFrom(const uint8_t* data, int32_t records_per_page, int32_t record_size,
                                          int32_t slot, uint8_t* destination) {
   if (!IsUsedIn(data, records_per_page, slot)) return false;
-  std::memcpy(destination, data + SlotEnd(records_per_page, record_size, slot) - record_size,
+  std::memcpy(destination, data + SlotStart(records_per_page, record_size, slot),
               static_cast<size_t>(record_size));
   return true;
 }

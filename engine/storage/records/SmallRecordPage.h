@@ -53,6 +53,12 @@ class TVTRSmallRecordPage {
   // Where a slot's bytes end in the data area: after the bitmap and every
   // slot up to this one.
   static int64_t SlotEnd(int32_t records_per_page, int32_t record_size, int32_t slot);
+  // The lowest used slot at or above `slot` of a data area, or -1.
+  static int32_t UsedAtOrAboveIn(const uint8_t* data, int32_t records_per_page, int32_t slot);
+  // Where a slot's stored bytes begin in the data area.
+  static int64_t SlotStart(int32_t records_per_page, int32_t record_size, int32_t slot) {
+    return SlotEnd(records_per_page, record_size, slot) - record_size;
+  }
   // ReadRecord on a data area that holds its first SlotEnd(slot) bytes at least.
   static bool ReadRecordFrom(const uint8_t* data, int32_t records_per_page, int32_t record_size, int32_t slot,
                              uint8_t* destination);

@@ -3,9 +3,15 @@
 // pages, the temporary engine's spill files, the memory engine's slots).
 // Callers hold the database's critical section.
 #include <cstdint>
+#include <functional>
 
 #include "engine/storage/base/NavigationRequest.h"
 #include "engine/storage/base/RecordID.h"
+
+// Sees one record of a walk in storage order: its ID and its stored bytes
+// (the field manager's stored form), which stay valid until it returns.
+// True ends the walk on that record.
+using TVTRStoredRecordVisitor = std::function<bool(const TVTRRecordID& id, const uint8_t* stored)>;
 
 class TVTRBaseRecordManager {
  public:
@@ -24,6 +30,15 @@ class TVTRBaseRecordManager {
   // Reads the record at, after or before the request's position in storage
   // order. A store without records answers grEOF before it looks at the request.
   virtual void GetRecord(int32_t session_id, NavigationRequest& request) = 0;
+  // Walks forward in storage order from the request's position (its first
+  // record when Bof), as GetRecord with fmNext would step, handing each
+  // record to `visit` without reading it into a record buffer, until `visit`
+  // ends the walk: the request then stands on that record (grOK), else it
+  // answers what GetRecord would past the last one. False, with nothing
+  // visited, where the store has no such walk: the caller steps with GetRecord.
+  virtual bool WalkForward(int32_t session_id, NavigationRequest& request, const TVTRStoredRecordVisitor& visit) {
+    return false;
+  }
   // -1, 0 or 1 as `a` comes before, at or after `b` in storage order.
   virtual int CompareRecordIDs(const TVTRRecordID& a, const TVTRRecordID& b) = 0;
   // A record number good enough for cost estimates; -1 where the store can

@@ -29,4 +29,6 @@ struct TVTRSearchTrace {
   int32_t ConditionCount = 0;  // conditions left once simplified
   int64_t RecordsRead = 0;     // records the search fetched from the record store
   int64_t KeysScanned = 0;     // index entries the range scan stepped on
+  // The walk tested a text's bytes (TVTRExpression::TextTest), not the expression.
+  bool TextTested = false;
 };

@@ -296,6 +296,17 @@ class TVTRTableData : public TVTRIndexTable {
   double PlainWalkCost(TVTRRecordSearch& search);
   bool ExecutePlan(TVTRRecordSearch& search);
   bool ScanTable(TVTRRecordSearch& search);
+  // ScanTable forward in storage order as the record store walks it, testing
+  // the stored records in place when ConditionsReadStoredRecords, else each
+  // read into the work record; false, with nothing read, where the store has
+  // no such walk, `hit` otherwise telling whether a record was found.
+  bool WalkStoredRecords(TVTRRecordSearch& search, bool& hit);
+  // Whether every condition is an expression reading only fields that a
+  // stored record holds as a record buffer does, and no record callback
+  // tests the records.
+  bool ConditionsReadStoredRecords(const TVTRRecordSearch& search);
+  // Binds every expression condition to the search's work record.
+  void BindToWorkRecord(TVTRRecordSearch& search);
   // Whether a walk of the whole table that collects the cursor's
   // index-ordered bitmap can test its conditions on the keys of the cursor's
   // index alone: each is an expression reading only fields that the keys
@@ -303,6 +314,12 @@ class TVTRTableData : public TVTRIndexTable {
   bool KeysAnswerConditions(const TVTRRecordSearch& search);
   // That walk over the index's keys, reading no record.
   bool ScanIndexKeys(TVTRRecordSearch& search);
+  // The test of a text's bytes that the search's one condition makes, when
+  // it makes one on a text field and no record callback tests the records:
+  // keys and records are then tested by their bytes instead of by evaluating
+  // the expression.
+  std::optional<TVTRTextTest> SearchTextTest(const TVTRRecordSearch& search);
+  bool TextPasses(const uint8_t* record, const TVTRTextTest& test) const;
   bool ScanCursorIndex(TVTRRecordSearch& search);
   // A range of an index, or the equality run of each value of a key set.
   bool ScanIndexForStorageOrder(TVTRRecordSearch& search);

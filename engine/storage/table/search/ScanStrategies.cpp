@@ -2,11 +2,16 @@
 // one index in one of three ways, as that index relates to the cursor's
 // order. Every strategy tests records in one work record, to which the
 // expressions are bound.
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRMemory.h"
+#include "engine/foundation/containers/BufferBits.h"
 #include "engine/storage/table/TableData.h"
+#include "engine/storage/fields/FieldManager.h"
 #include "engine/storage/index/IndexManager.h"
 #include "engine/storage/index/IndexPositionCache.h"
 #include "engine/storage/table/search/RecordSearch.h"
@@ -16,6 +21,16 @@ namespace {
 [[noreturn]] void RaisePositionNotFound(int32_t native_error, int32_t index_id, const TVTRRecordID& id) {
   throw EVTRException::CreateFmt(native_error, "Cannot find record position in index %d, RecordID = %d %d",
                                  index_id, id.PageNo, id.SlotNo);
+}
+
+// Appends the fields that the conditions read; false when one is no
+// expression or reads more than fields of its table (ReadsOnlyTableFields).
+bool ConditionsReadOnlyFields(const TVTRScanSearchConditionArray& conditions, std::vector<int32_t>& field_nos) {
+  for (int32_t i = 0; i < conditions.GetCount(); ++i) {
+    const TVTRExpression* expression = conditions.GetItem(i).Expression;
+    if (expression == nullptr || !expression->ReadsOnlyTableFields(field_nos)) return false;
+  }
+  return true;
 }
 
 // Whether `candidate` lies beyond `from` in the direction of the search.
@@ -31,9 +46,7 @@ bool TVTRTableData::ExecutePlan(TVTRRecordSearch& search) {
     search.WorkRecord.reset(static_cast<uint8_t*>(EngineMemoryManager().GetMem(RecordManager->RecordSize)));
     search.WorkRecordSize = RecordManager->RecordSize;
   }
-  for (int32_t i = 0; i < conditions.GetCount(); ++i)
-    if (TVTRExpression* expression = conditions.GetItem(i).Expression)
-      expression->AssignRecordBuffer(search.WorkRecord.get(), 0);
+  BindToWorkRecord(search);
 
   TVTRSearchTrace& trace = search.Trace;
   if (search.Start == -1) {
@@ -57,6 +70,13 @@ bool TVTRTableData::ExecutePlan(TVTRRecordSearch& search) {
   }
   trace.Strategy = TVTRSearchStrategy::kScanIndexForOtherIndex;
   return ScanIndexForOtherIndex(search);
+}
+
+void TVTRTableData::BindToWorkRecord(TVTRRecordSearch& search) {
+  const TVTRScanSearchConditionArray& conditions = *search.Conditions;
+  for (int32_t i = 0; i < conditions.GetCount(); ++i)
+    if (TVTRExpression* expression = conditions.GetItem(i).Expression)
+      expression->AssignRecordBuffer(search.WorkRecord.get(), 0);
 }
 
 bool TVTRTableData::ReadSearchRecord(TVTRRecordSearch& search, const TVTRRecordID& id) {
@@ -125,6 +145,7 @@ bool TVTRTableData::KeyMatchesCondition(const uint8_t* record, const TVTRScanSea
 
 bool TVTRTableData::ScanTable(TVTRRecordSearch& search) {
   TVTRCursor& cursor = search.Cursor;
+  if (bool hit; WalkStoredRecords(search, hit)) return hit;
   NavigationRequest request;
   request.Direction = search.Forward ? fmNext : fmPrior;
   request.IndexID = cursor.IndexID;
@@ -151,28 +172,95 @@ bool TVTRTableData::ScanTable(TVTRRecordSearch& search) {
   }
 }
 
+bool TVTRTableData::ConditionsReadStoredRecords(const TVTRRecordSearch& search) {
+  std::vector<int32_t> field_nos;
+  return !search.Cursor.OnFilterRecord && ConditionsReadOnlyFields(*search.Conditions, field_nos) &&
+         FieldManager->StoredAsInMemory(field_nos);
+}
+
+bool TVTRTableData::WalkStoredRecords(TVTRRecordSearch& search, bool& hit) {
+  TVTRCursor& cursor = search.Cursor;
+  if (!search.Forward || cursor.HasIndex() || (search.Bitmap != nullptr && search.Bitmap->IndexOrdered))
+    return false;
+  NavigationRequest request;
+  request.Direction = fmNext;
+  request.RecordID = cursor.CurrentRecordID;
+  request.Bof = search.FromStart;
+  uint8_t* const record = search.WorkRecord.get();
+  const bool in_place = ConditionsReadStoredRecords(search);
+  const std::optional<TVTRTextTest> text_test = SearchTextTest(search);
+  search.Trace.TextTested = text_test.has_value();
+  const auto visit = [&](const TVTRRecordID& id, const uint8_t* stored) {
+    ++search.Trace.RecordsRead;
+    const uint8_t* tested = stored;
+    if (!in_place) {
+      FieldManager->DiskToMemoryRecord(stored, record);
+      tested = record;
+    }
+    if (!(text_test ? TextPasses(tested, *text_test) : CheckConditions(search, tested, -1, -1))) return false;
+    if (search.Bitmap != nullptr) search.Bitmap->AddRecord(id);
+    if (search.Collect) return false;
+    search.Found = id;
+    return true;
+  };
+  bool walked;
+  try {
+    walked = RecordManager->WalkForward(search.SessionID, request, visit);
+  } catch (...) {
+    BindToWorkRecord(search);
+    throw;
+  }
+  // The expressions read the stored bytes of a page last: bound again to a record of their own.
+  BindToWorkRecord(search);
+  hit = request.Result == grOK;
+  return walked;
+}
+
 bool TVTRTableData::KeysAnswerConditions(const TVTRRecordSearch& search) {
   const TVTRCursor& cursor = search.Cursor;
   if (!search.Collect || !search.FromStart || search.Bitmap == nullptr || !search.Bitmap->IndexOrdered ||
       !cursor.HasIndex() || cursor.OnFilterRecord)
     return false;
-  const TVTRScanSearchConditionArray& conditions = *search.Conditions;
   std::vector<int32_t> field_nos;
-  for (int32_t i = 0; i < conditions.GetCount(); ++i) {
-    const TVTRExpression* expression = conditions.GetItem(i).Expression;
-    if (expression == nullptr || !expression->ReadsOnlyTableFields(field_nos)) return false;
-  }
-  return CursorIndex(cursor).KeyHoldsFields(field_nos);
+  return ConditionsReadOnlyFields(*search.Conditions, field_nos) && CursorIndex(cursor).KeyHoldsFields(field_nos);
 }
 
 bool TVTRTableData::ScanIndexKeys(TVTRRecordSearch& search) {
   const int32_t index_id = search.Cursor.IndexID;
   uint8_t* const record = search.WorkRecord.get();
+  const std::optional<TVTRTextTest> text_test = SearchTextTest(search);
+  search.Trace.TextTested = text_test.has_value();
   CursorIndex(search.Cursor).VisitKeys(search.SessionID, record, [&](const TVTRKeyPath& path) {
     ++search.Trace.KeysScanned;
-    if (CheckConditions(search, record, -1, -1)) search.Bitmap->AddPath(index_id, path);
+    if (text_test ? TextPasses(record, *text_test) : CheckConditions(search, record, -1, -1))
+      search.Bitmap->AddPath(index_id, path);
   });
   return false;
+}
+
+std::optional<TVTRTextTest> TVTRTableData::SearchTextTest(const TVTRRecordSearch& search) {
+  const TVTRScanSearchConditionArray& conditions = *search.Conditions;
+  TVTRExpression* const expression = conditions.GetCount() == 1 ? conditions.GetItem(0).Expression : nullptr;
+  if (expression == nullptr || expression->IsEmpty() || search.Cursor.OnFilterRecord) return std::nullopt;
+  std::optional<TVTRTextTest> test = expression->TextTest();
+  const TVTRFieldDefs& fields = FieldManager->FieldDefs;
+  if (test && (test->FieldNo < 0 || test->FieldNo >= fields.GetCount() ||
+               fields.GetFieldDef(test->FieldNo).BaseType != bdtString))
+    return std::nullopt;
+  return test;
+}
+
+bool TVTRTableData::TextPasses(const uint8_t* record, const TVTRTextTest& test) const {
+  if (GetBufferBit(test.FieldNo, record)) return false;  // null
+  const TVTRFieldDef& field = FieldManager->FieldDefs.GetFieldDef(test.FieldNo);
+  const auto* start = reinterpret_cast<const char*>(record + field.MemoryOffset);
+  // The text ends inside its field, and the bytes hold no zero byte: a
+  // shorter text differs from them at its terminator.
+  if (!test.Anywhere)
+    return static_cast<int64_t>(test.Bytes.size()) <= field.MemoryDataSize &&
+           std::memcmp(start, test.Bytes.data(), test.Bytes.size()) == 0;
+  const std::string_view text(start, strnlen(start, static_cast<size_t>(field.MemoryDataSize)));
+  return text.find(test.Bytes) != std::string_view::npos;
 }
 
 bool TVTRTableData::ScanCursorIndex(TVTRRecordSearch& search) {

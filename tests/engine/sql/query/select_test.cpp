@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/access/Database.h"
 #include "platform/db/Params.h"
@@ -185,48 +186,117 @@ TEST_F(Select, LiveResultEditsTheStoredTableAndTheOtherIsAReadOnlyCopy) {
 }
 
 // A live list of one series, as the donation window shows it: counting its
-// rows tests the series of each key of the number index and reads no record;
-// a condition on a column the index lacks reads every record. The rows and
-// their order are the same either way.
+// rows tests the series of each key of the number index and reads no record,
+// by the key's first bytes where the filter is just that comparison; a
+// condition on a column the index lacks reads every record. The rows are
+// the same either way.
 TEST_F(Select, ALiveListFilteredOnItsIndexedColumnCountsFromTheKeys) {
   std::vector<std::vector<std::string>> rows;
   for (int i = 1; i <= 150; ++i) {
     const std::string number = std::to_string(1000000 + i).substr(1);
     rows.push_back({(i % 3 == 0 ? "OTHR1" : "DONA1") + number, std::to_string(i % 5)});
   }
-  rows.push_back({"NULL", "1"});
-  rows.push_back({"ดอนา1000001", "1"});
+  for (const char* other : {"NULL", "ดอนา1000001", "DONA", "DONA1", "dona1000009", "DONA 000010", "DONA-1"})
+    rows.push_back({other, "1"});
   MakeTable("bills", "bill_no VARCHAR(11), total INTEGER", rows);
   Run("CREATE UNIQUE INDEX bills_no ON bills (bill_no)");
   query_->SetRequestLive(true);
+  const auto starts = [](const char* prefix) {
+    return [prefix](const std::vector<std::string>& row) { return row[0] != "NULL" && row[0].starts_with(prefix); };
+  };
   struct Case {
     const char* where;
+    const char* p;
     TVTRSearchStrategy strategy;
+    bool prefix_tested;
     int64_t records_read;
-    int expected;
+    std::function<bool(const std::vector<std::string>&)> passes;
   };
   const Case cases[] = {
-      {"SUBSTRING(bill_no FROM 1 FOR 5) = :p", TVTRSearchStrategy::kScanIndexKeys, 0, 100},
-      {"SUBSTRING(bill_no FROM 1 FOR 5) = :p AND total > 0", TVTRSearchStrategy::kScanTable, 152, 80},
+      {"SUBSTRING(bill_no FROM 1 FOR 5) = :p", "DONA1", TVTRSearchStrategy::kScanIndexKeys, true, 0, starts("DONA1")},
+      {":p = SUBSTRING(bill_no FROM 1 FOR 4)", "DONA", TVTRSearchStrategy::kScanIndexKeys, true, 0, starts("DONA")},
+      {"SUBSTRING(bill_no FROM 1 FOR 5) = :p", "ดอนา1", TVTRSearchStrategy::kScanIndexKeys, true, 0, starts("ดอนา1")},
+      {"SUBSTRING(bill_no FROM 1 FOR 4) = :p", "DONA1", TVTRSearchStrategy::kScanIndexKeys, false, 0,
+       [](const std::vector<std::string>&) { return false; }},
+      {"SUBSTRING(bill_no FROM 1 FOR 6) = :p", "DONA1", TVTRSearchStrategy::kScanIndexKeys, false, 0,
+       [](const std::vector<std::string>& row) { return row[0] == "DONA1"; }},
+      {"SUBSTRING(bill_no FROM 2 FOR 4) = :p", "ONA1", TVTRSearchStrategy::kScanIndexKeys, false, 0,
+       [](const std::vector<std::string>& row) { return row[0].substr(1, 4) == "ONA1"; }},
+      {"SUBSTRING(bill_no FROM 1 FOR 5) = :p AND total > 0", "DONA1", TVTRSearchStrategy::kScanTable, false, 157,
+       [](const std::vector<std::string>& row) { return row[0].starts_with("DONA1") && row[1] != "0"; }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.where);
+    SCOPED_TRACE(std::string(c.where) + " with " + c.p);
     query_->Close();
     query_->SQL().SetText(std::string("SELECT * FROM bills WHERE ") + c.where + " ORDER BY bill_no");
-    query_->ParamByName("p")->SetAsString("DONA1");
+    query_->ParamByName("p")->SetAsString(c.p);
     query_->Open();
     TVTRSearchTrace trace;
     TVTRTableData& table = *static_cast<TVTRLocalCursor*>(query_->Handle())->TableData;
     table.SearchTrace = &trace;
-    EXPECT_EQ(query_->RecordCount(), c.expected);
-    EXPECT_EQ(trace.Strategy, c.strategy);
-    EXPECT_EQ(trace.RecordsRead, c.records_read);
-    table.SearchTrace = nullptr;
     Rows expected;
     for (const auto& row : rows)
-      if (row[0].starts_with("DONA1") && (c.records_read == 0 || row[1] != "0"))
-        expected.push_back(row[0] + "|" + row[1]);
+      if (c.passes(row)) expected.push_back(row[0] + "|" + row[1]);
+    EXPECT_EQ(query_->RecordCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(trace.Strategy, c.strategy);
+    EXPECT_EQ(trace.TextTested, c.prefix_tested);
+    EXPECT_EQ(trace.RecordsRead, c.records_read);
+    table.SearchTrace = nullptr;
+    Rows shown = RowsOf(*query_);
+    std::ranges::sort(shown);
     std::ranges::sort(expected);
+    EXPECT_EQ(shown, expected);
+  }
+  query_->Close();
+  query_->SetRequestLive(false);
+}
+
+// A filter walking the table tests each row where it is stored when the
+// fields it reads lie there as in a record; a field after a MEMO lies
+// elsewhere in the stored row, and a MEMO's value is read from its record. A
+// LIKE '%text%' alone on a text field tests the text's bytes. Every filter
+// finds its rows.
+TEST_F(Select, AWalkOfTheTableFindsTheRowsOfFieldsStoredElsewhereToo) {
+  const auto title = [](int i) { return i % 3 == 0 ? "NULL" : i % 2 != 0 ? "Banana" : "Cane"; };
+  const auto name = [](int i) { return i % 5 == 0 ? "NULL" : i % 2 != 0 ? "Japan" : "Anvil"; };
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 60; ++i)
+    rows.push_back({std::to_string(i), title(i), i % 4 == 0 ? "NULL" : "note " + std::to_string(i % 3),
+                    std::to_string(i % 5), name(i)});
+  MakeTable("notes", "a INTEGER, title VARCHAR(12), note MEMO, b INTEGER, name VARCHAR(12)", rows);
+  query_->SetRequestLive(true);
+  struct Case {
+    const char* where;
+    bool text_tested;
+    std::function<bool(int)> passes;
+  };
+  const Case cases[] = {
+      {"a > 50", false, [](int i) { return i > 50; }},
+      {"b = 2", false, [](int i) { return i % 5 == 2; }},
+      {"b = 2 AND a < 30", false, [](int i) { return i % 5 == 2 && i < 30; }},
+      {"note LIKE '%1'", false, [](int i) { return i % 4 != 0 && i % 3 == 1; }},
+      {"title LIKE '%an%'", true, [&](int i) { return i % 3 != 0; }},
+      {"name LIKE '%an%'", true, [&](int i) { return i % 5 != 0 && i % 2 != 0; }},
+      {"name LIKE '%AN%'", true, [](int) { return false; }},
+      {"title LIKE '%a_a%'", false, [&](int i) { return i % 3 != 0 && i % 2 != 0; }},
+      {"title LIKE 'Ca%'", false, [&](int i) { return i % 3 != 0 && i % 2 == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    query_->Close();
+    query_->SQL().SetText(std::string("SELECT a FROM notes WHERE ") + c.where);
+    query_->Open();
+    TVTRSearchTrace trace;
+    TVTRTableData& table = *static_cast<TVTRLocalCursor*>(query_->Handle())->TableData;
+    table.SearchTrace = &trace;
+    Rows expected;
+    for (int i = 0; i < 60; ++i)
+      if (c.passes(i)) expected.push_back(std::to_string(i));
+    EXPECT_EQ(query_->RecordCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(trace.Strategy, TVTRSearchStrategy::kScanTable);
+    EXPECT_EQ(trace.TextTested, c.text_tested);
+    EXPECT_EQ(trace.RecordsRead, 60);
+    table.SearchTrace = nullptr;
     EXPECT_EQ(RowsOf(*query_), expected);
   }
   query_->Close();

@@ -48,6 +48,8 @@ class FakeExpression : public TVTRExpression {
   bool IsEmpty() const override;
   // Every node reads a field of the bound cursor's table.
   bool ReadsOnlyTableFields(std::vector<int32_t>& field_nos) const override;
+  // Its comparisons are of whole fields and make no test of a text's bytes.
+  std::optional<TVTRTextTest> TextTest() override { return std::nullopt; }
   void CollectScanConditions(const TVTRIndexDefs& index_defs, TVTRScanSearchConditionArray& conditions,
                              int32_t session_id) override;
   bool CanUseIndex(TVTRScanSearchCondition& condition, const TVTRIndexDef& index_def) override;

@@ -88,6 +88,28 @@ class DiskRecords : public ::testing::Test {
     return ids;
   }
 
+  // A walk forward from `from` (from the first record when `bof`) that ends
+  // itself on its visit number `stop_at` (from 0; -1: never): the records
+  // visited, the values their stored bytes hold, and the request after it.
+  struct Walked {
+    std::vector<TVTRRecordID> ids;
+    std::vector<int32_t> values;
+    NavigationRequest end;
+  };
+  Walked Walk(TVTRRecordID from, bool bof, int32_t stop_at = -1, int32_t session_id = kSession) {
+    Walked walked;
+    walked.end.Direction = fmNext;
+    walked.end.RecordID = from;
+    walked.end.Bof = bof;
+    const int32_t offset = fields_.FieldDefs.GetFieldDef(0).DiskOffset;
+    EXPECT_TRUE(records_->WalkForward(session_id, walked.end, [&](const TVTRRecordID& id, const uint8_t* stored) {
+      walked.ids.push_back(id);
+      walked.values.push_back(LoadI32(stored + offset));
+      return static_cast<int32_t>(walked.ids.size()) == stop_at + 1;
+    }));
+    return walked;
+  }
+
   std::vector<uint8_t> PageData(int32_t page_no) {
     HeldPage page(pages_->GetPage(kSession, page_no, ptTableRecord));
     return {page->Data(), page->Data() + page->DataSize()};
@@ -289,6 +311,63 @@ TEST_F(DiskRecords, ARecordReadAloneIsReadUpToItsSlotAndItsPageStaysOutOfTheCach
   }
 }
 
+// A walk visits what steps with GetRecord visit, from each kind of start,
+// the session's own changes included, whether it reads its pages through
+// the cache (a table the cache could hold half of) or beside it.
+TEST_F(DiskRecords, AWalkVisitsWhatStepsVisitAndStandsOnTheRecordItEndsOn) {
+  const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
+  for (int32_t i = 3; i < 400; i += 7) ASSERT_TRUE(records_->DeleteRecord(kSession, ids[i]));
+  StoreI32(record_.data() + fields_.FieldDefs.GetFieldDef(0).MemoryOffset, 9999);
+  ASSERT_TRUE(records_->UpdateRecord(kSession, record_.data(), ids[6 * 40 + 11]));
+  constexpr int32_t kOtherSession = 1;
+  const std::vector<TVTRRecordID> own_order = StorageOrder();
+  for (const int32_t capacity : {4, 1000}) {
+    pages_->SetCacheCapacity(capacity);
+    for (const int32_t session_id : {kSession, kOtherSession}) {
+      for (const int32_t start : {-1, 5, 39, 40 * 4 + 20, 399}) {
+        SCOPED_TRACE(testing::Message() << "cache " << capacity << ", session " << session_id << ", start " << start);
+        std::vector<TVTRRecordID> stepped;
+        std::vector<int32_t> values;
+        for (NavigationRequest r = Move(fmNext, start < 0 ? TVTRRecordID{} : ids[start], start < 0, false, session_id);
+             r.Result == grOK; r = Move(fmNext, r.RecordID, false, false, session_id)) {
+          stepped.push_back(r.RecordID);
+          values.push_back(ValueRead());
+        }
+        const Walked walked = Walk(start < 0 ? TVTRRecordID{} : ids[start], start < 0, -1, session_id);
+        EXPECT_EQ(walked.ids, stepped);
+        EXPECT_EQ(walked.values, values);
+        EXPECT_EQ(walked.end.Result, grEOF);
+        EXPECT_EQ(std::ranges::count(walked.values, 9999), session_id == kSession && start < 6 * 40 + 11 ? 1 : 0);
+      }
+    }
+    const Walked stopped = Walk({}, true, 100);
+    EXPECT_EQ(stopped.end.Result, grOK);
+    EXPECT_EQ(stopped.end.RecordID, own_order[100]);
+    EXPECT_EQ(stopped.ids.size(), 101u);
+  }
+  pages_->Rollback(kSession);
+}
+
+// A walk of a table whose records fill more than twice the cache's pages
+// reads the pages after its first in runs beside the cache, and evicts
+// nothing; a smaller table's walk reads through the cache, which keeps it.
+TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
+  const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
+  ReadCounter reads(file_);
+  ScopedFileSeam installed(reads);
+  ASSERT_EQ(Walk({}, true).ids.size(), 400u);
+  const std::vector<int64_t> sizes = reads.TakeSizes();
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back(), 9 * 4096) << "the nine pages after the first, in one run";
+  for (int32_t k = 1; k < 10; ++k) EXPECT_FALSE(Cached(ids[40 * k].PageNo)) << k;
+
+  EmptyTheCache(ids[0].PageNo);
+  pages_->SetCacheCapacity(5);  // ten pages are not more than twice five
+  ASSERT_EQ(Walk({}, true).ids.size(), 400u);
+  EXPECT_EQ(std::ranges::count(reads.TakeSizes(), 4096), 10 + 1) << "each record page and the map's leaf";
+  EXPECT_TRUE(Cached(ids[9 * 40].PageNo));
+}
+
 // What a read through the cache does not find, a read alone does not find
 // either: a free slot, a page of another table, a page of another kind.
 TEST_F(DiskRecords, ARecordReadAloneThatIsNotThereIsNotFound) {
@@ -421,6 +500,7 @@ TEST_F(DiskRecords, InRepairModeAWalkAlsoVisitsTheRecordPagesTheMapLost) {
     return all;
   };
   EXPECT_TRUE(records_->UnlistedPages(kSession).empty()) << "outside repair mode";
+  EXPECT_EQ(Walk({}, true).values, expected({{0, 40}, {80, 120}}));
   EXPECT_EQ(values(StorageOrder()), expected({{0, 40}, {80, 120}}));
 
   // A record manager of the table made in repair mode, as a repair opens it.
@@ -432,6 +512,11 @@ TEST_F(DiskRecords, InRepairModeAWalkAlsoVisitsTheRecordPagesTheMapLost) {
   records_->RecordPageIndex.SetRoot(root);
   records_->RecordCount = count;
   EXPECT_EQ(records_->UnlistedPages(kSession), (std::vector<int32_t>{pages[1], pages[3]}));
+  NavigationRequest from_start;
+  from_start.Direction = fmNext;
+  from_start.Bof = true;
+  EXPECT_FALSE(records_->WalkForward(kSession, from_start, [](const TVTRRecordID&, const uint8_t*) { return false; }))
+      << "a repair walks step by step, through the pages the map lost";
   const std::vector<int32_t> forward = values(StorageOrder());
   EXPECT_EQ(forward, expected({{0, 40}, {80, 120}, {40, 80}, {120, 160}}));
   std::vector<TVTRRecordID> backward;

@@ -1,0 +1,118 @@
+// The walk of a table's records in storage order that hands each record's
+// stored bytes to a visitor, a page at a time.
+#include <array>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "engine/foundation/VTRExcept.h"
+#include "engine/storage/btree/PathMoves.h"
+#include "engine/storage/pager/PageHeader.h"
+#include "engine/storage/records/DiskRecordManager.h"
+#include "engine/storage/records/SmallRecordPage.h"
+#include "platform/rtl/ScopeExit.h"
+
+bool TVTRDiskRecordManager::WalkForward(int32_t session_id, NavigationRequest& request,
+                                        const TVTRStoredRecordVisitor& visit) {
+  if (request.Direction != fmNext || request.Eof || RepairMode()) return false;
+  request.Result = grEOF;
+  if (RecordCount == 0) return true;
+  int32_t page_no;
+  int32_t slot = 0;
+  if (request.Bof) {
+    if (!FirstStoredPage(session_id, page_no)) return true;
+  } else {
+    page_no = request.RecordID.PageNo;
+    slot = request.RecordID.SlotNo + 1;
+  }
+  {
+    // The page to start on may come from a stale RecordID: checked, as GetRecord checks it.
+    if (page_no < 0) {
+      request.Result = grError;
+      return true;
+    }
+    HeldPage page(PageManager.GetPageToRead(session_id, page_no, kAnyPageType));
+    if (!IsRecordPageValid(page->Buffer())) {
+      request.Result = grError;
+      return true;
+    }
+    // A first page without records is damage, as for a read from the start.
+    if (request.Bof) (void)View(*page).First();
+    if (VisitPageRecords(page->Data(), page_no, slot, visit, request)) return true;
+  }
+  TVTRKeyPath path;
+  if (!RecordPageIndex.Find(session_id, page_no, path)) throw EVTRException(20104, "Invalid page number");
+  WalkListedPages(session_id, path, visit, request);
+  return true;
+}
+
+void TVTRDiskRecordManager::WalkListedPages(int32_t session_id, TVTRKeyPath& path,
+                                            const TVTRStoredRecordVisitor& visit, NavigationRequest& request) {
+  TVTRPathWalk walk(path);
+  int32_t page_no = RecordPageIndex.GetKey(session_id, path);
+  std::vector<int32_t> batch;
+  batch.reserve(kWalkBatchPages);
+  for (bool more = true; more;) {
+    batch.clear();
+    while (batch.size() < kWalkBatchPages && (more = RecordPageIndex.Next(session_id, path))) {
+      walk.Moved(path);
+      const int32_t next = RecordPageIndex.GetKey(session_id, path);
+      // Out of order only in a damaged map, where the walk would go round in circles.
+      if (next <= page_no) throw EVTRException(20104, "Invalid page number");
+      batch.push_back(page_no = next);
+    }
+    if (!batch.empty() && VisitBatch(session_id, batch, visit, request)) return;
+  }
+}
+
+bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32_t> pages,
+                                       const TVTRStoredRecordVisitor& visit, NavigationRequest& request) {
+  const auto visit_page = [&](const uint8_t* header, const uint8_t* data, int32_t page_no) {
+    // A listed page that is not a live record page of the table ends the
+    // walk as a read of its records does.
+    if (!IsRecordPageValid(header)) {
+      request.Result = grError;
+      return true;
+    }
+    if (TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, 0) < 0)
+      throw EVTRException(20143, "Record not found");
+    return VisitPageRecords(data, page_no, 0, visit, request);
+  };
+  if (RecordCount <= int64_t{2} * RecordsPerPage * PageManager.CacheCapacity()) {
+    for (const int32_t page_no : pages) {
+      HeldPage page(PageManager.GetPageToRead(session_id, page_no, ptTableRecord));
+      if (visit_page(page->Buffer(), page->Data(), page_no)) return true;
+    }
+    return false;
+  }
+  const auto data_size = static_cast<size_t>(PageManager.PageDataSize());
+  const auto header_size = static_cast<size_t>(PageManager.PageHeaderSize());
+  std::vector<uint8_t> bytes = std::move(spare_batch_);
+  const ScopeExit give_back([&]() noexcept {
+    if (spare_batch_.empty()) spare_batch_ = std::move(bytes);
+  });
+  bytes.resize(pages.size() * (data_size + header_size));
+  uint8_t* const headers = bytes.data() + pages.size() * data_size;
+  std::array<PageDataPiece, kWalkBatchPages> pieces;
+  for (size_t i = 0; i < pages.size(); ++i)
+    pieces[i] = {pages[i], 0, static_cast<int32_t>(data_size), bytes.data() + i * data_size,
+                 headers + i * header_size};
+  PageManager.ReadPageData(session_id, ptTableRecord, std::span(pieces.data(), pages.size()));
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (visit_page(pieces[i].Header, pieces[i].Out, pages[i])) return true;
+  return false;
+}
+
+bool TVTRDiskRecordManager::VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot,
+                                             const TVTRStoredRecordVisitor& visit,
+                                             NavigationRequest& request) const {
+  for (slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot); slot >= 0;
+       slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot + 1)) {
+    const TVTRRecordID id{page_no, static_cast<uint16_t>(slot)};
+    if (visit(id, data + TVTRSmallRecordPage::SlotStart(RecordsPerPage, DiskRecordSize, slot))) {
+      Arrive(id, request);
+      return true;
+    }
+  }
+  return false;
+}
