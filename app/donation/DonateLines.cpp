@@ -10,6 +10,7 @@
 #include "app/core/LockedRead.h"
 #include "app/core/ThaiDateText.h"
 #include "app/core/WindowParts.h"
+#include "app/donation/DonationStatements.h"
 #include "app/donation/ReportParts.h"
 #include "app/donation/cdonate.h"
 #include "platform/db/DB.h"
@@ -22,11 +23,8 @@
 
 namespace {
 
-const std::vector<std::string> kLinesStatement{" select * from donate  where bill_no =:qbill_no  order by bill_id "};
 const std::vector<std::string> kPurposes{"select * from  m_donate"};
 const std::vector<std::string> kPurposesByCode{" select * from m_donate ", " order by accessory_no "};
-const std::vector<std::string> kPurposeOfCode{" select accessory_type, cut_stock from m_donate ",
-                                              " where accessory_no =:qaccessory_no "};
 
 const std::vector<std::string> kInsertLine{
     " insert into donate ",
@@ -116,7 +114,7 @@ void Tdonate::OpenPurposes(bool ordered) {
 
 void Tdonate::ShowLines() {
   if (!DataSource2.Enabled()) return;
-  OpenLines({kLinesStatement, {{"qbill_no", Variant(current_number_)}}}, {"TOTAL"});
+  OpenLines({kLinesOfDonation, {{"qbill_no", Variant(current_number_)}}}, {"TOTAL"});
   ShowTotal();
 }
 

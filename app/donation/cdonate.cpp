@@ -10,6 +10,7 @@
 #include "app/core/WindowParts.h"
 #include "app/core/myVar.h"
 #include "app/donation/DonationLayouts.h"
+#include "app/donation/DonationStatements.h"
 #include "app/donation/Ref_Cust.h"
 #include "engine/access/Database.h"
 #include "engine/access/Query.h"
@@ -24,28 +25,8 @@ const std::string kAlias(kDonateAlias);
 
 const std::vector<std::string> kSettingsStatement{
     " select prefix1,prefix2,prefix3,prefix4,tax_rate,prefix5,prefix6 from  sys_sys "};
-const std::vector<std::string> kDonationListStatement{
-    " select * from g_donate_2 ", " where substring(bill_no from 1 for 5) =:qprefix ", " order by bill_no "};
-const NumberingStatement kNumberingStatement{
-    {" select bill_no from g_donate_2  where substring(bill_no from 1 for 5) = :head_bill  order by bill_no "}};
+const NumberingStatement kNumberingStatement{kDonationNumbering};
 
-const std::vector<std::string> kInsertHeader{
-    " insert into g_donate_2 ",
-    " (bill_no,bill_date,cust_no, ",
-    " cust_name,cust_birth,cust_add1,cust_add2, ",
-    " cust_add4,cust_zip,cust_tel, ",
-    " cust_fax,cust_email,country, ",
-    " beg_date,due_date,end_date, ",
-    " sale_no,total,grand_total,fg_paid, ",
-    " app_for,rem) ",
-    " values ",
-    " (:pbill_no,:pbill_date,:pcust_no, ",
-    " :pcust_name,:pcust_birth,:pcust_add1,:pcust_add2, ",
-    " :pcust_add4,:pcust_zip,:pcust_tel, ",
-    " :pcust_fax,:pcust_email,:pcountry, ",
-    " :pbeg_date,:pdue_date,:pend_date, ",
-    " :psale_no,:Ptotal,:Pgrand_total,:pfg_paid, ",
-    " :papp_for,:prem) "};
 const std::vector<std::string> kUpdateHeader{" update g_donate_2 ",
                                              " set ",
                                              " bill_date=:pbill_date, ",
@@ -223,7 +204,7 @@ void Tdonate::ReadSettings() {
 
 void Tdonate::OpenDonationList() {
   // Opening and moving the list show the donation through DataSource9.
-  q_f_master.Open({kDonationListStatement, {{"qprefix", Variant(series_prefix_ + "1")}}});
+  q_f_master.Open({kDonationList, {{"qprefix", Variant(series_prefix_ + "1")}}});
 }
 
 void Tdonate::DataSource9DataChange(TObject*, TField*) {
@@ -364,7 +345,7 @@ void Tdonate::SaveHeader() {
       {"papp_for", Variant(Edit4.Text())},
       {"prem", Variant(std::string())},
   };
-  Execute({HeaderState() == DocumentState::kAdd ? kInsertHeader : kUpdateHeader, parameters});
+  Execute({HeaderState() == DocumentState::kAdd ? kInsertDonation : kUpdateHeader, parameters});
 }
 
 void Tdonate::Button17Click(TObject*) {

@@ -7,6 +7,12 @@
 #include <array>
 #include <string>
 
+// The window's own texts: its numbering (ours: the last row of the live
+// result), the list shown after the save (ours: its live result counted and
+// moved to the saved row), the header's insert, and before each line the
+// purpose of its code, after it the donation's lines.
+#include "app/donation/DonationStatements.h"
+
 // A table's columns with "{key}" in the declaration of each key column
 // replaced by `key` (SQLite's "COLLATE THAI", nothing for ours), and "{memo}"
 // by `memo`, the type of a text of any length.
@@ -40,34 +46,3 @@ inline constexpr const char* kPurposeColumns =
 // Purposes P0000 to P0499, as the lines name them.
 inline constexpr int kPurposes = 500;
 
-// The numbering (ours: the last row of the live result) and the list shown
-// after the save (ours: its live result counted and moved to the saved row).
-inline constexpr std::array<const char*, 1> kNumbering = {
-    " select bill_no from g_donate_2  where substring(bill_no from 1 for 5) = :head_bill  order by bill_no "};
-inline constexpr std::array<const char*, 3> kDonationList = {
-    " select * from g_donate_2 ", " where substring(bill_no from 1 for 5) =:qprefix ", " order by bill_no "};
-
-inline constexpr std::array<const char*, 16> kInsertHeader = {
-    " insert into g_donate_2 ",
-    " (bill_no,bill_date,cust_no, ",
-    " cust_name,cust_birth,cust_add1,cust_add2, ",
-    " cust_add4,cust_zip,cust_tel, ",
-    " cust_fax,cust_email,country, ",
-    " beg_date,due_date,end_date, ",
-    " sale_no,total,grand_total,fg_paid, ",
-    " app_for,rem) ",
-    " values ",
-    " (:pbill_no,:pbill_date,:pcust_no, ",
-    " :pcust_name,:pcust_birth,:pcust_add1,:pcust_add2, ",
-    " :pcust_add4,:pcust_zip,:pcust_tel, ",
-    " :pcust_fax,:pcust_email,:pcountry, ",
-    " :pbeg_date,:pdue_date,:pend_date, ",
-    " :psale_no,:Ptotal,:Pgrand_total,:pfg_paid, ",
-    " :papp_for,:prem) ",
-};
-
-// Before each line: the purpose of its code; after it: the donation's lines.
-inline constexpr std::array<const char*, 2> kPurposeOfCode = {" select accessory_type, cut_stock from m_donate ",
-                                                              " where accessory_no =:qaccessory_no "};
-inline constexpr std::array<const char*, 1> kLinesOfDonation = {
-    " select * from donate  where bill_no =:qbill_no  order by bill_id "};

@@ -129,7 +129,7 @@ Checksum SqliteEngine::SaveDonations(int64_t stored, int64_t count) {
       sum.Add(0, static_cast<int64_t>(highest.size()));
     }
     {
-      Statement insert(Prepare(Joined(kInsertHeader).c_str()));
+      Statement insert(Prepare(Joined(kInsertDonation).c_str()));
       BindText(insert.get(), ":pbill_no", header.bill_no);
       BindDouble(insert.get(), ":pbill_date", header.bill_date);
       BindText(insert.get(), ":pcust_no", header.donor.cust_no);

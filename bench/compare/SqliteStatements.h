@@ -26,7 +26,7 @@ std::string Text(sqlite3_stmt* statement, int column);
 // A window's statement lines as one text.
 std::string Joined(const auto& lines) {
   std::string text;
-  for (const char* line : lines) text += line;
+  for (const auto& line : lines) text += line;
   return text;
 }
 

@@ -15,7 +15,7 @@ template <typename Lines>
 void Open(TVTRQuery& query, const Lines& lines, const char* param, const std::string& value) {
   query.Close();
   query.SQL().Clear();
-  for (const char* line : lines) query.SQL().Add(line);
+  for (const auto& line : lines) query.SQL().Add(line);
   query.Prepare();
   query.ParamByName(param)->SetAsString(value);
   query.Open();
@@ -35,7 +35,7 @@ void ReadRow(TFields& fields) {
 void VtrEngine::DonationLines::StoreDonations(int64_t count) {
   query_.Close();
   query_.UnPrepare();
-  for (const std::string sql : {"CREATE TABLE g_donate_2 (" + KeyedColumns(kDonationColumns, "", "MEMO") + ")",
+  for (const std::string& sql : {"CREATE TABLE g_donate_2 (" + KeyedColumns(kDonationColumns, "", "MEMO") + ")",
                                 std::string("CREATE UNIQUE INDEX g_donate_2_no ON g_donate_2 (bill_no)"),
                                 "CREATE TABLE m_donate (" + KeyedColumns(kPurposeColumns, "", "MEMO") + ")",
                                 std::string("CREATE UNIQUE INDEX m_donate_no ON m_donate (accessory_no)"),
@@ -86,7 +86,7 @@ Checksum VtrEngine::DonationLines::SaveDonations(int64_t stored, int64_t count) 
   const auto in_transaction = [this, &add_edit](const auto& text, const auto& bind) {
     add_edit.Close();
     add_edit.SQL().Clear();
-    for (const char* line : text) add_edit.SQL().Add(line);
+    for (const auto& line : text) add_edit.SQL().Add(line);
     add_edit.Prepare();
     bind(add_edit);
     database_.StartTransaction();
@@ -96,7 +96,7 @@ Checksum VtrEngine::DonationLines::SaveDonations(int64_t stored, int64_t count) 
   Checksum sum;
   for (int64_t k = 0; k < count; ++k) {
     const DonationHeader header = MakeDonationHeader(stored + k + 1);
-    Open(numbers, kNumbering, "head_bill", kDonationSeriesHead);
+    Open(numbers, kDonationNumbering, "head_bill", kDonationSeriesHead);
     numbers.Last();
     const std::string highest = numbers.Fields()[0]->AsString();
     numbers.Close();
@@ -104,7 +104,7 @@ Checksum VtrEngine::DonationLines::SaveDonations(int64_t stored, int64_t count) 
       throw std::runtime_error("the numbering read " + highest + " before " + header.bill_no);
     sum.Add(0, static_cast<int64_t>(highest.size()));
 
-    in_transaction(kInsertHeader, [&](TVTRQuery& insert) {
+    in_transaction(kInsertDonation, [&](TVTRQuery& insert) {
       const auto text = [&insert](const char* name, const std::string& value) {
         insert.ParamByName(name)->SetAsString(value);
       };
