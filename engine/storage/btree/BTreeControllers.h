@@ -72,6 +72,10 @@ class TVTRBTreePageController {
   // key, then by record_id when given), or where the key would go.
   int32_t FindPosition(bool resolve_prefix, int32_t session_id, uint8_t* key, const uint8_t* record_id,
                        int32_t low, TVTRSearchStatus& status, TVTREqualMode equal_mode);
+  // The first and the last entry of the run of entries whose key equals the
+  // key of the entry at `position`, on this page (from `low` on).
+  int32_t RunStart(bool resolve_prefix, int32_t session_id, uint8_t* key, int32_t low, int32_t position);
+  int32_t RunEnd(bool resolve_prefix, int32_t session_id, uint8_t* key, int32_t position);
   bool HasRoomForEntry() const;
   bool IsOverfull() const;
   bool IsUnderfull() const;
@@ -95,10 +99,6 @@ class TVTRBTreePageController {
   bool TryMergeWith(int32_t session_id, TVTRKeyPath& path, int32_t sibling_no);
   void MergeIntoPrior(int32_t session_id, TVTRKeyPath& path, TVTRBTreePage& prior);
   void MergeIntoNext(int32_t session_id, TVTRKeyPath& path, TVTRBTreePage& next);
-  // The first and the last entry of the run of entries whose key equals the
-  // key of the entry at `position`.
-  int32_t RunStart(bool resolve_prefix, int32_t session_id, uint8_t* key, int32_t low, int32_t position);
-  int32_t RunEnd(bool resolve_prefix, int32_t session_id, uint8_t* key, int32_t position);
   // Raises 20028 for a leaf without entries where one is needed.
   void CheckNotEmpty() const;
 

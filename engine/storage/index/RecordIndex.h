@@ -87,17 +87,21 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   bool FindBound(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward, TVTRKeyPath& path,
                  int32_t compared_columns);
   // The entries equal to an equality bound's key, from the first in the
-  // walk's direction (`start`) to the last (`end`). A run of one entry, as a
-  // unique key has, is settled by its neighbour on the leaf, without a
-  // second descent. The leaf of `start` is taken once after the descent:
-  // `start_id`, when given, receives the RecordID of the start entry from it.
-  // False when no entry is equal.
+  // walk's direction (`start`) to the last (`end`). The end is followed from
+  // the start over the start's leaf and up to kRunLeavesFollowed further
+  // leaves; only a longer run takes a second descent. The leaf of `start` is
+  // taken once after the descent: `start_id`, when given, receives the
+  // RecordID of the start entry from it. False when no entry is equal.
   bool FindEqualRun(int32_t session_id, const TVTRScanSearchCondition& bound, bool forward,
                     TVTRKeyPath& start, TVTRKeyPath& end, std::optional<TVTRRecordID>* start_id);
-  // Whether the entry beside the held leaf's entry at `position` in the
-  // walk's direction may still equal the key: it does, or it lies on another leaf.
-  static bool RunMayGoOn(int32_t session_id, TVTRBTreePage& leaf, int32_t position, bool forward,
+  // Moves `end`, at an entry equal to the key on the held leaf, to the last
+  // equal entry in the walk's direction when it lies on that leaf or on one
+  // of the next kRunLeavesFollowed leaves. False, `end` then undefined, when
+  // the run may go on past them or the page is no leaf.
+  bool FollowRunToItsEnd(int32_t session_id, TVTRBTreePage& leaf, TVTRKeyPath& end, bool forward,
                          uint8_t* key);
+  // A run over more leaves than this beyond its start's is cheaper to end by a descent.
+  static constexpr int32_t kRunLeavesFollowed = 2;
   // The RecordID of the held leaf's entry at `position` (20068 when the page
   // is no leaf or holds no such entry).
   static TVTRRecordID LeafRecordID(const TVTRBTreePage& leaf, int32_t position);

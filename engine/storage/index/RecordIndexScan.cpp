@@ -38,22 +38,33 @@ bool TVTRBTreeRecordIndex::FindEqualRun(int32_t session_id, const TVTRScanSearch
     {
       TVTRBTreePage leaf(Pages(), *key_ref_);
       leaf.GetPage(session_id, start.Deepest().PageNo);
-      const int32_t position = start.Deepest().Position;
-      if (start_id != nullptr) *start_id = LeafRecordID(leaf, position);
-      if (!RunMayGoOn(session_id, leaf, position, forward, key.Get())) {
-        end.Assign(start);
-        return true;
-      }
+      if (start_id != nullptr) *start_id = LeafRecordID(leaf, start.Deepest().Position);
+      end.Assign(start);
+      if (FollowRunToItsEnd(session_id, leaf, end, forward, key.Get())) return true;
     }
+    end.Clear();
     return root.FindKey(session_id, !forward, end, scEqual, key.Get());
   });
 }
 
-bool TVTRBTreeRecordIndex::RunMayGoOn(int32_t session_id, TVTRBTreePage& leaf, int32_t position, bool forward,
-                                      uint8_t* key) {
-  const int32_t beside = position + (forward ? 1 : -1);
-  if (!leaf.Leaf() || beside < 0 || beside >= leaf.Count()) return true;
-  return leaf.Controller().CompareEntryKey(true, session_id, beside, key) == 0;
+bool TVTRBTreeRecordIndex::FollowRunToItsEnd(int32_t session_id, TVTRBTreePage& leaf, TVTRKeyPath& end,
+                                             bool forward, uint8_t* key) {
+  for (int32_t leaves_followed = 0; leaf.Leaf(); ++leaves_followed) {
+    TVTRBTreePageController& entries = leaf.Controller();
+    int32_t& position = end.Deepest().Position;
+    position = forward ? entries.RunEnd(true, session_id, key, position)
+                       : entries.RunStart(true, session_id, key, 0, position);
+    if (forward ? position < leaf.Count() - 1 : position > 0) return true;
+    if (leaves_followed == kRunLeavesFollowed) return false;
+    // The run reaches the leaf's edge: it goes on only if the next leaf starts with it.
+    leaf.ReleasePage();
+    TVTRKeyPath beside(end);
+    if (!(forward ? Next(session_id, beside) : Prior(session_id, beside))) return true;
+    leaf.GetPage(session_id, beside.Deepest().PageNo);
+    if (leaf.Controller().CompareEntryKey(true, session_id, beside.Deepest().Position, key) != 0) return true;
+    end.Assign(beside);
+  }
+  return false;
 }
 
 bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexScanState* state,

@@ -47,6 +47,18 @@ class RecordIndex : public ::testing::Test {
     }
     return seen;
   }
+  // Deletes the records of a run whose place in it `keep` refuses.
+  void Thin(std::vector<TVTRRecordID>& ids, const std::function<bool(size_t)>& keep) {
+    std::vector<TVTRRecordID> kept;
+    for (size_t n = 0; n < ids.size(); ++n) {
+      if (keep(n)) {
+        kept.push_back(ids[n]);
+      } else {
+        table_.Delete(ids[n]);
+      }
+    }
+    ids = kept;
+  }
   // A bound on CODE.
   const TVTRScanSearchCondition& CodeBound(int64_t code, TVTRScanComparison comparison) {
     keys_.push_back(table_.Record({std::nullopt, std::nullopt, Int(code)}));
@@ -264,16 +276,7 @@ TEST_F(RecordIndex, ARangeScanVisitsExactlyTheEqualKeysInEitherDirection) {
   EXPECT_EQ(visited, 2 * 225);
   // Leaves emptied by deletions merge away; the runs left stay whole.
   for (const int64_t code : {1, 2}) {
-    std::vector<TVTRRecordID>& ids = runs.at(code);
-    std::vector<TVTRRecordID> kept;
-    for (size_t n = 0; n < ids.size(); ++n) {
-      if (n % 40 == 0) {
-        kept.push_back(ids[n]);
-      } else {
-        table_.Delete(ids[n]);
-      }
-    }
-    ids = kept;
+    Thin(runs.at(code), [](size_t n) { return n % 40 == 0; });
   }
   index.CheckIntegrity(0);
   ASSERT_LT(leaf_count(), leaves_as_inserted) << "no leaf merged away";
@@ -323,6 +326,92 @@ TEST_F(RecordIndex, AnEqualityScanFindsShortRunsWhereverTheyMeetALeafBoundary) {
   TVTRIndexScanState state;
   TVTRRecordID id;
   EXPECT_FALSE(index.ScanNext(0, true, &state, id, nullptr, nullptr, &absent, true));
+}
+
+// Runs that end at a leaf's last entry, run on over one, two or more further
+// leaves, or stop short of the next leaf: an equality scan must visit each
+// run whole and nothing past it, from its start and from each record near its
+// end, in either direction, before and after deletions merge leaves.
+TEST_F(RecordIndex, AnEqualityScanEndsEachRunAtItsLastEntryHoweverManyLeavesItSpans) {
+  const int32_t by_code = table_.AddIndex("BY_CODE", {{"CODE"}});
+  // Stretches of short runs between long ones, so that leaf boundaries fall
+  // both between runs and inside them.
+  const int64_t lengths[] = {1, 2, 3, 2, 4, 3, 2, 5, 170, 2, 3, 350, 1, 2, 3, 2, 4, 560, 2, 3, 2, 1100, 3};
+  std::map<int64_t, std::vector<TVTRRecordID>> runs;
+  for (int64_t code = 0, i = 0; code < 3 * static_cast<int64_t>(std::size(lengths)); ++code) {
+    for (int64_t n = 0; n < lengths[code % std::ssize(lengths)]; ++n, ++i)
+      runs[code].push_back(table_.Insert({Int(i), Text("x"), Int(code)}));
+  }
+  TVTRBTreeRecordIndex& index = table_.Index(by_code);
+  struct Place {
+    int32_t leaf, position, count;
+  };
+  // Where each run's entries lie, from a walk of the whole index.
+  const auto places_of_runs = [&] {
+    std::map<int64_t, std::vector<Place>> places;
+    TVTRKeyPath path;
+    bool more = index.First(0, path);
+    for (const auto& [code, ids] : runs) {
+      for (size_t n = 0; n < ids.size() && more; ++n, more = index.Next(0, path))
+        places[code].push_back({path.Deepest().PageNo, path.Deepest().Position, path.Deepest().Count});
+    }
+    return places;
+  };
+  const auto check_runs = [&](const std::string& stage) {
+    for (const auto& [code, ids] : runs) {
+      const TVTRScanSearchCondition& equal = CodeBound(code, scEqual);
+      for (const bool forward : {true, false}) {
+        const std::string what = stage + ": code " + std::to_string(code) + (forward ? " forward" : " backward");
+        std::vector<TVTRRecordID> expected = ids;
+        if (!forward) std::reverse(expected.begin(), expected.end());
+        ASSERT_EQ(ScanFromStart(index, equal, forward), expected) << what;
+        for (size_t n = expected.size() >= 2 ? expected.size() - 2 : 0; n < expected.size(); ++n) {
+          TVTRIndexScanState from_record;
+          TVTRRecordID id = expected[n];
+          const bool more =
+              index.ScanNext(0, false, &from_record, id, table_.Stored(id).data(), nullptr, &equal, forward);
+          ASSERT_EQ(more, n + 1 < expected.size()) << what << ", from its record " << n;
+          if (more) EXPECT_EQ(id, expected[n + 1]) << what << ", from its record " << n;
+        }
+      }
+    }
+  };
+  // The layout holds every case the scan's end must meet.
+  const std::map<int64_t, std::vector<Place>> places = places_of_runs();
+  bool ends_at_leaf_edge = false, starts_at_leaf_edge = false;
+  std::set<size_t> leaves_spanned;
+  for (auto run = places.begin(); run != places.end(); ++run) {
+    const std::vector<Place>& entries = run->second;
+    std::set<int32_t> leaves;
+    for (const Place& place : entries) leaves.insert(place.leaf);
+    leaves_spanned.insert(leaves.size());
+    const Place& last = entries.back();
+    const Place& first = entries.front();
+    ends_at_leaf_edge = ends_at_leaf_edge || (entries.size() > 1 && last.position == last.count - 1 &&
+                                              std::next(run) != places.end());
+    starts_at_leaf_edge =
+        starts_at_leaf_edge || (entries.size() > 1 && first.position == 0 && run != places.begin());
+  }
+  ASSERT_TRUE(ends_at_leaf_edge) << "no run of several entries ends at a leaf's last entry";
+  ASSERT_TRUE(starts_at_leaf_edge) << "no run of several entries starts at a leaf's first entry";
+  for (const size_t spanned : {2u, 3u}) ASSERT_TRUE(leaves_spanned.contains(spanned)) << spanned << " leaves";
+  ASSERT_GT(*leaves_spanned.rbegin(), 4u) << "no run goes on over many leaves";
+  check_runs("as inserted");
+  const auto leaf_count = [&] {
+    std::set<int32_t> leaves;
+    for (const auto& [code, entries] : places_of_runs()) {
+      for (const Place& place : entries) leaves.insert(place.leaf);
+    }
+    return leaves.size();
+  };
+  const size_t leaves_as_inserted = leaf_count();
+  // Deletions thin every long run unevenly; emptied leaves merge away.
+  for (auto& [code, ids] : runs) {
+    if (ids.size() >= 100) Thin(ids, [](size_t n) { return n % 7 == 0 || n % 11 == 0; });
+  }
+  index.CheckIntegrity(0);
+  ASSERT_LT(leaf_count(), leaves_as_inserted) << "no leaf merged away";
+  check_runs("after deletions");
 }
 
 TEST_F(RecordIndex, RemovingDuplicateKeysKeepsTheFirstRecordOfEachKey) {
