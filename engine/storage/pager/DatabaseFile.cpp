@@ -211,6 +211,24 @@ bool TVTRDatabaseFile::ReadScattered(std::span<iovec> parts, int64_t position) {
   }
 }
 
+const uint8_t* TVTRDatabaseFile::View(OSFileView& view, int64_t position, int64_t count) {
+  CheckOpen("View");
+  if (position < 0 || count <= 0) return nullptr;
+  if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeReadInPlace(file_name_, position, count);
+  const auto bytes = static_cast<size_t>(count);
+  if (view.Covers(position, bytes)) return view.At(position);
+  view = OSFileView();
+  int64_t size;
+  try {
+    size = file_.Size();
+  } catch (const EOSError&) {
+    return nullptr;
+  }
+  if (position > size - count) return nullptr;
+  view = OSFileView::Map(file_, position, static_cast<size_t>(std::min(size - position, std::max(count, kViewBytes))));
+  return view.Covers(position, bytes) ? view.At(position) : nullptr;
+}
+
 size_t TVTRDatabaseFile::ReadAt(void* buffer, int64_t count, int64_t position) {
   if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeRead(file_name_, position, count);
   return file_.ReadAt(buffer, static_cast<size_t>(count), position);

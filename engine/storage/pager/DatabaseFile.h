@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 
+#include "platform/os/FileView.h"
 #include "platform/os/OSFile.h"
 
 enum TVTRFileAccessMode : uint8_t {
@@ -72,6 +73,13 @@ class TVTRDatabaseFile {
   // where it can (the parts are used up); false on an I/O error or when the
   // file ends before the last part is filled.
   bool ReadScattered(std::span<iovec> parts, int64_t position);
+  // The count bytes at position in place, without a copy: from `view`, mapped
+  // anew from position over kViewBytes or to the file's end when it does not
+  // hold them. Nullptr when they do not lie inside the file or the system
+  // refuses the view. Only bytes that the caller's locks keep inside the file
+  // may be read through it (see OSFileView).
+  const uint8_t* View(OSFileView& view, int64_t position, int64_t count);
+  static constexpr int64_t kViewBytes = int64_t{2} << 20;
   // ReadBuffer, with the bytes past the end of the file read as zeros.
   bool ReadBufferZeroFilled(void* buffer, int64_t count, int64_t position);
   // ReadBuffer, once more on failure, then raises with native_error.

@@ -384,6 +384,18 @@ bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16
   return true;
 }
 
+const uint8_t* TVTRDiskPageManager::ViewStoredRun(OSFileView& view, int32_t first_page, int32_t count,
+                                                  uint16_t expected_type) {
+  if (cipher_ != nullptr) return nullptr;
+  for (int32_t page_no = first_page; page_no < first_page + count; ++page_no)
+    FreeSpaceManager().CheckNotMapPage(page_no);
+  const auto page_size = static_cast<int64_t>(PageSize());
+  const uint8_t* stored = file_.View(view, GetPageOffset(first_page), count * page_size);
+  if (stored == nullptr) return nullptr;
+  for (int32_t i = 0; i < count; ++i) CheckPageType(PageTypeOf(stored + i * page_size), expected_type);
+  return stored;
+}
+
 const uint8_t* TVTRDiskPageManager::StoredImage(TVTRPage& page, uint8_t* scratch) {
   CoverBeforeWrite(page.PageNo());
   page.SetVersion(NextPageVersion(page.Version()));

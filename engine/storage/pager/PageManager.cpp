@@ -8,6 +8,7 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/PageHeader.h"
 #include "platform/os/Random.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -192,6 +193,51 @@ void TVTRPageManager::ReadPageData(int32_t session_id, uint16_t expected_type,
     }
   }
   read_run(pieces.size());
+}
+
+bool TVTRPageManager::VisitPagesBesideCache(int32_t session_id, uint16_t expected_type,
+                                            std::span<const int32_t> pages, OSFileView& view,
+                                            const StoredPageVisit& visit) {
+  const SessionPageSet& set = SessionSet(session_id);
+  for (size_t start = 0, end; start < pages.size(); start = end) {
+    end = start + 1;
+    if (HeldInMemory(set, pages[start])) {
+      HeldPage page(GetPageToRead(session_id, pages[start], expected_type));
+      if (visit(page->Buffer(), page->Data(), pages[start])) return true;
+      continue;
+    }
+    while (end < pages.size() && pages[end] == pages[end - 1] + 1 && !HeldInMemory(set, pages[end])) ++end;
+    if (VisitStoredRun(session_id, expected_type, pages.subspan(start, end - start), view, visit)) return true;
+  }
+  return false;
+}
+
+bool TVTRPageManager::VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run,
+                                     OSFileView& view, const StoredPageVisit& visit) {
+  const auto page_size = static_cast<size_t>(page_size_);
+  const auto count = static_cast<int32_t>(run.size());
+  if (const uint8_t* stored = ViewStoredRun(view, run.front(), count, expected_type)) {
+    for (size_t i = 0; i < run.size(); ++i) {
+      const uint8_t* header = stored + i * page_size;
+      if (visit(header, header + page_header_size_, run[i])) return true;
+    }
+    return false;
+  }
+  // A visit may walk again (a nested walk makes its own buffer).
+  std::vector<uint8_t> bytes = std::move(spare_run_bytes_);
+  const ScopeExit give_back([&]() noexcept {
+    if (spare_run_bytes_.empty()) spare_run_bytes_ = std::move(bytes);
+  });
+  bytes.resize(run.size() * page_size);
+  std::vector<PageDataPiece> pieces(run.size());
+  for (size_t i = 0; i < run.size(); ++i) {
+    uint8_t* header = bytes.data() + i * page_size;
+    pieces[i] = {run[i], 0, PageDataSize(), header + page_header_size_, header};
+  }
+  ReadPageData(session_id, expected_type, pieces);
+  for (const PageDataPiece& piece : pieces)
+    if (visit(piece.Header, piece.Out, piece.PageNo)) return true;
+  return false;
 }
 
 bool TVTRPageManager::ReadPagePrefix(int32_t session_id, int32_t page_no, int32_t bytes, uint8_t* out) {

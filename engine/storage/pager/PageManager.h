@@ -18,6 +18,7 @@
 // until its commit.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,6 +29,7 @@
 #include "engine/storage/pager/PageLayout.h"
 #include "engine/storage/pager/PageRuns.h"
 #include "engine/storage/pager/SortedPageList.h"
+#include "platform/os/FileView.h"
 
 // Session IDs: a connection slot (0 and above), the engine's own work, or none.
 inline constexpr int32_t kSystemSessionID = -2;
@@ -160,6 +162,16 @@ class TVTRPageManager {
   // cache, so a long value read once does not evict what the cache keeps.
   // Raises what GetPage raises; a run that storage cannot fill raises 10474.
   void ReadPageData(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
+  // What VisitPagesBesideCache hands over of each page: its header and data area.
+  using StoredPageVisit = std::function<bool(const uint8_t* header, const uint8_t* data, int32_t page_no)>;
+  // Hands visit the pages in the order given, each as the session's GetPage
+  // would show it, without keeping them: a page the session changed or the
+  // cache holds from there; runs of consecutive others in place in `view`,
+  // which the caller keeps for its next runs, where storage can be viewed,
+  // else read as ReadPageData reads them. Stops at the first visit that
+  // answers true and answers whether one did; raises what ReadPageData raises.
+  bool VisitPagesBesideCache(int32_t session_id, uint16_t expected_type, std::span<const int32_t> pages,
+                             OSFileView& view, const StoredPageVisit& visit);
   // The first `bytes` bytes of a page (its header and the start of its data
   // area) as they stand in storage, read straight into `out` when neither
   // the session's changed pages nor the cache hold the page; the page does
@@ -261,6 +273,14 @@ class TVTRPageManager {
   // Fills the pieces of a run of consecutive pages from storage, checking
   // each page's type; false when this manager reads page by page only.
   virtual bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) { return false; }
+  // The stored images (header, then data area) of count consecutive pages
+  // from first_page in place in view, each page's type checked; nullptr
+  // when this manager cannot show them so (pages it must decipher, storage
+  // that cannot be viewed).
+  virtual const uint8_t* ViewStoredRun(OSFileView& view, int32_t first_page, int32_t count,
+                                       uint16_t expected_type) {
+    return nullptr;
+  }
   // ReadPagePrefix's read from storage, for a page no list holds.
   virtual bool ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8_t* out) { return false; }
   // Raises 20153 when a page of another type is found where expected_type was asked for.
@@ -301,6 +321,10 @@ class TVTRPageManager {
   // that a cache miss allocates nothing.
   std::unique_ptr<TVTRPage> RecycledPage(int32_t page_no, int32_t session_id);
   void CopyThroughCache(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
+  // VisitPagesBesideCache for a run of consecutive pages neither the session
+  // nor the cache holds.
+  bool VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run, OSFileView& view,
+                      const StoredPageVisit& visit);
   // Whether the session's changed pages or the cache hold the page, so that
   // a read past the cache must not take it from storage.
   bool HeldInMemory(const SessionPageSet& set, int32_t page_no) const;
@@ -362,6 +386,8 @@ class TVTRPageManager {
   int32_t borrowed_room_ = 0;  // the sum of the sessions' BorrowedRoom
   std::vector<PageBuffer> spare_buffers_;  // declared before the page holders, so it outlives them
   std::unique_ptr<TVTRPage> spare_page_;    // the last page evicted, for the next miss
+  // The memory of VisitStoredRun's read of a run it could not view, kept between runs.
+  std::vector<uint8_t> spare_run_bytes_;
   TVTRSortedPageList shared_pages_;
   // Never erased from, so a set stays where it is: SessionSet remembers the
   // last one asked for, which every page of a look-up asks for again.

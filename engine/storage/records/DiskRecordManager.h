@@ -77,7 +77,8 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   // runs of consecutive page numbers, beside the cache (ReadPageData), so
   // that a walk of it evicts nothing; a smaller one is read through the
   // cache, which keeps it. Repair mode and backward steps walk as GetRecord.
-  bool WalkForward(int32_t session_id, NavigationRequest& request, const TVTRStoredRecordVisitor& visit) override;
+  bool WalkForward(int32_t session_id, NavigationRequest& request, const TVTRStoredRecordVisitor& visit,
+                   TVTRStoredBytesRead read) override;
   int CompareRecordIDs(const TVTRRecordID& a, const TVTRRecordID& b) override;
   int64_t EstimateRecordNo(int32_t session_id, const TVTRRecordID& id) override { return RecordCount / 2; }
 
@@ -151,17 +152,26 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   // raises "Record not found" with `free_code`.
   void TakeRecord(const TVTRSmallRecordPage& page, const TVTRRecordID& id, NavigationRequest& request,
                   int32_t free_code);
+  // A walk's visit and the bytes it reads of each record.
+  struct StoredVisit {
+    const TVTRStoredRecordVisitor& Visit;
+    TVTRStoredBytesRead Read;
+  };
   // Hands the used slots of a record page's data area from `slot` on to
-  // `visit`; true when it ended the walk, the request then on that record.
-  bool VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot, const TVTRStoredRecordVisitor& visit,
+  // `visit`, having asked memory for the bytes it reads of them all; true
+  // when it ended the walk, the request then on that record.
+  bool VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot, const StoredVisit& visit,
                         NavigationRequest& request) const;
+  // Asks memory for the bytes `read` names, and the first ones, of every
+  // slot's record from `slot` on, so that they come in side by side.
+  void RequestAhead(const uint8_t* data, int32_t slot, TVTRStoredBytesRead read) const;
   // WalkForward over the listed pages after `path`'s, a batch at a time.
-  void WalkListedPages(int32_t session_id, TVTRKeyPath& path, const TVTRStoredRecordVisitor& visit,
-                       NavigationRequest& request);
+  void WalkListedPages(int32_t session_id, TVTRKeyPath& path, const StoredVisit& visit, NavigationRequest& request);
   // One batch of listed pages in page order; true when the walk ended in it
   // (on a record, or on a page that is not a live record page of the table).
-  bool VisitBatch(int32_t session_id, std::span<const int32_t> pages, const TVTRStoredRecordVisitor& visit,
-                  NavigationRequest& request);
+  // Pages past the cache are read in place in `view`, kept for the next batch.
+  bool VisitBatch(int32_t session_id, std::span<const int32_t> pages, OSFileView& view,
+                  const StoredVisit& visit, NavigationRequest& request);
   // The request now stands on `id`.
   static void Arrive(const TVTRRecordID& id, NavigationRequest& request);
 
@@ -172,9 +182,6 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   VTRBufferPtr work_record_;  // one stored record, for conversions
   std::vector<uint8_t> page_prefix_;  // ReadAlone's read: a page up to a slot's end
   static constexpr size_t kWalkBatchPages = 32;
-  // The memory of a walk's batch read beside the cache (data areas, then
-  // headers), kept between walks; a walk nested in a visit makes its own.
-  std::vector<uint8_t> spare_batch_;
   int64_t last_page_asked_ = kNoPageRead;  // by the last read of a record by its ID
   // The pages read alone lately: a page number's place is its low bits, and
   // a read alone writes its page's number there. Empty until the first one.

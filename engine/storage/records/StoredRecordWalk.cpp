@@ -1,8 +1,7 @@
 // The walk of a table's records in storage order that hands each record's
 // stored bytes to a visitor, a page at a time.
-#include <array>
+#include <algorithm>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "engine/foundation/VTRExcept.h"
@@ -10,10 +9,10 @@
 #include "engine/storage/pager/PageHeader.h"
 #include "engine/storage/records/DiskRecordManager.h"
 #include "engine/storage/records/SmallRecordPage.h"
-#include "platform/rtl/ScopeExit.h"
 
 bool TVTRDiskRecordManager::WalkForward(int32_t session_id, NavigationRequest& request,
-                                        const TVTRStoredRecordVisitor& visit) {
+                                        const TVTRStoredRecordVisitor& visitor, TVTRStoredBytesRead read) {
+  const StoredVisit visit{visitor, read};
   if (request.Direction != fmNext || request.Eof || RepairMode()) return false;
   request.Result = grEOF;
   if (RecordCount == 0) return true;
@@ -46,12 +45,13 @@ bool TVTRDiskRecordManager::WalkForward(int32_t session_id, NavigationRequest& r
   return true;
 }
 
-void TVTRDiskRecordManager::WalkListedPages(int32_t session_id, TVTRKeyPath& path,
-                                            const TVTRStoredRecordVisitor& visit, NavigationRequest& request) {
+void TVTRDiskRecordManager::WalkListedPages(int32_t session_id, TVTRKeyPath& path, const StoredVisit& visit,
+                                            NavigationRequest& request) {
   TVTRPathWalk walk(path);
   int32_t page_no = RecordPageIndex.GetKey(session_id, path);
   std::vector<int32_t> batch;
   batch.reserve(kWalkBatchPages);
+  OSFileView view;  // where the pages past the cache are read in place
   for (bool more = true; more;) {
     batch.clear();
     while (batch.size() < kWalkBatchPages && (more = RecordPageIndex.Next(session_id, path))) {
@@ -61,12 +61,12 @@ void TVTRDiskRecordManager::WalkListedPages(int32_t session_id, TVTRKeyPath& pat
       if (next <= page_no) throw EVTRException(20104, "Invalid page number");
       batch.push_back(page_no = next);
     }
-    if (!batch.empty() && VisitBatch(session_id, batch, visit, request)) return;
+    if (!batch.empty() && VisitBatch(session_id, batch, view, visit, request)) return;
   }
 }
 
-bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32_t> pages,
-                                       const TVTRStoredRecordVisitor& visit, NavigationRequest& request) {
+bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32_t> pages, OSFileView& view,
+                                       const StoredVisit& visit, NavigationRequest& request) {
   const auto visit_page = [&](const uint8_t* header, const uint8_t* data, int32_t page_no) {
     // A listed page that is not a live record page of the table ends the
     // walk as a read of its records does.
@@ -85,34 +85,35 @@ bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32
     }
     return false;
   }
-  const auto data_size = static_cast<size_t>(PageManager.PageDataSize());
-  const auto header_size = static_cast<size_t>(PageManager.PageHeaderSize());
-  std::vector<uint8_t> bytes = std::move(spare_batch_);
-  const ScopeExit give_back([&]() noexcept {
-    if (spare_batch_.empty()) spare_batch_ = std::move(bytes);
-  });
-  bytes.resize(pages.size() * (data_size + header_size));
-  uint8_t* const headers = bytes.data() + pages.size() * data_size;
-  std::array<PageDataPiece, kWalkBatchPages> pieces;
-  for (size_t i = 0; i < pages.size(); ++i)
-    pieces[i] = {pages[i], 0, static_cast<int32_t>(data_size), bytes.data() + i * data_size,
-                 headers + i * header_size};
-  PageManager.ReadPageData(session_id, ptTableRecord, std::span(pieces.data(), pages.size()));
-  for (size_t i = 0; i < pages.size(); ++i)
-    if (visit_page(pieces[i].Header, pieces[i].Out, pages[i])) return true;
-  return false;
+  return PageManager.VisitPagesBesideCache(session_id, ptTableRecord, pages, view, visit_page);
 }
 
 bool TVTRDiskRecordManager::VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot,
-                                             const TVTRStoredRecordVisitor& visit,
-                                             NavigationRequest& request) const {
+                                             const StoredVisit& visit, NavigationRequest& request) const {
+  RequestAhead(data, slot, visit.Read);
   for (slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot); slot >= 0;
        slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot + 1)) {
     const TVTRRecordID id{page_no, static_cast<uint16_t>(slot)};
-    if (visit(id, data + TVTRSmallRecordPage::SlotStart(RecordsPerPage, DiskRecordSize, slot))) {
+    if (visit.Visit(id, data + TVTRSmallRecordPage::SlotStart(RecordsPerPage, DiskRecordSize, slot))) {
       Arrive(id, request);
       return true;
     }
   }
   return false;
+}
+
+void TVTRDiskRecordManager::RequestAhead(const uint8_t* data, int32_t slot, TVTRStoredBytesRead read) const {
+  // A few lines of each record: past them the visit reads on from memory
+  // that is already coming in.
+  constexpr int32_t kLine = 64;
+  constexpr int32_t kMostBytes = 4 * kLine;
+  const int32_t from = std::clamp(read.From, 0, DiskRecordSize);
+  const int32_t end = std::min({from + std::clamp(read.Count, 0, kMostBytes), DiskRecordSize});
+  for (; slot < RecordsPerPage; ++slot) {
+    const uint8_t* record = data + TVTRSmallRecordPage::SlotStart(RecordsPerPage, DiskRecordSize, slot);
+    __builtin_prefetch(record);
+    if (end <= from) continue;
+    for (int32_t at = from; at < end; at += kLine) __builtin_prefetch(record + at);
+    __builtin_prefetch(record + end - 1);
+  }
 }

@@ -13,6 +13,14 @@
 // True ends the walk on that record.
 using TVTRStoredRecordVisitor = std::function<bool(const TVTRRecordID& id, const uint8_t* stored)>;
 
+// The bytes of each stored record that a walk's visit reads besides the
+// record's first ones (its null flags), for the walk to ask memory for ahead
+// of the visit; Count 0 when the visit reads only the first ones.
+struct TVTRStoredBytesRead {
+  int32_t From = 0;
+  int32_t Count = 0;
+};
+
 class TVTRBaseRecordManager {
  public:
   TVTRBaseRecordManager() = default;
@@ -36,7 +44,9 @@ class TVTRBaseRecordManager {
   // ends the walk: the request then stands on that record (grOK), else it
   // answers what GetRecord would past the last one. False, with nothing
   // visited, where the store has no such walk: the caller steps with GetRecord.
-  virtual bool WalkForward(int32_t session_id, NavigationRequest& request, const TVTRStoredRecordVisitor& visit) {
+  // `read` says which bytes the visit reads.
+  virtual bool WalkForward(int32_t session_id, NavigationRequest& request, const TVTRStoredRecordVisitor& visit,
+                           TVTRStoredBytesRead read) {
     return false;
   }
   // -1, 0 or 1 as `a` comes before, at or after `b` in storage order.

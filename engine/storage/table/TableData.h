@@ -297,14 +297,14 @@ class TVTRTableData : public TVTRIndexTable {
   bool ExecutePlan(TVTRRecordSearch& search);
   bool ScanTable(TVTRRecordSearch& search);
   // ScanTable forward in storage order as the record store walks it, testing
-  // the stored records in place when ConditionsReadStoredRecords, else each
+  // the stored records in place when StoredBytesConditionsRead, else each
   // read into the work record; false, with nothing read, where the store has
   // no such walk, `hit` otherwise telling whether a record was found.
   bool WalkStoredRecords(TVTRRecordSearch& search, bool& hit);
-  // Whether every condition is an expression reading only fields that a
-  // stored record holds as a record buffer does, and no record callback
-  // tests the records.
-  bool ConditionsReadStoredRecords(const TVTRRecordSearch& search);
+  // The stored bytes the conditions read, when every condition is an
+  // expression reading only fields that a stored record holds as a record
+  // buffer does, and no record callback tests the records; else nothing.
+  std::optional<TVTRStoredBytesRead> StoredBytesConditionsRead(const TVTRRecordSearch& search);
   // Binds every expression condition to the search's work record.
   void BindToWorkRecord(TVTRRecordSearch& search);
   // Whether a walk of the whole table that collects the cursor's

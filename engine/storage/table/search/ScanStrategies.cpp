@@ -2,6 +2,8 @@
 // one index in one of three ways, as that index relates to the cursor's
 // order. Every strategy tests records in one work record, to which the
 // expressions are bound.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -172,10 +174,20 @@ bool TVTRTableData::ScanTable(TVTRRecordSearch& search) {
   }
 }
 
-bool TVTRTableData::ConditionsReadStoredRecords(const TVTRRecordSearch& search) {
+std::optional<TVTRStoredBytesRead> TVTRTableData::StoredBytesConditionsRead(const TVTRRecordSearch& search) {
   std::vector<int32_t> field_nos;
-  return !search.Cursor.OnFilterRecord && ConditionsReadOnlyFields(*search.Conditions, field_nos) &&
-         FieldManager->StoredAsInMemory(field_nos);
+  if (search.Cursor.OnFilterRecord || !ConditionsReadOnlyFields(*search.Conditions, field_nos) ||
+      !FieldManager->StoredAsInMemory(field_nos))
+    return std::nullopt;
+  if (field_nos.empty()) return TVTRStoredBytesRead{};
+  int32_t from = INT32_MAX;
+  int32_t end = 0;
+  for (const int32_t field_no : field_nos) {
+    const TVTRFieldDef& field = FieldManager->FieldDefs.GetFieldDef(field_no);
+    from = std::min(from, field.DiskOffset);
+    end = std::max(end, field.DiskOffset + field.DiskDataSize);
+  }
+  return TVTRStoredBytesRead{from, end - from};
 }
 
 bool TVTRTableData::WalkStoredRecords(TVTRRecordSearch& search, bool& hit) {
@@ -187,7 +199,8 @@ bool TVTRTableData::WalkStoredRecords(TVTRRecordSearch& search, bool& hit) {
   request.RecordID = cursor.CurrentRecordID;
   request.Bof = search.FromStart;
   uint8_t* const record = search.WorkRecord.get();
-  const bool in_place = ConditionsReadStoredRecords(search);
+  const std::optional<TVTRStoredBytesRead> tested_bytes = StoredBytesConditionsRead(search);
+  const bool in_place = tested_bytes.has_value();
   const std::optional<TVTRTextTest> text_test = SearchTextTest(search);
   search.Trace.TextTested = text_test.has_value();
   const auto visit = [&](const TVTRRecordID& id, const uint8_t* stored) {
@@ -205,7 +218,8 @@ bool TVTRTableData::WalkStoredRecords(TVTRRecordSearch& search, bool& hit) {
   };
   bool walked;
   try {
-    walked = RecordManager->WalkForward(search.SessionID, request, visit);
+    walked = RecordManager->WalkForward(search.SessionID, request, visit,
+                                        tested_bytes.value_or(TVTRStoredBytesRead{0, FieldManager->FieldDefs.GetDiskRecordSize()}));
   } catch (...) {
     BindToWorkRecord(search);
     throw;

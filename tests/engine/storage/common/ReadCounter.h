@@ -14,6 +14,12 @@ class ReadCounter : public TVTRFileSeam {
   void BeforeRead(const std::string& file, int64_t, int64_t count) override {
     if (file == file_) sizes_.push_back(count);
   }
+  void BeforeReadInPlace(const std::string& file, int64_t position, int64_t count) override {
+    if (file == file_) in_place_sizes_.push_back(count);
+    BeforeRead(file, position, count);
+  }
+  // The bytes of each read in place (through a view of the file) since the last call, in order.
+  std::vector<int64_t> TakeInPlaceSizes() { return std::exchange(in_place_sizes_, {}); }
   // The reads since the last call of either.
   int64_t Take() { return static_cast<int64_t>(TakeSizes().size()); }
   // The bytes of each read since the last call of either, in order.
@@ -22,4 +28,5 @@ class ReadCounter : public TVTRFileSeam {
  private:
   std::string file_;
   std::vector<int64_t> sizes_;
+  std::vector<int64_t> in_place_sizes_;
 };

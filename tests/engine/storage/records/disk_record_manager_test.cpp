@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <set>
 #include <vector>
@@ -106,7 +107,7 @@ class DiskRecords : public ::testing::Test {
       walked.ids.push_back(id);
       walked.values.push_back(LoadI32(stored + offset));
       return static_cast<int32_t>(walked.ids.size()) == stop_at + 1;
-    }));
+    }, {offset, 4}));
     return walked;
   }
 
@@ -349,8 +350,9 @@ TEST_F(DiskRecords, AWalkVisitsWhatStepsVisitAndStandsOnTheRecordItEndsOn) {
 }
 
 // A walk of a table whose records fill more than twice the cache's pages
-// reads the pages after its first in runs beside the cache, and evicts
-// nothing; a smaller table's walk reads through the cache, which keeps it.
+// reads the pages after its first in runs beside the cache, in place in a
+// view of the file, and evicts nothing; a smaller table's walk reads through
+// the cache, which keeps it.
 TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
   const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
   ReadCounter reads(file_);
@@ -359,6 +361,7 @@ TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
   const std::vector<int64_t> sizes = reads.TakeSizes();
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.back(), 9 * 4096) << "the nine pages after the first, in one run";
+  EXPECT_EQ(reads.TakeInPlaceSizes(), std::vector<int64_t>{9 * 4096}) << "read in place, not copied";
   for (int32_t k = 1; k < 10; ++k) EXPECT_FALSE(Cached(ids[40 * k].PageNo)) << k;
 
   EmptyTheCache(ids[0].PageNo);
@@ -404,6 +407,24 @@ TEST_F(DiskRecords, ARecordReadAloneIsTheSessionsOwnChangeOrTheCommittedOne) {
     EXPECT_EQ(ValueRead(), session_id == kSession ? 9999 : 6 * 40 + 10);
   }
   pages_->Rollback(kSession);
+}
+
+// Enciphered pages are deciphered into memory of their own: a walk beside
+// the cache reads them, where a plain file's are read in place; both see
+// the same records.
+TEST_F(DiskRecords, AWalkBesideTheCacheReadsEncipheredPagesAndViewsPlainOnes) {
+  for (const bool enciphered : {false, true}) {
+    SCOPED_TRACE(enciphered ? "enciphered" : "plain");
+    Open(100, enciphered ? TVTRPassword{"secret", 0} : TVTRPassword{});
+    TenPagesOutOfTheCache();
+    ReadCounter reads(file_);
+    ScopedFileSeam installed(reads);
+    const Walked walked = Walk({}, true);
+    std::vector<int32_t> expected(400);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(walked.values, expected);
+    EXPECT_EQ(reads.TakeInPlaceSizes(), enciphered ? std::vector<int64_t>{} : std::vector<int64_t>{9 * 4096});
+  }
 }
 
 // Enciphered pages are checked over their whole data area, so a record on one
@@ -515,7 +536,7 @@ TEST_F(DiskRecords, InRepairModeAWalkAlsoVisitsTheRecordPagesTheMapLost) {
   NavigationRequest from_start;
   from_start.Direction = fmNext;
   from_start.Bof = true;
-  EXPECT_FALSE(records_->WalkForward(kSession, from_start, [](const TVTRRecordID&, const uint8_t*) { return false; }))
+  EXPECT_FALSE(records_->WalkForward(kSession, from_start, [](const TVTRRecordID&, const uint8_t*) { return false; }, {}))
       << "a repair walks step by step, through the pages the map lost";
   const std::vector<int32_t> forward = values(StorageOrder());
   EXPECT_EQ(forward, expected({{0, 40}, {80, 120}, {40, 80}, {120, 160}}));
