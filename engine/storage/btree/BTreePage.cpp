@@ -92,6 +92,7 @@ void TVTRBTreePage::GetPage(int32_t session_id, int32_t page_no) {
   if (page_no < 0) RaiseDamaged(page_no, 0);
   Attach(manager_.TakePage(session_id, page_no, ptTableIndex, take_, &layout_));
   held_take_ = take_;
+  if (take_ == TVTRPageTake::kToChange) layout_.SetChange(TVTRBTreeChange::kAny, -1);
   CheckLayout();
 }
 
@@ -104,6 +105,31 @@ void TVTRBTreePage::StepToLeaf(int32_t session_id, int32_t page_no, LinkCycleGua
 void TVTRBTreePage::ReleasePage() {
   SetPage(nullptr);
   held_.Release();
+}
+
+int32_t TVTRBTreePageLayout::ChangedRanges(const TVTRPage& page,
+                                           std::span<TVTRByteRange, kMostChangedRanges> ranges) const {
+  const uint8_t* data = page.Data();
+  const auto header_size = static_cast<int32_t>(data - page.Buffer());
+  if (change_ == TVTRBTreeChange::kAny || header_size <= 0 || page.PageType() != ptTableIndex) return -1;
+  const TVTRBTreePageHeader header = DecodeBTreePageHeader(data);
+  if (!header.Leaf || header.KeyLength <= 0) return -1;
+  const int32_t entry_size =
+      header.KeyLength + key_ref_.ValueSize + (header.RecordIDFlag == 1 ? kEntryRecordIDSize : 0);
+  const int64_t entries = int64_t{header_size} + kBTreePageHeaderSize + header.ExtraSize;
+  const auto entry = [&](int32_t i) { return static_cast<int32_t>(entries + int64_t{i} * entry_size); };
+  if (change_ == TVTRBTreeChange::kLeafValue) {
+    if (position_ < 0 || position_ >= header.Count) return -1;
+    ranges[0] = {entry(position_) + header.KeyLength, key_ref_.ValueSize};
+    return 1;
+  }
+  // An insert that overfills the page splits it, which may change any byte.
+  if (position_ < 0 || position_ > header.Count ||
+      entries + int64_t{header.Count + 1} * entry_size > page.PageSize())
+    return -1;
+  ranges[0] = {header_size + btree_field::kCount, 2};
+  ranges[1] = {entry(position_), (header.Count + 1 - position_) * entry_size};
+  return 2;
 }
 
 int32_t TVTRBTreePageLayout::UsedBytes(const TVTRPage& page) const {

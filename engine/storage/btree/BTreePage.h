@@ -89,15 +89,27 @@ class TVTRPageVisits {
   std::unordered_set<int32_t> pages_;
 };
 
+// What a holder taking a page of a tree to change will change: any byte, the
+// value of a leaf's entry, or what an insert into a leaf with room for the
+// entry changes (the count and the entries from the insert's position on).
+enum class TVTRBTreeChange { kAny, kLeafValue, kLeafInsert };
+
 // A page of a tree reads its header and its entries; the bytes past its last
 // entry are written before they are read (an insert writes the entry it adds).
 class TVTRBTreePageLayout final : public TVTRPageLayout {
  public:
   explicit TVTRBTreePageLayout(const TVTRBTreeKeyRef& key_ref) : key_ref_(key_ref) {}
   int32_t UsedBytes(const TVTRPage& page) const override;
+  int32_t ChangedRanges(const TVTRPage& page, std::span<TVTRByteRange, kMostChangedRanges> ranges) const override;
+  void SetChange(TVTRBTreeChange change, int32_t position) {
+    change_ = change;
+    position_ = position;
+  }
 
  private:
   const TVTRBTreeKeyRef& key_ref_;
+  TVTRBTreeChange change_ = TVTRBTreeChange::kAny;
+  int32_t position_ = -1;  // of the entry changed or inserted
 };
 
 class TVTRBTreePage : public TVTRPageController {
@@ -122,6 +134,9 @@ class TVTRBTreePage : public TVTRPageController {
   // changed through this object (SetDirty checks it): a walk that only reads
   // takes them so, and a statement mark keeps no image of them.
   void SetTake(TVTRPageTake take) { take_ = take; }
+  // What the holder will change of the next page this object takes to
+  // change, at the entry `position` (a statement mark keeps only that).
+  void WillChangeOnly(TVTRBTreeChange change, int32_t position) { layout_.SetChange(change, position); }
   void SetDirty() {
     VTR_ASSERT(held_take_ == TVTRPageTake::kToChange);
     TVTRPageController::SetDirty();

@@ -36,7 +36,8 @@ bool Brackets(TVTRBTreePage& leaf, int32_t session_id, uint8_t* key, int32_t pos
 }
 
 // The leaf the place's route leads to from the root, each node taken to read
-// and the leaf as `leaf_take` says, or nullptr when a node of the route no
+// and the leaf as `leaf_take` says (to change: for an insert at the place's
+// position), or nullptr when a node of the route no
 // longer leads to the route's next page. `step` holds the pages below the root.
 TVTRBTreePage* FollowRoute(TVTRBTreePage& root, TVTRBTreePage& step, int32_t session_id,
                            const TVTRKeyPlace& place, TVTRPageTake leaf_take) {
@@ -49,7 +50,10 @@ TVTRBTreePage* FollowRoute(TVTRBTreePage& root, TVTRBTreePage& step, int32_t ses
         page->ChildPage(node.Position) != next_page) {
       return nullptr;
     }
-    step.SetTake(level + 1 < nodes.Depth() ? TVTRPageTake::kToRead : leaf_take);
+    const bool to_leaf = level + 1 == nodes.Depth();
+    step.SetTake(to_leaf ? leaf_take : TVTRPageTake::kToRead);
+    if (to_leaf && leaf_take == TVTRPageTake::kToChange)
+      step.WillChangeOnly(TVTRBTreeChange::kLeafInsert, place.Position);
     step.DescendTo(session_id, next_page);
     page = &step;
   }

@@ -158,6 +158,7 @@ void TVTRBTreePageIndex::AddAmountAt(int32_t session_id, int32_t amount, int32_t
   CheckTree(root_, 20118, "Index error: invalid page number");
   if (place.PageNo >= 0) {
     TVTRBTreePage leaf(page_manager_, key_ref_);
+    leaf.WillChangeOnly(TVTRBTreeChange::kLeafValue, place.Position);
     leaf.GetPage(session_id, place.PageNo);
     if (leaf.Leaf() && place.Position >= 0 && place.Position < leaf.Count() &&
         LoadI32(leaf.EntryKey(place.Position)) == page_no) {

@@ -86,6 +86,8 @@ class TVTRPage {
   // The generation of the session's mark whose before-image holds the
   // page's content of the mark; 0 (no generation) from when it joined.
   uint32_t imaged_in_ = 0;
+  // Where in the session's MarkImages that image is.
+  size_t image_index_ = 0;
   // The manager's check epoch when the page last matched the file
   // (multi-user reads); 0: never.
   uint32_t checked_epoch_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/storage/pager/PageManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -505,19 +506,56 @@ void TVTRPageManager::AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage
 
 void TVTRPageManager::KeepBeforeImage(SessionPageSet& set, TVTRPage& page, const TVTRPageLayout* layout) {
   SessionPageMark& mark = *set.Mark;
-  if (page.dirty_since_ >= mark.Generation || page.imaged_in_ == mark.Generation) return;
+  if (page.dirty_since_ >= mark.Generation) return;
+  if (page.imaged_in_ == mark.Generation) {
+    PageImage& image = set.MarkImages[page.image_index_];
+    if (image.RangeCount >= 0) KeepWholeImage(image, page);
+    return;
+  }
   if (mark.ImageCount == set.MarkImages.size()) set.MarkImages.emplace_back();
   PageImage& image = set.MarkImages[mark.ImageCount];
   image.PageNo = page.PageNo();
   const int32_t size = page.buffer_size_;
-  const int32_t header = std::min(static_cast<int32_t>(page.Data() - page.buffer_), size);
-  const int32_t used = layout != nullptr ? std::clamp(layout->UsedBytes(page), header, size) : size;
   image.PageSize = size;
-  if (image.Bytes.size() < static_cast<size_t>(used)) image.Bytes.resize(static_cast<size_t>(size));
-  std::memcpy(image.Bytes.data(), page.buffer_, static_cast<size_t>(used));
-  image.Used = used;
+  if (image.Bytes.size() < static_cast<size_t>(size)) image.Bytes.resize(static_cast<size_t>(size));
+  image.RangeCount = layout != nullptr ? layout->ChangedRanges(page, image.Ranges) : -1;
+  if (image.RangeCount > static_cast<int32_t>(kMostChangedRanges)) image.RangeCount = -1;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < image.RangeCount; ++i) {
+    const TVTRByteRange range = image.Ranges[static_cast<size_t>(i)];
+    // Ranges read from damaged content may lie anywhere: such a take keeps all.
+    if (range.From < 0 || range.Count < 0 || range.From > size - range.Count || kept > size - range.Count) {
+      image.RangeCount = -1;
+      break;
+    }
+    std::memcpy(image.Bytes.data() + kept, page.buffer_ + range.From, static_cast<size_t>(range.Count));
+    kept += range.Count;
+  }
+  if (image.RangeCount < 0) {
+    const int32_t header = std::min(static_cast<int32_t>(page.Data() - page.buffer_), size);
+    const int32_t used = layout != nullptr ? std::clamp(layout->UsedBytes(page), header, size) : size;
+    std::memcpy(image.Bytes.data(), page.buffer_, static_cast<size_t>(used));
+    image.Used = used;
+  }
+  page.image_index_ = mark.ImageCount;
   ++mark.ImageCount;
   page.imaged_in_ = mark.Generation;
+}
+
+void TVTRPageManager::KeepWholeImage(PageImage& image, const TVTRPage& page) {
+  int32_t kept = 0;
+  for (int32_t i = 0; i < image.RangeCount; ++i) kept += image.Ranges[static_cast<size_t>(i)].Count;
+  // The ranges' bytes of the mark go aside while the page's own fill the image.
+  const std::vector<uint8_t> saved(image.Bytes.begin(), image.Bytes.begin() + kept);
+  const int32_t size = std::min(page.buffer_size_, image.PageSize);
+  std::memcpy(image.Bytes.data(), page.buffer_, static_cast<size_t>(size));
+  for (int32_t i = 0, at = 0; i < image.RangeCount; ++i) {
+    const TVTRByteRange range = image.Ranges[static_cast<size_t>(i)];
+    std::memcpy(image.Bytes.data() + range.From, saved.data() + at, static_cast<size_t>(range.Count));
+    at += range.Count;
+  }
+  image.RangeCount = -1;
+  image.Used = size;
 }
 
 void TVTRPageManager::MarkSession(int32_t session_id) {
@@ -553,7 +591,15 @@ void TVTRPageManager::RollbackToMark(int32_t session_id) {
     TVTRPage* page = set->DirtyPages.Find(image.PageNo);
     VTR_ASSERT(page != nullptr);
     if (page->buffer_size_ != image.PageSize) page->ResizeBuffer(image.PageSize);
-    std::memcpy(page->buffer_, image.Bytes.data(), static_cast<size_t>(image.Used));
+    if (image.RangeCount < 0) {
+      std::memcpy(page->buffer_, image.Bytes.data(), static_cast<size_t>(image.Used));
+      continue;
+    }
+    for (int32_t i = 0, at = 0; i < image.RangeCount; ++i) {
+      const TVTRByteRange range = image.Ranges[static_cast<size_t>(i)];
+      std::memcpy(page->buffer_ + range.From, image.Bytes.data() + at, static_cast<size_t>(range.Count));
+      at += range.Count;
+    }
   }
   DropImagesPastSpare(*set);
   GiveBackAddedPast(*set, mark.AddedCount);

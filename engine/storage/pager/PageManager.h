@@ -17,6 +17,7 @@
 // pages of committed structures that the session changed stay in its list
 // until its commit.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,11 +55,15 @@ struct SessionPageMark {
 
 // A page's content when a mark began: its buffer's size then and, in the
 // first Used of Bytes, the bytes of it that meant something (all of them
-// unless its taker gave a layout). Bytes keeps room for a whole page.
+// unless its taker gave a layout); or, while RangeCount is not -1, only the
+// bytes of the Ranges its taker was to change, one after another in Bytes.
+// Bytes keeps room for a whole page.
 struct PageImage {
   int32_t PageNo = 0;
   int32_t PageSize = 0;
   int32_t Used = 0;
+  int32_t RangeCount = -1;
+  std::array<TVTRByteRange, kMostChangedRanges> Ranges;
   std::vector<uint8_t> Bytes;
 };
 
@@ -333,8 +338,12 @@ class TVTRPageManager {
   // A changed page joins the session's changes.
   void AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page);
   // Under a mark, the first use of a page changed before it keeps its
-  // content: the bytes the layout calls used, or all without one.
+  // content: the bytes the layout says the holder changes, else the bytes it
+  // calls used, or all without one. A later use keeps all of it.
   static void KeepBeforeImage(SessionPageSet& set, TVTRPage& page, const TVTRPageLayout* layout);
+  // An image of some ranges of the page made an image of all of it: the
+  // bytes outside them are still those of the mark.
+  static void KeepWholeImage(PageImage& image, const TVTRPage& page);
   // Shared pages go to the recency lane of their kind.
   void AddSharedPage(std::unique_ptr<TVTRPage> page);
   void EvictToCapacity();

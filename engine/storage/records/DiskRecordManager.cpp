@@ -112,9 +112,22 @@ int32_t TVTRDiskRecordManager::RecordPageLayout::UsedBytes(const TVTRPage& page)
   return static_cast<int32_t>(std::min<int64_t>(used, page.PageSize()));
 }
 
-HeldPage TVTRDiskRecordManager::GetCheckedPage(int32_t session_id, int32_t page_no) {
+int32_t TVTRDiskRecordManager::RecordInsertLayout::ChangedRanges(
+    const TVTRPage& page, std::span<TVTRByteRange, kMostChangedRanges> ranges) const {
+  if (!records_.IsOwnLiveRecordPage(page.Version(), page.PageType(), PageOwnerOf(page.Buffer()))) return -1;
+  const int32_t slot = TVTRSmallRecordPage::FreeSlotIn(page.Data(), records_.RecordsPerPage);
+  if (slot < 0) return 0;  // a full page refuses the record unchanged
+  const auto header = static_cast<int32_t>(page.Data() - page.Buffer());
+  const int64_t slot_start = TVTRSmallRecordPage::SlotStart(records_.RecordsPerPage, records_.DiskRecordSize, slot);
+  ranges[0] = {header + slot / 8, 1};
+  ranges[1] = {static_cast<int32_t>(header + slot_start), records_.DiskRecordSize};
+  return 2;
+}
+
+HeldPage TVTRDiskRecordManager::GetCheckedPage(int32_t session_id, int32_t page_no,
+                                               const RecordPageLayout& layout) {
   if (page_no < 0) return {};
-  HeldPage page(PageManager.GetPageToChange(session_id, page_no, kAnyPageType, page_layout_));
+  HeldPage page(PageManager.GetPageToChange(session_id, page_no, kAnyPageType, layout));
   if (!IsRecordPageValid(page->Buffer())) return {};
   return page;
 }
@@ -142,7 +155,7 @@ bool TVTRDiskRecordManager::InsertRecord(int32_t session_id, const uint8_t* reco
     TVTRKeyPathLevel place{-1, 0, 0};
     HeldPage page;
     if (RecordPageIndex.FindPageWithRoom(session_id, page_no, &place)) {
-      page = GetCheckedPage(session_id, page_no);
+      page = GetCheckedPage(session_id, page_no, insert_layout_);
       if (page.get() == nullptr) return false;
     } else {
       page = HeldPage(PageManager.AddPage(session_id, ptTableRecord));
@@ -166,7 +179,7 @@ bool TVTRDiskRecordManager::InsertRecord(int32_t session_id, const uint8_t* reco
 }
 
 bool TVTRDiskRecordManager::UpdateRecord(int32_t session_id, const uint8_t* record, const TVTRRecordID& id) {
-  HeldPage page = GetCheckedPage(session_id, id.PageNo);
+  HeldPage page = GetCheckedPage(session_id, id.PageNo, page_layout_);
   if (page.get() == nullptr) return false;
   FieldManager.MemoryToDiskRecord(record, work_record_.get());
   if (!View(*page).UpdateRecord(work_record_.get(), id)) return false;
@@ -176,7 +189,7 @@ bool TVTRDiskRecordManager::UpdateRecord(int32_t session_id, const uint8_t* reco
 }
 
 bool TVTRDiskRecordManager::DeleteRecord(int32_t session_id, const TVTRRecordID& id) {
-  HeldPage page = GetCheckedPage(session_id, id.PageNo);
+  HeldPage page = GetCheckedPage(session_id, id.PageNo, page_layout_);
   if (page.get() == nullptr) return false;
   TVTRSmallRecordPage view = View(*page);
   if (!view.DeleteRecord(id)) return false;
@@ -212,7 +225,7 @@ void TVTRDiskRecordManager::ReadFromEnd(int32_t session_id, NavigationRequest& r
     request.Result = from_start ? grEOF : grBOF;
     return;
   }
-  HeldPage page = GetCheckedPage(session_id, page_no);
+  HeldPage page = GetCheckedPage(session_id, page_no, page_layout_);
   if (page.get() == nullptr) return;
   const TVTRSmallRecordPage view = View(*page);
   TakeRecord(view, from_start ? view.First() : view.Last(), request, from_start ? 20145 : 20147);
@@ -221,7 +234,7 @@ void TVTRDiskRecordManager::ReadFromEnd(int32_t session_id, NavigationRequest& r
 void TVTRDiskRecordManager::ReadFromRecord(int32_t session_id, NavigationRequest& request) {
   if (request.Direction == fmCurrent && ReadAlone(session_id, request)) return;
   const TVTRRecordID start = request.RecordID;
-  HeldPage page = GetCheckedPage(session_id, start.PageNo);
+  HeldPage page = GetCheckedPage(session_id, start.PageNo, page_layout_);
   if (page.get() == nullptr) return;
   const TVTRSmallRecordPage view = View(*page);
   if (request.Direction == fmCurrent) {

@@ -115,19 +115,27 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   // A live record page of the table means something in its header, bitmap
   // and slots up to the highest used one (a free slot's bytes mean nothing
   // until a record is written there); any other page, all of it.
-  class RecordPageLayout final : public TVTRPageLayout {
+  class RecordPageLayout : public TVTRPageLayout {
    public:
     explicit RecordPageLayout(const TVTRDiskRecordManager& records) : records_(records) {}
     int32_t UsedBytes(const TVTRPage& page) const override;
 
-   private:
+   protected:
     const TVTRDiskRecordManager& records_;
+  };
+  // An insert changes only the bitmap's byte of the free slot it fills, and
+  // that slot.
+  class RecordInsertLayout final : public RecordPageLayout {
+   public:
+    using RecordPageLayout::RecordPageLayout;
+    int32_t ChangedRanges(const TVTRPage& page, std::span<TVTRByteRange, kMostChangedRanges> ranges) const override;
   };
 
   TVTRSmallRecordPage View(TVTRPage& page) const;
   // A page of a RecordID the caller gives, which may be stale: type and
   // owner are checked rather than trusted. Nullptr when it fails the check.
-  HeldPage GetCheckedPage(int32_t session_id, int32_t page_no);
+  // `layout` says what its holder changes.
+  HeldPage GetCheckedPage(int32_t session_id, int32_t page_no, const RecordPageLayout& layout);
   bool RepairMode() const;
   // The pages in storage order: the listed ones, then in repair mode the
   // unlisted ones. Each answers false when there is no such page.
@@ -179,6 +187,7 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   static constexpr int32_t kRecentAlonePlaces = 1024;
 
   RecordPageLayout page_layout_{*this};
+  RecordInsertLayout insert_layout_{*this};
   VTRBufferPtr work_record_;  // one stored record, for conversions
   std::vector<uint8_t> page_prefix_;  // ReadAlone's read: a page up to a slot's end
   static constexpr size_t kWalkBatchPages = 32;

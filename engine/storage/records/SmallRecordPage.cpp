@@ -55,16 +55,19 @@ void TVTRSmallRecordPage::SetUsed(int32_t slot, bool used) {
     data_[slot / 8] &= static_cast<uint8_t>(~bit);
 }
 
-bool TVTRSmallRecordPage::FindFreeSlot(int32_t& slot) const {
-  for (int32_t i = 0; i < bitmap_size_; ++i) {
-    const uint8_t bits = data_[i];
+int32_t TVTRSmallRecordPage::FreeSlotIn(const uint8_t* data, int32_t records_per_page) {
+  for (int32_t i = 0; i < (records_per_page + 7) / 8; ++i) {
+    const uint8_t bits = data[i];
     if (bits == 0xFF) continue;
     const int32_t found = i * 8 + std::countr_one(bits);
-    if (found >= records_per_page_) return false;
-    slot = found;
-    return true;
+    return found < records_per_page ? found : -1;
   }
-  return false;
+  return -1;
+}
+
+bool TVTRSmallRecordPage::FindFreeSlot(int32_t& slot) const {
+  slot = FreeSlotIn(data_, records_per_page_);
+  return slot >= 0;
 }
 
 int32_t TVTRSmallRecordPage::GetRecordCount() const {

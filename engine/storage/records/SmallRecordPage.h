@@ -53,6 +53,8 @@ class TVTRSmallRecordPage {
   // Where a slot's bytes end in the data area: after the bitmap and every
   // slot up to this one.
   static int64_t SlotEnd(int32_t records_per_page, int32_t record_size, int32_t slot);
+  // The slot AddRecord fills on a data area: its lowest free slot, or -1.
+  static int32_t FreeSlotIn(const uint8_t* data, int32_t records_per_page);
   // The lowest used slot at or above `slot` of a data area, or -1.
   static int32_t UsedAtOrAboveIn(const uint8_t* data, int32_t records_per_page, int32_t slot);
   // Where a slot's stored bytes begin in the data area.

@@ -9,7 +9,10 @@
 #include <random>
 #include <set>
 #include <string_view>
+#include <vector>
 
+#include "engine/storage/btree/BTreePage.h"
+#include "engine/storage/btree/KeyRef.h"
 #include "platform/rtl/Collation.h"
 #include "tests/engine/storage/index/IndexTestSupport.h"
 
@@ -221,6 +224,51 @@ TEST_F(CheckedInsert, ChecksOfAscendingKeysFindTheTreeEndWhateverHappensInBetwee
   }
   EXPECT_GT(rows_.size(), 300u);
   EXPECT_GT(refused, 100);
+}
+
+// The bytes of a record index's page that mean something: the page's
+// header, the tree's header and its entries.
+int64_t UsedTreeBytes(const std::vector<uint8_t>& page) {
+  const TVTRBTreePageHeader header = DecodeBTreePageHeader(page.data() + kPageHeaderSize);
+  const int32_t value_size = header.Leaf ? kRecordIDValueSize : kNodeValueSize;
+  const int32_t entry_size = header.KeyLength + value_size + (header.RecordIDFlag == 1 ? kEntryRecordIDSize : 0);
+  return std::min<int64_t>(kPageHeaderSize + kBTreePageHeaderSize + header.ExtraSize + int64_t{header.Count} * entry_size,
+                           static_cast<int64_t>(page.size()));
+}
+
+// Keys checked and inserted under a statement's mark (at a leaf's end, in
+// its middle, and past its room, splitting it) are taken back: every page
+// that stood at the mark holds again, to the last byte, all it used then.
+TEST_F(CheckedInsert, InsertsUnderAMarkAreTakenBackToTheLastUsedByteOfEveryPage) {
+  MemoryPageManager& pages = table_.Pages();
+  const auto pages_now = [&pages](int32_t count) {
+    std::vector<std::vector<uint8_t>> images;
+    for (int32_t page_no = 0; page_no < count; ++page_no) {
+      HeldPage page(pages.GetPage(0, page_no, kAnyPageType));
+      images.emplace_back(page->Buffer(), page->Buffer() + page->PageSize());
+    }
+    return images;
+  };
+  const auto insert_checked = [this](int rows) {
+    for (int i = 0; i < rows; ++i) {
+      const Row row = RandomRow();
+      InsertAfterCheck(Checked(row), row);
+    }
+  };
+  insert_checked(300);
+  const int32_t count = pages.LivePages();
+  const std::vector<std::vector<uint8_t>> at_mark = pages_now(count);
+  pages.MarkSession(0);
+  insert_checked(150);
+  ASSERT_GT(pages.LivePages(), count) << "no leaf split";
+  pages.RollbackToMark(0);
+  const std::vector<std::vector<uint8_t>> restored = pages_now(count);
+  for (int32_t page_no = 0; page_no < count; ++page_no) {
+    const std::vector<uint8_t>& before = at_mark[static_cast<size_t>(page_no)];
+    const auto used = static_cast<size_t>(UsedTreeBytes(before));
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + used, restored[static_cast<size_t>(page_no)].begin()))
+        << "page " << page_no;
+  }
 }
 
 }  // namespace

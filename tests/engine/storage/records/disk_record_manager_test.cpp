@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/storage/btree/BTreePage.h"
+#include "engine/storage/btree/KeyRef.h"
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/DiskPageManager.h"
 #include "engine/storage/pager/FileSeam.h"
@@ -405,6 +407,45 @@ TEST_F(DiskRecords, ARecordReadAloneIsTheSessionsOwnChangeOrTheCommittedOne) {
     ASSERT_EQ(Move(fmCurrent, ids[5], false, false, session_id).Result, grOK);  // far from page 6
     ASSERT_EQ(Move(fmCurrent, ids[6 * 40 + 10], false, false, session_id).Result, grOK);
     EXPECT_EQ(ValueRead(), session_id == kSession ? 9999 : 6 * 40 + 10);
+  }
+  pages_->Rollback(kSession);
+}
+
+// Records inserted under a statement's mark, into slots that deletes freed
+// on pages changed before it and onto a new page, are taken back: each
+// record page and the record-page map hold again, to the last byte, all
+// they used at the mark.
+TEST_F(DiskRecords, InsertsUnderAMarkAreTakenBackToTheLastUsedByteOfEveryPage) {
+  const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
+  for (const int32_t i : {5, 45, 46, 390}) ASSERT_TRUE(records_->DeleteRecord(kSession, ids[i]));
+  const int32_t map_page = records_->RecordPageIndex.Root();
+  const auto used_bytes = [&](const std::vector<uint8_t>& page, int32_t page_no) -> int64_t {
+    const uint8_t* data = page.data() + kPageHeaderSize;
+    if (page_no != map_page) return kPageHeaderSize + TVTRSmallRecordPage::UsedDataEnd(data, 40, 100);
+    const TVTRBTreePageHeader header = DecodeBTreePageHeader(data);
+    return kPageHeaderSize + kBTreePageHeaderSize + header.ExtraSize +
+           int64_t{header.Count} * (header.KeyLength + kAmountValueSize);
+  };
+  std::vector<int32_t> page_nos = {map_page};
+  for (int32_t k = 0; k < 10; ++k) page_nos.push_back(ids[40 * k].PageNo);
+  const auto pages_now = [&] {
+    std::vector<std::vector<uint8_t>> images;
+    for (const int32_t page_no : page_nos) {
+      HeldPage page(pages_->GetPage(kSession, page_no, kAnyPageType));
+      images.emplace_back(page->Buffer(), page->Buffer() + page->PageSize());
+    }
+    return images;
+  };
+  const std::vector<std::vector<uint8_t>> at_mark = pages_now();
+  pages_->MarkSession(kSession);
+  std::set<int32_t> pages_filled;
+  for (int32_t value = 1000; value < 1045; ++value) pages_filled.insert(Insert(value).PageNo);
+  ASSERT_GT(pages_filled.size(), 3u) << "into the freed slots and onto new pages";
+  pages_->RollbackToMark(kSession);
+  const std::vector<std::vector<uint8_t>> restored = pages_now();
+  for (size_t i = 0; i < page_nos.size(); ++i) {
+    const auto used = static_cast<size_t>(used_bytes(at_mark[i], page_nos[i]));
+    EXPECT_TRUE(std::equal(at_mark[i].begin(), at_mark[i].begin() + used, restored[i].begin())) << page_nos[i];
   }
   pages_->Rollback(kSession);
 }
