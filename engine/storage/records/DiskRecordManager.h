@@ -166,8 +166,7 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
     TVTRStoredBytesRead Read;
   };
   // Hands the used slots of a record page's data area from `slot` on to
-  // `visit`, having asked memory for the bytes it reads of them all; true
-  // when it ended the walk, the request then on that record.
+  // `visit`; true when it ended the walk, the request then on that record.
   bool VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot, const StoredVisit& visit,
                         NavigationRequest& request) const;
   // Asks memory for the bytes `read` names, and the first ones, of every
@@ -177,7 +176,8 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   void WalkListedPages(int32_t session_id, TVTRKeyPath& path, const StoredVisit& visit, NavigationRequest& request);
   // One batch of listed pages in page order; true when the walk ended in it
   // (on a record, or on a page that is not a live record page of the table).
-  // Pages past the cache are read in place in `view`, kept for the next batch.
+  // Pages past the cache are read in place in `view`, kept for the next batch,
+  // memory asked first for the bytes the visit reads of their records.
   bool VisitBatch(int32_t session_id, std::span<const int32_t> pages, OSFileView& view,
                   const StoredVisit& visit, NavigationRequest& request);
   // The request now stands on `id`.

@@ -85,12 +85,16 @@ bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32
     }
     return false;
   }
-  return PageManager.VisitPagesBesideCache(session_id, ptTableRecord, pages, view, visit_page);
+  // Pages read beside the cache come from memory no walk touched lately.
+  return PageManager.VisitPagesBesideCache(
+      session_id, ptTableRecord, pages, view, [&](const uint8_t* header, const uint8_t* data, int32_t page_no) {
+        RequestAhead(data, 0, visit.Read);
+        return visit_page(header, data, page_no);
+      });
 }
 
 bool TVTRDiskRecordManager::VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot,
                                              const StoredVisit& visit, NavigationRequest& request) const {
-  RequestAhead(data, slot, visit.Read);
   for (slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot); slot >= 0;
        slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot + 1)) {
     const TVTRRecordID id{page_no, static_cast<uint16_t>(slot)};
