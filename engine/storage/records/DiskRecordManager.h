@@ -74,9 +74,10 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   // Holds each page once for all its records and steps along the
   // record-page map's leaves instead of searching it per page. A table whose
   // records fill more than twice the cache's pages has its pages read in
-  // runs of consecutive page numbers, beside the cache (ReadPageData), so
-  // that a walk of it evicts nothing; a smaller one is read through the
-  // cache, which keeps it. Repair mode and backward steps walk as GetRecord.
+  // runs of consecutive page numbers, beside the cache and in place in a
+  // view of the file where it can be viewed (VisitPagesBesideCache), so that
+  // a walk of it evicts nothing; a smaller one is read through the cache,
+  // which keeps it. Repair mode and backward steps walk as GetRecord.
   bool WalkForward(int32_t session_id, NavigationRequest& request, const TVTRStoredRecordVisitor& visit,
                    TVTRStoredBytesRead read) override;
   int CompareRecordIDs(const TVTRRecordID& a, const TVTRRecordID& b) override;
