@@ -94,7 +94,7 @@ void TVTRSQLExpression::RemoveScanConditionNode(const TVTRScanSearchConditionArr
     if (position < 0) continue;
     const TVTRScanSearchCondition& condition = conditions.GetItem(position);
     for (size_t k = 0; k < condition.CoveredNodes.size(); ++k) {
-      if (condition.CoveredExpressions[k] != this) continue;
+      if (condition.CoveredExpressions[k] != this || !conditions.PlanDetaches(position, k, first, second)) continue;
       TVTRExprNode* node = condition.CoveredNodes[k];
       // The node is not freed: the caller appends it again after the scan.
       if (node == root_.get()) {

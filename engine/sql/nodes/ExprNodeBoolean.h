@@ -51,7 +51,8 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
   std::optional<bool> EvaluateBetween();
   std::optional<bool> EvaluateLike();
   bool BetweenCanUseIndex(int32_t column, int32_t session_id, const TVTRIndexDef& index);
-  void CollectBetweenConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index);
+  void CollectBetweenConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index,
+                                TVTRExpression& expression);
   // The values of an IN that can search the index by its key set, or nil.
   const std::vector<TVTRVariant>* InKeyValues(int32_t column, int32_t session_id, const TVTRIndexDef& index);
   void CollectInConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index,

@@ -1,6 +1,8 @@
 // The index conditions that comparisons, BETWEEN, IN and IS [NOT] NULL tests
 // offer.
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 #include "engine/foundation/VTRExcept.h"
@@ -36,6 +38,18 @@ TVTRScanComparison Inclusive(TVTRScanComparison kind) {
   return kind;
 }
 
+// The comparison that a key lying on `key_side` of the compared value (0:
+// on it, -1: just below, 1: just above, no value of the field's type
+// between them) makes with the same rows: "at least 10:30 on 10 May" is
+// "after 10 May" for a DATE field, "at most 10:30 on 10 May" is "at most
+// 10 May".
+TVTRExprOperator BoundOperator(TVTRExprOperator op, int key_side) {
+  if (key_side == 0 || op == eoEqual) return op;
+  const bool lower = op == eoGreater || op == eoGreaterOrEqual;
+  if (key_side < 0) return lower ? eoGreater : eoLessOrEqual;
+  return lower ? eoGreaterOrEqual : eoLess;
+}
+
 bool IsIndexOperator(TVTRExprOperator op) {
   return op == eoEqual || op == eoGreater || op == eoLess || op == eoGreaterOrEqual || op == eoLessOrEqual;
 }
@@ -65,14 +79,16 @@ void TVTRExprNodeComparison::CollectScanConditions(TVTRScanSearchConditionArray&
   if (index.GetColumnCount() == 0) throw EVTRException(20057, "Invalid index for search");
   TVTRScanSearchCondition condition;
   StartScanCondition(condition, *operands.field, index);
-  condition.Comparison = KindOf(FieldOperator(operands.field_is_right), index.GetColumn(0).Descending);
-  if (!AddKeyValue(condition, *operands.field, operands.key->GetValue())) {
-    condition.Comparison = Inclusive(condition.Comparison);
-  } else if (condition.Comparison == scEqual || !options_.raw_null) {
-    // A range with raw NULL semantics may reach the NULL keys, which the
-    // comparison refuses: it stays in the record test.
-    condition.AddCovered(&expression, this);
-  }
+  const TVTRExprOperator op = FieldOperator(operands.field_is_right);
+  const bool descending = index.GetColumn(0).Descending;
+  const std::optional<int> key_side = AddBoundKeyValue(condition, *operands.field, operands.key->GetValue());
+  // No value of the field's type equals a value it cannot hold.
+  const bool exact = key_side && (*key_side == 0 || op != eoEqual);
+  condition.Comparison =
+      exact ? KindOf(BoundOperator(op, *key_side), descending) : Inclusive(KindOf(op, descending));
+  // A range with raw NULL semantics may reach the NULL keys, which the
+  // comparison refuses: it stays in the record test.
+  if (exact && (condition.Comparison == scEqual || !options_.raw_null)) condition.AddCovered(&expression, this);
   conditions.AddMoved(std::move(condition));
 }
 
@@ -94,7 +110,7 @@ bool TVTRExprNodeBoolean::CanUseIndex(int32_t column, TVTRScanComparison kind, i
 
 void TVTRExprNodeBoolean::CollectScanConditions(TVTRScanSearchConditionArray& conditions,
                                                 const TVTRIndexDef& index, TVTRExpression& expression) {
-  if (Operator() == eoBetween) return CollectBetweenConditions(conditions, index);
+  if (Operator() == eoBetween) return CollectBetweenConditions(conditions, index, expression);
   if (Operator() == eoIn) return CollectInConditions(conditions, index, expression);
   const TVTRExprNodeField* field = InnerField(Operand(0));
   if (!field || !field->BoundCursor()) throw EVTRException(20254, "Pointer is nil");
@@ -127,18 +143,26 @@ bool TVTRExprNodeBoolean::BetweenCanUseIndex(int32_t column, int32_t session_id,
 }
 
 void TVTRExprNodeBoolean::CollectBetweenConditions(TVTRScanSearchConditionArray& conditions,
-                                                   const TVTRIndexDef& index) {
+                                                   const TVTRIndexDef& index, TVTRExpression& expression) {
   TVTRExprNodeField& field = *InnerField(Operand(0));
   const bool descending = index.GetColumn(0).Descending;
-  // The node stays in the record test: the two conditions bound its rows
-  // (a bound converted to the field's type may only widen the range) and a
-  // node can stand for one condition only. A NULL bound leaves a range that
-  // the record test empties.
+  // The two conditions stand for the node together when both hold their
+  // bounds exactly (a DATE field's bounds moved to whole days) on a field
+  // that is no text. Otherwise the node stays in the record test: a bound
+  // converted with a loss only widens the range, and a NULL bound leaves a
+  // range that the record test empties.
+  std::array<TVTRScanSearchCondition, 2> bounds;
+  bool exact = !IsStringBaseType(field.BaseType());
   for (const auto& [bound, op] : {std::pair{1, eoGreaterOrEqual}, std::pair{2, eoLessOrEqual}}) {
-    TVTRScanSearchCondition condition;
+    TVTRScanSearchCondition& condition = bounds[bound - 1];
+    const TVTRVariant& value = Operand(bound).GetValue();
     StartScanCondition(condition, field, index);
-    condition.Comparison = KindOf(op, descending);
-    AddKeyValue(condition, field, Operand(bound).GetValue());
+    const std::optional<int> key_side = AddBoundKeyValue(condition, field, value);
+    exact = exact && key_side && !value.IsNull();
+    condition.Comparison = KindOf(key_side ? BoundOperator(op, *key_side) : op, descending);
+  }
+  for (TVTRScanSearchCondition& condition : bounds) {
+    if (exact) condition.AddCovered(&expression, this, true);
     conditions.AddMoved(std::move(condition));
   }
 }

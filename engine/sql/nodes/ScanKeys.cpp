@@ -58,7 +58,12 @@ void StartScanCondition(TVTRScanSearchCondition& condition, const TVTRExprNodeFi
   condition.FromExpression = true;
 }
 
-bool AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field, const TVTRVariant& value) {
+namespace {
+
+// Writes the value into the key as AddKeyValue does and tells how the key
+// stands against the value (a NULL is held exactly).
+TVTRCompareResult WriteKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field,
+                                const TVTRVariant& value) {
   const TVTRCursor& cursor = *field.BoundCursor();
   // A text of the field's own type is written as it is and compares equal to
   // itself: the key holds it whole, without the copy a conversion needs.
@@ -66,14 +71,34 @@ bool AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& fi
   if (value.IsString() && value.DataType() == field_type) {
     cursor.SetFieldFromValue(value, field.TableFieldNo(), true, condition.KeyBuffer());
     ++condition.KeyFieldCount;
-    return true;
+    return crEqual;
   }
   // Written as the field's type; the copy keeps the node's value as it is
   // and becomes the value the key holds.
   TVTRVariant key_value(value);
   cursor.SetFieldValue(key_value, field.TableFieldNo(), true, condition.KeyBuffer());
   ++condition.KeyFieldCount;
-  return value.IsNull() || key_value.Compare(value, {.raw_result = true}) == crEqual;
+  return value.IsNull() ? crEqual : key_value.Compare(value, {.raw_result = true});
+}
+
+}  // namespace
+
+bool AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field, const TVTRVariant& value) {
+  return WriteKeyValue(condition, field, value) == crEqual;
+}
+
+std::optional<int> AddBoundKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field,
+                                    const TVTRVariant& value) {
+  const TVTRCompareResult order = WriteKeyValue(condition, field, value);
+  if (order == crEqual) return 0;
+  // A date-time written into a DATE field keeps its day: no day lies between
+  // that day's midnight and the moment.
+  const TVTRBaseDataType field_type =
+      field.BoundCursor()->TableFieldDefs.GetFieldDef(field.TableFieldNo()).BaseType;
+  if (field_type != bdtDate || value.DataType() != bdtDateTime) return std::nullopt;
+  if (order == crLess) return -1;
+  if (order == crGreater) return 1;
+  return std::nullopt;
 }
 
 bool KeySearchesField(TVTRExprNodeField& field, TVTRExprNode& key, const TVTRIndexDef& index,

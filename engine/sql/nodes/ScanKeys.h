@@ -3,6 +3,7 @@
 // conditions: finding the searched field and the key value among the
 // operands, the stored index a field leads, and writing key values into a
 // condition's key.
+#include <optional>
 #include <string>
 
 #include "engine/sql/nodes/ExprNodeField.h"
@@ -40,6 +41,13 @@ void StartScanCondition(TVTRScanSearchCondition& condition, const TVTRExprNodeFi
 // loses its time) gives a key that only bounds the rows, so the comparison
 // must stay in the record test.
 bool AddKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field, const TVTRVariant& value);
+// As AddKeyValue for a bound of a range, which a key lying next to the value
+// still gives exactly, with the comparison moved (a DATE field is at least
+// "10 May 10:30" where it is after 10 May): 0 when the key holds the value,
+// -1 or 1 when it lies just below or above it with no value of the field's
+// type between them, nullopt when it only bounds the rows.
+std::optional<int> AddBoundKeyValue(TVTRScanSearchCondition& condition, const TVTRExprNodeField& field,
+                                    const TVTRVariant& value);
 
 // Whether the key operand can bound a search of the field's index at that
 // column as a comparison does: text compared with the index column's case

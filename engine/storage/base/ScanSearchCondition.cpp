@@ -25,6 +25,7 @@ void TVTRScanSearchCondition::AssignSharingKey(const TVTRScanSearchCondition& so
   FromExpression = source.FromExpression;
   CoveredExpressions = source.CoveredExpressions;
   CoveredNodes = source.CoveredNodes;
+  CoveredByPair = source.CoveredByPair;
   KeyValues = source.KeyValues;
   KeyFieldNo = source.KeyFieldNo;
 }
@@ -58,9 +59,10 @@ void TVTRScanSearchCondition::FreeKey() {
   key_buffer_length_ = 0;
 }
 
-void TVTRScanSearchCondition::AddCovered(TVTRExpression* expression, TVTRExprNode* node) {
+void TVTRScanSearchCondition::AddCovered(TVTRExpression* expression, TVTRExprNode* node, bool by_pair) {
   CoveredExpressions.push_back(expression);
   CoveredNodes.push_back(node);
+  CoveredByPair.push_back(by_pair);
 }
 
 void TVTRScanSearchConditionArray::Clear() noexcept {
@@ -194,6 +196,19 @@ void TVTRScanSearchConditionArray::ApplyConditions(int32_t start, int32_t end) {
     if (i != start && i != end) continue;
     const TVTRScanSearchCondition& condition = GetItem(i);
     for (size_t k = 0; k < condition.CoveredNodes.size(); ++k)
-      condition.CoveredExpressions[k]->AppendConjunct(condition.CoveredNodes[k]);
+      if (PlanDetaches(i, k, start, end)) condition.CoveredExpressions[k]->AppendConjunct(condition.CoveredNodes[k]);
   }
+}
+
+bool TVTRScanSearchConditionArray::PlanDetaches(int32_t position, size_t k, int32_t start, int32_t end) const {
+  const TVTRScanSearchCondition& condition = GetItem(position);
+  if (!condition.CoveredByPair[k]) return true;
+  const int32_t partner = position == start ? end : start;
+  if (partner < position) return false;
+  const TVTRScanSearchCondition& other = GetItem(partner);
+  for (size_t j = 0; j < other.CoveredNodes.size(); ++j)
+    if (other.CoveredNodes[j] == condition.CoveredNodes[k] &&
+        other.CoveredExpressions[j] == condition.CoveredExpressions[k])
+      return true;
+  return false;
 }

@@ -57,8 +57,10 @@ class TVTRScanSearchCondition {
   // Drops the key (freeing it unless borrowed).
   void FreeKey();
 
-  // Records that the condition stands for `node` of `expression`.
-  void AddCovered(TVTRExpression* expression, TVTRExprNode* node);
+  // Records that the condition stands for `node` of `expression`; with
+  // `by_pair`, only together with the other condition that names it (the
+  // two bounds of a BETWEEN).
+  void AddCovered(TVTRExpression* expression, TVTRExprNode* node, bool by_pair = false);
 
   TVTRExpression* Expression = nullptr;  // an expression condition's expression; not owned
   TVTRScanComparison Comparison = scNone;
@@ -69,6 +71,7 @@ class TVTRScanSearchCondition {
   // The (expression, node) pairs the condition stands for, position by position.
   std::vector<TVTRExpression*> CoveredExpressions;
   std::vector<TVTRExprNode*> CoveredNodes;
+  std::vector<bool> CoveredByPair;
   // With scEqualAny: the values, each of the field's own type, which the
   // search writes in turn into the table field KeyFieldNo of the key (the
   // other fields stay as they are); they belong to the expression and live
@@ -123,6 +126,11 @@ class TVTRScanSearchConditionArray {
   // and `end` stand for; ApplyConditions attaches them again.
   void BindConditions(int32_t start, int32_t end);
   void ApplyConditions(int32_t start, int32_t end);
+  // Whether a plan of the conditions at `start` and `end` detaches the k-th
+  // node that the condition at `position` covers, counted at that position:
+  // a node covered by a pair only when the plan holds both of its conditions,
+  // and then at the first of them, so that it is detached once.
+  bool PlanDetaches(int32_t position, size_t k, int32_t start, int32_t end) const;
   // Moves the index conditions before the expressions, in place; each group
   // keeps its order.
   void PutIndexConditionsFirst() noexcept;

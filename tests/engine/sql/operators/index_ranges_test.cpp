@@ -150,4 +150,65 @@ TEST_F(IndexRanges, BetweenScansOnlyItsRangeAndKeepsTestingTheRecords) {
   }
 }
 
+TEST_F(IndexRanges, DateTimeBoundsOfADateFieldAreAnsweredByTheIndexAlone) {
+  // Row a holds day a of May 2024; the bounds fall at 10:30 or at midnight.
+  std::vector<Row> rows = {{"0", "NULL"}};
+  for (int day = 1; day <= 31; ++day) rows.push_back({std::to_string(day), std::to_string(day) + "/05/2024"});
+  for (int i = 100; i < 400; ++i) rows.push_back({std::to_string(i), "01/01/2023"});
+  const std::vector<ColumnSpec> columns = {{"a", adtInteger}, {"d", adtDate}};
+  CreateTable("plain", columns, rows);
+  CreateTable("up", columns, rows, {Index("ByD", "d")});
+  CreateTable("down", columns, rows, {Index("ByD", "d", 0, "d")});
+  TVTRSQLParams params;
+  const auto add = [&](const char* name, int day, double hours) {
+    TVTRSQLParam& param = params.AddParam();
+    param.SetName(name);
+    param.SetAsDateTime(EncodeDate(2024, 5, day) + hours / 24);
+  };
+  add("from", 9, 10.5);
+  add("to", 12, 10.5);
+  add("midnight", 10, 0);
+  add("noon", 12, 12);
+  // A range moved to whole days steps only on its rows' keys; BETWEEN's
+  // record test goes with it, while the comparisons, whose NULLs compare
+  // raw, stay in theirs.
+  struct Case {
+    const char* where;
+    Rows rows;
+    int keys_scanned;   // -1: no range is scanned
+    bool reads_records;
+  };
+  const Case cases[] = {
+      {"d BETWEEN :from AND :to", {"10", "11", "12"}, 3, false},
+      {"d BETWEEN :midnight AND :to", {"10", "11", "12"}, 3, false},
+      {"d BETWEEN :to AND :from", {}, -1, false},
+      {"d BETWEEN :from AND NULL", {}, -1, false},
+      {"d >= :from AND d < :to", {"10", "11", "12"}, 3, true},
+      {"d > :from AND d <= :noon", {"10", "11", "12"}, 3, true},
+      {"d > :midnight AND d < :noon", {"11", "12"}, 2, true},
+      {":to > d AND :from < d", {"10", "11", "12"}, 3, true},
+      {"d = :from", {}, 1, true},
+      {"d = :midnight", {"10"}, 1, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sorted(Where("plain", c.where, &params)), Sorted(c.rows)) << c.where;
+    for (const char* table : {"up", "down"}) {
+      auto node = Node(table);
+      node->SetFilter(Condition(c.where, &params));
+      auto& cursor = static_cast<TVTRLocalCursor&>(*node->Result().Handle());
+      TVTRSearchTrace trace;
+      cursor.TableData->SearchTrace = &trace;
+      std::vector<TVTRSelectListItem> items = Items({"a"});
+      node->ApplySelectList(items, false);
+      node->Execute(true, nullptr, nullptr);
+      cursor.TableData->SearchTrace = nullptr;
+      EXPECT_EQ(Sorted(Read(*node)), Sorted(c.rows)) << table << ": " << c.where;
+      if (c.keys_scanned < 0) continue;
+      EXPECT_GE(trace.IndexID, 0) << table << ": " << c.where;
+      EXPECT_EQ(trace.KeysScanned, c.keys_scanned) << table << ": " << c.where;
+      EXPECT_EQ(trace.RecordsRead > 0, c.reads_records) << table << ": " << c.where;
+    }
+  }
+}
+
 }  // namespace

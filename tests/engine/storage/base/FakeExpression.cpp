@@ -288,7 +288,7 @@ void FakeExpression::RemoveScanConditionNode(const TVTRScanSearchConditionArray&
     if (position < 0) continue;
     const TVTRScanSearchCondition& condition = conditions.GetItem(position);
     for (size_t k = 0; k < condition.CoveredNodes.size(); ++k) {
-      if (condition.CoveredExpressions[k] != this) continue;
+      if (condition.CoveredExpressions[k] != this || !conditions.PlanDetaches(position, k, first, second)) continue;
       Node* node = NodeOf(condition.CoveredNodes[k]);
       if (node == root_) {
         root_ = nullptr;
