@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/storage/base/Cursor.h"
 #include "engine/storage/base/NavigationRequest.h"
@@ -29,6 +30,12 @@ struct TVTRIndexScanState {
   bool Started = false;
   std::optional<TVTRKeyPath> EndPath;  // the last entry of the range in scan direction
   TVTRKeyPath Path;
+  // The leaf the last step read, and once a second step read it too, the
+  // record IDs of its entries from LeafFirst on that the range takes: the
+  // steps along a leaf then take no page.
+  int32_t LeafPageNo = -1;
+  int32_t LeafFirst = 0;
+  std::vector<TVTRRecordID> LeafIDs;
 };
 
 // 10026: a walk or scan in the order of an index could not read a record it

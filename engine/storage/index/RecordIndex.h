@@ -63,6 +63,9 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   bool Prior(int32_t session_id, TVTRKeyPath& path);
   // The RecordID of the entry a path ends at (20068 for an empty path).
   void GetValueAtPath(int32_t session_id, const TVTRKeyPath& path, TVTRRecordID& id);
+  // The record ID at the scan's path, read from the leaf's IDs the state
+  // keeps from the second step on that leaf.
+  TVTRRecordID ScannedRecordID(int32_t session_id, TVTRIndexScanState& state);
 
   // Raises 20028 to 20034 or 20194 at the first fault of the tree.
   void CheckIntegrity(int32_t session_id);

@@ -114,16 +114,42 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
     const int c = state->Path.Compare(*state->EndPath);
     if (forward ? c > 0 : c < 0) return false;
   }
-  if (run_start_id) {
-    id = *run_start_id;
-  } else {
-    GetValueAtPath(session_id, state->Path, id);
-  }
+  id = run_start_id ? *run_start_id : ScannedRecordID(session_id, *state);
   if (!state->Started) {
     state->Forward = forward;
     state->Started = true;
   }
   return true;
+}
+
+TVTRRecordID TVTRBTreeRecordIndex::ScannedRecordID(int32_t session_id, TVTRIndexScanState& state) {
+  TVTRRecordID id;
+  const bool on_kept_leaf = !state.Path.Empty() && state.Path.Deepest().PageNo == state.LeafPageNo;
+  const int32_t position = on_kept_leaf ? state.Path.Deepest().Position : -1;
+  if (on_kept_leaf && state.LeafIDs.empty()) {
+    TVTRBTreePage leaf(Pages(), *key_ref_);
+    leaf.GetPage(session_id, state.LeafPageNo);
+    // The entries from here to the range's end, or to the leaf's.
+    const bool end_here = state.EndPath && state.EndPath->Deepest().PageNo == state.LeafPageNo;
+    const int32_t end = end_here ? state.EndPath->Deepest().Position : state.Forward ? leaf.Count() - 1 : 0;
+    const int32_t first = std::max(0, std::min(position, end));
+    const int32_t last = std::min(leaf.Count() - 1, std::max(position, end));
+    if (leaf.Leaf() && first <= last) {
+      state.LeafFirst = first;
+      state.LeafIDs.resize(static_cast<size_t>(last - first + 1));
+      for (int32_t i = first; i <= last; ++i)
+        state.LeafIDs[static_cast<size_t>(i - first)] = LoadRecordID(leaf.EntryValue(i));
+    }
+  }
+  const int32_t kept = position - state.LeafFirst;
+  if (on_kept_leaf && kept >= 0 && kept < static_cast<int32_t>(state.LeafIDs.size()))
+    return state.LeafIDs[static_cast<size_t>(kept)];
+  // A scan that takes one entry of a leaf copies nothing; a path off its
+  // leaf raises here.
+  GetValueAtPath(session_id, state.Path, id);
+  state.LeafPageNo = state.Path.Deepest().PageNo;
+  state.LeafIDs.clear();
+  return id;
 }
 
 int TVTRBTreeRecordIndex::GetBoundKind(const TVTRScanSearchCondition& bound) {
