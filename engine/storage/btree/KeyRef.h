@@ -19,6 +19,9 @@ struct TVTRKeyColumn {
   int32_t KeySize = 0;       // flag + value bytes in a compact key
   int32_t FullSize = 0;      // flag + value bytes in a full key
   int32_t PrefixExtra = 0;   // 2 for a prefix column (two zero bytes after the prefix), else 0
+  // A prefix of an ANSI text that keeps every character the field can hold
+  // (all but the terminator): equal prefixes are equal texts.
+  bool PrefixHoldsWholeText = false;
   TVTRBaseDataType DataType = bdtUnknown;
   bool Descending = false;
   bool CaseInsensitive = false;

@@ -171,6 +171,8 @@ void TVTRRecordKeyRef::AddColumn(uint32_t field_no, int32_t record_offset, int32
     column.KeySize = memory_data_size + 1;
   }
   column.FullSize = memory_data_size + 1;
+  column.PrefixHoldsWholeText = column.IsPrefix() && (type == bdtString || type == bdtFixedChar) &&
+                                column.PrefixLength() >= memory_data_size - 1;
   column.DataType = type;
   column.Descending = descending;
   column.CaseInsensitive = case_insensitive;
@@ -213,6 +215,11 @@ void TVTRRecordKeyRef::ReadFullKey(const TVTRRecordID& id, uint8_t* full, int32_
   BuildFullKey(record.get(), full);
 }
 
+bool TVTRRecordKeyRef::KeysDecideAlone() const {
+  return std::ranges::all_of(
+      Columns, [](const TVTRKeyColumn& column) { return !column.IsPrefix() || column.PrefixHoldsWholeText; });
+}
+
 bool TVTRRecordKeyRef::HoldsWholeFields(std::span<const int32_t> field_nos) const {
   return std::ranges::all_of(field_nos, [this](int32_t field_no) {
     return std::ranges::any_of(Columns, [field_no](const TVTRKeyColumn& column) {
@@ -238,7 +245,7 @@ int TVTRRecordKeyRef::CompareKeys(uint8_t* key1, const uint8_t* key2, bool resol
     uint8_t* a = key1 + column.KeyOffset;
     const uint8_t* b = key2 + column.KeyOffset;
     int r = CompareColumn(column, a, b, column.KeySize - 1);
-    if (r == 0 && column.IsPrefix() && FillsPrefix(column, a, b)) {
+    if (r == 0 && column.IsPrefix() && !column.PrefixHoldsWholeText && FillsPrefix(column, a, b)) {
       // The prefixes do not decide and the records must. Without them the
       // keys tie: the leaves order such keys by the records, not by the
       // columns behind this one, so those columns say nothing here.

@@ -62,6 +62,10 @@ class TVTRRecordKeyRef : public TVTRBTreeKeyRef {
   // The full key of a stored record; 20170 when the record cannot be read.
   void ReadFullKey(const TVTRRecordID& id, uint8_t* full, int32_t session_id);
 
+  // Whether keys order themselves without reading records: every prefix
+  // column keeps every character its text field can hold.
+  bool KeysDecideAlone() const;
+
   // Whether each field (by its position) is a column whose compact key part
   // holds the field's whole value, not a prefix of it.
   bool HoldsWholeFields(std::span<const int32_t> field_nos) const;

@@ -66,7 +66,7 @@ void TVTRBTreeRecordIndex::CreateIndex(TVTRCursor* cursor, TVTRIndexDef& def) {
 void TVTRBTreeRecordIndex::LoadKeys(TVTRCursor& cursor) {
   // Ties of cut keys are settled by reading records: one key at a time, the
   // inserted one's record is at hand.
-  if (key_ref_->HasPrefixColumns()) {
+  if (!key_ref_->KeysDecideAlone()) {
     Table().ScanRecords(cursor, [this](TVTRCursor& reader) { InsertKey(reader); });
     return;
   }

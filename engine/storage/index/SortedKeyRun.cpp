@@ -16,7 +16,7 @@ constexpr int32_t kNoSession = -1;
 
 TVTRSortedKeyRun::TVTRSortedKeyRun(TVTRRecordKeyRef& key_ref, int64_t byte_budget)
     : key_ref_(key_ref), byte_budget_(byte_budget), entry_size_(key_ref.KeyLength + kRecordIDSize) {
-  VTR_ASSERT(!key_ref.HasPrefixColumns() && key_ref.ValueSize == kRecordIDSize);
+  VTR_ASSERT(key_ref.KeysDecideAlone() && key_ref.ValueSize == kRecordIDSize);
 }
 
 void TVTRSortedKeyRun::Add(const uint8_t* key, const TVTRRecordID& id) {

@@ -82,7 +82,9 @@ class IndexBuild : public ::testing::TestWithParam<IndexCase> {
     const auto draw = [&](int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); };
     const auto text = [&]() -> Value {
       if (draw(8) == 0) return std::nullopt;
-      return std::string(kTexts[draw(10)]) + kTexts[draw(10)];
+      const std::string short_text = std::string(kTexts[draw(10)]) + kTexts[draw(10)];
+      // Some fill their field, and so a prefix that keeps every character.
+      return draw(6) == 0 ? (short_text + std::string(19, 'z')).substr(0, 19) : short_text;
     };
     Value a = draw(9) == 0 ? Value() : Value(int64_t{draw(40) - 20});
     Value b = text(), c = text();
@@ -136,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IndexCase{"Integer", {{"A"}}, true}, IndexCase{"ThaiTextIgnoringCase", {{"B", false, true}}, true},
                       IndexCase{"DescendingColumnsAmongAscendingOnes",
                                 {{"A", true}, {"B"}, {"C", true, true}, {"D"}}, true},
+                      // a prefix of every character the field holds leaves no tie to the records
+                      IndexCase{"TextKeptWholeInItsPrefix", {{"C", false, false, 19}}, true},
                       // ties of the filled two-byte prefixes are settled by the records
                       IndexCase{"TextCutToAPrefix", {{"B", false, false, 2}, {"D", true}}, false}),
     [](const ::testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
