@@ -63,6 +63,12 @@ int CompareLevel(std::string_view a, std::string_view b, const std::array<uint8_
 }
 
 int CollateAscii(std::string_view a, std::string_view b, bool ignore_case) {
+  // Two letters or digits of different weight at the start decide the first
+  // level there, as they do between neighbouring keys of an index.
+  if (!a.empty() && !b.empty()) {
+    const uint8_t wa = kAscii.base[static_cast<uint8_t>(a[0])], wb = kAscii.base[static_cast<uint8_t>(b[0])];
+    if (wa != 0 && wb != 0 && wa != wb) return wa < wb ? -1 : 1;
+  }
   if (int r = CompareLevel(a, b, kAscii.base, 0)) return r;
   if (int r = CompareLevel(a, b, kAscii.punctuation, 0xFF)) return r;
   return ignore_case ? 0 : CompareLevel(a, b, kAscii.upper, 0xFF);
