@@ -67,6 +67,7 @@ class TVTRBTreeKeyRef {
   static int CompareEntryValues(const uint8_t* value1, const uint8_t* value2, int32_t size);
 
   int32_t ColumnCount() const { return static_cast<int32_t>(Columns.size()); }
+  TVTRInlineKeyOrder InlineOrder() const { return inline_order_; }
   bool HasPrefixColumns() const { return KeyLength != FullKeyLength; }
 
   int32_t KeyLength = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // TVTRSortedKeyRun: leaf entries of a record index (compact key, then
 // RecordID) gathered in memory and sorted in the tree's order, key then
-// RecordID, for filling a tree without a descent per key. Only for keys
-// without prefix columns: they compare whole, without reading records.
+// RecordID, for filling a tree without a descent per key. Only for keys that
+// order themselves without reading records (KeysDecideAlone).
 #include <cstdint>
 #include <vector>
 
@@ -27,9 +27,19 @@ class TVTRSortedKeyRun {
   void Clear();
 
  private:
+  // Whether entry a comes before entry b in the tree: key, then RecordID.
+  bool Before(uint32_t a, uint32_t b);
+  // The entries' places in the tree's order, for keys of one integer column
+  // sorted by their values read once, for any other key by comparing entries.
+  std::vector<uint32_t> IntegerOrder();
+  std::vector<uint32_t> ComparedOrder();
+
   TVTRRecordKeyRef& key_ref_;
   int64_t byte_budget_;
   int32_t entry_size_;
+  // Bytes a sort takes beside each entry: an entry number, or for keys of
+  // one integer column the key's value, the RecordID and the entry number.
+  int64_t order_bytes_;
   int32_t count_ = 0;
   std::vector<uint8_t> entries_;
 };

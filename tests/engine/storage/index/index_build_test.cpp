@@ -135,7 +135,10 @@ TEST(IndexBuildInOrder, KeysInOrderOrWithOneOutOfPlaceBuildWhatInsertsBuild) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, IndexBuild,
-    ::testing::Values(IndexCase{"Integer", {{"A"}}, true}, IndexCase{"ThaiTextIgnoringCase", {{"B", false, true}}, true},
+    ::testing::Values(IndexCase{"Integer", {{"A"}}, true},
+                      // keys of one 32-bit column sort by their values read once
+                      IndexCase{"WholeInteger", {{"D"}}, true}, IndexCase{"WholeIntegerDescending", {{"D", true}}, true},
+                      IndexCase{"ThaiTextIgnoringCase", {{"B", false, true}}, true},
                       IndexCase{"DescendingColumnsAmongAscendingOnes",
                                 {{"A", true}, {"B"}, {"C", true, true}, {"D"}}, true},
                       // a prefix of every character the field holds leaves no tie to the records
