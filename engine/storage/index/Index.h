@@ -11,7 +11,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "engine/storage/base/Cursor.h"
 #include "engine/storage/base/NavigationRequest.h"
@@ -20,6 +19,7 @@
 #include "engine/storage/base/ScanSearchCondition.h"
 #include "engine/storage/btree/KeyPath.h"
 #include "engine/storage/index/IndexPositionCache.h"
+#include "engine/storage/index/LeafRecordIDs.h"
 #include "engine/storage/meta/IndexDef.h"
 
 class TVTRBaseIndexManager;
@@ -31,11 +31,8 @@ struct TVTRIndexScanState {
   std::optional<TVTRKeyPath> EndPath;  // the last entry of the range in scan direction
   TVTRKeyPath Path;
   // The leaf the last step read, and once a second step read it too, the
-  // record IDs of its entries from LeafFirst on that the range takes: the
-  // steps along a leaf then take no page.
-  int32_t LeafPageNo = -1;
-  int32_t LeafFirst = 0;
-  std::vector<TVTRRecordID> LeafIDs;
+  // record IDs of its entries that the range takes.
+  TVTRLeafRecordIDs Leaf;
 };
 
 // 10026: a walk or scan in the order of an index could not read a record it

@@ -6,6 +6,7 @@
 
 #include "engine/storage/base/RecordID.h"
 #include "engine/storage/btree/KeyPath.h"
+#include "engine/storage/index/LeafRecordIDs.h"
 
 class TVTRIndexPositionCache {
  public:
@@ -15,8 +16,24 @@ class TVTRIndexPositionCache {
     return IndexID != -1 && IndexID == index_id && RecordID == id && ChangeCount == change_count;
   }
 
+  // The record IDs of the leaf last read, with the index and change count
+  // they were read at: steps along one leaf read them instead of the page.
+  TVTRLeafRecordIDs& LeafAt(int32_t index_id, int32_t change_count) {
+    if (LeafIndexID != index_id || LeafChangeCount != change_count) {
+      Leaf = {};
+      LeafIndexID = index_id;
+      LeafChangeCount = change_count;
+    }
+    return Leaf;
+  }
+
   TVTRKeyPath KeyPath;
   int32_t IndexID = -1;  // -1: empty
   TVTRRecordID RecordID;
   int32_t ChangeCount = -1;  // -1: empty
+
+ private:
+  TVTRLeafRecordIDs Leaf;
+  int32_t LeafIndexID = -1;
+  int32_t LeafChangeCount = -1;
 };

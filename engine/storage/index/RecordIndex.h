@@ -63,9 +63,12 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   bool Prior(int32_t session_id, TVTRKeyPath& path);
   // The RecordID of the entry a path ends at (20068 for an empty path).
   void GetValueAtPath(int32_t session_id, const TVTRKeyPath& path, TVTRRecordID& id);
-  // The record ID at the scan's path, read from the leaf's IDs the state
-  // keeps from the second step on that leaf.
-  TVTRRecordID ScannedRecordID(int32_t session_id, TVTRIndexScanState& state);
+  // The record ID at the path, read from `kept` once a second read on the
+  // path's leaf copied the IDs of its entries from `low` to `high` (clamped
+  // to the leaf; they must take in the path's position). A first read on a
+  // leaf copies nothing.
+  TVTRRecordID RecordIDAlongLeaf(int32_t session_id, const TVTRKeyPath& path, TVTRLeafRecordIDs& kept,
+                                 int32_t low, int32_t high);
 
   // Raises 20028 to 20034 or 20194 at the first fault of the tree.
   void CheckIntegrity(int32_t session_id);

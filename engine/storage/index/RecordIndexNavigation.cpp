@@ -2,6 +2,7 @@
 // record numbers. Record numbers walk the leaf links, one page read per leaf,
 // and stop at links that run in a circle (20032).
 #include <algorithm>
+#include <climits>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/btree/BTreePage.h"
@@ -120,7 +121,11 @@ void TVTRBTreeRecordIndex::GetRecord(int32_t session_id, NavigationRequest& requ
   }
   request.Result = grOK;
   request.Bof = request.Eof = false;
-  GetValueAtPath(session_id, path, request.RecordID);
+  if (cache != nullptr) {
+    request.RecordID = RecordIDAlongLeaf(session_id, path, cache->LeafAt(Def.ObjectID, change_count), 0, INT32_MAX);
+  } else {
+    GetValueAtPath(session_id, path, request.RecordID);
+  }
   {
     const TVTRFetchMode direction = request.Direction;
     const ScopeExit restore([&request, direction]() noexcept { request.Direction = direction; });

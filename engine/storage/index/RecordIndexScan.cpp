@@ -2,6 +2,7 @@
 // from the tree's shape, and the distinct rule over an index-ordered bitmap.
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "engine/foundation/VTRExcept.h"
@@ -114,7 +115,16 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
     const int c = state->Path.Compare(*state->EndPath);
     if (forward ? c > 0 : c < 0) return false;
   }
-  id = run_start_id ? *run_start_id : ScannedRecordID(session_id, *state);
+  if (run_start_id) {
+    id = *run_start_id;
+  } else {
+    // The range's entries on this leaf: from here to its end, or to the leaf's edge.
+    const TVTRKeyPathLevel& at = state->Path.Deepest();
+    const bool ends_here = state->EndPath && state->EndPath->Deepest().PageNo == at.PageNo;
+    const int32_t end = ends_here ? state->EndPath->Deepest().Position : forward ? INT32_MAX : 0;
+    id = RecordIDAlongLeaf(session_id, state->Path, state->Leaf, std::min(at.Position, end),
+                           std::max(at.Position, end));
+  }
   if (!state->Started) {
     state->Forward = forward;
     state->Started = true;
@@ -122,33 +132,28 @@ bool TVTRBTreeRecordIndex::ScanNext(int32_t session_id, bool restart, TVTRIndexS
   return true;
 }
 
-TVTRRecordID TVTRBTreeRecordIndex::ScannedRecordID(int32_t session_id, TVTRIndexScanState& state) {
+TVTRRecordID TVTRBTreeRecordIndex::RecordIDAlongLeaf(int32_t session_id, const TVTRKeyPath& path,
+                                                     TVTRLeafRecordIDs& kept, int32_t low, int32_t high) {
   TVTRRecordID id;
-  const bool on_kept_leaf = !state.Path.Empty() && state.Path.Deepest().PageNo == state.LeafPageNo;
-  const int32_t position = on_kept_leaf ? state.Path.Deepest().Position : -1;
-  if (on_kept_leaf && state.LeafIDs.empty()) {
+  const bool on_kept_leaf = !path.Empty() && path.Deepest().PageNo == kept.PageNo;
+  const int32_t position = on_kept_leaf ? path.Deepest().Position : -1;
+  if (on_kept_leaf && kept.IDs.empty()) {
     TVTRBTreePage leaf(Pages(), *key_ref_);
-    leaf.GetPage(session_id, state.LeafPageNo);
-    // The entries from here to the range's end, or to the leaf's.
-    const bool end_here = state.EndPath && state.EndPath->Deepest().PageNo == state.LeafPageNo;
-    const int32_t end = end_here ? state.EndPath->Deepest().Position : state.Forward ? leaf.Count() - 1 : 0;
-    const int32_t first = std::max(0, std::min(position, end));
-    const int32_t last = std::min(leaf.Count() - 1, std::max(position, end));
+    leaf.GetPage(session_id, kept.PageNo);
+    const int32_t first = std::max(0, std::min(position, low));
+    const int32_t last = std::min(leaf.Count() - 1, std::max(position, high));
     if (leaf.Leaf() && first <= last) {
-      state.LeafFirst = first;
-      state.LeafIDs.resize(static_cast<size_t>(last - first + 1));
-      for (int32_t i = first; i <= last; ++i)
-        state.LeafIDs[static_cast<size_t>(i - first)] = LoadRecordID(leaf.EntryValue(i));
+      kept.First = first;
+      kept.IDs.resize(static_cast<size_t>(last - first + 1));
+      for (int32_t i = first; i <= last; ++i) kept.IDs[static_cast<size_t>(i - first)] = LoadRecordID(leaf.EntryValue(i));
     }
   }
-  const int32_t kept = position - state.LeafFirst;
-  if (on_kept_leaf && kept >= 0 && kept < static_cast<int32_t>(state.LeafIDs.size()))
-    return state.LeafIDs[static_cast<size_t>(kept)];
-  // A scan that takes one entry of a leaf copies nothing; a path off its
-  // leaf raises here.
-  GetValueAtPath(session_id, state.Path, id);
-  state.LeafPageNo = state.Path.Deepest().PageNo;
-  state.LeafIDs.clear();
+  const int32_t at = position - kept.First;
+  if (on_kept_leaf && at >= 0 && at < static_cast<int32_t>(kept.IDs.size())) return kept.IDs[static_cast<size_t>(at)];
+  // A path off its leaf raises here.
+  GetValueAtPath(session_id, path, id);
+  kept.PageNo = path.Deepest().PageNo;
+  kept.IDs.clear();
   return id;
 }
 
