@@ -17,6 +17,25 @@ class IndexRanges : public OperatorTest {
     node->Execute(true, nullptr, nullptr);
     return Sorted(Read(*node));
   }
+
+  static TVTRLocalCursor& CursorOf(TVTRAOTable& node) {
+    return static_cast<TVTRLocalCursor&>(*node.Result().Handle());
+  }
+
+  // A node over the table with the condition and one selected column,
+  // executed as the result while `trace` watches its table's searches (the
+  // trace stays attached for the caller to detach).
+  std::unique_ptr<TVTRAOTable> ExecuteTraced(const std::string& table, std::string_view where,
+                                             const std::string& column, TVTRSearchTrace& trace,
+                                             const TVTRSQLParams* params = nullptr) {
+    auto node = Node(table);
+    node->SetFilter(Condition(where, params));
+    CursorOf(*node).TableData->SearchTrace = &trace;
+    std::vector<TVTRSelectListItem> items = Items({column});
+    node->ApplySelectList(items, false);
+    node->Execute(true, nullptr, nullptr);
+    return node;
+  }
 };
 
 TEST_F(IndexRanges, NullKeysComeBackOnlyWhenTheConditionAcceptsThem) {
@@ -54,14 +73,9 @@ TEST_F(IndexRanges, AnIndexedEqualityReadsOnlyItsRecordAndTheConditionIsWholeAft
   std::vector<Row> rows;
   for (int i = 0; i < 200; ++i) rows.push_back({std::to_string(i), "n" + std::to_string(i)});
   CreateTable("u", {{"a", adtInteger}, {"s", adtString, 10}}, rows, {Index("ByA", "a", kIndexUniqueBit)});
-  auto node = Node("u");
-  node->SetFilter(Condition("a = 150 AND s <> 'x'"));
-  auto& cursor = static_cast<TVTRLocalCursor&>(*node->Result().Handle());
   TVTRSearchTrace trace;
-  cursor.TableData->SearchTrace = &trace;
-  std::vector<TVTRSelectListItem> items = Items({"s"});
-  node->ApplySelectList(items, false);
-  node->Execute(true, nullptr, nullptr);
+  auto node = ExecuteTraced("u", "a = 150 AND s <> 'x'", "s", trace);
+  auto& cursor = CursorOf(*node);
   EXPECT_EQ(Read(*node), Rows({"n150"}));
   EXPECT_EQ(trace.RecordsRead, 1);
   EXPECT_EQ(trace.StartComparison, scEqual);
@@ -132,19 +146,13 @@ TEST_F(IndexRanges, BetweenScansOnlyItsRangeAndKeepsTestingTheRecords) {
   CreateTable("up", {{"a", adtInteger}}, rows, {Index("ByA", "a")});
   CreateTable("down", {{"a", adtInteger}}, rows, {Index("ByA", "a", 0, "a")});
   for (const char* table : {"up", "down"}) {
-    auto node = Node(table);
-    node->SetFilter(Condition("a BETWEEN 10 AND 12.5"));
-    auto& cursor = static_cast<TVTRLocalCursor&>(*node->Result().Handle());
     TVTRSearchTrace trace;
-    cursor.TableData->SearchTrace = &trace;
-    std::vector<TVTRSelectListItem> items = Items({"a"});
-    node->ApplySelectList(items, false);
-    node->Execute(true, nullptr, nullptr);
+    auto node = ExecuteTraced(table, "a BETWEEN 10 AND 12.5", "a", trace);
     EXPECT_GE(trace.IndexID, 0) << table;
     EXPECT_NE(trace.StartComparison, scNone) << table;
     EXPECT_NE(trace.EndComparison, scNone) << table;
     EXPECT_LE(trace.RecordsRead, 9) << table;
-    cursor.TableData->SearchTrace = nullptr;
+    CursorOf(*node).TableData->SearchTrace = nullptr;
     EXPECT_EQ(Sorted(Read(*node)), Rows({"10", "10", "10", "11", "11", "11", "12", "12", "12"})) << table;
     EXPECT_EQ(Describe(*node->Filter->Root()), "BETWEEN(a,10,12.5)") << "the record test stays whole";
   }
@@ -193,15 +201,9 @@ TEST_F(IndexRanges, DateTimeBoundsOfADateFieldAreAnsweredByTheIndexAlone) {
   for (const Case& c : cases) {
     EXPECT_EQ(Sorted(Where("plain", c.where, &params)), Sorted(c.rows)) << c.where;
     for (const char* table : {"up", "down"}) {
-      auto node = Node(table);
-      node->SetFilter(Condition(c.where, &params));
-      auto& cursor = static_cast<TVTRLocalCursor&>(*node->Result().Handle());
       TVTRSearchTrace trace;
-      cursor.TableData->SearchTrace = &trace;
-      std::vector<TVTRSelectListItem> items = Items({"a"});
-      node->ApplySelectList(items, false);
-      node->Execute(true, nullptr, nullptr);
-      cursor.TableData->SearchTrace = nullptr;
+      auto node = ExecuteTraced(table, c.where, "a", trace, &params);
+      CursorOf(*node).TableData->SearchTrace = nullptr;
       EXPECT_EQ(Sorted(Read(*node)), Sorted(c.rows)) << table << ": " << c.where;
       if (c.keys_scanned < 0) continue;
       EXPECT_GE(trace.IndexID, 0) << table << ": " << c.where;
