@@ -28,7 +28,9 @@ int32_t TVTRActiveSessionsFile::CreateFile(int32_t slot_count) {
 
 void TVTRActiveSessionsFile::OpenFile(int32_t start_page) {
   file_.OpenFile(start_page);
-  slot_count_ = std::min(file_.GetSize(), file_.Size());
+  // A damaged stored size below zero leaves no slot: a multi-user connect
+  // then says that no connection is free.
+  slot_count_ = std::max(0, std::min(file_.GetSize(), file_.Size()));
 }
 
 void TVTRActiveSessionsFile::CloseFile() {
