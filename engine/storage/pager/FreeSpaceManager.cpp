@@ -213,8 +213,8 @@ bool TVTRDatabaseFreeSpaceManager::IsMapPageOutsideRange(int32_t page_no) const 
   if (page_no == pfs || page_no == eam || (page_no - 1 == pfs && page_no - 1 == eam)) return true;
   // Strictly between the multiples of P and of Q around the page, and past
   // the page one after them, lies no map page.
-  no_map_from_ = std::max(pfs, eam) + 2;
-  no_map_to_ = std::min(pfs + pfs_span_, eam + eam_span_) - 1;
+  no_map_spans_[1] = no_map_spans_[0];
+  no_map_spans_[0] = {std::max(pfs, eam) + 2, std::min(pfs + pfs_span_, eam + eam_span_) - 1};
   return false;
 }
 

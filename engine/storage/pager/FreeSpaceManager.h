@@ -79,10 +79,12 @@ class TVTRDatabaseFreeSpaceManager {
   // Every page of the file, map pages aside, that the maps call used, in
   // page order. Bits past the end of the file mean nothing and are skipped.
   std::vector<int32_t> UsedDataPages();
-  // Inline, as every page fetch asks: most pages lie in the last range found
-  // free of map pages.
+  // Inline, as every page fetch asks: most pages lie in one of the last two
+  // ranges found free of map pages (a file past one range keeps its tree roots
+  // in the first and its new pages in the last).
   bool IsMapPage(int32_t page_no) const {
-    if (page_no >= no_map_from_ && page_no <= no_map_to_) return false;
+    for (const NoMapSpan& span : no_map_spans_)
+      if (page_no >= span.from && page_no <= span.to) return false;
     return IsMapPageOutsideRange(page_no);
   }
   // The PFS page and the EAM page that keep the page's state.
@@ -134,10 +136,13 @@ class TVTRDatabaseFreeSpaceManager {
   int64_t pfs_span_;          // P: pages per PFS page
   int64_t eam_extents_;       // X: extents per EAM page
   int64_t eam_span_;          // Q: pages per EAM page
-  // The pages around the last one IsMapPage found no map page among (none
-  // while from > to), answered again without a division.
-  mutable int64_t no_map_from_ = 1;
-  mutable int64_t no_map_to_ = 0;
+  // The pages around the last two IsMapPage found no map page among, the
+  // latest first (none while from > to), answered again without a division.
+  struct NoMapSpan {
+    int64_t from = 1;
+    int64_t to = 0;
+  };
+  mutable std::array<NoMapSpan, 2> no_map_spans_;
   int32_t last_used_page_;
   int32_t page_count_;
   // The header's values as the file holds them.
