@@ -28,14 +28,18 @@ constexpr int32_t kNoRoomError = 30370;
 // The index of the first byte of a map page's data that is not 0xFF (a
 // full run of pages or extents), or `size` when all are. Allocation scans
 // a whole PFS page from its start each time, so the full bytes are passed
-// eight at a time.
+// 32 at a time (four words tested together), then eight.
 int32_t FirstNotFullByte(const uint8_t* bytes, int32_t size) {
-  int32_t i = 0;
-  for (; i + 8 <= size; i += 8) {
+  const auto word_at = [bytes](int32_t i) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    if (word != ~uint64_t{0}) break;
-  }
+    return word;
+  };
+  int32_t i = 0;
+  for (; i + 32 <= size; i += 32)
+    if ((word_at(i) & word_at(i + 8) & word_at(i + 16) & word_at(i + 24)) != ~uint64_t{0}) break;
+  for (; i + 8 <= size; i += 8)
+    if (word_at(i) != ~uint64_t{0}) break;
   while (i < size && bytes[i] == 0xFF) ++i;
   return i;
 }
