@@ -101,6 +101,14 @@ inline int CompareIntegerParts(const uint8_t* a, const uint8_t* b) {
   return Sign(Int32At(a + 1), Int32At(b + 1));
 }
 
+// The part's place in the order CompareIntegerParts gives (negated when
+// descending), as one number: sorting by it sorts the parts.
+inline int64_t IntegerPartRank(const uint8_t* part, bool descending) {
+  if (part[0] == 1) return descending ? INT64_MAX : INT64_MIN;
+  const int64_t value = Int32At(part + 1);
+  return descending ? -value : value;
+}
+
 }  // namespace key_order_detail
 
 inline int TVTRBTreeKeyRef::Compare(uint8_t* key1, const uint8_t* key2, bool resolve_prefix, int32_t session_id,

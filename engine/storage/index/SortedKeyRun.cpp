@@ -95,11 +95,7 @@ std::vector<uint32_t> TVTRSortedKeyRun::IntegerOrder() {
   std::vector<IntegerSortItem> items(static_cast<size_t>(count_));
   for (int32_t i = 0; i < count_; ++i) {
     const uint8_t* entry = Entry(i);
-    // The key: its null flag (1 = NULL), then the value as the record holds it.
-    int32_t value;
-    std::memcpy(&value, entry + 1, sizeof value);
-    const bool null = entry[0] == 1;
-    const int64_t rank = null ? (descending ? INT64_MAX : INT64_MIN) : descending ? -int64_t{value} : value;
+    const int64_t rank = key_order_detail::IntegerPartRank(entry, descending);
     const TVTRRecordID id = LoadRecordID(entry + key_length);
     items[static_cast<size_t>(i)] = {rank, id.PageNo, id.SlotNo, static_cast<uint32_t>(i)};
   }
