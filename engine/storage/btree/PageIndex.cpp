@@ -1,11 +1,12 @@
 #include "engine/storage/btree/PageIndex.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/foundation/VTRExcept.h"
-#include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/btree/BTreePage.h"
 #include "engine/storage/btree/PathMoves.h"
+#include "engine/storage/pager/ByteOrder.h"
 
 namespace {
 
@@ -99,42 +100,73 @@ void TVTRBTreePageIndex::SetValue(int32_t session_id, const TVTRKeyPath& path, u
   leaf.SetDirty();
 }
 
-bool TVTRBTreePageIndex::FindRoomInLeaf(int32_t session_id, const TVTRKeyPath& path, bool backward,
-                                        int32_t amount, int32_t& page_no, int32_t& position) {
-  // Read only: the leaf changes later through AddAmountAt, if the page found is on it.
-  TVTRBTreePage leaf(page_manager_, key_ref_, 0, nullptr, TVTRPageTake::kToRead);
-  leaf.GetPage(session_id, path.Deepest().PageNo);
-  const int32_t n = leaf.Count();
-  // A leaf of two or more entries leaves its entry at the far end to the other pass.
-  const int32_t looked_at = n >= 2 ? n - 1 : n;
-  // Every page filled in a bulk insert makes the passes look at whole leaves:
-  // the entries are walked in place (the layout check bounds them).
-  const uint8_t* values = leaf.EntryValue(0);
-  const int32_t entry_size = leaf.EntrySize();
-  const int64_t most_stored = MostStoredWithRoomFor(amount);
-  for (int32_t k = 0; k < looked_at; ++k) {
-    const int32_t i = backward ? n - 1 - k : k;
-    if (LoadU16(values + static_cast<ptrdiff_t>(i) * entry_size) <= most_stored) {
-      page_no = LoadI32(leaf.EntryKey(i));
-      position = i;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool TVTRBTreePageIndex::FindPageWithRoom(int32_t session_id, int32_t amount, int32_t& page_no,
                                           TVTRKeyPathLevel* place) {
-  TVTRKeyPath path;
-  if (!Last(session_id, path)) return false;
-  int32_t position = -1;
-  bool found = FindRoomInLeaf(session_id, path, true, amount, page_no, position);
-  if (!found) {
-    First(session_id, path);
-    found = FindRoomInLeaf(session_id, path, false, amount, page_no, position);
+  CheckTree(root_, 20116, "Index error: invalid page number");
+  TVTRKeyPathLevel found_at{-1, -1, 0};
+  RoomPass pass = FindRoomAtEnd(session_id, true, amount, page_no, found_at);
+  if (pass == RoomPass::kNoEntries) return false;
+  if (pass == RoomPass::kNone) pass = FindRoomAtEnd(session_id, false, amount, page_no, found_at);
+  if (pass != RoomPass::kFound) return false;
+  if (place != nullptr) *place = found_at;
+  return true;
+}
+
+namespace {
+
+// The position of the first of the leaf's amounts, from its end or its start,
+// that is at most `most`; -1 when none is. A leaf of two or more entries
+// leaves its entry at the far end to the other pass.
+int32_t FirstWithRoom(const TVTRBTreePage& leaf, bool backward, int64_t most) {
+  const int32_t n = leaf.Count();
+  const int32_t looked_at = n >= 2 ? n - 1 : n;
+  if (looked_at == 0) return -1;
+  // Every page filled in a bulk insert makes the passes look at whole leaves:
+  // the amounts are compared in blocks, without a branch for each (the layout
+  // check bounds the entries).
+  const ptrdiff_t step = backward ? -ptrdiff_t{leaf.EntrySize()} : ptrdiff_t{leaf.EntrySize()};
+  const uint8_t* value = leaf.EntryValue(backward ? n - 1 : 0);
+  const auto position = [&](int32_t k) { return backward ? n - 1 - k : k; };
+  constexpr int32_t kBlock = 8;
+  int32_t k = 0;
+  for (; k + kBlock <= looked_at; k += kBlock, value += kBlock * step) {
+    unsigned hits = 0;
+    for (int32_t j = 0; j < kBlock; ++j) hits |= unsigned{LoadU16(value + j * step) <= most} << j;
+    if (hits != 0) return position(k + std::countr_zero(hits));
   }
-  if (found && place != nullptr) *place = {path.Deepest().PageNo, position, 0};
-  return found;
+  for (; k < looked_at; ++k, value += step)
+    if (LoadU16(value) <= most) return position(k);
+  return -1;
+}
+
+}  // namespace
+
+TVTRBTreePageIndex::RoomPass TVTRBTreePageIndex::FindRoomAtEnd(int32_t session_id, bool backward,
+                                                               int32_t amount, int32_t& page_no,
+                                                               TVTRKeyPathLevel& found_at) {
+  // Read only: the leaf changes later through AddAmountAt, if the page found is on it.
+  return WithTreeRoot(
+      page_manager_, key_ref_, session_id, root_,
+      [&](TVTRBTreePage& root) {
+        // Down the last or first children, one page held at a time below the root.
+        TVTRBTreePage below = root.Child();
+        TVTRBTreePage* page = &root;
+        while (!page->Leaf()) {
+          const int32_t child = page->ChildPage(backward ? page->Count() - 1 : 0);
+          if (page == &root)
+            below.GetPage(session_id, child);
+          else
+            below.DescendTo(session_id, child);
+          page = &below;
+        }
+        if (page->Count() == 0) return RoomPass::kNoEntries;
+        const int32_t position = FirstWithRoom(*page, backward, MostStoredWithRoomFor(amount));
+        if (position < 0) return RoomPass::kNone;
+        page_no = LoadI32(page->EntryKey(position));
+        found_at = {page->PageNo(), position, 0};
+        return RoomPass::kFound;
+      },
+      TVTRPageTake::kToRead);
 }
 
 void TVTRBTreePageIndex::AddAmount(int32_t session_id, int32_t amount, int32_t page_no) {

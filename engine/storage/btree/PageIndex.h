@@ -11,9 +11,9 @@
 // Callers hold the database's critical section.
 #include <cstdint>
 
-#include "engine/storage/pager/PageManager.h"
 #include "engine/storage/btree/KeyPath.h"
 #include "engine/storage/btree/KeyRef.h"
+#include "engine/storage/pager/PageManager.h"
 
 class TVTRBTreePageIndex {
  public:
@@ -71,10 +71,12 @@ class TVTRBTreePageIndex {
   TVTRPageKeyRef key_ref_;
 
  private:
-  // One pass of FindPageWithRoom over the leaf a path ends at; `position`
-  // receives the entry's position.
-  bool FindRoomInLeaf(int32_t session_id, const TVTRKeyPath& path, bool backward, int32_t amount,
-                      int32_t& page_no, int32_t& position);
+  // What one pass of FindPageWithRoom met at its end of the map.
+  enum class RoomPass { kNoEntries, kNone, kFound };
+  // One pass of FindPageWithRoom: the last leaf from its end (backward) or
+  // the first leaf from its start, scanned while the descent holds it.
+  RoomPass FindRoomAtEnd(int32_t session_id, bool backward, int32_t amount, int32_t& page_no,
+                         TVTRKeyPathLevel& found_at);
 
   int32_t root_ = -1;
 };

@@ -58,6 +58,83 @@ TEST_F(RecordPageMap, TheTwoPassesOverASingleLeafLookAtEveryEntryFavouringTheHig
   EXPECT_EQ(PageWithRoom(), 40) << "the last leaf is searched from its end first";
 }
 
+TEST(RecordPageMapSearch, LooksAtTheLastLeafFromItsEndThenTheFirstLeafFromItsStart) {
+  // Small pages make a tree of three levels. The expected choice comes from a
+  // walk along the leaves; the search itself descends to the two ends.
+  MemoryPageManager pages(256);
+  TVTRBTreeRecordPageIndex map(pages);
+  map.Capacity = 3;
+  map.CreateTree(kSession);
+  std::vector<int32_t> page_numbers;
+  for (int32_t page_no = 0; page_no < 3000; ++page_no) page_numbers.push_back(page_no * 3);
+  std::mt19937 random(17);
+  std::shuffle(page_numbers.begin(), page_numbers.end(), random);
+  for (const int32_t page_no : page_numbers)
+    for (int i = 0; i < 3; ++i) map.AddRecord(kSession, page_no);
+
+  struct Entry {
+    int32_t page_no;
+    uint16_t amount;
+    TVTRKeyPathLevel place;
+  };
+  const auto expected = [&]() -> std::optional<Entry> {
+    std::vector<Entry> entries;
+    TVTRKeyPath path;
+    for (bool found = map.First(kSession, path); found; found = map.Next(kSession, path))
+      entries.push_back({map.GetKey(kSession, path),
+                         map.GetValue(kSession, path),
+                         {path.Deepest().PageNo, path.Deepest().Position, 0}});
+    const auto leaf_of = [&](int32_t leaf) {
+      std::vector<Entry> on_leaf;
+      for (const Entry& entry : entries)
+        if (entry.place.PageNo == leaf) on_leaf.push_back(entry);
+      return on_leaf;
+    };
+    const std::vector<Entry> last = leaf_of(entries.back().place.PageNo);
+    const std::vector<Entry> first = leaf_of(entries.front().place.PageNo);
+    // A leaf of two or more entries leaves its far end to the other pass.
+    for (size_t k = 0; k < (last.size() >= 2 ? last.size() - 1 : last.size()); ++k)
+      if (last[last.size() - 1 - k].amount < 3) return last[last.size() - 1 - k];
+    for (size_t k = 0; k < (first.size() >= 2 ? first.size() - 1 : first.size()); ++k)
+      if (first[k].amount < 3) return first[k];
+    return std::nullopt;
+  };
+  TVTRPageKeyRef key_ref;
+  WithTreeRoot(pages, key_ref, kSession, map.Root(), [&](TVTRBTreePage& root) {
+    ASSERT_FALSE(root.Leaf());
+    TVTRBTreePage child = root.Child();
+    child.GetPage(kSession, root.ChildPage(0));
+    EXPECT_FALSE(child.Leaf()) << "the map should have three levels";
+  });
+  std::vector<int32_t> in_order = page_numbers;
+  std::sort(in_order.begin(), in_order.end());
+  const auto set_amount = [&](int32_t page_no, uint16_t amount) {
+    TVTRKeyPath path;
+    ASSERT_TRUE(map.Find(kSession, page_no, path));
+    map.SetValue(kSession, path, amount);
+  };
+  std::vector<int32_t> opened;
+  for (int round = 0; round < 300; ++round) {
+    // A few pages get room, near either end of the map or anywhere.
+    for (const int32_t page_no : opened) set_amount(page_no, 3);
+    opened.clear();
+    for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+      const size_t near_end = random() % 40;
+      const size_t at[] = {near_end, in_order.size() - 1 - near_end, random() % in_order.size()};
+      opened.push_back(in_order[at[random() % 3]]);
+      set_amount(opened.back(), 2);
+    }
+    const std::optional<Entry> wanted = expected();
+    int32_t found = -1;
+    TVTRKeyPathLevel place{-1, -1, 0};
+    ASSERT_EQ(map.FindPageWithRoom(kSession, found, &place), wanted.has_value()) << "round " << round;
+    if (!wanted) continue;
+    ASSERT_EQ(found, wanted->page_no) << "round " << round;
+    ASSERT_EQ(place.PageNo, wanted->place.PageNo);
+    ASSERT_EQ(place.Position, wanted->place.Position);
+  }
+}
+
 TEST_F(RecordPageMap, APageLeavesTheMapWithItsLastRecord) {
   Fill(5, 2);
   Fill(9, 1);
@@ -100,8 +177,9 @@ TEST_F(RecordPageMap, AddingAtTheFoundPlaceCountsTheFoundPageEvenAfterTheMapMove
     ++model[page_no];
   }
   for (const auto& [page_no, records] : model) ASSERT_EQ(amount_of(page_no), records) << "page " << page_no;
-  WithTreeRoot(pages_, key_ref_, kSession, map_.Root(),
-               [](TVTRBTreePage& root) { EXPECT_FALSE(root.Leaf()) << "the map should span several leaves"; });
+  WithTreeRoot(pages_, key_ref_, kSession, map_.Root(), [](TVTRBTreePage& root) {
+    EXPECT_FALSE(root.Leaf()) << "the map should span several leaves";
+  });
 }
 
 TEST_F(RecordPageMap, RecordNumbersWalkThePagesInPageOrderAcrossLeaves) {
