@@ -172,20 +172,24 @@ class TVTRQuery : public TVTRDataSet {
   void TakeMasterValues();
   void HandParamsToProcessor();
 
-  // What the processor's parameter of the same place holds: the name in the
-  // engine's form, converted from `utf8_name`; and while `handed`, the value
-  // converted from the type `utf8_type` (of the engine's type `engine_type`)
-  // when the parameter's value stamp (TParam::ValueStamp) was `utf8_stamp`.
-  struct EngineValue {
+  // The name of the processor's parameter of the same place, in the engine's
+  // form, converted from `utf8_name`.
+  struct EngineName {
     std::string name;
     std::string utf8_name;
-    TFieldType utf8_type = ftUnknown;
-    TVTRBaseDataType engine_type = bdtUnknown;
+  };
+  // What that parameter holds: while `handed`, the value converted from the
+  // type `utf8_type` (of the engine's type `engine_type`) when the parameter's
+  // value stamp (TParam::ValueStamp) was `utf8_stamp`. Apart from the names,
+  // so that a run reads the states of all parameters from a few cache lines.
+  struct EngineValue {
     uint64_t utf8_stamp = 0;
-    bool handed = false;
     // The stamp of the processor's parameter after the last hand-over (0 once
     // the name changed since): while it stands, that parameter holds this name.
     uint64_t handed_stamp = 0;
+    TFieldType utf8_type = ftUnknown;
+    TVTRBaseDataType engine_type = bdtUnknown;
+    bool handed = false;
   };
 
   std::unique_ptr<TVTRSQLProcessor> processor_;
@@ -200,12 +204,13 @@ class TVTRQuery : public TVTRDataSet {
   // The last text with a ":" and the names of its markers (MarkerNames).
   std::string marked_text_;
   std::vector<std::string> marker_names_;
+  std::vector<EngineName> engine_names_;
   std::vector<EngineValue> engine_values_;
-  // The names stamp of params_ when engine_values_ took their names.
+  // The names stamp of params_ when engine_names_ took their names.
   uint64_t engine_names_stamp_ = 0;
   // The processor's list's names stamp after the last hand-over (0 once a
-  // name of engine_values_ changed since): while it stands, the list holds
-  // the names of engine_values_.
+  // name of engine_names_ changed since): while it stands, the list holds
+  // the names of engine_names_.
   uint64_t handed_names_stamp_ = 0;
   TVTRQuerySQL sql_{*this};
   bool prepared_ = false;

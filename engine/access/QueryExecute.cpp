@@ -111,14 +111,15 @@ void TVTRQuery::HandParamsToProcessor() {
   const size_t count = static_cast<size_t>(params_.Count());
   // Names are converted again only after the list or a name changed.
   if (params_.NamesStamp() != engine_names_stamp_) {
+    engine_names_.resize(count);
     engine_values_.resize(count);
     for (size_t i = 0; i < count; ++i) {
       const TParam& param = *params_[static_cast<int>(i)];
-      EngineValue& value = engine_values_[i];
-      if (param.Name() == value.utf8_name) continue;
-      value.name = Utf8ToCp874(param.Name());
-      value.utf8_name = param.Name();
-      value.handed_stamp = 0;
+      EngineName& engine_name = engine_names_[i];
+      if (param.Name() == engine_name.utf8_name) continue;
+      engine_name.name = Utf8ToCp874(param.Name());
+      engine_name.utf8_name = param.Name();
+      engine_values_[i].handed_stamp = 0;
       handed_names_stamp_ = 0;
     }
     engine_names_stamp_ = params_.NamesStamp();
@@ -133,14 +134,14 @@ void TVTRQuery::HandParamsToProcessor() {
     for (size_t i = 0; same_names && i < count; ++i) {
       const auto index = static_cast<int32_t>(i);
       same_names = engine_list.Stamp(index) == engine_values_[i].handed_stamp ||
-                   engine_list.Items(index).Name() == engine_values_[i].name;
+                   engine_list.Items(index).Name() == engine_names_[i].name;
     }
   }
   if (!same_names) {
     engine_params.Clear();
-    for (EngineValue& value : engine_values_) {
-      engine_params.AddParam().SetName(value.name);
-      value.handed = false;
+    for (size_t i = 0; i < count; ++i) {
+      engine_params.AddParam().SetName(engine_names_[i].name);
+      engine_values_[i].handed = false;
     }
   }
   for (size_t i = 0; i < count; ++i) {

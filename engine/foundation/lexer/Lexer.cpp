@@ -63,9 +63,10 @@ bool TVTRLexer::SameNamesAsLastRebind(const TVTRSQLParams* params) {
   return false;
 }
 
-int32_t TVTRLexer::BoundIndex(const TVTRSQLParams* params, const TBoundParameter& bound) {
+int32_t TVTRLexer::BoundIndex(const TVTRSQLParams* params, const TBoundParameter& bound,
+                              const std::string& name) {
   const int32_t index = bound.ordinal == 0 ? bound.found_at : bound.ordinal - 1;
-  if (params == nullptr || index < 0 || index >= params->Count()) ThrowParameterNotFound(bound.name);
+  if (params == nullptr || index < 0 || index >= params->Count()) ThrowParameterNotFound(name);
   return index;
 }
 
@@ -76,10 +77,12 @@ bool TVTRLexer::RebindParameters(const TVTRSQLParams* params) {
   rebound_ = false;
   // Values copied in before a marker of another kind have the kinds they were
   // parsed with, so the lexer stays consistent; the caller drops it anyway.
+  const std::string* next_name = parameter_names_.data();
   for (TBoundParameter& bound : parameters_) {
+    const std::string& name = *next_name++;
     if (!same_names && bound.ordinal == 0)
-      bound.found_at = params == nullptr ? -1 : params->IndexOfParam(bound.name);
-    const int32_t index = BoundIndex(params, bound);
+      bound.found_at = params == nullptr ? -1 : params->IndexOfParam(name);
+    const int32_t index = BoundIndex(params, bound, name);
     // A parameter untouched since its value was copied in: the copy holds it.
     const uint64_t stamp = params->Stamp(index);
     if (stamp == bound.copied_stamp) continue;

@@ -82,13 +82,14 @@ class TVTRLexer {
   const TVTRSQLParams* params_;
   std::vector<TSQLCommand> commands_;
   int32_t current_command_ = -1;
-  // One parameter marker and the copy of the value bound to it.
+  // One parameter marker and the copy of the value bound to it. Its name
+  // stands apart (parameter_names_), so that a run again reads every marker
+  // from a few cache lines.
   struct TBoundParameter {
-    std::string name;     // without the colon; "Param<n>" for the n-th "?"
-    int32_t ordinal = 0;  // n for the n-th "?"; 0 for a named marker
-    std::unique_ptr<TVTRVariant> value;
+    int32_t ordinal = 0;        // n for the n-th "?"; 0 for a named marker
     int32_t found_at = -1;      // the named marker's index in the list of the last rebind
     uint64_t copied_stamp = 0;  // the list's stamp of the parameter value last copied in
+    std::unique_ptr<TVTRVariant> value;
   };
   // The parameter a marker binds to; 30358 "Value for parameter '%s' not found" when there is none.
   static const TVTRSQLParam& FindBoundParameter(const TVTRSQLParams* params, const std::string& name,
@@ -99,11 +100,13 @@ class TVTRLexer {
   // the same index again. Remembers the names when they differ.
   bool SameNamesAsLastRebind(const TVTRSQLParams* params);
   // The index in `params` of the parameter the marker binds to (30358 when there is none).
-  static int32_t BoundIndex(const TVTRSQLParams* params, const TBoundParameter& bound);
+  static int32_t BoundIndex(const TVTRSQLParams* params, const TBoundParameter& bound,
+                            const std::string& name);
 
-  std::vector<TBoundParameter> parameters_;  // in text order
-  std::vector<std::string> rebound_names_;   // names of the list of the last rebind
-  std::vector<uint64_t> rebound_stamps_;     // the list's name stamps when those names were last compared
-  uint64_t rebound_names_stamp_ = 0;         // the list's names stamp when its names were last compared
-  bool rebound_ = false;                     // rebound_names_ and found_at hold
+  std::vector<TBoundParameter> parameters_;   // in text order
+  std::vector<std::string> parameter_names_;  // theirs, without the colon; "Param<n>" for the n-th "?"
+  std::vector<std::string> rebound_names_;    // names of the list of the last rebind
+  std::vector<uint64_t> rebound_stamps_;      // the list's name stamps when those names were last compared
+  uint64_t rebound_names_stamp_ = 0;          // the list's names stamp when its names were last compared
+  bool rebound_ = false;                      // rebound_names_ and found_at hold
 };

@@ -278,5 +278,6 @@ void TVTRTokenizer::BindParameter() {
   value->Assign(param, true);
   token_.kind = tktParameter;
   token_.value = value.get();
-  lexer_.parameters_.push_back({.name = token_.text, .ordinal = ordinal, .value = std::move(value)});
+  lexer_.parameters_.push_back({.ordinal = ordinal, .value = std::move(value)});
+  lexer_.parameter_names_.push_back(token_.text);
 }
