@@ -149,15 +149,11 @@ TVTRBTreePageIndex::RoomPass TVTRBTreePageIndex::FindRoomAtEnd(int32_t session_i
       page_manager_, key_ref_, session_id, root_,
       [&](TVTRBTreePage& root) {
         // Down the last or first children, one page held at a time below the root.
-        TVTRBTreePage below = root.Child();
+        TVTRBTreePage step = root.Sibling();
         TVTRBTreePage* page = &root;
         while (!page->Leaf()) {
-          const int32_t child = page->ChildPage(backward ? page->Count() - 1 : 0);
-          if (page == &root)
-            below.GetPage(session_id, child);
-          else
-            below.DescendTo(session_id, child);
-          page = &below;
+          step.DescendTo(session_id, page->ChildPage(backward ? page->Count() - 1 : 0));
+          page = &step;
         }
         if (page->Count() == 0) return RoomPass::kNoEntries;
         const int32_t position = FirstWithRoom(*page, backward, MostStoredWithRoomFor(amount));
