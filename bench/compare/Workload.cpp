@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -101,13 +102,24 @@ std::vector<int32_t> LookupOrder(int64_t rows, int64_t count) {
 }
 
 void FillBlob(int64_t n, std::vector<uint8_t>& bytes) {
-  std::mt19937_64 generator(static_cast<uint64_t>(n) + 1);
+  // splitmix64: random enough that nothing compresses, and cheap, so that
+  // checking every value read back costs little beside the engines' work.
+  uint64_t state = static_cast<uint64_t>(n) * 0x9e3779b97f4a7c15ULL;
+  const auto next = [&state] {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  };
   size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
-    const uint64_t word = generator();
-    for (int b = 0; b < 8; ++b) bytes[i + b] = static_cast<uint8_t>(word >> (8 * b));
+    const uint64_t word = next();
+    std::memcpy(bytes.data() + i, &word, 8);
   }
-  for (; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(generator());
+  if (i < bytes.size()) {
+    const uint64_t word = next();
+    std::memcpy(bytes.data() + i, &word, bytes.size() - i);
+  }
 }
 
 namespace {
