@@ -104,16 +104,15 @@ std::vector<int32_t> LookupOrder(int64_t rows, int64_t count) {
 void FillBlob(int64_t n, std::vector<uint8_t>& bytes) {
   // splitmix64: random enough that nothing compresses, and cheap, so that
   // checking every value read back costs little beside the engines' work.
-  uint64_t state = 0;
+  uint64_t state = static_cast<uint64_t>(n);
   const auto next = [&state] {
     uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
   };
-  // The value's number scrambled into the start, so that no value's bytes are
+  // Started from the value's number scrambled, so that no value's bytes are
   // another's shifted by a word or two.
-  state = static_cast<uint64_t>(n);
   state = next();
   size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
