@@ -82,14 +82,31 @@ int32_t TVTRPackedRecords::Pack(const uint8_t* record, int32_t size, uint8_t* pa
 
 void TVTRPackedRecords::Unpack(const uint8_t* packed, uint8_t* record, int32_t size) {
   const int32_t words = WordCount(size);
+  const int32_t whole_words = size / kWordBytes;
   const uint8_t* map = packed;
   const uint8_t* in = packed + MapBytes(size);
   std::memset(record, 0, static_cast<size_t>(size));
-  for (int32_t first = 0; first < words; first += 8) {
-    for (uint32_t bits = map[first / 8]; bits != 0; bits &= bits - 1) {
-      StoreWord(in, record, first + std::countr_zero(bits), size);
+  // Map bytes whose eight words are all whole take their words without a
+  // check of the record's end, all eight at once when none was left out;
+  // the last map byte's words one by one.
+  int32_t first = 0;
+  for (; first + 8 <= whole_words; first += 8) {
+    uint8_t* out = record + first * kWordBytes;
+    uint32_t bits = map[first / 8];
+    if (bits == 0xFF) {
+      std::memcpy(out, in, 8 * kWordBytes);
+      in += 8 * kWordBytes;
+      continue;
+    }
+    for (; bits != 0; bits &= bits - 1) {
+      std::memcpy(out + std::countr_zero(bits) * kWordBytes, in, kWordBytes);
       in += kWordBytes;
     }
+  }
+  if (first == words) return;
+  for (uint32_t bits = map[first / 8]; bits != 0; bits &= bits - 1) {
+    StoreWord(in, record, first + std::countr_zero(bits), size);
+    in += kWordBytes;
   }
 }
 

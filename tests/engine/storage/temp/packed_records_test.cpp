@@ -43,6 +43,7 @@ TEST(PackedRecords, EveryRecordShapeUnpacksToTheSameBytes) {
       Bytes(1, 0x80),
       Bytes(9, 0),
       Bytes(64, 0),
+      Bytes(128, 0x5A),  // every word kept, the map's last byte full
       no_zero,
       zero_words,
       Record(7, {{6, "\xFF"}}),                 // a short last word only
