@@ -292,6 +292,10 @@ void OSFile::Flush() {
   }
 }
 
+void OSFile::StartWriteBack(int64_t offset, int64_t length) noexcept {
+  if (ValidRange(offset, length)) ::sync_file_range(descriptor_, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 LockStatus OSFile::TryLock(int64_t offset, int64_t length, LockKind kind) {
   if (!ValidRange(offset, length))
     throw EOSError(Format("Cannot lock %d bytes at %d of file", length, offset), path_, EINVAL);

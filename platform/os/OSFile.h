@@ -94,6 +94,10 @@ class OSFile {
   void SetSize(int64_t size);
   // Forces written data to the disk (fdatasync).
   void Flush();
+  // Starts the disk writing what was written to the range, without waiting
+  // for it. Only a hint: a failure is ignored here and reported by the next
+  // Flush, which still waits for everything.
+  void StartWriteBack(int64_t offset, int64_t length) noexcept;
   // Closes the descriptor and releases this object's locks; reports a failed close.
   void Close();
 

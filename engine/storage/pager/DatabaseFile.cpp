@@ -359,6 +359,12 @@ void TVTRDatabaseFile::FlushFileBuffers() {
                                  file_name_, error, SysErrorMessage(error));
 }
 
+void TVTRDatabaseFile::StartWriteBack(int64_t position, int64_t count) {
+  CheckOpen("StartWriteBack");
+  if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeWriteBack(file_name_, position, count);
+  file_.StartWriteBack(position, count);
+}
+
 bool TVTRDatabaseFile::LockByte(int64_t offset, int64_t length) {
   CheckOpen("LockByte");
   try {

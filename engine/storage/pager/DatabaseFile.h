@@ -97,6 +97,9 @@ class TVTRDatabaseFile {
   int64_t GetSize();
   // Forces written data to the disk.
   void FlushFileBuffers();
+  // Starts the disk writing the bytes written to the range, without waiting
+  // for them; a later flush waits for what is left and reports any failure.
+  void StartWriteBack(int64_t position, int64_t count);
 
   bool LockByte(int64_t offset, int64_t length = 1);
   bool UnlockByte(int64_t offset, int64_t length = 1);

@@ -425,6 +425,12 @@ void TVTRDiskPageManager::WriteNewPages(std::span<TVTRPage* const> pages) {
   }
 }
 
+void TVTRDiskPageManager::StartWriteBack(std::span<TVTRPage* const> pages) {
+  if (pages.empty()) return;
+  const int64_t start = GetPageOffset(pages.front()->PageNo());
+  file_.StartWriteBack(start, GetPageOffset(pages.back()->PageNo()) + PageSize() - start);
+}
+
 void TVTRDiskPageManager::WritePageRun(std::span<TVTRPage* const> run) {
   const auto page_size = static_cast<size_t>(PageSize());
   // Only a file with a cipher needs the images apart from the pages.

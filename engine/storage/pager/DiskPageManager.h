@@ -83,6 +83,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void WritePage(TVTRPage& page) override;
   // Each run of up to 64 consecutive pages with one positioned write.
   void WriteNewPages(std::span<TVTRPage* const> pages) override;
+  // One range from the first page to the last.
+  void StartWriteBack(std::span<TVTRPage* const> pages) override;
   // Both refuse a free-space map page with 30434.
   void DeletePage(int32_t session_id, int32_t page_no) override;
   TVTRPage* TakePage(int32_t session_id, int32_t page_no, uint16_t expected_type, TVTRPageTake take,

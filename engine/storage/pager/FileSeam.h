@@ -25,6 +25,9 @@ class TVTRFileSeam {
   }
   virtual int BeforeSetSize(const std::string& file, int64_t size) { return 0; }
   virtual int BeforeFlush(const std::string& file) { return 0; }
+  // Sees the start of the disk's writing of a range written before, which
+  // waits for nothing; it cannot refuse one.
+  virtual void BeforeWriteBack(const std::string& file, int64_t position, int64_t count) {}
   // True: the lock call fails as on a file system without byte locks.
   virtual bool LockingUnavailable(const std::string& file, int64_t offset, int64_t length) { return false; }
   // Sees every read before it is made; it cannot refuse one.

@@ -432,6 +432,9 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
   if (early.size() < batch && past_bound) set.DirtyPages.VisitOldestFirst(clNew, take);
   std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
   WriteNewPages(early);
+  // The disk works on them while the transaction goes on, so its commit's
+  // flush waits only for what is written after.
+  StartWriteBack(early);
   for (TVTRPage* page : early) {
     const bool blob = page->lane_ == clNewBlob;
     std::unique_ptr<TVTRPage> written = set.DirtyPages.Delete(page->PageNo());

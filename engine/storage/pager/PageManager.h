@@ -128,6 +128,9 @@ class TVTRPageManager {
   // a manager may write consecutive pages with one call. When it fails,
   // some of the pages may have been written.
   virtual void WriteNewPages(std::span<TVTRPage* const> pages);
+  // Starts the disk writing pages just written, given in ascending page
+  // order, without waiting for it; nothing by default.
+  virtual void StartWriteBack(std::span<TVTRPage* const> pages) {}
   // The page is given back when the session commits.
   virtual void DeletePage(int32_t session_id, int32_t page_no);
   // The page for reading or changing; expected_type kAnyPageType accepts any

@@ -1,9 +1,10 @@
 #pragma once
 // Test support: a file seam (engine/storage/pager/FileSeam.h) that records
-// the writes, size changes and flushes of one database file in their order,
-// and can play a full disk: while `disk_full` is set, growing the file or
-// writing past its end fails with ENOSPC and leaves the file as it was; or a
-// failing one: while `write_error` is set, every write and growth fails with it.
+// the writes, size changes, flushes and write-back starts of one database
+// file in their order, and can play a full disk: while `disk_full` is set,
+// growing the file or writing past its end fails with ENOSPC and leaves the
+// file as it was; or a failing one: while `write_error` is set, every write
+// and growth fails with it.
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -13,10 +14,11 @@
 #include "platform/os/OSFile.h"
 
 struct FileEvent {
-  enum Kind { kWrite, kSetSize, kFlush };
+  enum Kind { kWrite, kSetSize, kFlush, kWriteBack };
   Kind kind;
-  int64_t position = 0;        // a write's position, a size change's new size
+  int64_t position = 0;        // a write's or write-back's position, a size change's new size
   std::vector<uint8_t> bytes;  // a write's bytes
+  int64_t count = 0;           // a write-back's length
 };
 
 class RecordingFileSeam : public TVTRFileSeam {
@@ -40,6 +42,9 @@ class RecordingFileSeam : public TVTRFileSeam {
   int BeforeFlush(const std::string& file) override {
     if (file == file_) events.push_back({FileEvent::kFlush, 0, {}});
     return 0;
+  }
+  void BeforeWriteBack(const std::string& file, int64_t position, int64_t count) override {
+    if (file == file_) events.push_back({FileEvent::kWriteBack, position, {}, count});
   }
 
   std::vector<FileEvent> events;

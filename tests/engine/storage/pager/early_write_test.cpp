@@ -86,6 +86,33 @@ TEST_F(EarlyWrites, NewPagesPastTheBoundReachTheFileOnceBeforeTheCommitAndAreRea
   EXPECT_EQ(PageContent(*manager_, 0, committed), 2);
 }
 
+// The disk starts on each batch written early while the transaction goes on,
+// so the commit's flush does not wait for the whole transaction's pages.
+TEST_F(EarlyWrites, EachPageWrittenEarlyIsHandedToTheDiskRightAfterItsWrite) {
+  RecordingFileSeam seam(name_);
+  size_t before_commit = 0;
+  {
+    ScopedFileSeam installed(seam);
+    Add(10 * kBound, 3);
+    before_commit = seam.events.size();
+    manager_->Commit(0);
+  }
+  const std::vector<FileEvent>& events = seam.events;
+  int early_pages = 0;
+  for (size_t i = 0; i < before_commit; ++i) {
+    if (events[i].kind != FileEvent::kWrite || events[i].position < kPagesOffset) continue;
+    ++early_pages;
+    const auto first = events.begin() + static_cast<std::ptrdiff_t>(i);
+    const auto write_back = std::find_if(first, events.begin() + static_cast<std::ptrdiff_t>(before_commit),
+                                         [](const FileEvent& event) { return event.kind == FileEvent::kWriteBack; });
+    ASSERT_NE(write_back, events.begin() + static_cast<std::ptrdiff_t>(before_commit))
+        << "the write at " << events[i].position << " was not handed to the disk before the commit";
+    EXPECT_LE(write_back->position, events[i].position);
+    EXPECT_GE(write_back->position + write_back->count, events[i].position + 4096);
+  }
+  EXPECT_GE(early_pages, 8 * kBound);
+}
+
 // What a session keeps changed must not creep up with every early write:
 // a transaction ten times as long keeps no more pages in memory, and the
 // pages it keeps past its bound take places the clean cache gave up. A BLOB
