@@ -432,9 +432,12 @@ void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
   if (early.size() < batch && past_bound) set.DirtyPages.VisitOldestFirst(clNew, take);
   std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
   WriteNewPages(early);
-  // The disk works on them while the transaction goes on, so its commit's
-  // flush waits only for what is written after.
-  StartWriteBack(early);
+  // BLOB pages are not changed again: the disk works on a batch of them while
+  // the transaction goes on, so its commit's flush waits only for what came
+  // after. Other pages may be changed and written again; left to the flush,
+  // each reaches the disk once.
+  if (std::ranges::all_of(early, [](const TVTRPage* page) { return page->lane_ == clNewBlob; }))
+    StartWriteBack(early);
   for (TVTRPage* page : early) {
     const bool blob = page->lane_ == clNewBlob;
     std::unique_ptr<TVTRPage> written = set.DirtyPages.Delete(page->PageNo());

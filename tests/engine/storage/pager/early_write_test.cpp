@@ -86,31 +86,36 @@ TEST_F(EarlyWrites, NewPagesPastTheBoundReachTheFileOnceBeforeTheCommitAndAreRea
   EXPECT_EQ(PageContent(*manager_, 0, committed), 2);
 }
 
-// The disk starts on each batch written early while the transaction goes on,
-// so the commit's flush does not wait for the whole transaction's pages.
-TEST_F(EarlyWrites, EachPageWrittenEarlyIsHandedToTheDiskRightAfterItsWrite) {
-  RecordingFileSeam seam(name_);
-  size_t before_commit = 0;
-  {
-    ScopedFileSeam installed(seam);
-    Add(10 * kBound, 3);
-    before_commit = seam.events.size();
-    manager_->Commit(0);
+// The disk starts on each batch of BLOB pages written early while the
+// transaction goes on, so the commit's flush does not wait for the whole
+// value. Other pages written early may change and go out again: they are
+// left to the flush, so the disk writes each once.
+TEST_F(EarlyWrites, OnlyBatchesOfBlobPagesAreHandedToTheDiskRightAfterTheirWrite) {
+  for (const uint16_t type : {ptTableBlob, ptTableRecord}) {
+    SCOPED_TRACE(type == ptTableBlob ? "BLOB pages" : "record pages");
+    RecordingFileSeam seam(name_);
+    size_t before_commit = 0;
+    {
+      ScopedFileSeam installed(seam);
+      Add(10 * kBound, 3, type);
+      before_commit = seam.events.size();
+      manager_->Commit(0);
+    }
+    const auto commit = seam.events.begin() + static_cast<std::ptrdiff_t>(before_commit);
+    const auto is_write_back = [](const FileEvent& event) { return event.kind == FileEvent::kWriteBack; };
+    int early_pages = 0;
+    for (auto write = seam.events.begin(); write != commit; ++write) {
+      if (write->kind != FileEvent::kWrite || write->position < kPagesOffset) continue;
+      ++early_pages;
+      if (type != ptTableBlob) continue;
+      const auto write_back = std::find_if(write, commit, is_write_back);
+      ASSERT_NE(write_back, commit) << "the write at " << write->position << " was not handed to the disk";
+      EXPECT_LE(write_back->position, write->position);
+      EXPECT_GE(write_back->position + write_back->count, write->position + 4096);
+    }
+    EXPECT_GE(early_pages, 8 * kBound);
+    if (type != ptTableBlob) EXPECT_EQ(std::ranges::count_if(seam.events, is_write_back), 0);
   }
-  const std::vector<FileEvent>& events = seam.events;
-  int early_pages = 0;
-  for (size_t i = 0; i < before_commit; ++i) {
-    if (events[i].kind != FileEvent::kWrite || events[i].position < kPagesOffset) continue;
-    ++early_pages;
-    const auto first = events.begin() + static_cast<std::ptrdiff_t>(i);
-    const auto write_back = std::find_if(first, events.begin() + static_cast<std::ptrdiff_t>(before_commit),
-                                         [](const FileEvent& event) { return event.kind == FileEvent::kWriteBack; });
-    ASSERT_NE(write_back, events.begin() + static_cast<std::ptrdiff_t>(before_commit))
-        << "the write at " << events[i].position << " was not handed to the disk before the commit";
-    EXPECT_LE(write_back->position, events[i].position);
-    EXPECT_GE(write_back->position + write_back->count, events[i].position + 4096);
-  }
-  EXPECT_GE(early_pages, 8 * kBound);
 }
 
 // What a session keeps changed must not creep up with every early write:
