@@ -275,11 +275,16 @@ void TVTRCompressedBLOBStream::SetSize(int64_t new_size) {
   position_ = std::min(position_, size_);
 }
 
-int64_t TVTRCompressedBLOBStream::Seek(int64_t offset, TSeekOrigin origin) {
+int64_t TVTRCompressedBLOBStream::SeekTarget(int64_t offset, TSeekOrigin origin, int64_t position,
+                                             int64_t size) {
   const int64_t base = origin == TSeekOrigin::soBeginning ? 0
-                       : origin == TSeekOrigin::soCurrent ? position_
-                                                          : size_;
-  position_ = std::max<int64_t>(SaturatingAdd(base, offset), 0);
+                       : origin == TSeekOrigin::soCurrent ? position
+                                                          : size;
+  return std::max<int64_t>(SaturatingAdd(base, offset), 0);
+}
+
+int64_t TVTRCompressedBLOBStream::Seek(int64_t offset, TSeekOrigin origin) {
+  position_ = SeekTarget(offset, origin, position_, size_);
   return position_;
 }
 

@@ -65,6 +65,8 @@ class TVTRCompressedBLOBStream : public TVTRStream {
   int32_t Write(const void* buffer, int32_t count) override;
   // The position is not limited by the size; a target below 0 gives 0.
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  // The position Seek reaches from `position` in a value of `size` bytes.
+  static int64_t SeekTarget(int64_t offset, TSeekOrigin origin, int64_t position, int64_t size);
   int64_t GetSize() override { return size_; }
   // Grows with zeros or shortens (sizes below 0 give 0); a position past the
   // new end moves to it. Shortening inside a block raises the read errors for

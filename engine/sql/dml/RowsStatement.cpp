@@ -16,24 +16,6 @@ using namespace statement_words;
 
 namespace {
 
-// Holds the database's section of a cursor for a scope.
-class DatabaseDataLock {
- public:
-  explicit DatabaseDataLock(TVTRCursor& cursor) : cursor_(cursor) { cursor_.LockDatabaseData(); }
-  ~DatabaseDataLock() {
-    try {
-      cursor_.UnlockDatabaseData();
-    } catch (...) {
-      // Raised only for a closed cursor, which holds nothing.
-    }
-  }
-  DatabaseDataLock(const DatabaseDataLock&) = delete;
-  DatabaseDataLock& operator=(const DatabaseDataLock&) = delete;
-
- private:
-  TVTRCursor& cursor_;
-};
-
 // A selection that is one stored table, such as the table components a
 // prepared query keeps: only its filter changes between runs.
 bool KeepableSelection(const TVTRAO& root) {
@@ -156,7 +138,7 @@ bool TVTRSQLRowsStatement::RetakeSelection() {
 
 void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result,
                                               SelectionLock& locked) {
-  DatabaseDataLock lock(*result.Handle());
+  TVTRCursorDataLock lock(*result.Handle());
   std::vector<TBookmark> rows;
   locked.TakeRead(*result.Handle());
   for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.GetBookmark());

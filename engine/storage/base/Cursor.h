@@ -274,3 +274,21 @@ class TVTRCursor {
   void WriteValueBytes(const TVTRFieldDef& field, int32_t table_field_no, const uint8_t* data, int32_t size,
                        uint8_t* record) const;
 };
+
+// Holds the database's critical section of a cursor for a scope.
+class TVTRCursorDataLock {
+ public:
+  explicit TVTRCursorDataLock(TVTRCursor& cursor) : cursor_(cursor) { cursor_.LockDatabaseData(); }
+  ~TVTRCursorDataLock() {
+    try {
+      cursor_.UnlockDatabaseData();
+    } catch (...) {
+      // Raised only for a closed cursor, which holds nothing.
+    }
+  }
+  TVTRCursorDataLock(const TVTRCursorDataLock&) = delete;
+  TVTRCursorDataLock& operator=(const TVTRCursorDataLock&) = delete;
+
+ private:
+  TVTRCursor& cursor_;
+};

@@ -154,14 +154,11 @@ void TVTRBlobPageSequence::ReadPageList(int32_t first_page, const FirstPage& fir
   if (data_pages.front() != first_page) RaiseUnreadable();
 }
 
-void TVTRBlobPageSequence::Read(int32_t first_page, CachedBlobValue& value) {
+std::vector<PageDataPiece> TVTRBlobPageSequence::StoredPieces(int32_t first_page, const FirstPage& first) {
   const int32_t data_size = pages_.PageDataSize();
-  const FirstPage first = ReadFirstPage(first_page);
   std::vector<int32_t> data_pages;
   std::vector<int32_t> list_pages;
   ReadPageList(first_page, first, data_pages, list_pages);
-
-  uint8_t* data = value.Allocate(first.Header.StoredSize);
   const int64_t stored_size = first.Header.StoredSize;
   std::vector<PageDataPiece> pieces;
   pieces.reserve(data_pages.size());
@@ -169,13 +166,30 @@ void TVTRBlobPageSequence::Read(int32_t first_page, CachedBlobValue& value) {
   for (size_t i = 0; i < data_pages.size(); ++i) {
     const int32_t from = i == 0 ? kSequenceDataAt : 0;
     const auto count = static_cast<int32_t>(std::min<int64_t>(stored_size - done, data_size - from));
-    pieces.push_back({data_pages[i], from, count, data + done});
+    pieces.push_back({data_pages[i], from, count, nullptr});
     done += count;
   }
-  pages_.ReadPageData(session_id_, ptTableBlob, pieces);
+  return pieces;
+}
+
+void TVTRBlobPageSequence::Read(int32_t first_page, CachedBlobValue& value) {
+  const FirstPage first = ReadFirstPage(first_page);
+  std::vector<PageDataPiece> pieces = StoredPieces(first_page, first);
+  ReadPiecesEndToEnd(pages_, session_id_, ptTableBlob, pieces, value.Allocate(first.Header.StoredSize));
   value.BlockCount = first.Header.BlockCount;
   value.UncompressedSize = first.Header.UncompressedSize;
   value.Modified = false;
+}
+
+std::unique_ptr<TVTRDeferredPageRead> TVTRBlobPageSequence::DeferRead(int32_t first_page,
+                                                                      CachedBlobValue& value) {
+  const FirstPage first = ReadFirstPage(first_page);
+  auto read = std::make_unique<TVTRDeferredPageRead>(pages_, session_id_, ptTableBlob,
+                                                     StoredPieces(first_page, first));
+  value.BlockCount = first.Header.BlockCount;
+  value.UncompressedSize = first.Header.UncompressedSize;
+  value.Modified = false;
+  return read;
 }
 
 void TVTRBlobPageSequence::Delete(int32_t first_page) {

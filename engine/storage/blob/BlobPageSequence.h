@@ -19,8 +19,10 @@
 // read with the page manager's ReadPageData, in runs past the cache where the
 // cache does not hold them.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/storage/pager/DeferredPageRead.h"
 #include "engine/storage/pager/PageManager.h"
 #include "engine/storage/blob/BlobCache.h"
 #include "engine/storage/blob/BlobFormat.h"
@@ -37,6 +39,9 @@ class TVTRBlobPageSequence {
   // Fills the value; 20162 when the sequence cannot be followed, the page
   // manager's errors when a page cannot be read.
   void Read(int32_t first_page, CachedBlobValue& value);
+  // Read's checks and header, the value's stored bytes left to the answered
+  // read (TVTRDeferredPageRead); value gets no bytes.
+  std::unique_ptr<TVTRDeferredPageRead> DeferRead(int32_t first_page, CachedBlobValue& value);
   // Deletes the data pages and the pages of the list.
   void Delete(int32_t first_page);
   // Whether the page's header and locator describe a sequence: with E list
@@ -56,6 +61,8 @@ class TVTRBlobPageSequence {
   // the pages that hold the list.
   void ReadPageList(int32_t first_page, const FirstPage& first, std::vector<int32_t>& data_pages,
                     std::vector<int32_t>& list_pages);
+  // The pieces of the data pages that hold the stored bytes, in order.
+  std::vector<PageDataPiece> StoredPieces(int32_t first_page, const FirstPage& first);
 
   TVTRPageManager& pages_;
   int32_t session_id_;

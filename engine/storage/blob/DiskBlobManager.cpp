@@ -199,6 +199,20 @@ void TVTRDiskBlobManager::ReadBlob(int32_t session_id, uint8_t* record, TVTRTemp
   descriptor.uncompressed_size = entry->UncompressedSize;
 }
 
+std::unique_ptr<TVTRDeferredPageRead> TVTRDiskBlobManager::DeferBlobRead(int32_t session_id, uint8_t* record,
+                                                                         TVTRBLOBDescriptor& descriptor,
+                                                                         int32_t field_no) {
+  if (!page_manager_.MayDeferReads() || IsNull(record, field_no)) return nullptr;
+  CachedBlobValue* entry = nullptr;
+  const TVTRBlobReference reference = GetBlobRef(record, field_no, entry);
+  if (entry != nullptr || reference.BlobID != kSequenceBlobID) return nullptr;
+  CachedBlobValue header;
+  auto read = TVTRBlobPageSequence(page_manager_, session_id).DeferRead(reference.PageNo, header);
+  descriptor.block_count = header.BlockCount;
+  descriptor.uncompressed_size = header.UncompressedSize;
+  return read;
+}
+
 TVTRRecordBlobWrite TVTRDiskBlobManager::SaveRecordBlobs(int32_t session_id, uint8_t* record, bool update) {
   TVTRRecordBlobWrite write(*this, session_id, record);
   const int32_t field_count = field_manager_.FieldDefs.GetCount();

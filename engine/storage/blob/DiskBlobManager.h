@@ -15,10 +15,12 @@
 // No lock of its own: callers hold the database's critical section and, to
 // write, the table lock. Field numbers count the table's fields.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/foundation/blob/VTRBLOBDescriptor.h"
 #include "engine/foundation/stream/VTRTemporaryStream.h"
+#include "engine/storage/pager/DeferredPageRead.h"
 #include "engine/storage/pager/PageManager.h"
 #include "engine/storage/blob/BlobCache.h"
 #include "engine/storage/blob/BlobFormat.h"
@@ -111,6 +113,12 @@ class TVTRDiskBlobManager {
   // no readable value.
   void ReadBlob(int32_t session_id, uint8_t* record, TVTRTemporaryStream& destination,
                 TVTRBLOBDescriptor& descriptor, int32_t field_no);
+  // ReadBlob for a stored value on a page sequence, in a file whose reads
+  // may be deferred: the read of its stored bytes, planned and checked but
+  // not made, and the descriptor set; nullptr for any other field, which
+  // ReadBlob then reads.
+  std::unique_ptr<TVTRDeferredPageRead> DeferBlobRead(int32_t session_id, uint8_t* record,
+                                                      TVTRBLOBDescriptor& descriptor, int32_t field_no);
 
   // Stores the changed values of every BLOB field, writing their references
   // into the record. A field set to null through its value names no value

@@ -244,9 +244,18 @@ std::unique_ptr<TVTRStream> TVTRDiskTableData::OpenBlob(TVTRCursor& cursor, bool
     return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, true, &cursor, mode,
                                                  field_no);
   try {
-    BlobManager->ReadBlob(SessionOf(&cursor), record, *stored, descriptor, field_no);
-    stored->SetPosition(0);
+    // A value kept as it is, opened to read, stays on its pages until read.
+    std::unique_ptr<TVTRDeferredPageRead> deferred;
+    if (mode == bomRead && descriptor.algorithm == cmNone)
+      deferred = BlobManager->DeferBlobRead(SessionOf(&cursor), record, descriptor, field_no);
+    if (deferred == nullptr) {
+      BlobManager->ReadBlob(SessionOf(&cursor), record, *stored, descriptor, field_no);
+      stored->SetPosition(0);
+    }
     if (descriptor.uncompressed_size < 0) throw EVTRException(20248, "Invalid blob field size");
+    if (deferred != nullptr)
+      return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), std::move(deferred), descriptor,
+                                                   &cursor, field_no);
     return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, false, &cursor, mode,
                                                  field_no);
   } catch (...) {

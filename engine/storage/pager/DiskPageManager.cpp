@@ -205,6 +205,7 @@ void TVTRDiskPageManager::DecipherReadPage(int32_t page_no, const uint8_t* heade
 }
 
 void TVTRDiskPageManager::CloseDatabase() {
+  TakeDeferredCopies();
   if (free_space_ != nullptr) free_space_->GiveBackReserve();
   free_space_.reset();
   journal_.reset();

@@ -99,6 +99,7 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void Commit(int32_t session_id, bool flush);
   bool RefreshPage(TVTRPage& page) override;
   bool MayWriteEarly() const override { return true; }
+  bool MayDeferReads() const override { return !MultiUser(); }
 
   void CreateDatabase(const std::string& file_name, const TVTRPassword& password, int32_t page_size,
                       int32_t pages_per_extent);

@@ -73,7 +73,7 @@ TVTRPageManager::TVTRPageManager(int32_t page_size, int32_t page_header_size)
       cache_capacity_(std::min(kMaxCacheCapacity, EngineMemoryManager().GetFreeMemorySize() / 65536)),
       early_write_bound_(DefaultEarlyWriteBound(page_size)) {}
 
-TVTRPageManager::~TVTRPageManager() = default;
+TVTRPageManager::~TVTRPageManager() { DropDeferredReads(); }
 
 void TVTRPageManager::SetPageGeometry(int32_t page_size, int32_t page_header_size) {
   VTR_ASSERT(shared_pages_.Empty() && sessions_.empty());
@@ -581,6 +581,7 @@ void TVTRPageManager::MarkSession(int32_t session_id) {
 void TVTRPageManager::RollbackToMark(int32_t session_id) {
   SessionPageSet* set = FindSessionSet(session_id);
   if (set == nullptr || !set->Mark) return;
+  if (!set->Empty()) TakeDeferredCopies();
   set->DirtyPages.ForEach([](const TVTRPage& page) {
     if (page.UseCount() > 0) throw EVTRException(20088, "Cannot remove used page");
   });
@@ -674,6 +675,7 @@ void TVTRPageManager::CheckReleased(const SessionPageSet& set) const {
 void TVTRPageManager::Commit(int32_t session_id) {
   SessionPageSet* set = FindSessionSet(session_id);
   if (set == nullptr) return;
+  if (!set->Empty()) TakeDeferredCopies();
   CheckReleased(*set);
   std::vector<TVTRPage*> dirty = set->DirtyPages.SortedPages();
   for (const TVTRPage* page : dirty) {
@@ -727,6 +729,7 @@ void TVTRPageManager::WriteNewPages(std::span<TVTRPage* const> pages) {
 void TVTRPageManager::Rollback(int32_t session_id) {
   SessionPageSet* set = FindSessionSet(session_id);
   if (set == nullptr) return;
+  if (!set->Empty()) TakeDeferredCopies();
   set->DirtyPages.ForEach([](const TVTRPage& page) {
     if (!page.Dirty()) throw EVTRException(20087, "Invalid index page");
     if (page.UseCount() > 0) throw EVTRException(20088, "Cannot remove used page");

@@ -108,6 +108,8 @@ struct SessionPageSet {
   int32_t BorrowedRoom = 0;
 };
 
+class TVTRDeferredPageRead;
+
 class TVTRPageManager {
  public:
   TVTRPageManager(int32_t page_size, int32_t page_header_size);
@@ -162,6 +164,9 @@ class TVTRPageManager {
   // Whether a page the session allocated may be written before its commit
   // and read back from storage; not by default.
   virtual bool MayWriteEarly() const { return false; }
+  // Whether reads of pages may be deferred (TVTRDeferredPageRead): only
+  // where no other process changes the file; not by default.
+  virtual bool MayDeferReads() const { return false; }
 
   // Copies the pieces as the session's GetPage would show their pages,
   // without keeping the pages: a page the session changed or the cache holds
@@ -266,6 +271,9 @@ class TVTRPageManager {
   void RecyclePageBuffer(PageBuffer buffer, int32_t size) noexcept;
 
  protected:
+  // Before pages may be given back or the file closed: every deferred read
+  // takes a copy of its bytes.
+  void TakeDeferredCopies() noexcept;
   void SetPageGeometry(int32_t page_size, int32_t page_header_size);
   void SetMultiUser(bool multi_user) { multi_user_ = multi_user; }
   void SetPageCountField(int32_t page_count) { page_count_ = page_count; }
@@ -314,6 +322,9 @@ class TVTRPageManager {
   void BeforeStoredRead();
 
  private:
+  friend class TVTRDeferredPageRead;
+  // Deferred reads still waiting when the manager goes fail when they read.
+  void DropDeferredReads() noexcept;
   // Inline, so that the page gets and releases of one session, which ask for
   // its set again and again, cost a compare.
   SessionPageSet& SessionSet(int32_t session_id) {
@@ -417,6 +428,7 @@ class TVTRPageManager {
   bool counter_unread_ = false;   // a begin has not read the counter yet
   int64_t counter_reads_ = 0;     // counter reads so far (CounterReads)
   int32_t guarded_reads_ = 0;     // depth of BeginGuardedReads
+  std::vector<TVTRDeferredPageRead*> deferred_reads_;  // registered by the reads themselves
 };
 
 // Holds guarded reads of a page manager for a scope.
