@@ -1,6 +1,5 @@
 #include "engine/storage/pager/DeferredPageRead.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
