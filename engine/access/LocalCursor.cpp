@@ -97,6 +97,7 @@ void TVTRLocalCursor::ChangeTable(int32_t missing_code, Change&& change) {
   TVTRDatabaseData& database = SessionDatabase();
   TVTRDatabaseDataGuard guard(database);
   CloseTable();
+  database.ReleaseParkedCursors(TableName);
   if (!database.TableExists(TableName))
     throw EVTRException::CreateFmt(missing_code, "Table '%s' not found", TableName);
   SetTableData(database.GetTableData(*this));
@@ -163,6 +164,7 @@ void TVTRLocalCursor::OpenTableObject(const TVTRFieldDefs* field_defs, const TVT
                                       const TVTRConstraintDefs* constraint_defs) {
   TVTRDatabaseData& database = SessionDatabase();
   TVTRDatabaseDataGuard guard(database);
+  if (Exclusive) database.ReleaseParkedCursors(TableName);
   TVTRTableData* table = database.FindTableData(*this);
   if (!table) {
     if (!dynamic_cast<TVTRDiskDatabaseData*>(&database)) {
@@ -217,7 +219,22 @@ void TVTRLocalCursor::CloseTable() {
   ConstraintDefs.Clear();
 }
 
+bool TVTRLocalCursor::ParkTable() {
+  if (disk_table_ == nullptr || !Session->InTransaction ||
+      !disk_table_->LockedInArea(Session->SessionID, tltTransactionWrite))
+    return false;
+  TVTRDatabaseDataGuard guard(TableData->Database);
+  FreeBlobStreams(false);
+  RecordBitmap = std::make_unique<TVTRRecordBitmap>(TableData);
+  FilterExpression.reset();
+  SearchExpression = nullptr;
+  released_table_id_ = disk_table_->TableID;
+  ParkedOnTable = true;
+  return true;
+}
+
 void TVTRLocalCursor::ReleaseTable() {
+  ParkedOnTable = false;
   released_table_id_ = disk_table_ ? disk_table_->TableID : -1;
   if (TableData) {
     TVTRDatabaseDataGuard guard(TableData->Database);
@@ -247,8 +264,13 @@ void TVTRLocalCursor::ReleaseTable() {
 
 bool TVTRLocalCursor::RetakeTable() {
   TVTRDatabaseDataGuard guard(SessionDatabase());
-  OpenTableObject(nullptr, nullptr, nullptr);
-  // A position taken on the table object of the last open means nothing now.
+  if (std::exchange(ParkedOnTable, false)) {
+    Bof = true;
+    Eof = false;
+  } else {
+    OpenTableObject(nullptr, nullptr, nullptr);
+  }
+  // A position taken before means nothing now.
   *position_cache_ = TVTRIndexPositionCache{};
   if (HasKeptShape()) return true;
   // The buffers made for the old shape must not meet the new table object.

@@ -76,7 +76,21 @@ class TVTRLocalCursor final : public TVTRCursor {
   // sizes and the projection, for RetakeTable. A filter goes, and so does
   // the expression a statement searched by (SetFilterExpression).
   void ReleaseTable();
-  // Opens the table again after ReleaseTable, with the errors of OpenTable.
+  // Between a statement's runs, instead of ReleaseTable: stays attached to
+  // the table, its open lock held, while the session's transaction holds
+  // the table's transaction write lock in the lock area. That lock keeps
+  // every other session's DDL and exclusive use off the table, in this
+  // process or another, until the transaction ends, so the open lock keeps
+  // nobody out. Anything of this process that wants the table with no
+  // cursor on it (an exclusive open, a drop, rename or emptying) and the end
+  // of the transaction make the cursor let go of it first
+  // (LeaveParkedTable). Leaves what a release and retake would: no filter,
+  // no streams, a new record bitmap. False, doing nothing, outside those
+  // conditions.
+  bool ParkTable();
+  void LeaveParkedTable() override { ReleaseTable(); }
+  // Opens the table again after ReleaseTable (or takes it back parked), with
+  // the errors of OpenTable.
   // True when it still is the table the definitions came from: the same
   // table object ID, the same fields (object ID and name, in order), indexes
   // and constraints (object IDs and names). False when it changed shape

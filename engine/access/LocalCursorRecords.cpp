@@ -116,7 +116,7 @@ void TVTRLocalCursor::Edit() {
 bool TVTRLocalCursor::EditsUnderStatementLock() const {
   // An automatic transaction is a statement's change: it edits and posts
   // each row at once, under the table's write lock.
-  return InAutoTransaction && disk_table_->WriteLockedInArea(Session->SessionID);
+  return InAutoTransaction && disk_table_->LockedInArea(Session->SessionID, tltWrite);
 }
 
 void TVTRLocalCursor::GiveRecordLockBack(const TVTRRecordID& locked) {

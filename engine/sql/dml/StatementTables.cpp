@@ -88,7 +88,9 @@ void TVTRStatementTables::Give(TVTRTable& table) {
       Drop(&table);
       return;
     }
-    ReleaseBetweenRuns(table);
+    table.Cancel();
+    // Inside a transaction that changed the table it stays taken.
+    if (!LocalCursorOf(table)->ParkTable()) ReleaseBetweenRuns(table);
   } catch (...) {
     Drop(&table);
     throw;

@@ -7,6 +7,10 @@
 // place among the table's cursors (TVTRLocalCursor::ReleaseTable), so DROP,
 // RENAME, ALTER, exclusive opens and database tools of this process or
 // another see no cursor, and a merely prepared query never blocks them.
+// Inside a transaction that has changed the table the cursor stays on it
+// instead (TVTRLocalCursor::ParkTable): the transaction's own lock keeps
+// others off the table until its end, and whatever of this process wants
+// the table alone, and the end itself, make the cursor let go first.
 // A run takes the table back; when it changed shape meanwhile, it is
 // opened anew, and when it is gone, the run fails as an open would.
 //
@@ -46,8 +50,8 @@ class TVTRStatementTables final : public TComponent {
   // object ID, fields, indexes and constraints it had when it was given.
   TVTRTable* Take(const TVTRQueryContext& query, const std::string& alias, std::string_view table_name,
                   bool& same_shape);
-  // Ends a statement's use of a taken table: kept when it can be, else
-  // closed and freed. A failure to let go frees it too, and raises.
+  // Ends a statement's use of a taken table: kept when it can be (parked
+  // or let go of), else closed and freed. A failure to let go frees it too, and raises.
   void Give(TVTRTable& table);
   // Closes and frees every kept table.
   void Clear();

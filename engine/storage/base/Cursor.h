@@ -83,6 +83,11 @@ class TVTRCursor {
                          const TVTRConstraintDefs* constraint_defs) = 0;
   // Detaches and frees what the open made.
   virtual void CloseTable() = 0;
+  // Called on a cursor parked on its table (ParkedOnTable) when the table is
+  // wanted with no other cursor on it, or when the session's transaction
+  // ends: it lets go of the table as a close does, keeping what its owner
+  // needs to take the table back.
+  virtual void LeaveParkedTable() { CloseTable(); }
   // Enter and leave the database object's critical section.
   virtual void LockDatabaseData() = 0;
   virtual void UnlockDatabaseData() = 0;
@@ -214,6 +219,9 @@ class TVTRCursor {
   bool Temporary = false;
   TVTRBaseSession* Session = nullptr;
   bool TableOpened = false;
+  // Still attached between a statement's runs, only while its session's
+  // transaction has changed the table (TVTRLocalCursor::ParkTable).
+  bool ParkedOnTable = false;
   uint8_t* CurrentRecord = nullptr;  // set by the dataset before each call
   uint8_t* WorkRecord = nullptr;     // scratch buffer of the table while fetching
   uint8_t* OldRecord = nullptr;      // the record as read before editing

@@ -29,24 +29,45 @@ void TVTRDatabaseData::DisconnectSession(TVTRBaseSession& session) {
   std::erase(Sessions, &session);
 }
 
-void TVTRDatabaseData::CloseSessionCursors(const TVTRBaseSession& session) {
+template <typename Which, typename Leave>
+void TVTRDatabaseData::LeaveTables(Which which, Leave leave) {
   TVTRDatabaseDataGuard guard(*this);
-  // Collected first: a closing cursor may free its table object.
-  std::vector<TVTRCursor*> open;
+  std::vector<TVTRCursor*> leaving;
   for (const auto& table : TableDataList) {
     for (TVTRCursor* cursor : table->Cursors)
-      if (cursor->Session == &session) open.push_back(cursor);
+      if (which(*table, *cursor)) leaving.push_back(cursor);
   }
   std::exception_ptr failure;
-  for (TVTRCursor* cursor : open) {
+  for (TVTRCursor* cursor : leaving) {
     try {
-      cursor->CloseTable();
+      leave(*cursor);
     } catch (...) {
       // A cursor leaves its table even when giving back its lock fails.
       if (!failure) failure = std::current_exception();
     }
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void TVTRDatabaseData::CloseSessionCursors(const TVTRBaseSession& session) {
+  LeaveTables([&](const TVTRTableData&, const TVTRCursor& cursor) { return cursor.Session == &session; },
+              [](TVTRCursor& cursor) { cursor.CloseTable(); });
+}
+
+void TVTRDatabaseData::ReleaseParkedCursors(int32_t session_id) {
+  LeaveTables(
+      [&](const TVTRTableData&, const TVTRCursor& cursor) {
+        return cursor.ParkedOnTable && cursor.Session->SessionID == session_id;
+      },
+      [](TVTRCursor& cursor) { cursor.LeaveParkedTable(); });
+}
+
+void TVTRDatabaseData::ReleaseParkedCursors(std::string_view table_name) {
+  LeaveTables(
+      [&](const TVTRTableData& table, const TVTRCursor& cursor) {
+        return cursor.ParkedOnTable && SameText(table.TableName, table_name);
+      },
+      [](TVTRCursor& cursor) { cursor.LeaveParkedTable(); });
 }
 
 bool TVTRDatabaseData::FreeIfNoSessions() {

@@ -83,6 +83,12 @@ class TVTRDatabaseData {
   // object, a slot or a lock. Every cursor is closed; the first failure is
   // raised afterwards.
   void CloseSessionCursors(const TVTRBaseSession& session);
+  // Parked cursors (TVTRCursor::ParkedOnTable) of the session, or on the
+  // table of that name, let go of their tables, and a table object may go
+  // with its last cursor. Every one lets go; the first failure is raised
+  // afterwards.
+  void ReleaseParkedCursors(int32_t session_id);
+  void ReleaseParkedCursors(std::string_view table_name);
 
   // The fields below are guarded by the critical section.
   std::vector<TVTRBaseSession*> Sessions;                     // attached; not owned
@@ -94,6 +100,11 @@ class TVTRDatabaseData {
   bool MultiUser = false;
 
  private:
+  // Has each cursor `which` picks leave its table through `leave`,
+  // collected first, since a cursor leaving may free its table object.
+  template <typename Which, typename Leave>
+  void LeaveTables(Which which, Leave leave);
+
   TCriticalSection critical_section_;
   const bool lives_for_process_;
 };

@@ -157,6 +157,8 @@ int32_t TVTRDiskDatabaseData::GetNextObjectID() {
 
 void TVTRDiskDatabaseData::Commit(int32_t session_id, bool flush) {
   TVTRDatabaseDataGuard guard(*this);
+  // Parked only while the transaction's locks keep others off their tables.
+  ReleaseParkedCursors(session_id);
   if (!disk_page_manager_) return;
   // The engine's own session holds no table locks.
   const bool locks = MultiUser && session_id != kSystemSessionID;
@@ -169,6 +171,7 @@ void TVTRDiskDatabaseData::Commit(int32_t session_id, bool flush) {
 
 void TVTRDiskDatabaseData::Rollback(int32_t session_id) {
   TVTRDatabaseDataGuard guard(*this);
+  ReleaseParkedCursors(session_id);
   if (MultiUser && TableLockManager && session_id != kSystemSessionID)
     TableLockManager->ReleaseTransactionLocks(session_id, [this](int32_t key) { return OpenLockArea(key); });
   TVTRDatabaseData::Rollback(session_id);

@@ -157,11 +157,11 @@ bool TVTRDiskTableData::UnlockRecord(int32_t session_id, const TVTRRecordID& id)
   return DiskDatabase().TableLockManager->UnlockRecord(*LocksFile, session_id, id);
 }
 
-bool TVTRDiskTableData::WriteLockedInArea(int32_t session_id) const {
+bool TVTRDiskTableData::LockedInArea(int32_t session_id, TVTRTableLockType type) const {
   if (!Database.MultiUser) return false;
-  const TableLockEntry* write =
-      DiskDatabase().TableLockManager->LocksOf(session_id).Find(tltWrite, LocksFile->StartPage());
-  return write != nullptr && write->InFile;
+  const TableLockEntry* lock =
+      DiskDatabase().TableLockManager->LocksOf(session_id).Find(type, LocksFile->StartPage());
+  return lock != nullptr && lock->InFile;
 }
 
 bool TVTRDiskTableData::RecordFreeForStatement(int32_t session_id, const TVTRRecordID& id, int32_t tries,

@@ -84,8 +84,8 @@ class TVTRDiskTableData : public TVTRTableData {
   std::optional<int64_t> ReadHeldSince(int32_t session_id) const;
   bool LockRecord(int32_t session_id, const TVTRRecordID& id, int32_t tries, int32_t delay_ms);
   bool UnlockRecord(int32_t session_id, const TVTRRecordID& id);
-  // Whether the session's slot holds the table's write lock (type 4) in the area.
-  bool WriteLockedInArea(int32_t session_id) const;
+  // Whether the session's slot holds a lock of that type on the table in the area.
+  bool LockedInArea(int32_t session_id, TVTRTableLockType type) const;
   // TVTRDatabaseTableLockManager::RecordFreeForStatement.
   bool RecordFreeForStatement(int32_t session_id, const TVTRRecordID& id, int32_t tries, int32_t delay_ms);
   // Whether a cursor holds the table open exclusively.

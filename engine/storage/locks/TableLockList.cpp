@@ -94,6 +94,24 @@ bool TVTRTableLockList::KeepsOthersFromWhatItExamines(int32_t key, TVTRTableLock
   });
 }
 
+std::vector<TVTRTableLockType> TVTRTableLockList::CoveredOnlyBy(TVTRTableLockType leaving, int32_t key) const {
+  std::vector<TVTRTableLockType> covered;
+  for (const TableLockEntry& entry : entries_) {
+    if (entry.Key != key || entry.InFile || entry.Type == tltRecord || !Covers(leaving, entry.Type)) continue;
+    const bool covered_elsewhere = std::any_of(entries_.begin(), entries_.end(), [&](const TableLockEntry& other) {
+      return other.Key == key && other.InFile && other.Type != leaving && Covers(other.Type, entry.Type);
+    });
+    if (!covered_elsewhere) covered.push_back(entry.Type);
+  }
+  return covered;
+}
+
+void TVTRTableLockList::SetInFile(TVTRTableLockType type, int32_t key) {
+  for (TableLockEntry& entry : entries_) {
+    if (entry.Type == type && entry.Key == key) entry.InFile = true;
+  }
+}
+
 bool TVTRTableLockList::Covers(TVTRTableLockType held, TVTRTableLockType requested) {
   return kCovers[held][requested];
 }

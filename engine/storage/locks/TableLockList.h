@@ -39,6 +39,12 @@ class TVTRTableLockList {
   // not the area's own byte either: a request elsewhere that looks for it
   // is refused by the held lock or asks for a type it allows beside it.
   bool KeepsOthersFromWhatItExamines(int32_t key, TVTRTableLockType requested) const;
+  // The table locks (not record locks) on the table that were granted in
+  // memory and that only the slot's lock of type `leaving` covers in the
+  // area: they must be recorded in the area before it goes.
+  std::vector<TVTRTableLockType> CoveredOnlyBy(TVTRTableLockType leaving, int32_t key) const;
+  // Marks an entry as recorded in the area.
+  void SetInFile(TVTRTableLockType type, int32_t key);
 
   const std::vector<TableLockEntry>& Entries() const { return entries_; }
   // The tables the slot holds this type on, in list order.

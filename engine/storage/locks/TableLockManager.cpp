@@ -121,6 +121,12 @@ bool TVTRDatabaseTableLockManager::UnlockTable(TVTRTableLocksFile& locks, int32_
     list.RemoveLock(type, key, force);
     return true;
   }
+  // What was granted in memory under this lock stays held: it is recorded in
+  // the area while this lock still keeps every conflicting request out.
+  for (const TVTRTableLockType covered : list.CoveredOnlyBy(type, key)) {
+    if (!locks.LockType(slot, covered)) throw EVTRException(20203, "Cannot set table lock");
+    list.SetInFile(covered, key);
+  }
   // A type byte goes back without the area's own byte: giving a lock back can
   // only make an examination running elsewhere refuse once more, never grant
   // a lock that conflicts. The exclusive lock is the area's byte itself.

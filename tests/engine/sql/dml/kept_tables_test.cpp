@@ -303,6 +303,71 @@ TEST_F(KeptTables, RunsOfARolledBackTransactionLeaveNothingAndLaterRunsStay) {
   EXPECT_EQ(Rows("Donate", "ByID"), (std::vector<std::string>{"1|D1|1", "2|D2|2", "4|D4|8", "5|D5|5"}));
 }
 
+// Inside a transaction that changed its table, the kept table stays on it
+// between runs. Others meet what the transaction's own locks give them, as
+// with a query that closes its table; the same session's exclusive use
+// works; after the commit or rollback nothing is held.
+TEST_F(KeptTables, InsideATransactionTheKeptTableHoldsNoMoreThanTheTransactionDoes) {
+  ScopedRetryCaps caps{{50, 2}};
+  HelperProcess other(VTR_SQL_HELPER, {file_});
+  ASSERT_EQ(other.Answer(), "ready");
+  auto second_database = Database("d_second", file_, &form_);
+  second_database->Open();
+  TVTRQuery second(&form_);  // another session of this process
+  second.SetDatabaseName("d_second");
+  // The error of an exclusive open of Donate through `alias`; empty when none.
+  const auto exclusive_open = [&](const char* alias) -> std::string {
+    TVTRTable table(nullptr);
+    table.SetDatabaseName(alias);
+    table.SetTableName("Donate");
+    table.SetExclusive(true);
+    try {
+      table.Open();
+    } catch (const Exception& error) {
+      return error.Message();
+    }
+    return {};
+  };
+  const auto others_meet = [&] {
+    std::vector<std::string> met{exclusive_open("d_second")};
+    for (const char* ddl : {"RENAME TABLE Donate TO Gift", "DROP TABLE Donate", "DELETE FROM Donate"}) {
+      try {
+        second.SQL().SetText(ddl);
+        second.ExecSQL();
+        met.emplace_back("ok");
+      } catch (const Exception& error) {
+        met.push_back(error.Message());
+      }
+      other.Send(ddl);
+      met.push_back(other.Answer());
+    }
+    return met;
+  };
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "rollback");
+    StartWithTwoRows();
+    database_->StartTransaction();
+    ASSERT_EQ(AddAnew(3, 3), "");
+    const std::vector<std::string> refused = others_meet();
+    for (const std::string& met : refused) EXPECT_TRUE(met != "ok" && !met.empty()) << met;
+    ASSERT_EQ(Add(*adder_, 4, 4), "");
+    EXPECT_EQ(Change(4, 5), 1);
+    EXPECT_EQ(others_meet(), refused);
+    EXPECT_EQ(exclusive_open("d_main"), "");
+    ASSERT_EQ(Add(*adder_, 5, 5), "");
+    if (commit)
+      database_->Commit(true);
+    else
+      database_->Rollback();
+    other.Send("CREATE INDEX ByAmount ON Donate (Amount)");
+    EXPECT_EQ(other.Answer(), "ok");
+    EXPECT_EQ(exclusive_open("d_second"), "");
+    const std::vector<std::string> kept_rows{"1|D1|1", "2|D2|2", "3|D3|3", "4|D4|5", "5|D5|5"};
+    EXPECT_EQ(Rows("Donate", "ByID"),
+              commit ? kept_rows : std::vector<std::string>(kept_rows.begin(), kept_rows.begin() + 2));
+  }
+}
+
 TEST_F(KeptTables, AStatementOnAnotherFilesTableRunsAgainAfterTheFilesDatabaseWent) {
   const std::string other_file = CreateFile("other.vtr");
   auto other = Database("d_other", other_file);

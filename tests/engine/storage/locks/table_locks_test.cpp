@@ -124,6 +124,31 @@ TEST_F(TableLocks, TheExclusiveLockCoversEveryOtherLockWithoutTouchingTheArea) {
   ExpectAreaFree();
 }
 
+// A lock granted in memory under a stronger one of its slot holds on after
+// that one goes: another slot is then granted exactly what it allows.
+TEST_F(TableLocks, ALockGrantedUnderAStrongerOneStillHoldsWhenThatOneGoes) {
+  for (int stronger = 0; stronger < kTableLockTypeCount; ++stronger) {
+    for (int covered = 0; covered < tltRecord; ++covered) {
+      const auto stronger_type = static_cast<TVTRTableLockType>(stronger);
+      const auto covered_type = static_cast<TVTRTableLockType>(covered);
+      if (covered == stronger || !TVTRTableLockList::Covers(stronger_type, covered_type)) continue;
+      SCOPED_TRACE(testing::Message() << "stronger " << stronger << ", covered " << covered);
+      ASSERT_TRUE(locks_.LockTable(area_, 0, stronger_type, 1, 0));
+      ASSERT_TRUE(locks_.LockTable(area_, 0, covered_type, 1, 0));
+      ASSERT_FALSE(locks_.LocksOf(0).Find(covered_type, area_.StartPage())->InFile);
+      EXPECT_TRUE(locks_.UnlockTable(area_, 0, stronger_type, false, false));
+      for (int requested = 0; requested < kTableLockTypeCount; ++requested) {
+        SCOPED_TRACE(testing::Message() << "requested " << requested);
+        const auto requested_type = static_cast<TVTRTableLockType>(requested);
+        EXPECT_EQ(locks_.LockTable(area_, 1, requested_type, 1, 0), kGranted[covered][requested] == '1');
+        EXPECT_TRUE(locks_.UnlockTable(area_, 1, requested_type, true, true));
+      }
+      EXPECT_TRUE(locks_.UnlockTable(area_, 0, covered_type, false, false));
+      ExpectAreaFree();
+    }
+  }
+}
+
 TEST_F(TableLocks, ALockTakenTwiceIsCountedExceptTheEditLock) {
   ASSERT_TRUE(locks_.LockTable(area_, 0, tltOpen, 1, 0));
   ASSERT_TRUE(locks_.LockTable(area_, 0, tltOpen, 1, 0));
@@ -303,17 +328,17 @@ TEST_F(TableLocks, ARecordLockedOverACommitKeepsAnEditLockOnItsTable) {
   ExpectAreaFree();
 }
 
-// The edit lock kept over a commit is granted under the transaction's lock
-// that covers it, so it never reaches the area. What it would refuse another
-// process there (type 6 only: a type-3 request ignores type 2) the record's
-// own lock byte refuses as long as the record stays locked.
+// The edit lock kept over a commit was granted under the transaction's lock
+// that covered it; it reaches the area as that lock goes. Another process
+// is refused exactly what it refuses (type 6 only: a type-3 request ignores
+// type 2) until the record and the edit are given back.
 TEST_F(TableLocks, AnotherProcessIsKeptOffARecordEditedOverACommitByItsRecordLock) {
   const TVTRRecordID record{3, 0};
   ASSERT_TRUE(locks_.LockTable(area_, 0, tltTransactionWrite, 1, 0));
   ASSERT_TRUE(locks_.LockRecord(area_, 0, record, 1, 0));
   ASSERT_TRUE(locks_.LockTablesForCommit(0));
   ASSERT_TRUE(locks_.ReleaseTransactionLocks(0));
-  ASSERT_FALSE(TypeHeld(tltEdit));
+  EXPECT_TRUE(TypeHeld(tltEdit));
 
   HelperProcess other({name_, "lock-table", std::to_string(area_.StartPage())});
   const auto ask = [&](TVTRTableLockType type) {
@@ -324,8 +349,9 @@ TEST_F(TableLocks, AnotherProcessIsKeptOffARecordEditedOverACommitByItsRecordLoc
     EXPECT_EQ(ask(static_cast<TVTRTableLockType>(type)), type == tltExclusive ? "refused" : "granted") << type;
   }
   EXPECT_TRUE(locks_.UnlockRecord(area_, 0, record));
-  EXPECT_EQ(ask(tltExclusive), "granted") << "the record's lock byte was what refused it";
+  EXPECT_EQ(ask(tltExclusive), "refused") << "the edit lock still holds";
   EXPECT_TRUE(locks_.UnlockTable(area_, 0, tltEdit, false, false));
+  EXPECT_EQ(ask(tltExclusive), "granted");
   other.Wait();
   ExpectAreaFree();
 }
