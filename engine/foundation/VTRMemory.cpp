@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "engine/foundation/BlockSlabs.h"
 #include "engine/foundation/VTRExcept.h"
 #include "platform/os/SystemMemory.h"
 
@@ -59,9 +60,14 @@ unsigned char* ObtainBlock(uint8_t method, size_t bytes) {
   }
 }
 
+// Not one of the table's: a block of TVTRBlockSlabs.
+constexpr uint8_t kSlabMethod = 3;
+
 void ReleaseBlock(unsigned char* block, uint8_t method, size_t bytes) {
   if (method == 1)
     munmap(block, bytes);
+  else if (method == kSlabMethod)
+    EngineBlockSlabs().Put(block, bytes);
   else
     std::free(block);
 }
@@ -77,6 +83,14 @@ uint8_t TVTRMemoryManager::MethodForBlockSize(int64_t block_size) {
 void TVTRMemoryManager::AddBytes(int64_t delta) { bytes_in_use_.fetch_add(delta, std::memory_order_relaxed); }
 
 void* TVTRMemoryManager::GetMem(int32_t size) {
+  return Obtain(size, false);
+}
+
+void* TVTRMemoryManager::GetSlabMem(int32_t size) {
+  return Obtain(size, true);
+}
+
+void* TVTRMemoryManager::Obtain(int32_t size, bool from_slabs) {
   if (size == 0) throw EVTRException(30286, "Cannot allocate 0 bytes");
   // A negative size can only come from a damaged stored length; refuse it before allocating.
   if (size < 0) throw EVTRException(30286, "Cannot allocate " + std::to_string(size) + " bytes");
@@ -84,9 +98,14 @@ void* TVTRMemoryManager::GetMem(int32_t size) {
   try {
     const int64_t block_size = int64_t{size} + kGuardSize;
     if (block_size > INT32_MAX) throw Exception("Block of " + std::to_string(size) + " bytes is too large");
-    const uint8_t method = MethodForBlockSize(block_size);
+    uint8_t method = MethodForBlockSize(block_size);
     const size_t total = static_cast<size_t>(size + kHeaderSize + kTrailerSize);
-    unsigned char* block = ObtainBlock(method, total);
+    unsigned char* block = nullptr;
+    if (from_slabs && total <= TVTRBlockSlabs::kMaxBlockBytes) {
+      block = static_cast<unsigned char*>(EngineBlockSlabs().Get(total));
+      if (block != nullptr) method = kSlabMethod;
+    }
+    if (block == nullptr) block = ObtainBlock(method, total);
     if (!block) throw Exception("Out of memory");
     unsigned char* data = block + kHeaderSize;
     std::memset(block, 0, kPadding);

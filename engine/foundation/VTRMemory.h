@@ -25,6 +25,10 @@ class TVTRMemoryManager {
   // Raises 30286 for size <= 0, 30004 past the limit, 30015 when the block
   // cannot be obtained. Contents are undefined.
   void* GetMem(int32_t size);
+  // GetMem for the many equal blocks of a page cache: taken from slabs of
+  // huge-page-advised memory (TVTRBlockSlabs), or from the heap when none
+  // can be mapped; freed and reallocated as any block.
+  void* GetSlabMem(int32_t size);
   // GetMem, then zero-filled.
   void* AllocMem(int32_t size);
   // Releases the block and clears the pointer; raises 30001 for a foreign
@@ -69,6 +73,8 @@ class TVTRMemoryManager {
   static uint8_t MethodForBlockSize(int64_t block_size);
 
  private:
+  // GetMem, or GetSlabMem when `from_slabs`.
+  void* Obtain(int32_t size, bool from_slabs);
   void AddBytes(int64_t delta);
   // 30004 when `size` more bytes would pass the limit.
   void CheckLimit(int64_t size) const;

@@ -89,7 +89,7 @@ PageBuffer TVTRPageManager::AcquirePageBuffer() {
     spare_buffers_.pop_back();
     return buffer;
   }
-  return PageBuffer(static_cast<uint8_t*>(EngineMemoryManager().GetMem(page_size_)));
+  return PageBuffer(static_cast<uint8_t*>(EngineMemoryManager().GetSlabMem(page_size_)));
 }
 
 void TVTRPageManager::RecyclePageBuffer(PageBuffer buffer, int32_t size) noexcept {

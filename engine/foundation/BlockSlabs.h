@@ -1,0 +1,68 @@
+#pragma once
+// TVTRBlockSlabs: blocks of a few equal sizes (a page cache's buffers) cut
+// from chunks of 2 MiB of anonymous memory, aligned to 2 MiB and advised for
+// huge pages. A cache that grows by thousands of 4 KiB buffers then takes
+// its memory in a few faults, where the C heap takes one for every 4 KiB it
+// touches first (each a trip into the kernel, and on a virtual machine often
+// into the host). Without huge pages the chunks fault as the heap does.
+//
+// A chunk whose blocks are all free goes back to the system, but for one
+// kept for the next blocks of its size. Free blocks are poisoned for
+// AddressSanitizer, so that a use after free is caught as on the heap.
+// Safe to use from several threads.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class TVTRBlockSlabs {
+ public:
+  static constexpr size_t kChunkBytes = size_t{2} << 20;
+  // Blocks are cut at this alignment.
+  static constexpr size_t kBlockAlignment = 64;
+  // Larger blocks would waste too much of a chunk.
+  static constexpr size_t kMaxBlockBytes = 64 << 10;
+
+  TVTRBlockSlabs() = default;
+  ~TVTRBlockSlabs();
+  TVTRBlockSlabs(const TVTRBlockSlabs&) = delete;
+  TVTRBlockSlabs& operator=(const TVTRBlockSlabs&) = delete;
+
+  // A block of at least `bytes` (at most kMaxBlockBytes); nil when no chunk
+  // could be mapped.
+  void* Get(size_t bytes);
+  // Gives back a block Get returned for the same `bytes`.
+  void Put(void* block, size_t bytes);
+  // The chunks mapped now.
+  size_t ChunkCount() const;
+
+ private:
+  struct Chunk {
+    uint8_t* base = nullptr;
+    size_t block_bytes = 0;
+    uint32_t block_count = 0;
+    std::vector<uint32_t> free;  // block numbers, the next one given last
+  };
+  // The chunks of one block size that have a free block.
+  struct SizeClass {
+    size_t block_bytes = 0;
+    std::vector<Chunk*> with_room;
+  };
+
+  static size_t BlockBytes(size_t bytes) {
+    return (bytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+  }
+  SizeClass& ClassOf(size_t block_bytes);
+  // Maps a chunk for the class and lists it as having room; nil on failure.
+  Chunk* NewChunk(SizeClass& size_class);
+  void ReleaseChunk(SizeClass& size_class, Chunk& chunk);
+
+  mutable std::mutex mutex_;
+  std::vector<SizeClass> classes_;
+  std::unordered_map<uintptr_t, std::unique_ptr<Chunk>> chunks_;  // by base address
+};
+
+// The process-wide slabs of the engine memory manager.
+TVTRBlockSlabs& EngineBlockSlabs();
