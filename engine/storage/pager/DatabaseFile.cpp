@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -16,6 +18,63 @@
 #include "platform/os/OSError.h"
 
 namespace {
+
+std::atomic<TVTRDatabaseFile::TViewPolicy> view_policy{TVTRDatabaseFile::TViewPolicy::kMeasured};
+// Under the measured policy: unknown until the first view of a whole window.
+enum class TViewVerdict : int8_t { kUnknown, kPaysOff, kDoesNot };
+std::atomic<TViewVerdict> view_verdict{TViewVerdict::kUnknown};
+
+// Whether mapping a window of the file and touching each of its pages takes
+// less time than reading it: the best of two rounds each way, so that a
+// first round that found the pages out of the system's cache does not count.
+bool MappingCostsLess(OSFile& file, int64_t position) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kBytes = static_cast<size_t>(TVTRDatabaseFile::kViewBytes);
+  std::vector<uint8_t> copy(kBytes);
+  Clock::duration best_read = Clock::duration::max();
+  Clock::duration best_view = Clock::duration::max();
+  for (int round = 0; round < 2; ++round) {
+    const Clock::time_point start = Clock::now();
+    try {
+      if (file.ReadAt(copy.data(), kBytes, position) != kBytes) return false;
+    } catch (const EOSError&) {
+      return false;
+    }
+    const Clock::time_point read = Clock::now();
+    {
+      const OSFileView view = OSFileView::Map(file, position, kBytes);
+      if (!view.Covers(position, kBytes)) return false;
+      const uint8_t* bytes = view.At(position);
+      uint8_t seen = 0;
+      const auto* touched = static_cast<const volatile uint8_t*>(bytes);
+      for (size_t offset = 0; offset < kBytes; offset += 4096) seen ^= touched[offset];
+      copy[0] = seen;
+    }
+    const Clock::time_point viewed = Clock::now();
+    best_read = std::min(best_read, read - start);
+    best_view = std::min(best_view, viewed - read);
+  }
+  return best_view < best_read;
+}
+
+bool ViewsPayOff(OSFile& file, int64_t position, int64_t size) {
+  switch (view_policy.load(std::memory_order_relaxed)) {
+    case TVTRDatabaseFile::TViewPolicy::kAlways:
+      return true;
+    case TVTRDatabaseFile::TViewPolicy::kNever:
+      return false;
+    case TVTRDatabaseFile::TViewPolicy::kMeasured:
+      break;
+  }
+  TViewVerdict verdict = view_verdict.load(std::memory_order_relaxed);
+  if (verdict == TViewVerdict::kUnknown) {
+    // A smaller file is read: its views would be too small to tell.
+    if (size - position < TVTRDatabaseFile::kViewBytes) return false;
+    verdict = MappingCostsLess(file, position) ? TViewVerdict::kPaysOff : TViewVerdict::kDoesNot;
+    view_verdict.store(verdict, std::memory_order_relaxed);
+  }
+  return verdict == TViewVerdict::kPaysOff;
+}
 
 // Marker bytes, far beyond any data of a database file.
 constexpr int64_t kOpenMarker = INT64_MAX - 16;       // shared by every opener, exclusive by a sole one
@@ -214,19 +273,26 @@ bool TVTRDatabaseFile::ReadScattered(std::span<iovec> parts, int64_t position) {
 const uint8_t* TVTRDatabaseFile::View(OSFileView& view, int64_t position, int64_t count) {
   CheckOpen("View");
   if (position < 0 || count <= 0) return nullptr;
-  if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeReadInPlace(file_name_, position, count);
   const auto bytes = static_cast<size_t>(count);
-  if (view.Covers(position, bytes)) return view.At(position);
-  view = OSFileView();
-  int64_t size;
-  try {
-    size = file_.Size();
-  } catch (const EOSError&) {
-    return nullptr;
+  if (!view.Covers(position, bytes)) {
+    view = OSFileView();
+    int64_t size;
+    try {
+      size = file_.Size();
+    } catch (const EOSError&) {
+      return nullptr;
+    }
+    if (position > size - count || !ViewsPayOff(file_, position, size)) return nullptr;
+    const int64_t length = std::min(size - position, std::max(count, kViewBytes));
+    view = OSFileView::Map(file_, position, static_cast<size_t>(length));
+    if (!view.Covers(position, bytes)) return nullptr;
   }
-  if (position > size - count) return nullptr;
-  view = OSFileView::Map(file_, position, static_cast<size_t>(std::min(size - position, std::max(count, kViewBytes))));
-  return view.Covers(position, bytes) ? view.At(position) : nullptr;
+  if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeReadInPlace(file_name_, position, count);
+  return view.At(position);
+}
+
+TVTRDatabaseFile::TViewPolicy TVTRDatabaseFile::SetViewPolicy(TViewPolicy policy) {
+  return view_policy.exchange(policy);
 }
 
 size_t TVTRDatabaseFile::ReadAt(void* buffer, int64_t count, int64_t position) {

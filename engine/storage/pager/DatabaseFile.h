@@ -75,11 +75,20 @@ class TVTRDatabaseFile {
   bool ReadScattered(std::span<iovec> parts, int64_t position);
   // The count bytes at position in place, without a copy: from `view`, mapped
   // anew from position over kViewBytes or to the file's end when it does not
-  // hold them. Nullptr when they do not lie inside the file or the system
-  // refuses the view. Only bytes that the caller's locks keep inside the file
+  // hold them. Nullptr when they do not lie inside the file, the system
+  // refuses the view or views do not pay off (TViewPolicy): the caller then
+  // reads the bytes. Only bytes that the caller's locks keep inside the file
   // may be read through it (see OSFileView).
   const uint8_t* View(OSFileView& view, int64_t position, int64_t count);
   static constexpr int64_t kViewBytes = int64_t{2} << 20;
+  // Whether View gives views. Measured (the process's default): only where
+  // mapping a run of pages and touching each costs less than reading it,
+  // timed once in the process on the first view asked for of a whole
+  // kViewBytes. Mapping costs a fault for every few pages and an unmap; on
+  // some virtual machines each is many times dearer than the copy. Returns
+  // the policy it replaces.
+  enum class TViewPolicy { kMeasured, kAlways, kNever };
+  static TViewPolicy SetViewPolicy(TViewPolicy policy);
   // ReadBuffer, with the bytes past the end of the file read as zeros.
   bool ReadBufferZeroFilled(void* buffer, int64_t count, int64_t position);
   // ReadBuffer, once more on failure, then raises with native_error.

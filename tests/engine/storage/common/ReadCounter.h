@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/storage/pager/DatabaseFile.h"
 #include "engine/storage/pager/FileSeam.h"
 
 class ReadCounter : public TVTRFileSeam {
@@ -29,4 +30,17 @@ class ReadCounter : public TVTRFileSeam {
   std::string file_;
   std::vector<int64_t> sizes_;
   std::vector<int64_t> in_place_sizes_;
+};
+
+// Pins for the scope whether database files give views (TVTRDatabaseFile::TViewPolicy).
+class ScopedViewPolicy {
+ public:
+  explicit ScopedViewPolicy(TVTRDatabaseFile::TViewPolicy policy)
+      : previous_(TVTRDatabaseFile::SetViewPolicy(policy)) {}
+  ~ScopedViewPolicy() { TVTRDatabaseFile::SetViewPolicy(previous_); }
+  ScopedViewPolicy(const ScopedViewPolicy&) = delete;
+  ScopedViewPolicy& operator=(const ScopedViewPolicy&) = delete;
+
+ private:
+  TVTRDatabaseFile::TViewPolicy previous_;
 };

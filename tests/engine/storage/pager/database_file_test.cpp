@@ -10,6 +10,7 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/DatabaseFile.h"
+#include "tests/engine/storage/common/ReadCounter.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "platform/os/OSError.h"
 #include "platform/os/OSFile.h"
@@ -98,6 +99,7 @@ TEST_F(DatabaseFile, ReadingPastTheEndSucceedsAndLeavesTheRestOfTheBuffer) {
 // A view shows the file's bytes in place, so a write made after it shows
 // through it; bytes the file does not hold are never shown.
 TEST_F(DatabaseFile, AViewShowsTheFilesOwnBytesAndOnlyThoseItHolds) {
+  const ScopedViewPolicy views(TVTRDatabaseFile::TViewPolicy::kAlways);
   TVTRDatabaseFile file;
   file.CreateFile(name_);
   file.WriteBuffer("abcdefgh", 10469, 0, 8);
@@ -116,6 +118,24 @@ TEST_F(DatabaseFile, AViewShowsTheFilesOwnBytesAndOnlyThoseItHolds) {
   bytes = file.View(view, TVTRDatabaseFile::kViewBytes + 99, 5);
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 5), std::string("\0far\0", 5));
+}
+
+// Under the measured policy a view, when the process finds that views pay
+// off, shows the file's bytes; under the policy that forbids them none is given.
+TEST_F(DatabaseFile, ViewsAreGivenOnlyAsThePolicyAllows) {
+  TVTRDatabaseFile file;
+  file.CreateFile(name_);
+  file.SetSize(2 * TVTRDatabaseFile::kViewBytes);
+  file.WriteBuffer("abcdefgh", 10469, 0, 8);
+  OSFileView view;
+  {
+    const ScopedViewPolicy views(TVTRDatabaseFile::TViewPolicy::kMeasured);
+    const uint8_t* bytes = file.View(view, 0, 8);
+    if (bytes != nullptr) EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 8), "abcdefgh");
+  }
+  const ScopedViewPolicy views(TVTRDatabaseFile::TViewPolicy::kNever);
+  view = OSFileView();
+  EXPECT_EQ(file.View(view, 0, 8), nullptr);
 }
 
 TEST_F(DatabaseFile, SetSizeGrowsWithZerosAndTruncates) {

@@ -356,6 +356,7 @@ TEST_F(DiskRecords, AWalkVisitsWhatStepsVisitAndStandsOnTheRecordItEndsOn) {
 // view of the file, and evicts nothing; a smaller table's walk reads through
 // the cache, which keeps it.
 TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
+  const ScopedViewPolicy views(TVTRDatabaseFile::TViewPolicy::kAlways);
   const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
   ReadCounter reads(file_);
   ScopedFileSeam installed(reads);
@@ -453,18 +454,23 @@ TEST_F(DiskRecords, InsertsUnderAMarkAreTakenBackToTheLastUsedByteOfEveryPage) {
 // Enciphered pages are deciphered into memory of their own: a walk beside
 // the cache reads them, where a plain file's are read in place; both see
 // the same records.
+// Where views do not pay off, plain pages are read as enciphered ones are.
 TEST_F(DiskRecords, AWalkBesideTheCacheReadsEncipheredPagesAndViewsPlainOnes) {
-  for (const bool enciphered : {false, true}) {
-    SCOPED_TRACE(enciphered ? "enciphered" : "plain");
-    Open(100, enciphered ? TVTRPassword{"secret", 0} : TVTRPassword{});
-    TenPagesOutOfTheCache();
-    ReadCounter reads(file_);
-    ScopedFileSeam installed(reads);
-    const Walked walked = Walk({}, true);
-    std::vector<int32_t> expected(400);
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(walked.values, expected);
-    EXPECT_EQ(reads.TakeInPlaceSizes(), enciphered ? std::vector<int64_t>{} : std::vector<int64_t>{9 * 4096});
+  for (const auto policy : {TVTRDatabaseFile::TViewPolicy::kAlways, TVTRDatabaseFile::TViewPolicy::kNever}) {
+    const ScopedViewPolicy views(policy);
+    for (const bool enciphered : {false, true}) {
+      const bool viewed = !enciphered && policy == TVTRDatabaseFile::TViewPolicy::kAlways;
+      SCOPED_TRACE(std::string(enciphered ? "enciphered" : "plain") + (viewed ? ", viewed" : ", read"));
+      Open(100, enciphered ? TVTRPassword{"secret", 0} : TVTRPassword{});
+      TenPagesOutOfTheCache();
+      ReadCounter reads(file_);
+      ScopedFileSeam installed(reads);
+      const Walked walked = Walk({}, true);
+      std::vector<int32_t> expected(400);
+      std::iota(expected.begin(), expected.end(), 0);
+      EXPECT_EQ(walked.values, expected);
+      EXPECT_EQ(reads.TakeInPlaceSizes(), viewed ? std::vector<int64_t>{9 * 4096} : std::vector<int64_t>{});
+    }
   }
 }
 
