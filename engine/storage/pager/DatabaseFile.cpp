@@ -24,12 +24,14 @@ std::atomic<TVTRDatabaseFile::TViewPolicy> view_policy{TVTRDatabaseFile::TViewPo
 enum class TViewVerdict : int8_t { kUnknown, kPaysOff, kDoesNot };
 std::atomic<TViewVerdict> view_verdict{TViewVerdict::kUnknown};
 
-// Whether mapping a window of the file and touching each of its pages takes
-// less time than reading it: the best of two rounds each way, so that a
-// first round that found the pages out of the system's cache does not count.
+// Whether mapping a run of the file's pages and touching each takes less
+// time than reading it: the best of two rounds each way, so that a first
+// round that found the pages out of the system's cache does not count. The
+// run is an eighth of a view's window: the read's buffer is fresh memory,
+// whose first touch is itself dear where mapping is.
 bool MappingCostsLess(OSFile& file, int64_t position) {
   using Clock = std::chrono::steady_clock;
-  constexpr auto kBytes = static_cast<size_t>(TVTRDatabaseFile::kViewBytes);
+  constexpr auto kBytes = static_cast<size_t>(TVTRDatabaseFile::kViewBytes / 8);
   std::vector<uint8_t> copy(kBytes);
   Clock::duration best_read = Clock::duration::max();
   Clock::duration best_view = Clock::duration::max();
