@@ -20,36 +20,37 @@
 namespace {
 
 std::atomic<TVTRDatabaseFile::TViewPolicy> view_policy{TVTRDatabaseFile::TViewPolicy::kMeasured};
-// Under the measured policy: unknown until the first view of a whole window.
+// Under the measured policy: unknown until the first view of a run this long.
+constexpr int64_t kLeastTimedRun = 64 << 10;
 enum class TViewVerdict : int8_t { kUnknown, kPaysOff, kDoesNot };
 std::atomic<TViewVerdict> view_verdict{TViewVerdict::kUnknown};
 
-// Whether mapping a run of the file's pages and touching each takes less
+// Whether mapping the run of the file's pages and touching each takes less
 // time than reading it: the best of two rounds each way, so that a first
-// round that found the pages out of the system's cache does not count. The
-// run is an eighth of a view's window: the read's buffer is fresh memory,
-// whose first touch is itself dear where mapping is.
-bool MappingCostsLess(OSFile& file, int64_t position) {
+// round that found the pages out of the system's cache does not count. Only
+// the run asked for is touched, which the caller's locks keep inside the
+// file; the read's buffer is fresh memory, whose first touch is itself dear
+// where mapping is, so the run is timed up to 256 KiB.
+bool MappingCostsLess(OSFile& file, int64_t position, int64_t count) {
   using Clock = std::chrono::steady_clock;
-  constexpr auto kBytes = static_cast<size_t>(TVTRDatabaseFile::kViewBytes / 8);
-  std::vector<uint8_t> copy(kBytes);
+  const auto bytes = static_cast<size_t>(std::min(count, TVTRDatabaseFile::kViewBytes / 8));
+  std::vector<uint8_t> copy(bytes);
   Clock::duration best_read = Clock::duration::max();
   Clock::duration best_view = Clock::duration::max();
   for (int round = 0; round < 2; ++round) {
     const Clock::time_point start = Clock::now();
     try {
-      if (file.ReadAt(copy.data(), kBytes, position) != kBytes) return false;
+      if (file.ReadAt(copy.data(), bytes, position) != bytes) return false;
     } catch (const EOSError&) {
       return false;
     }
     const Clock::time_point read = Clock::now();
     {
-      const OSFileView view = OSFileView::Map(file, position, kBytes);
-      if (!view.Covers(position, kBytes)) return false;
-      const uint8_t* bytes = view.At(position);
+      const OSFileView view = OSFileView::Map(file, position, bytes);
+      if (!view.Covers(position, bytes)) return false;
+      const auto* touched = static_cast<const volatile uint8_t*>(view.At(position));
       uint8_t seen = 0;
-      const auto* touched = static_cast<const volatile uint8_t*>(bytes);
-      for (size_t offset = 0; offset < kBytes; offset += 4096) seen ^= touched[offset];
+      for (size_t offset = 0; offset < bytes; offset += 4096) seen ^= touched[offset];
       copy[0] = seen;
     }
     const Clock::time_point viewed = Clock::now();
@@ -59,7 +60,8 @@ bool MappingCostsLess(OSFile& file, int64_t position) {
   return best_view < best_read;
 }
 
-bool ViewsPayOff(OSFile& file, int64_t position, int64_t size) {
+// The run of count bytes at position lies inside the file.
+bool ViewsPayOff(OSFile& file, int64_t position, int64_t count) {
   switch (view_policy.load(std::memory_order_relaxed)) {
     case TVTRDatabaseFile::TViewPolicy::kAlways:
       return true;
@@ -70,9 +72,9 @@ bool ViewsPayOff(OSFile& file, int64_t position, int64_t size) {
   }
   TViewVerdict verdict = view_verdict.load(std::memory_order_relaxed);
   if (verdict == TViewVerdict::kUnknown) {
-    // A smaller file is read: its views would be too small to tell.
-    if (size - position < TVTRDatabaseFile::kViewBytes) return false;
-    verdict = MappingCostsLess(file, position) ? TViewVerdict::kPaysOff : TViewVerdict::kDoesNot;
+    // A short run is read: its timing would say too little.
+    if (count < kLeastTimedRun) return false;
+    verdict = MappingCostsLess(file, position, count) ? TViewVerdict::kPaysOff : TViewVerdict::kDoesNot;
     view_verdict.store(verdict, std::memory_order_relaxed);
   }
   return verdict == TViewVerdict::kPaysOff;
@@ -284,7 +286,7 @@ const uint8_t* TVTRDatabaseFile::View(OSFileView& view, int64_t position, int64_
     } catch (const EOSError&) {
       return nullptr;
     }
-    if (position > size - count || !ViewsPayOff(file_, position, size)) return nullptr;
+    if (position > size - count || !ViewsPayOff(file_, position, count)) return nullptr;
     const int64_t length = std::min(size - position, std::max(count, kViewBytes));
     view = OSFileView::Map(file_, position, static_cast<size_t>(length));
     if (!view.Covers(position, bytes)) return nullptr;

@@ -83,8 +83,8 @@ class TVTRDatabaseFile {
   static constexpr int64_t kViewBytes = int64_t{2} << 20;
   // Whether View gives views. Measured (the process's default): only where
   // mapping a run of pages and touching each costs less than reading it,
-  // timed once in the process (on 256 KiB) on the first view asked for that
-  // has a whole kViewBytes of file from its position. Mapping costs a fault for every few pages and an unmap; on
+  // timed once in the process on the first view asked for of at least 64
+  // KiB (on that run, up to 256 KiB). Mapping costs a fault for every few pages and an unmap; on
   // some virtual machines each is many times dearer than the copy. Returns
   // the policy it replaces.
   enum class TViewPolicy { kMeasured, kAlways, kNever };
