@@ -90,7 +90,8 @@ void TVTRStatementTables::Give(TVTRTable& table) {
     }
     table.Cancel();
     // Inside a transaction that changed the table it stays taken.
-    if (!LocalCursorOf(table)->ParkTable()) ReleaseBetweenRuns(table);
+    TVTRLocalCursor* cursor = LocalCursorOf(table);
+    if (!cursor->ParkTable()) cursor->ReleaseTable();
   } catch (...) {
     Drop(&table);
     throw;
