@@ -60,6 +60,15 @@ bool MappingCostsLess(OSFile& file, int64_t position, int64_t count) {
   return best_view < best_read;
 }
 
+// Known without a look at the file: the file's size costs a call to the
+// system, which a walk reading runs would make for each.
+bool ViewsKnownNotToPay() {
+  const TVTRDatabaseFile::TViewPolicy policy = view_policy.load(std::memory_order_relaxed);
+  return policy == TVTRDatabaseFile::TViewPolicy::kNever ||
+         (policy == TVTRDatabaseFile::TViewPolicy::kMeasured &&
+          view_verdict.load(std::memory_order_relaxed) == TViewVerdict::kDoesNot);
+}
+
 // The run of count bytes at position lies inside the file.
 bool ViewsPayOff(OSFile& file, int64_t position, int64_t count) {
   switch (view_policy.load(std::memory_order_relaxed)) {
@@ -280,6 +289,7 @@ const uint8_t* TVTRDatabaseFile::View(OSFileView& view, int64_t position, int64_
   const auto bytes = static_cast<size_t>(count);
   if (!view.Covers(position, bytes)) {
     view = OSFileView();
+    if (ViewsKnownNotToPay()) return nullptr;
     int64_t size;
     try {
       size = file_.Size();

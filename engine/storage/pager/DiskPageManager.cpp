@@ -367,6 +367,13 @@ bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16
   uint8_t* partial = run_partial_.data();
   for (size_t i = 0; i < run.size(); ++i) {
     FreeSpaceManager().CheckNotMapPage(run[i].PageNo);
+    if (i > 0) {
+      // The pages between two of the run go, each in turn, to one page of scratch.
+      VTR_ASSERT(IsInRunReach(run.front().PageNo, run[i - 1].PageNo, run[i].PageNo));
+      run_between_.resize(static_cast<size_t>(PageSize()));
+      for (int32_t page_no = run[i - 1].PageNo + 1; page_no < run[i].PageNo; ++page_no)
+        run_parts_.push_back({run_between_.data(), run_between_.size()});
+    }
     run_parts_.push_back({run_headers_.data() + i * header_size, static_cast<size_t>(header_size)});
     uint8_t* data = whole(run[i]) ? run[i].Out : std::exchange(partial, partial + data_size);
     run_parts_.push_back({data, static_cast<size_t>(data_size)});
@@ -385,15 +392,16 @@ bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16
   return true;
 }
 
-const uint8_t* TVTRDiskPageManager::ViewStoredRun(OSFileView& view, int32_t first_page, int32_t count,
+const uint8_t* TVTRDiskPageManager::ViewStoredRun(OSFileView& view, std::span<const int32_t> run,
                                                   uint16_t expected_type) {
   if (cipher_ != nullptr) return nullptr;
-  for (int32_t page_no = first_page; page_no < first_page + count; ++page_no)
-    FreeSpaceManager().CheckNotMapPage(page_no);
+  for (const int32_t page_no : run) FreeSpaceManager().CheckNotMapPage(page_no);
   const auto page_size = static_cast<int64_t>(PageSize());
-  const uint8_t* stored = file_.View(view, GetPageOffset(first_page), count * page_size);
+  const int64_t pages = int64_t{run.back()} - run.front() + 1;
+  const uint8_t* stored = file_.View(view, GetPageOffset(run.front()), pages * page_size);
   if (stored == nullptr) return nullptr;
-  for (int32_t i = 0; i < count; ++i) CheckPageType(PageTypeOf(stored + i * page_size), expected_type);
+  for (const int32_t page_no : run)
+    CheckPageType(PageTypeOf(stored + (page_no - run.front()) * page_size), expected_type);
   return stored;
 }
 

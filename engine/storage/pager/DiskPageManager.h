@@ -170,7 +170,7 @@ class TVTRDiskPageManager : public TVTRPageManager {
   // Reads the run's pages with one positioned read past the cache.
   bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) override;
   // Shows the run's pages in a view of the file, unless the file is enciphered.
-  const uint8_t* ViewStoredRun(OSFileView& view, int32_t first_page, int32_t count,
+  const uint8_t* ViewStoredRun(OSFileView& view, std::span<const int32_t> run,
                                uint16_t expected_type) override;
   // Reads nothing of an enciphered page, whose check needs its whole data area.
   bool ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8_t* out) override;
@@ -240,9 +240,11 @@ class TVTRDiskPageManager : public TVTRPageManager {
   std::unique_ptr<TVTRPageCipher> cipher_;  // in an encrypted database only
   std::vector<uint8_t> scratch_;            // the enciphered images of the pages being written
   // Reused by ReadPageRun: the run's page headers, the data areas of pages
-  // read in part; and by it and WritePageRun: the parts of the one read or write.
+  // read in part, the page the pages between the run's are dropped into; and
+  // by it and WritePageRun: the parts of the one read or write.
   std::vector<uint8_t> run_headers_;
   std::vector<uint8_t> run_partial_;
+  std::vector<uint8_t> run_between_;
   std::vector<iovec> run_parts_;
   int16_t lock_block_size_ = kLockBlockSize;
   int32_t header_lock_depth_ = 0;

@@ -15,8 +15,6 @@ namespace {
 
 // Enough to take back the buffers of one batch of early writes.
 constexpr size_t kMaxSpareBuffers = 512;
-// Pages read from storage with one call, at most: 256 KiB of 4 KiB pages.
-constexpr size_t kMaxPageRun = 64;
 // The changed pages a session keeps before it writes new ones early. An
 // index whose keys come in no order (a name) takes its inserts all over its
 // leaves, and each leaf written early costs a write and, when the next key
@@ -189,7 +187,7 @@ void TVTRPageManager::ReadPageData(int32_t session_id, uint16_t expected_type,
       read_run(i);
       CopyThroughCache(session_id, expected_type, pieces.subspan(i, 1));
       run_start = i + 1;
-    } else if (i > run_start && (piece.PageNo != pieces[i - 1].PageNo + 1 || i - run_start >= kMaxPageRun)) {
+    } else if (i > run_start && !IsInRunReach(pieces[run_start].PageNo, pieces[i - 1].PageNo, piece.PageNo)) {
       read_run(i);
     }
   }
@@ -207,7 +205,9 @@ bool TVTRPageManager::VisitPagesBesideCache(int32_t session_id, uint16_t expecte
       if (visit(page->Buffer(), page->Data(), pages[start])) return true;
       continue;
     }
-    while (end < pages.size() && pages[end] == pages[end - 1] + 1 && !HeldInMemory(set, pages[end])) ++end;
+    while (end < pages.size() && IsInRunReach(pages[start], pages[end - 1], pages[end]) &&
+           !HeldInMemory(set, pages[end]))
+      ++end;
     if (VisitStoredRun(session_id, expected_type, pages.subspan(start, end - start), view, visit)) return true;
   }
   return false;
@@ -216,10 +216,9 @@ bool TVTRPageManager::VisitPagesBesideCache(int32_t session_id, uint16_t expecte
 bool TVTRPageManager::VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run,
                                      OSFileView& view, const StoredPageVisit& visit) {
   const auto page_size = static_cast<size_t>(page_size_);
-  const auto count = static_cast<int32_t>(run.size());
-  if (const uint8_t* stored = ViewStoredRun(view, run.front(), count, expected_type)) {
+  if (const uint8_t* stored = ViewStoredRun(view, run, expected_type)) {
     for (size_t i = 0; i < run.size(); ++i) {
-      const uint8_t* header = stored + i * page_size;
+      const uint8_t* header = stored + static_cast<size_t>(run[i] - run.front()) * page_size;
       if (visit(header, header + page_header_size_, run[i])) return true;
     }
     return false;

@@ -67,6 +67,16 @@ struct PageImage {
   std::vector<uint8_t> Bytes;
 };
 
+// Whether a page joins a read from storage of pages from run_first to
+// last_page: one read takes pages a little apart, the pages between read
+// and dropped, for a read call costs more than copying a few pages more.
+constexpr int32_t kMostPagesBetweenInRun = 2;
+constexpr int32_t kMostPagesInRun = 64;  // 256 KiB of 4 KiB pages
+constexpr bool IsInRunReach(int32_t run_first, int32_t last_page, int32_t page_no) {
+  return page_no > last_page && page_no - last_page - 1 <= kMostPagesBetweenInRun &&
+         page_no - run_first < kMostPagesInRun;
+}
+
 // Bytes of one page's data area that ReadPageData copies to Out.
 struct PageDataPiece {
   int32_t PageNo = 0;
@@ -170,16 +180,16 @@ class TVTRPageManager {
 
   // Copies the pieces as the session's GetPage would show their pages,
   // without keeping the pages: a page the session changed or the cache holds
-  // is copied from there; the others are read from storage in runs of
-  // consecutive page numbers straight into the pieces and stay out of the
-  // cache, so a long value read once does not evict what the cache keeps.
+  // is copied from there; the others are read from storage in runs
+  // (IsInRunReach) straight into the pieces and stay out of the cache, so a
+  // long value read once does not evict what the cache keeps.
   // Raises what GetPage raises; a run that storage cannot fill raises 10474.
   void ReadPageData(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
   // What VisitPagesBesideCache hands over of each page: its header and data area.
   using StoredPageVisit = std::function<bool(const uint8_t* header, const uint8_t* data, int32_t page_no)>;
   // Hands visit the pages in the order given, each as the session's GetPage
   // would show it, without keeping them: a page the session changed or the
-  // cache holds from there; runs of consecutive others in place in `view`,
+  // cache holds from there; runs of others (IsInRunReach) in place in `view`,
   // which the caller keeps for its next runs, where storage can be viewed,
   // else read as ReadPageData reads them. Stops at the first visit that
   // answers true and answers whether one did; raises what ReadPageData raises.
@@ -286,14 +296,15 @@ class TVTRPageManager {
   // After a commit that failed and was undone in storage, the pages it gave
   // back are the session's to give back again.
   void RestoreDeletedPages(int32_t session_id, std::vector<int32_t> deleted);
-  // Fills the pieces of a run of consecutive pages from storage, checking
-  // each page's type; false when this manager reads page by page only.
+  // Fills the pieces of a run (IsInRunReach) from storage with one read,
+  // the pages between them read and dropped, checking each piece's page
+  // type; false when this manager reads page by page only.
   virtual bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) { return false; }
-  // The stored images (header, then data area) of count consecutive pages
-  // from first_page in place in view, each page's type checked; nullptr
-  // when this manager cannot show them so (pages it must decipher, storage
-  // that cannot be viewed).
-  virtual const uint8_t* ViewStoredRun(OSFileView& view, int32_t first_page, int32_t count,
+  // The stored images (header, then data area) of the pages from the run's
+  // first to its last (IsInRunReach) in place in view, the type of each page
+  // of the run checked; nullptr when this manager cannot show them so (pages
+  // it must decipher, storage that cannot be viewed).
+  virtual const uint8_t* ViewStoredRun(OSFileView& view, std::span<const int32_t> run,
                                        uint16_t expected_type) {
     return nullptr;
   }
@@ -340,8 +351,8 @@ class TVTRPageManager {
   // that a cache miss allocates nothing.
   std::unique_ptr<TVTRPage> RecycledPage(int32_t page_no, int32_t session_id);
   void CopyThroughCache(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
-  // VisitPagesBesideCache for a run of consecutive pages neither the session
-  // nor the cache holds.
+  // VisitPagesBesideCache for a run (IsInRunReach) of pages neither the
+  // session nor the cache holds.
   bool VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run, OSFileView& view,
                       const StoredPageVisit& visit);
   // Whether the session's changed pages or the cache hold the page, so that

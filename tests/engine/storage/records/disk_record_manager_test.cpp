@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -372,6 +373,48 @@ TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
   ASSERT_EQ(Walk({}, true).ids.size(), 400u);
   EXPECT_EQ(std::ranges::count(reads.TakeSizes(), 4096), 10 + 1) << "each record page and the map's leaf";
   EXPECT_TRUE(Cached(ids[9 * 40].PageNo));
+}
+
+// Record pages a page or two apart are read beside the cache in one run, the
+// pages between them (index pages here) read and dropped unchecked; three
+// apart, they are read apart. Viewed or read, the walk sees every record.
+TEST_F(DiskRecords, AWalkBesideTheCacheReadsPagesAFewApartInOneRun) {
+  // Pages of another kind after each record page but the last.
+  constexpr std::array<int32_t, 9> kBetween = {1, 0, 2, 3, 0, 1, 0, 0, 2};
+  for (const auto policy : {TVTRDatabaseFile::TViewPolicy::kAlways, TVTRDatabaseFile::TViewPolicy::kNever}) {
+    const bool viewed = policy == TVTRDatabaseFile::TViewPolicy::kAlways;
+    SCOPED_TRACE(viewed ? "viewed" : "read");
+    const ScopedViewPolicy views(policy);
+    Open(100);
+    pages_->SetCacheCapacity(4);
+    std::vector<int32_t> record_pages;
+    for (int32_t i = 0; i < 400; ++i) {
+      const int32_t page_no = Insert(i).PageNo;
+      if (record_pages.empty() || record_pages.back() != page_no) record_pages.push_back(page_no);
+      if (i % 40 != 39 || i / 40 >= 9) continue;
+      for (int32_t k = 0; k < kBetween[i / 40]; ++k) {
+        HeldPage page(pages_->AddPage(kSession, ptTableIndex));
+        page->SetDirty(true);
+      }
+    }
+    ASSERT_EQ(record_pages.size(), 10u);
+    for (size_t k = 0; k < kBetween.size(); ++k)
+      ASSERT_EQ(record_pages[k + 1] - record_pages[k] - 1, kBetween[k]) << k;
+    pages_->Commit(kSession);
+    EmptyTheCache(record_pages[0]);
+    ReadCounter reads(file_);
+    ScopedFileSeam installed(reads);
+    const Walked walked = Walk({}, true);
+    std::vector<int32_t> expected(400);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(walked.values, expected);
+    // Pages 1 to 3 with the three between them, then 4 to 9 with the four between them.
+    const std::vector<int64_t> runs = {5 * 4096, 9 * 4096};
+    const std::vector<int64_t> sizes = reads.TakeSizes();
+    ASSERT_GE(sizes.size(), 2u);
+    EXPECT_EQ(std::vector<int64_t>(sizes.end() - 2, sizes.end()), runs);
+    EXPECT_EQ(reads.TakeInPlaceSizes(), viewed ? runs : std::vector<int64_t>{});
+  }
 }
 
 // What a read through the cache does not find, a read alone does not find
