@@ -114,6 +114,13 @@ class DiskRecords : public ::testing::Test {
     return walked;
   }
 
+  // What the first `count` records inserted hold: record i holds i.
+  static std::vector<int32_t> ValuesOfTheFirst(int32_t count) {
+    std::vector<int32_t> values(static_cast<size_t>(count));
+    std::iota(values.begin(), values.end(), 0);
+    return values;
+  }
+
   std::vector<uint8_t> PageData(int32_t page_no) {
     HeldPage page(pages_->GetPage(kSession, page_no, ptTableRecord));
     return {page->Data(), page->Data() + page->DataSize()};
@@ -405,9 +412,7 @@ TEST_F(DiskRecords, AWalkBesideTheCacheReadsPagesAFewApartInOneRun) {
     ReadCounter reads(file_);
     ScopedFileSeam installed(reads);
     const Walked walked = Walk({}, true);
-    std::vector<int32_t> expected(400);
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(walked.values, expected);
+    EXPECT_EQ(walked.values, ValuesOfTheFirst(400));
     // Pages 1 to 3 with the three between them, then 4 to 9 with the four between them.
     const std::vector<int64_t> runs = {5 * 4096, 9 * 4096};
     const std::vector<int64_t> sizes = reads.TakeSizes();
@@ -509,9 +514,7 @@ TEST_F(DiskRecords, AWalkBesideTheCacheReadsEncipheredPagesAndViewsPlainOnes) {
       ReadCounter reads(file_);
       ScopedFileSeam installed(reads);
       const Walked walked = Walk({}, true);
-      std::vector<int32_t> expected(400);
-      std::iota(expected.begin(), expected.end(), 0);
-      EXPECT_EQ(walked.values, expected);
+      EXPECT_EQ(walked.values, ValuesOfTheFirst(400));
       EXPECT_EQ(reads.TakeInPlaceSizes(), viewed ? std::vector<int64_t>{9 * 4096} : std::vector<int64_t>{});
     }
   }
