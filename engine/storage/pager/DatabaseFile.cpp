@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/foundation/VTRExcept.h"
@@ -60,17 +61,10 @@ bool MappingCostsLess(OSFile& file, int64_t position, int64_t count) {
   return best_view < best_read;
 }
 
-// Known without a look at the file: the file's size costs a call to the
+// What the policy, or the process's timing once made, says without a look
+// at the file; nothing while unknown. The file's size costs a call to the
 // system, which a walk reading runs would make for each.
-bool ViewsKnownNotToPay() {
-  const TVTRDatabaseFile::TViewPolicy policy = view_policy.load(std::memory_order_relaxed);
-  return policy == TVTRDatabaseFile::TViewPolicy::kNever ||
-         (policy == TVTRDatabaseFile::TViewPolicy::kMeasured &&
-          view_verdict.load(std::memory_order_relaxed) == TViewVerdict::kDoesNot);
-}
-
-// The run of count bytes at position lies inside the file.
-bool ViewsPayOff(OSFile& file, int64_t position, int64_t count) {
+std::optional<bool> ViewsKnownToPay() {
   switch (view_policy.load(std::memory_order_relaxed)) {
     case TVTRDatabaseFile::TViewPolicy::kAlways:
       return true;
@@ -79,14 +73,19 @@ bool ViewsPayOff(OSFile& file, int64_t position, int64_t count) {
     case TVTRDatabaseFile::TViewPolicy::kMeasured:
       break;
   }
-  TViewVerdict verdict = view_verdict.load(std::memory_order_relaxed);
-  if (verdict == TViewVerdict::kUnknown) {
-    // A short run is read: its timing would say too little.
-    if (count < kLeastTimedRun) return false;
-    verdict = MappingCostsLess(file, position, count) ? TViewVerdict::kPaysOff : TViewVerdict::kDoesNot;
-    view_verdict.store(verdict, std::memory_order_relaxed);
-  }
+  const TViewVerdict verdict = view_verdict.load(std::memory_order_relaxed);
+  if (verdict == TViewVerdict::kUnknown) return std::nullopt;
   return verdict == TViewVerdict::kPaysOff;
+}
+
+// Times views on the run of count bytes at position, which lies inside the
+// file, once it is long enough to tell; the verdict stands for the process.
+bool TimedViewsPayOff(OSFile& file, int64_t position, int64_t count) {
+  // A short run is read: its timing would say too little.
+  if (count < kLeastTimedRun) return false;
+  const bool pays_off = MappingCostsLess(file, position, count);
+  view_verdict.store(pays_off ? TViewVerdict::kPaysOff : TViewVerdict::kDoesNot, std::memory_order_relaxed);
+  return pays_off;
 }
 
 // Marker bytes, far beyond any data of a database file.
@@ -289,14 +288,16 @@ const uint8_t* TVTRDatabaseFile::View(OSFileView& view, int64_t position, int64_
   const auto bytes = static_cast<size_t>(count);
   if (!view.Covers(position, bytes)) {
     view = OSFileView();
-    if (ViewsKnownNotToPay()) return nullptr;
+    const std::optional<bool> known = ViewsKnownToPay();
+    if (known == false) return nullptr;
     int64_t size;
     try {
       size = file_.Size();
     } catch (const EOSError&) {
       return nullptr;
     }
-    if (position > size - count || !ViewsPayOff(file_, position, count)) return nullptr;
+    if (position > size - count || !(known ? *known : TimedViewsPayOff(file_, position, count)))
+      return nullptr;
     const int64_t length = std::min(size - position, std::max(count, kViewBytes));
     view = OSFileView::Map(file_, position, static_cast<size_t>(length));
     if (!view.Covers(position, bytes)) return nullptr;

@@ -84,9 +84,9 @@ class TVTRDatabaseFile {
   // Whether View gives views. Measured (the process's default): only where
   // mapping a run of pages and touching each costs less than reading it,
   // timed once in the process on the first view asked for of at least 64
-  // KiB (on that run, up to 256 KiB). Mapping costs a fault for every few pages and an unmap; on
-  // some virtual machines each is many times dearer than the copy. Returns
-  // the policy it replaces.
+  // KiB (on that run, up to 256 KiB). Mapping costs a fault for every few
+  // pages and an unmap; on some virtual machines each is many times dearer
+  // than the copy. Returns the policy it replaces.
   enum class TViewPolicy { kMeasured, kAlways, kNever };
   static TViewPolicy SetViewPolicy(TViewPolicy policy);
   // ReadBuffer, with the bytes past the end of the file read as zeros.

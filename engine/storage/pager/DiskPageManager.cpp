@@ -364,13 +364,13 @@ bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16
   run_partial_.resize(static_cast<size_t>(std::ranges::count_if(run, std::not_fn(whole))) *
                       static_cast<size_t>(data_size));
   run_parts_.clear();
+  run_between_.resize(static_cast<size_t>(PageSize()));
   uint8_t* partial = run_partial_.data();
   for (size_t i = 0; i < run.size(); ++i) {
     FreeSpaceManager().CheckNotMapPage(run[i].PageNo);
     if (i > 0) {
       // The pages between two of the run go, each in turn, to one page of scratch.
       VTR_ASSERT(IsInRunReach(run.front().PageNo, run[i - 1].PageNo, run[i].PageNo));
-      run_between_.resize(static_cast<size_t>(PageSize()));
       for (int32_t page_no = run[i - 1].PageNo + 1; page_no < run[i].PageNo; ++page_no)
         run_parts_.push_back({run_between_.data(), run_between_.size()});
     }
