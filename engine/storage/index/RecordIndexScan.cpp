@@ -218,6 +218,7 @@ bool TVTRBTreeRecordIndex::KeyHoldsFields(std::span<const int32_t> field_nos) co
 void TVTRBTreeRecordIndex::VisitKeys(int32_t session_id, uint8_t* record,
                                      const std::function<void(const TVTRKeyPath&)>& visit) {
   TVTRKeyPath path;
+  const TVTRPageManager::TreeWalk tree_walk(Pages(), Def.RootPage);
   if (!First(session_id, path)) return;
   TVTRPathWalk walk(path);
   do {
@@ -229,6 +230,7 @@ void TVTRBTreeRecordIndex::VisitKeys(int32_t session_id, uint8_t* record,
       key_ref_->WriteWholeColumns(leaf.EntryKey(position), record);
       visit(path);
     }
+    Pages().LeafPassed(*leaf.Page());
     --path.Deepest().Position;
   } while (Next(session_id, path));
 }

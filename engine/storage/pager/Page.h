@@ -91,6 +91,10 @@ class TVTRPage {
   // The manager's check epoch when the page last matched the file
   // (multi-user reads); 0: never.
   uint32_t checked_epoch_ = 0;
+  // The root page of the B-tree whose walk last took the page (-1: none),
+  // and the walk that read it from storage (0: none).
+  int32_t walked_by_ = -1;
+  uint32_t loaded_in_walk_ = 0;
   int32_t use_count_ = 0;
   int32_t session_id_;
   bool may_encipher_ = true;

@@ -135,6 +135,7 @@ TVTRPage* TVTRPageManager::TakePage(int32_t session_id, int32_t page_no, uint16_
       RefreshShared(*page, expected_type);
     }
   }
+  page->walked_by_ = walk_root_;
   TakeInUse(*page, set);
   return page;
 }
@@ -150,6 +151,7 @@ TVTRPage* TVTRPageManager::LoadSharedPage(int32_t session_id, int32_t page_no, u
   if (!ReadPage(page)) throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", page_no);
   CheckPageType(page.PageType(), expected_type);
   page.checked_epoch_ = check_epoch_;
+  page.loaded_in_walk_ = walk_;
   AddSharedPage(std::move(loaded));
   return &page;
 }
@@ -644,6 +646,28 @@ void TVTRPageManager::AddSharedPage(std::unique_ptr<TVTRPage> page) {
   shared_pages_.Add(std::move(page), data ? clData : clTree);
 }
 
+TVTRPageManager::TreeWalk::TreeWalk(TVTRPageManager& pages, int32_t root_page)
+    : pages_(pages),
+      outer_root_(pages.walk_root_),
+      outer_walk_(pages.walk_),
+      outer_leaf_(pages.walk_passed_leaf_) {
+  pages.walk_root_ = root_page;
+  pages.walk_passed_leaf_ = -1;
+  pages.walk_ = ++pages.walks_begun_;
+  // Walk numbers start again past zero, which stands for none.
+  if (pages.walk_ == 0) pages.walk_ = ++pages.walks_begun_;
+}
+
+TVTRPageManager::TreeWalk::~TreeWalk() {
+  pages_.walk_root_ = outer_root_;
+  pages_.walk_ = outer_walk_;
+  pages_.walk_passed_leaf_ = outer_leaf_;
+}
+
+void TVTRPageManager::LeafPassed(TVTRPage& page) {
+  if (walk_ != 0 && page.loaded_in_walk_ == walk_) walk_passed_leaf_ = page.PageNo();
+}
+
 void TVTRPageManager::EvictToCapacity() {
   while (shared_pages_.Count() > CleanCapacity()) {
     TVTRPage* victim = EvictionVictim();
@@ -654,6 +678,15 @@ void TVTRPageManager::EvictToCapacity() {
 }
 
 TVTRPage* TVTRPageManager::EvictionVictim() const {
+  TVTRPage* victim = LeastRecentVictim();
+  if (victim == nullptr || walk_ == 0 || victim->lane_ != clTree || victim->walked_by_ != walk_root_)
+    return victim;
+  // The leaf the walk passed last goes before the older leaves of its tree.
+  TVTRPage* passed = walk_passed_leaf_ >= 0 ? shared_pages_.Find(walk_passed_leaf_) : nullptr;
+  return passed != nullptr && passed->use_count_ == 0 && passed->loaded_in_walk_ == walk_ ? passed : victim;
+}
+
+TVTRPage* TVTRPageManager::LeastRecentVictim() const {
   TVTRPage* data = shared_pages_.LeastRecentUnused(clData);
   TVTRPage* tree = shared_pages_.LeastRecentUnused(clTree);
   if (data == nullptr || tree == nullptr) return data != nullptr ? data : tree;

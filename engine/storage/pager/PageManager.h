@@ -202,6 +202,28 @@ class TVTRPageManager {
   // whole pages only: the caller then takes the page.
   bool ReadPagePrefix(int32_t session_id, int32_t page_no, int32_t bytes, uint8_t* out);
 
+  // A walk over every leaf of one B-tree (its root page never moves) while
+  // the object lives; walks nest, the innermost counts.
+  class TreeWalk {
+   public:
+    TreeWalk(TVTRPageManager& pages, int32_t root_page);
+    ~TreeWalk();
+    TreeWalk(const TreeWalk&) = delete;
+    TreeWalk& operator=(const TreeWalk&) = delete;
+
+   private:
+    TVTRPageManager& pages_;
+    int32_t outer_root_;
+    uint32_t outer_walk_;
+    int32_t outer_leaf_;
+  };
+  // The running walk is done with a leaf it holds. A leaf the walk read from
+  // storage and passed goes from a full cache before a page last taken by a
+  // walk of the same tree: each walk of a tree larger than the cache would
+  // otherwise evict the leaves the next walk reads first, and so read every
+  // leaf again. The leaves cached stay, and a walk reads only the others.
+  void LeafPassed(TVTRPage& page);
+
   // A read whose table the session holds read-locked, so that no other
   // process commits to that table until it ends. Each begin reads the
   // file's change counter once, when the first shared page is needed after
@@ -374,6 +396,8 @@ class TVTRPageManager {
   void EvictToCapacity();
   // The page eviction takes next, or null while every page is in use.
   TVTRPage* EvictionVictim() const;
+  // The least recent page of the lane that goes first (1.5).
+  TVTRPage* LeastRecentVictim() const;
   // Past the session's bound, writes a batch of its pages allocated since its
   // commit that are unused and may go early under its mark, BLOB pages first,
   // then the least recently used, and keeps them clean; below the bound, a
@@ -429,6 +453,12 @@ class TVTRPageManager {
   SessionPageSet* last_set_ = nullptr;
   std::unordered_map<const TVTRPage*, std::unique_ptr<TVTRPage>> retired_pages_;
   std::vector<TVTRPage*> early_batch_;  // the pages of the running early write, kept for its memory
+  // The running tree walk: its tree's root page (-1: none), its number
+  // (0: none), from walks_begun_, and the leaf it passed last (-1: none).
+  int32_t walk_root_ = -1;
+  uint32_t walk_ = 0;
+  int32_t walk_passed_leaf_ = -1;
+  uint32_t walks_begun_ = 0;
   // Multi-user reads: a page whose CheckedEpoch equals check_epoch_ matched
   // the file while the counter stood at known_counter_; any other counter
   // seen starts a new epoch.

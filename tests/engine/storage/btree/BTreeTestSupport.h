@@ -43,6 +43,7 @@ class MemoryPageManager : public TVTRPageManager {
     ++frees_;
   }
   bool ReadPage(TVTRPage& page) override {
+    ++reads;
     const auto it = store_.find(page.PageNo());
     if (it == store_.end()) return false;
     std::memcpy(page.Buffer(), it->second.data(), it->second.size());
@@ -57,6 +58,7 @@ class MemoryPageManager : public TVTRPageManager {
   }
 
   bool full = false;  // no page can be allocated, as on a full disk
+  int reads = 0;      // pages read from the store into the cache
 
   // Pages in use: allocated and neither freed nor waiting to be freed at commit.
   int32_t LivePages() const {

@@ -448,6 +448,57 @@ TEST_F(RecordIndex, RemovingDuplicateKeysKeepsTheFirstRecordOfEachKey) {
   EXPECT_ENGINE_ERROR(index.RemoveDuplicateKeys(0, nullptr), 20076, "Pointer is nil");
 }
 
+// A walk of every key over a tree larger than the cache leaves the leaves
+// the cache holds there for the next walk, which reads only the others (the
+// least recent first would have each walk read every leaf). A tree that fits
+// takes the place of pages left unused since its walk.
+TEST_F(RecordIndex, WalksOfEveryKeyReadAgainOnlyTheLeavesTheCacheCannotHold) {
+  const int32_t by_name = table_.AddIndex("BY_NAME", {{"NAME"}});
+  for (int i = 0; i < 3000; ++i) table_.Insert({Int(i), Text("name " + std::to_string(i)), Int(i % 7)});
+  MemoryPageManager& pages = table_.Pages();
+  pages.Commit(0);
+  TVTRBTreeRecordIndex& index = table_.Index(by_name);
+  std::set<int32_t> leaves;
+  TVTRKeyPath path;
+  for (bool more = index.First(0, path); more; more = index.Next(0, path))
+    leaves.insert(path.Deepest().PageNo);
+  const auto leaf_count = static_cast<int32_t>(leaves.size());
+  ASSERT_GT(leaf_count, 20);
+  std::vector<uint8_t> record = table_.Record({});
+  // The pages a walk reads, each key visited once in order.
+  const auto walk = [&] {
+    const int before = pages.reads;
+    int32_t keys = 0;
+    index.VisitKeys(0, record.data(), [&](const TVTRKeyPath&) { ++keys; });
+    EXPECT_EQ(keys, 3000);
+    return pages.reads - before;
+  };
+
+  const int32_t half = leaf_count / 2;
+  pages.SetCacheCapacity(half);
+  walk();
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    // All but the root and one leaf of the cache stay.
+    EXPECT_LE(walk(), leaf_count - (half - 2));
+  }
+
+  pages.SetCacheCapacity(leaf_count + 1);
+  walk();
+  EXPECT_EQ(walk(), 0);
+  std::vector<int32_t> others;
+  for (int32_t n = 0; n < leaf_count; ++n) {
+    HeldPage page(pages.AddPage(0, ptTableIndex));
+    page->SetDirty(true);
+    others.push_back(page->PageNo());
+  }
+  pages.Commit(0);
+  for (const int32_t page_no : others) HeldPage page(pages.GetPage(0, page_no, ptTableIndex));
+  walk();
+  walk();
+  EXPECT_EQ(walk(), 0) << "the pages left unused kept their places";
+}
+
 TEST_F(RecordIndex, PathPositionNumbersUseThePageManagersDataSize) {
   for (const int32_t header_size : {kPageHeaderSize, 0}) {
     TestIndexTable table({{"ID", adtInteger, 0}}, header_size);
