@@ -448,10 +448,10 @@ TEST_F(RecordIndex, RemovingDuplicateKeysKeepsTheFirstRecordOfEachKey) {
   EXPECT_ENGINE_ERROR(index.RemoveDuplicateKeys(0, nullptr), 20076, "Pointer is nil");
 }
 
-// A walk of every key over a tree larger than the cache leaves the leaves
-// the cache holds there for the next walk, which reads only the others (the
-// least recent first would have each walk read every leaf). A tree that fits
-// takes the place of pages left unused since its walk.
+// A walk of every key over a tree larger than the cache keeps the leaves the
+// cache holds for the next walk, which reads only the others (evicting the
+// least recent page first would have each walk read every leaf). A tree that
+// fits takes the place of pages left unused since its walk.
 TEST_F(RecordIndex, WalksOfEveryKeyReadAgainOnlyTheLeavesTheCacheCannotHold) {
   const int32_t by_name = table_.AddIndex("BY_NAME", {{"NAME"}});
   for (int i = 0; i < 3000; ++i) table_.Insert({Int(i), Text("name " + std::to_string(i)), Int(i % 7)});
