@@ -217,7 +217,7 @@ void TVTRDiskPageManager::CloseDatabase() {
 void TVTRDiskPageManager::ReadHeader() {
   if (!file_.IsOpen()) throw NotOpened(10459);
   LoadHeader();
-  if (header_.DatabaseState == dsCommitting && MayRollBack() && RollBackCutCommit()) LoadHeader();
+  if (header_.DatabaseState == dsCommitting && MayRollBack() && SettleJournal()) LoadHeader();
 }
 
 void TVTRDiskPageManager::LoadHeader() {
