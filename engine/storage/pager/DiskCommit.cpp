@@ -203,6 +203,14 @@ bool TVTRDiskPageManager::SettleJournal() {
   return fit == JournalFit::kCutCommit;
 }
 
+bool TVTRDiskPageManager::JournalPutsBackCutCommit() {
+  JournalContents contents;
+  const bool puts_back =
+      journal_->Read(contents) == TVTRJournal::Reading::kRead && FitOf(contents) == JournalFit::kCutCommit;
+  journal_->Close();
+  return puts_back;
+}
+
 TVTRDiskPageManager::JournalFit TVTRDiskPageManager::FitOf(const JournalContents& journal) const {
   const JournalHeader& header = journal.Header;
   if (header.PageSize != PageSize() || header.HeaderOffset != header_offset_) return JournalFit::kForeign;

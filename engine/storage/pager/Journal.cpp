@@ -109,7 +109,11 @@ TVTRJournal::Reading TVTRJournal::Read(JournalContents& contents) {
   Close();
   // Only holders of the header lock create the file, so it cannot appear meanwhile.
   if (!FileExists(file_name_)) return Reading::kNone;
-  file_.OpenOrCreateFile(file_name_, 0600, kJournalCreateError);
+  if (writable_) {
+    file_.OpenOrCreateFile(file_name_, 0600, kJournalCreateError);
+  } else {
+    file_.OpenFile(file_name_, famRead, fsmDenyNone);
+  }
   std::array<uint8_t, kJournalHeaderSize> header_image{};
   file_.ReadBufferChecked(header_image.data(), kJournalReadError, 0, kJournalHeaderSize);
   if (std::ranges::all_of(header_image, [](uint8_t byte) { return byte == 0; })) return Reading::kNone;

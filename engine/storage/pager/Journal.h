@@ -14,7 +14,8 @@
 // Reading, by a process that found a commit cut short: Read answers the
 // header and the entries of an intact journal; Remove deletes the file, and
 // SetAside keeps one that describes nothing of the database under a name of
-// its own.
+// its own. The journal of a database this process cannot write is only ever
+// read.
 //
 // Errors are engine errors naming the journal file (codes in Journal.cpp).
 #include <cstdint>
@@ -41,7 +42,8 @@ struct JournalContents {
 
 class TVTRJournal {
  public:
-  explicit TVTRJournal(std::string file_name) : file_name_(std::move(file_name)) {}
+  // `writable`: whether this process writes the database, and so the journal.
+  TVTRJournal(std::string file_name, bool writable) : file_name_(std::move(file_name)), writable_(writable) {}
   TVTRJournal(const TVTRJournal&) = delete;
   TVTRJournal& operator=(const TVTRJournal&) = delete;
 
@@ -94,6 +96,7 @@ class TVTRJournal {
   void OpenFile(const std::function<uint32_t()>& permissions);
 
   std::string file_name_;
+  bool writable_;
   TVTRDatabaseFile file_;
   bool active_ = false;
   JournalHeader header_;

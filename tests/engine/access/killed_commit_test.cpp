@@ -1,8 +1,10 @@
 // A worker process (helpers/ledger_worker.cpp) inserts three rows, each its
 // own commit, and is killed before one write of the third commit to the file
-// or its journal, at every write in turn. A copy of the folder taken after
-// the kill (to a backup disk, to another machine) rolls back whole, as the
-// original does.
+// or its journal, at every write in turn. A process that opened the file
+// read-only before the kill cannot roll the cut commit back: until a writer
+// has, its reads are refused as locked, and it never reads a row of the cut
+// commit. A copy of the folder taken after the kill (to a backup disk, to
+// another machine) rolls back whole, as the original does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/storage/base/ResultCodes.h"
+#include "engine/storage/pager/DiskPageManager.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "tests/engine/access/LedgerTable.h"
 #include "tests/engine/access/WorkerLog.h"
@@ -36,6 +39,17 @@ std::optional<Rows> RowsOrRefusal(LedgerCursor& reader) {
   if (result != grError) return rows;
   EXPECT_EQ(cursor.LastResult, kResultTableLocked);
   return std::nullopt;
+}
+
+// Opens and closes the file as a writer does, which rolls a commit cut short
+// back; it needs no repair then.
+void OpenToWrite(const std::string& file) {
+  TVTRDiskPageManager writer;
+  bool multi_user = true;
+  bool needs_repair = false;
+  bool read_only = false;
+  writer.OpenDatabase(file, TVTRPassword{}, multi_user, false, needs_repair, read_only);
+  EXPECT_FALSE(needs_repair);
 }
 
 // The file holds every returned commit and the cut one whole or not at all.
@@ -72,6 +86,36 @@ class KilledCommit : public ::testing::Test {
   ScratchFolder work_folder_;
   const std::string work_ = work_folder_.File("dat_temple.vtr");
 };
+
+TEST_F(KilledCommit, AReadOnlyProcessIsRefusedOrReadsTheWholeFileNeverTheCutCommit) {
+  int32_t cut = 0;
+  int32_t refused = 0;
+  for (int32_t write = 1; write <= kMaxWrites; ++write) {
+    SCOPED_TRACE("killed before write " + std::to_string(write));
+    FreshFile();
+    auto session = LedgerSession(work_);
+    session->ReadOnly = true;
+    session->SetConnected(true);
+    LedgerCursor reader(*session, kLedgerTables[0]);
+    ASSERT_EQ(RowsOrRefusal(reader), Rows{});
+
+    const WorkerLog log = KillWorkerAt(write);
+    if (!log.in_flight) break;
+    ++cut;
+    const std::optional<Rows> before_rollback = RowsOrRefusal(reader);
+    OpenToWrite(work_);
+    const std::optional<Rows> whole = RowsOrRefusal(reader);
+    ASSERT_TRUE(whole.has_value()) << "refused after the rollback";
+    ExpectAllOrNothing(*whole, log);
+    if (!before_rollback) {
+      ++refused;
+      continue;
+    }
+    EXPECT_EQ(*before_rollback, *whole) << "the reader read through the cut commit";
+  }
+  EXPECT_GT(cut, 4) << "too few writes cut the commit";
+  EXPECT_GT(refused, 0) << "no kill left a commit for a writer to roll back";
+}
 
 TEST_F(KilledCommit, ACopyOfTheFolderRollsBackWholeAsTheOriginalDoes) {
   int32_t cut = 0;
