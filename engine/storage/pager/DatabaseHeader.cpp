@@ -38,6 +38,7 @@ void EncodeFileHeader(const DatabaseFileHeader& header, std::span<uint8_t, kFile
   StoreI32(p + kChangeCounterOffset, header.ChangeCounter);
   p[kDatabaseStateOffset] = header.DatabaseState;
   StoreBool(p + 43, header.Encrypted);
+  StoreU32(p + kCommitMarkOffset, header.CommitMark);
 }
 
 DatabaseFileHeader DecodeFileHeader(std::span<const uint8_t, kFileHeaderSize> in) {
@@ -53,6 +54,7 @@ DatabaseFileHeader DecodeFileHeader(std::span<const uint8_t, kFileHeaderSize> in
   header.ChangeCounter = LoadI32(p + kChangeCounterOffset);
   header.DatabaseState = p[kDatabaseStateOffset];
   header.Encrypted = LoadBool(p + 43);
+  header.CommitMark = LoadU32(p + kCommitMarkOffset);
   return header;
 }
 

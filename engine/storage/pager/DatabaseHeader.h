@@ -21,7 +21,10 @@
 //   38  4   i32 ChangeCounter
 //   42  1   u8  DatabaseState: 1 commit being written, 2 consistent
 //   43  1   u8  encrypted: 0xFF with a password, else 0
-//   44  32  zero
+//   44  4   u32 CommitMark: 0, but while a commit is being written (state
+//               1) the salt of its journal, which ties the journal to the
+//               file by what the file holds (DiskCommit.cpp)
+//   48  28  zero
 //
 // DatabaseCryptoHeader (280 bytes):
 //   0   2   i16 block size, 280
@@ -55,6 +58,7 @@ inline constexpr int32_t kNextObjectIDSize = 4;
 inline constexpr int32_t kChangeCounterOffset = 38;
 inline constexpr int32_t kDatabaseStateOffset = 42;
 inline constexpr int32_t kCounterAndStateSize = 5;
+inline constexpr int32_t kCommitMarkOffset = 44;
 
 // Default offsets from base, as in every file this engine creates.
 inline constexpr int64_t kCryptoHeaderOffset = kFileHeaderSize;
@@ -82,6 +86,7 @@ struct DatabaseFileHeader {
   int32_t ChangeCounter = 0;
   uint8_t DatabaseState = 0;
   bool Encrypted = false;
+  uint32_t CommitMark = 0;
 
   // The header of a new, empty database.
   static DatabaseFileHeader NewDatabase();

@@ -15,11 +15,16 @@
 // the file back to its old size.
 //
 // The journal is ours alone; the database file's bytes are those the
-// specified commit writes. A journal applies only to the file it was written
-// for: same device and inode, header offset, page size and change counter
-// (which the commit raises only with its last write), so a journal left
-// beside a file that was since replaced, copied or committed to is never
-// applied.
+// specified commit writes, but for the commit mark: the header that sets
+// state 1 carries the journal's salt in bytes the format leaves zero, and the
+// header that ends the commit clears it again. A journal applies to the file
+// that shows its commit cut short by what the file holds: state 1, its salt
+// as the mark, the change counter it began with (the commit raises it only
+// with its last write), its header offset and page size. So a copy of the
+// folder taken after a kill rolls back as the original does, and a journal
+// left beside a file that was since replaced or committed to is never
+// applied. A journal whose commit ended or never began writing the file goes;
+// one that describes nothing of the file is set aside, never deleted.
 #include <algorithm>
 
 #include "engine/foundation/VTRExcept.h"
@@ -68,7 +73,7 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
   const int32_t counter_before = header_.ChangeCounter;
   std::vector<int32_t> deleted = PendingChanges(session_id)->DeletedPages;
   try {
-    StartJournal(session_id, flush);
+    header_.CommitMark = StartJournal(session_id, flush);
     header_.DatabaseState = dsCommitting;
     WriteHeader();
     if (flush) file_.FlushFileBuffers();
@@ -79,6 +84,7 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
     if (flush) file_.FlushFileBuffers();
     header_.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.ChangeCounter) + 1);
     header_.DatabaseState = found_state;
+    header_.CommitMark = 0;
     WriteHeader();
     if (flush) file_.FlushFileBuffers();
   } catch (...) {
@@ -89,12 +95,13 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
   FinishJournal();
 }
 
-void TVTRDiskPageManager::StartJournal(int32_t session_id, bool flush) {
+uint32_t TVTRDiskPageManager::StartJournal(int32_t session_id, bool flush) {
   commit_flush_ = flush;
+  const uint32_t salt = NewSalt();
   // A file this process cannot write fails at its first write, as before.
-  if (!file_.IsWritable()) return;
-  const JournalHeader header{NewSalt(),           PageSize(),          header_offset_,  file_.Identity(),
-                             header_.ChangeCounter, header_.PageCount, file_.GetSize()};
+  if (!file_.IsWritable()) return salt;
+  const JournalHeader header{
+      salt, PageSize(), header_offset_, header_.ChangeCounter, header_.PageCount, file_.GetSize()};
   journal_->Start(header, [this] { return file_.Permissions(kExamineError); });
   std::copy(header_image_.begin(), header_image_.end(), journal_->Add(kJournalFileHeaderEntry, kFileHeaderSize));
   const SessionPageSet& changes = *PendingChanges(session_id);
@@ -110,6 +117,7 @@ void TVTRDiskPageManager::StartJournal(int32_t session_id, bool flush) {
   for (const int32_t page_no : FreeSpaceManager().ReservedPages())
     for (const int32_t map_page : FreeSpaceManager().MapPagesOf(page_no)) AddBeforeImage(map_page);
   journal_->Write(flush);
+  return salt;
 }
 
 void TVTRDiskPageManager::AddBeforeImage(int32_t page_no) {
@@ -160,7 +168,9 @@ void TVTRDiskPageManager::UndoFailedCommit(int32_t session_id, std::vector<int32
   journal_->Abandon();
   try {
     // This process's own journal: whatever the header now says, it describes this file.
-    if (const std::optional<JournalContents> contents = journal_->Read()) RollBack(*contents);
+    if (JournalContents contents;
+        journal_->Read(contents) == TVTRJournal::Reading::kRead && !contents.Entries.empty())
+      RollBack(contents);
     journal_->Remove();
     LoadHeader();
     RestoreDeletedPages(session_id, std::move(deleted));
@@ -177,25 +187,50 @@ bool TVTRDiskPageManager::MayRollBack() const {
          file_.IsWritable() && !file_.LockingUnsupported();
 }
 
-bool TVTRDiskPageManager::RollBackCutCommit() {
-  const std::optional<JournalContents> contents = journal_->Read();
-  const bool ours = contents && DescribesThisFile(*contents);
-  if (ours) RollBack(*contents);
-  journal_->Remove();
-  return ours;
+bool TVTRDiskPageManager::SettleJournal() {
+  JournalContents contents;
+  const TVTRJournal::Reading reading = journal_->Read(contents);
+  // A file that holds no journal has nothing to keep.
+  const JournalFit fit = reading == TVTRJournal::Reading::kRead   ? FitOf(contents)
+                         : reading == TVTRJournal::Reading::kNone ? JournalFit::kSpent
+                                                                  : JournalFit::kForeign;
+  if (fit == JournalFit::kCutCommit) RollBack(contents);
+  if (fit == JournalFit::kForeign) {
+    journal_->SetAside();
+  } else {
+    journal_->Remove();
+  }
+  return fit == JournalFit::kCutCommit;
 }
 
-bool TVTRDiskPageManager::DescribesThisFile(const JournalContents& journal) const {
+bool TVTRDiskPageManager::JournalPutsBackCutCommit() {
+  JournalContents contents;
+  const bool puts_back =
+      journal_->Read(contents) == TVTRJournal::Reading::kRead && FitOf(contents) == JournalFit::kCutCommit;
+  journal_->Close();
+  return puts_back;
+}
+
+TVTRDiskPageManager::JournalFit TVTRDiskPageManager::FitOf(const JournalContents& journal) const {
   const JournalHeader& header = journal.Header;
-  if (header.PageSize != PageSize() || header.HeaderOffset != header_offset_ ||
-      !(header.Database == file_.Identity()) || header.ChangeCounter != header_.ChangeCounter ||
-      header.FileSize < pages_offset_) {
-    return false;
+  if (header.PageSize != PageSize() || header.HeaderOffset != header_offset_) return JournalFit::kForeign;
+  if (header.Salt != header_.CommitMark) {
+    // Its commit never marked the file, or ended and cleared the mark,
+    // raising the counter by one.
+    const auto ended = static_cast<int32_t>(static_cast<uint32_t>(header.ChangeCounter) + 1);
+    const bool spent = header_.ChangeCounter == header.ChangeCounter || header_.ChangeCounter == ended;
+    return spent ? JournalFit::kSpent : JournalFit::kForeign;
   }
-  return std::all_of(journal.Entries.begin(), journal.Entries.end(), [&](const JournalEntryPlace& entry) {
-    const int64_t offset = entry.PageNo == kJournalFileHeaderEntry ? header_offset_ : GetPageOffset(entry.PageNo);
-    return offset + entry.Length <= header.FileSize;
-  });
+  // The file header's before-image comes first; every image lies inside the old file.
+  const bool whole =
+      header_.DatabaseState == dsCommitting && header.ChangeCounter == header_.ChangeCounter &&
+      header.FileSize >= pages_offset_ && !journal.Entries.empty() &&
+      std::all_of(journal.Entries.begin(), journal.Entries.end(), [&](const JournalEntryPlace& entry) {
+        const int64_t offset =
+            entry.PageNo == kJournalFileHeaderEntry ? header_offset_ : GetPageOffset(entry.PageNo);
+        return offset + entry.Length <= header.FileSize;
+      });
+  return whole ? JournalFit::kCutCommit : JournalFit::kForeign;
 }
 
 void TVTRDiskPageManager::RollBack(const JournalContents& journal) {
@@ -240,9 +275,8 @@ void TVTRDiskPageManager::RecoverAtOpen() {
   HeaderLockScope lock(*this, 20230);
   ReadHeader();
   if (header_.DatabaseState != dsConsistent || !MayRollBack()) return;
-  // At state 2 a journal describes no commit cut short: its commit never
-  // wrote state 1, or finished.
-  journal_->Remove();
+  // At state 2 no commit stands cut short: a journal of this file is spent.
+  SettleJournal();
   // An allocation cut short between its map and header writes left a page
   // marked used above LastUsedPage; the header learns of it now. Maps that
   // cannot be read fail the first operation that needs them, not the open.

@@ -99,7 +99,7 @@ void TVTRDiskPageManager::CreateDatabase(const std::string& file_name, const TVT
   file_.CreateFile(file_name);
   try {
     // A journal left beside an older file of this name describes nothing here.
-    journal_ = std::make_unique<TVTRJournal>(JournalFileName(file_name));
+    journal_ = std::make_unique<TVTRJournal>(JournalFileName(file_name), true);
     journal_->Remove();
     header_ = DatabaseFileHeader::NewDatabase();
     header_.PageSize = static_cast<int16_t>(page_size);
@@ -164,7 +164,7 @@ void TVTRDiskPageManager::OpenDatabase(const std::string& file_name, const TVTRP
     next_object_id_offset_ = lock_block_offset_ + lock_block_size_;
     pages_offset_ = next_object_id_offset_ + kNextObjectIDSize;
     free_space_ = std::make_unique<TVTRDatabaseFreeSpaceManager>(*this);
-    journal_ = std::make_unique<TVTRJournal>(JournalFileName(file_name));
+    journal_ = std::make_unique<TVTRJournal>(JournalFileName(file_name), file_.IsWritable());
     if (file_.IsWritable()) RecoverAtOpen();
     needs_repair = header_.DatabaseState != dsConsistent || header_.Version < kOldFormatVersion;
   } catch (...) {
@@ -217,7 +217,7 @@ void TVTRDiskPageManager::CloseDatabase() {
 void TVTRDiskPageManager::ReadHeader() {
   if (!file_.IsOpen()) throw NotOpened(10459);
   LoadHeader();
-  if (header_.DatabaseState == dsCommitting && MayRollBack() && RollBackCutCommit()) LoadHeader();
+  if (header_.DatabaseState == dsCommitting && MayRollBack() && SettleJournal()) LoadHeader();
 }
 
 void TVTRDiskPageManager::LoadHeader() {
@@ -299,23 +299,29 @@ int32_t TVTRDiskPageManager::ReadPageVersion(int32_t page_no) {
   return LoadI32(image.data());
 }
 
-std::optional<TVTRDiskPageManager::CounterAndState> TVTRDiskPageManager::StoredCounterAndState() {
+std::optional<TVTRDiskPageManager::CounterAndState> TVTRDiskPageManager::StoredCounterAndState(
+    bool must_read) {
   if (!MultiUser() || !file_.IsOpen()) return std::nullopt;
   std::array<uint8_t, kCounterAndStateSize> image{};
-  if (!file_.ReadBuffer(image.data(), kCounterAndStateSize, header_offset_ + kChangeCounterOffset))
+  const int64_t position = header_offset_ + kChangeCounterOffset;
+  if (must_read) {
+    file_.ReadBufferChecked(image.data(), 10464, position, kCounterAndStateSize);
+  } else if (!file_.ReadBuffer(image.data(), kCounterAndStateSize, position)) {
     return std::nullopt;
+  }
   return CounterAndState{LoadI32(image.data()), image[kDatabaseStateOffset - kChangeCounterOffset]};
 }
 
 std::optional<int32_t> TVTRDiskPageManager::ReadCommittedCounter() {
-  const std::optional<CounterAndState> stored = StoredCounterAndState();
+  const std::optional<CounterAndState> stored = StoredCounterAndState(false);
   if (!stored || stored->State != dsConsistent) return std::nullopt;
   return stored->Counter;
 }
 
 bool TVTRDiskPageManager::ReadCounterOfWholeFile(std::optional<int32_t>& counter) {
   counter.reset();
-  const std::optional<CounterAndState> stored = StoredCounterAndState();
+  // A state that cannot be read may hide a commit cut short.
+  const std::optional<CounterAndState> stored = StoredCounterAndState(true);
   if (stored && stored->State == dsConsistent) counter = stored->Counter;
   // Inside this process's own commit or map operation the file is this
   // process's to finish.
@@ -326,8 +332,15 @@ bool TVTRDiskPageManager::ReadCounterOfWholeFile(std::optional<int32_t>& counter
       kByteLockRetry, [this] { return LockHeader(); }, HeaderUnlock{this});
   if (!lock.Held()) return false;
   ReadHeader();
-  if (header_.DatabaseState == dsConsistent) counter = header_.ChangeCounter;
-  return true;
+  if (header_.DatabaseState == dsConsistent) {
+    counter = header_.ChangeCounter;
+    return true;
+  }
+  // Still at state 1. Where no journal puts the commit back, the file is
+  // marked for repair and read as it stands, as every writer reads it. A
+  // process that cannot roll back waits, as for a live committer, while a
+  // journal that does stands for a writer to apply.
+  return MayRollBack() || !JournalPutsBackCutCommit();
 }
 
 void TVTRDiskPageManager::WritePageVersion(int32_t page_no, int32_t version) {

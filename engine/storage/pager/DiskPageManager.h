@@ -21,8 +21,9 @@
 // before it reports the error; one cut short by a kill or a power loss is put
 // back by the next process that takes the header lock with write access,
 // which a table lock or a guarded read over a file left at state 1 does before
-// anything is read (ReadCounterOfWholeFile; the journal and what it covers:
-// DiskCommit.cpp, JournalFormat.h). Allocations
+// anything is read (ReadCounterOfWholeFile; the journal, what it covers and
+// how it is tied to the file: DiskCommit.cpp, JournalFormat.h); a process
+// that cannot put it back reads nothing until a writer has. Allocations
 // outside a commit are not journaled; see FreeSpaceManager.h. Allocations
 // held in memory (single-user or exclusive) are written under the header
 // lock before the commit's journal starts; those that no commit or other map
@@ -179,6 +180,10 @@ class TVTRDiskPageManager : public TVTRPageManager {
   std::optional<int32_t> ReadCommittedCounter() override;
   // At state 1 waits for the header lock, which a committer holds to its
   // end, and under it rolls back a commit whose process died (ReadHeader).
+  // False, as when the lock is held past the wait, while a journal that puts
+  // the commit back waits for a writer because this process cannot apply it
+  // (it cannot write the file, or cannot lock). Raises 10464 when the
+  // counter and state cannot be read.
   bool ReadCounterOfWholeFile(std::optional<int32_t>& counter) override;
 
  private:
@@ -186,9 +191,16 @@ class TVTRDiskPageManager : public TVTRPageManager {
     int32_t Counter = 0;
     uint8_t State = 0;
   };
+  // What a journal is to the file as header_ shows it.
+  enum class JournalFit {
+    kCutCommit,  // it puts back the commit cut short that the file shows
+    kSpent,      // its commit ended, or never began to write the file
+    kForeign,    // it describes nothing of this file: another file's, or damaged
+  };
   // Both as the file holds them now, read without the header lock; nothing
-  // outside multi-user mode or when they cannot be read.
-  std::optional<CounterAndState> StoredCounterAndState();
+  // outside multi-user mode or when they cannot be read, which raises 10464
+  // when `must_read`.
+  std::optional<CounterAndState> StoredCounterAndState(bool must_read);
   void CheckPageBytes(int32_t count, int32_t offset, int32_t native_error) const;
   void MakePasswordCheck();
   void CheckPassword();
@@ -209,7 +221,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void LoadHeader();
 
   // The commit's journal and the rollback (DiskCommit.cpp).
-  void StartJournal(int32_t session_id, bool flush);
+  // Answers the commit mark: the journal's salt.
+  uint32_t StartJournal(int32_t session_id, bool flush);
   // The page's before-image into the journal, unless it is there or the page
   // lay past the end of the file.
   void AddBeforeImage(int32_t page_no);
@@ -222,13 +235,16 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void FinishJournal();
   void UndoFailedCommit(int32_t session_id, std::vector<int32_t> deleted) noexcept;
   bool MayRollBack() const;
-  // Rolls back the commit the journal describes, when it describes one of
-  // this file; removes the journal either way. True when it rolled back.
-  bool RollBackCutCommit();
-  bool DescribesThisFile(const JournalContents& journal) const;
+  // With write access, under the header lock: rolls back the commit cut
+  // short that the journal describes, removes a journal that holds none or
+  // whose commit is spent, and sets any other aside. True when it rolled back.
+  bool SettleJournal();
+  // Whether a journal stands that would roll back the commit the file shows
+  // cut short; the journal is only read.
+  bool JournalPutsBackCutCommit();
+  JournalFit FitOf(const JournalContents& journal) const;
   void RollBack(const JournalContents& journal);
-  // At open with write access: a commit cut short is rolled back, any other
-  // journal removed.
+  // At open with write access: the journal is settled.
   void RecoverAtOpen();
   int64_t TablesLockByte() const { return lock_block_offset_ + kTablesLockByteInBlock; }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/DatabaseHeader.h"
@@ -17,6 +19,7 @@ constexpr int32_t kJournalReadError = 30494;
 constexpr int32_t kJournalCreateError = 30495;
 constexpr int32_t kJournalDeleteError = 30496;
 constexpr int32_t kJournalFolderError = 30498;
+constexpr int32_t kJournalSetAsideError = 30500;
 
 bool IsPlausible(const JournalHeader& header) {
   return header.PageSize > kPageHeaderSize && header.PageSize <= INT16_MAX && header.HeaderOffset >= 0 &&
@@ -29,20 +32,24 @@ bool IsPlausible(const JournalEntryHead& head, const JournalHeader& header, bool
   return head.PageNo >= 0 && head.Length > 0 && head.Length <= header.PageSize;
 }
 
+// Makes the names in the folder of the file last.
+void SyncFolder(const std::string& file_name) {
+  try {
+    SyncFolderOf(file_name);
+  } catch (const EOSError& e) {
+    throw EVTRException::CreateFmt(kJournalFolderError,
+                                   "Cannot flush the folder of file: '%s'. ErrorCode:%d. ErrorMessage: %s",
+                                   file_name, e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
+  }
+}
+
 }  // namespace
 
 void TVTRJournal::OpenFile(const std::function<uint32_t()>& permissions) {
   if (file_.IsOpen() && !file_.IsUnlinked()) return;
   Close();
-  if (!file_.OpenOrCreateFile(file_name_, permissions(), kJournalCreateError)) return;
   // The new name must last as long as the journal it holds.
-  try {
-    SyncFolderOf(file_name_);
-  } catch (const EOSError& e) {
-    throw EVTRException::CreateFmt(kJournalFolderError,
-                                   "Cannot flush the folder of file: '%s'. ErrorCode:%d. ErrorMessage: %s",
-                                   file_name_, e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
-  }
+  if (file_.OpenOrCreateFile(file_name_, permissions(), kJournalCreateError)) SyncFolder(file_name_);
 }
 
 void TVTRJournal::Start(const JournalHeader& header, const std::function<uint32_t()>& permissions) {
@@ -98,16 +105,21 @@ void TVTRJournal::Invalidate(bool sync) {
   if (sync) file_.FlushFileBuffers();
 }
 
-std::optional<JournalContents> TVTRJournal::Read() {
+TVTRJournal::Reading TVTRJournal::Read(JournalContents& contents) {
   Close();
   // Only holders of the header lock create the file, so it cannot appear meanwhile.
-  if (!FileExists(file_name_)) return std::nullopt;
-  file_.OpenOrCreateFile(file_name_, 0600, kJournalCreateError);
+  if (!FileExists(file_name_)) return Reading::kNone;
+  if (writable_) {
+    file_.OpenOrCreateFile(file_name_, 0600, kJournalCreateError);
+  } else {
+    file_.OpenFile(file_name_, famRead, fsmDenyNone);
+  }
   std::array<uint8_t, kJournalHeaderSize> header_image{};
   file_.ReadBufferChecked(header_image.data(), kJournalReadError, 0, kJournalHeaderSize);
+  if (std::ranges::all_of(header_image, [](uint8_t byte) { return byte == 0; })) return Reading::kNone;
   const std::optional<JournalHeader> header = DecodeJournalHeader(header_image);
-  if (!header || !IsPlausible(*header)) return std::nullopt;
-  JournalContents contents{*header, {}};
+  if (!header || !IsPlausible(*header)) return Reading::kDamaged;
+  contents = JournalContents{*header, {}};
   const int64_t size = file_.GetSize();
   std::vector<uint8_t> entry;
   for (int64_t position = kJournalHeaderSize; size - position >= kJournalEntryHeadSize;) {
@@ -124,8 +136,7 @@ std::optional<JournalContents> TVTRJournal::Read() {
     contents.Entries.push_back({head.PageNo, head.Length, position + kJournalEntryHeadSize});
     position += entry_size;
   }
-  if (contents.Entries.empty()) return std::nullopt;
-  return contents;
+  return Reading::kRead;
 }
 
 void TVTRJournal::ReadImage(const JournalEntryPlace& entry, uint8_t* image) {
@@ -145,6 +156,21 @@ void TVTRJournal::Remove() {
     throw EVTRException::CreateFmt(kJournalDeleteError, "Cannot delete file: '%s'. ErrorCode:%d. ErrorMessage: %s",
                                    file_name_, e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
   }
+}
+
+void TVTRJournal::SetAside() {
+  active_ = false;
+  Close();
+  std::string aside;
+  for (int n = 1; aside.empty() || FileExists(aside); ++n) aside = file_name_ + "." + std::to_string(n);
+  try {
+    RenameFile(file_name_, aside);
+  } catch (const EOSError& e) {
+    throw EVTRException::CreateFmt(kJournalSetAsideError,
+                                   "Cannot rename file: '%s' to '%s'. ErrorCode:%d. ErrorMessage: %s",
+                                   file_name_, aside, e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
+  }
+  SyncFolder(file_name_);
 }
 
 void TVTRJournal::Close() {

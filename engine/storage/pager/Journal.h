@@ -12,12 +12,14 @@
 // open between commits, and is opened again when another process deleted it.
 //
 // Reading, by a process that found a commit cut short: Read answers the
-// header and the entries of an intact journal; Remove deletes the file.
+// header and the entries of an intact journal; Remove deletes the file, and
+// SetAside keeps one that describes nothing of the database under a name of
+// its own. The journal of a database this process cannot write is only ever
+// read.
 //
 // Errors are engine errors naming the journal file (codes in Journal.cpp).
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,8 @@ struct JournalContents {
 
 class TVTRJournal {
  public:
-  explicit TVTRJournal(std::string file_name) : file_name_(std::move(file_name)) {}
+  // `writable`: whether this process writes the database, and so the journal.
+  TVTRJournal(std::string file_name, bool writable) : file_name_(std::move(file_name)), writable_(writable) {}
   TVTRJournal(const TVTRJournal&) = delete;
   TVTRJournal& operator=(const TVTRJournal&) = delete;
 
@@ -70,21 +73,30 @@ class TVTRJournal {
   // Ends a journal that never reached the file, or whose file failed.
   void Abandon() { active_ = false; }
 
-  // The header and the intact entries of the journal in the file, or nullopt
-  // when there is no file or its header is not whole. Entries end at the
-  // first that is not intact or whose head is out of range for this header.
-  std::optional<JournalContents> Read();
+  enum class Reading {
+    kNone,     // the file holds no journal: there is none, or it is empty or its header cleared
+    kDamaged,  // its header is not whole: torn, of another layout or out of range
+    kRead,     // `contents` holds its header and its intact entries
+  };
+  // Reads the journal in the file. Entries end at the first that is not
+  // intact or whose head is out of range for the header.
+  Reading Read(JournalContents& contents);
   // Reads an image of an entry that Read listed.
   void ReadImage(const JournalEntryPlace& entry, uint8_t* image);
   // Clears the header of the file this object has open, closes it and
   // deletes the journal file: it describes no commit any more.
   void Remove();
+  // Closes the file and gives it the first name "<journal name>.N", N = 1,
+  // 2, ..., that no file has, keeping it whole for whoever can tell what it
+  // describes.
+  void SetAside();
   void Close();
 
  private:
   void OpenFile(const std::function<uint32_t()>& permissions);
 
   std::string file_name_;
+  bool writable_;
   TVTRDatabaseFile file_;
   bool active_ = false;
   JournalHeader header_;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kHeaderChecksumOffset = 64;
+constexpr int32_t kHeaderChecksumOffset = 48;
 constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
 constexpr uint64_t kPrime3 = 0x165667B19E3779F9ull;
@@ -46,11 +46,9 @@ void EncodeJournalHeader(const JournalHeader& header, std::span<uint8_t, kJourna
   StoreU32(p + 16, header.Salt);
   StoreI32(p + 20, header.PageSize);
   StoreU64(p + 24, static_cast<uint64_t>(header.HeaderOffset));
-  StoreU64(p + 32, header.Database.device);
-  StoreU64(p + 40, header.Database.inode);
-  StoreI32(p + 48, header.ChangeCounter);
-  StoreI32(p + 52, header.PageCount);
-  StoreU64(p + 56, static_cast<uint64_t>(header.FileSize));
+  StoreI32(p + 32, header.ChangeCounter);
+  StoreI32(p + 36, header.PageCount);
+  StoreU64(p + 40, static_cast<uint64_t>(header.FileSize));
   StoreU32(p + kHeaderChecksumOffset, JournalChecksum(0, p, kHeaderChecksumOffset));
 }
 
@@ -64,11 +62,9 @@ std::optional<JournalHeader> DecodeJournalHeader(std::span<const uint8_t, kJourn
   header.Salt = LoadU32(p + 16);
   header.PageSize = LoadI32(p + 20);
   header.HeaderOffset = static_cast<int64_t>(LoadU64(p + 24));
-  header.Database.device = LoadU64(p + 32);
-  header.Database.inode = LoadU64(p + 40);
-  header.ChangeCounter = LoadI32(p + 48);
-  header.PageCount = LoadI32(p + 52);
-  header.FileSize = static_cast<int64_t>(LoadU64(p + 56));
+  header.ChangeCounter = LoadI32(p + 32);
+  header.PageCount = LoadI32(p + 36);
+  header.FileSize = static_cast<int64_t>(LoadU64(p + 40));
   if (header.Salt == 0) return std::nullopt;
   return header;
 }

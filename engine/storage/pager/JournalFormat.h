@@ -2,12 +2,13 @@
 // The bytes of a database's journal, the file "<database file name>-journal"
 // beside it: the before-images of what a commit overwrites in place, so that
 // a commit cut short can be put back (TVTRJournal, TVTRDiskPageManager). The
-// layout, field by field, is in doc/file-format.md (Journal): a 68-byte
-// header (signature, salt, the database's page size, header offset, device,
-// inode, change counter, page count and file size at the commit's start,
-// checksum), then entries (page number, -1 for the file header; length;
-// the bytes; a checksum seeded with the salt) up to the first that is not
-// intact.
+// layout, field by field, is in doc/file-format.md (Journal): a 52-byte
+// header (signature, salt, the database's page size, header offset, change
+// counter, page count and file size at the commit's start, checksum), then
+// entries (page number, -1 for the file header; length; the bytes; a
+// checksum seeded with the salt) up to the first that is not intact. The
+// salt is also the commit mark that the commit writes into the file header
+// with state 1.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,20 +16,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/OSFile.h"
-
-inline constexpr std::string_view kJournalSignature = "VANTORJOURNAL001";
-inline constexpr int32_t kJournalHeaderSize = 68;
+inline constexpr std::string_view kJournalSignature = "VANTORJOURNAL002";
+inline constexpr int32_t kJournalHeaderSize = 52;
 inline constexpr int32_t kJournalEntryHeadSize = 8;
 inline constexpr int32_t kJournalEntryTrailerSize = 4;
 // The page number of the entry that holds the file header.
 inline constexpr int32_t kJournalFileHeaderEntry = -1;
 
 struct JournalHeader {
-  uint32_t Salt = 0;
+  uint32_t Salt = 0;  // the commit mark as well
   int32_t PageSize = 0;
   int64_t HeaderOffset = 0;
-  FileIdentity Database{};
   int32_t ChangeCounter = 0;
   int32_t PageCount = 0;
   int64_t FileSize = 0;

@@ -4,14 +4,17 @@
 // and so does the first read of the table list or of a table's definitions
 // that meets a page the cut commit wrote: no process reads through it or
 // builds a change on it.
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/records/DiskRecordManager.h"
 #include "engine/storage/system/SystemDirectory.h"
+#include "platform/os/OSError.h"
 #include "platform/rtl/StringList.h"
 #include "tests/engine/storage/HelperProcess.h"
 #include "tests/engine/storage/StorageFixtures.h"
@@ -23,6 +26,8 @@ constexpr int64_t kPagesOffset = 380;
 constexpr int32_t kPageSize = 4096;
 constexpr int32_t kPageHeaderSize = 40;
 constexpr size_t kStateOffset = 42;
+constexpr int64_t kCounterOffset = 38;
+constexpr int64_t kCounterAndStateBytes = 5;
 // What the cut commit writes into the first byte of the page's data.
 constexpr uint8_t kCutByte = 0x1F;
 
@@ -39,6 +44,21 @@ std::vector<std::string> NamesRead(ProcessTableCursor& cursor) {
 }
 
 const std::vector<std::string> kStored = {"Somchai", "Malee"};
+
+// The name of a new catalogue file in the folder.
+std::string NewCatalogue(const ScratchFolder& folder) {
+  const std::string file = folder.File("temple.vtr");
+  CreateCatalogueFile(file);
+  return file;
+}
+
+// Creates GIFTS and DONATION, stores kStored in DONATION and leaves `donation` open on it.
+void CreateTables(TableProcess& process, ProcessTableCursor& donation) {
+  ProcessTableCursor(process, "GIFTS").Create();
+  donation.Create();
+  donation.Open();
+  for (const std::string& name : kStored) ASSERT_TRUE(donation.Insert(name));
+}
 
 struct Road {
   const char* what;
@@ -90,14 +110,10 @@ TEST(CutCommitUnderALock, TheFirstLockOrGuardedReadThatMeetsItRollsItBackBeforeA
   for (const Road& road : roads) {
     SCOPED_TRACE(road.what);
     ScratchFolder folder;
-    const std::string file = folder.File("temple.vtr");
-    CreateCatalogueFile(file);
+    const std::string file = NewCatalogue(folder);
     TableProcess process(file, true);
-    ProcessTableCursor(process, "GIFTS").Create();
     ProcessTableCursor donation(process);
-    donation.Create();
-    donation.Open();
-    for (const std::string& name : kStored) ASSERT_TRUE(donation.Insert(name));
+    CreateTables(process, donation);
     const size_t cut_byte = FirstDataByte(road.cut_page(process, donation));
     const uint8_t before = FileBytes(file)[cut_byte];
 
@@ -114,6 +130,37 @@ TEST(CutCommitUnderALock, TheFirstLockOrGuardedReadThatMeetsItRollsItBackBeforeA
     EXPECT_EQ(after[cut_byte], before);
     EXPECT_EQ(NamesRead(donation), kStored);
   }
+}
+
+// Fails every read of the change counter and state, raising as the system
+// call of a failing disk would.
+class UnreadableCounterAndState : public TVTRFileSeam {
+ public:
+  void BeforeRead(const std::string& file, int64_t position, int64_t count) override {
+    if (position == kCounterOffset && count == kCounterAndStateBytes)
+      throw EOSError("Cannot read file", file, EIO);
+  }
+};
+
+// A counter and state that cannot be read may hide a commit cut short: what
+// a lock or a guarded read would check is refused with the header's read error.
+TEST(CutCommitUnderALock, ACounterAndStateThatCannotBeReadRefuseTheReadsTheyGuard) {
+  ScratchFolder folder;
+  const std::string file = NewCatalogue(folder);
+  {
+    TableProcess creator(file, true);
+    ProcessTableCursor donation(creator);
+    CreateTables(creator, donation);
+  }
+  // GIFTS' definitions are not cached: its first open reads them from the file.
+  TableProcess process(file, true);
+  ProcessTableCursor donation(process);
+  donation.Open();
+  UnreadableCounterAndState disk;
+  const ScopedFileSeam installed(disk);
+  EXPECT_EQ(NativeErrorOf([&] { NamesRead(donation); }), 10464) << "a read under the read lock";
+  EXPECT_EQ(NativeErrorOf([&] { ProcessTableCursor(process, "GIFTS").Open(); }), 10464)
+      << "the first open of a table";
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,6 +156,55 @@ class KeepAtWrite : public TVTRFileSeam {
   int at_;
   int writes_ = 0;
 };
+
+// Commits the page with a new value, keeping what a kill after its page write
+// would have left: the file at state 1 and its journal.
+KeepAtWrite CutCommit(const std::string& name, int32_t page_no, uint8_t value) {
+  auto manager = OpenDatabaseFile(name);
+  ChangePage(*manager, 0, page_no, value);
+  // Writes: the journal, the header with state 1, the page, the header with state 2.
+  KeepAtWrite seam(name, 4);
+  ScopedFileSeam installed(seam);
+  manager->Commit(0, true);
+  return seam;
+}
+
+// A journal that describes nothing of the file beside it is neither applied
+// nor deleted: it is set aside under a name of its own, the first free one,
+// and the file it lay beside still needs repair.
+TEST_F(Journal, AJournalThatDescribesNothingOfTheFileIsSetAsideNeverDeleted) {
+  const KeepAtWrite first = CutCommit(name_, page_no_, 2);
+  const KeepAtWrite second = CutCommit(name_, page_no_, 3);
+  ASSERT_EQ(first.database_bytes.at(42), 1) << "the bytes were not kept mid-commit";
+  std::vector<uint8_t> torn = first.journal_bytes;
+  torn[20] ^= 0xFF;  // the page size: the header's checksum fails
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& journal;
+  };
+  const Case cases[] = {{"the journal of the next commit", second.journal_bytes}, {"a torn header", torn}};
+  std::vector<std::vector<uint8_t>> set_aside;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(name_, first.database_bytes);
+    WriteFileBytes(journal_, c.journal);
+    set_aside.push_back(c.journal);
+    OpenResult result{};
+    auto manager = OpenDatabaseFile(name_, false, &result);
+    EXPECT_TRUE(result.needs_repair);
+    EXPECT_EQ(FileBytes(name_), first.database_bytes) << "the file changed";
+    EXPECT_FALSE(FileExists(journal_));
+    for (size_t n = 1; n <= set_aside.size(); ++n)
+      EXPECT_EQ(FileBytes(journal_ + "." + std::to_string(n)), set_aside[n - 1]) << n;
+  }
+  // Its own journal, put back beside it, still rolls the cut commit back.
+  WriteFileBytes(name_, first.database_bytes);
+  WriteFileBytes(journal_, first.journal_bytes);
+  OpenResult result{};
+  auto manager = OpenDatabaseFile(name_, false, &result);
+  EXPECT_FALSE(result.needs_repair);
+  EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
+}
 
 std::unique_ptr<TVTRDiskPageManager> OpenEnciphered(const std::string& name, OpenResult& result) {
   auto manager = std::make_unique<TVTRDiskPageManager>();
