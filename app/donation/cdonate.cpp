@@ -169,8 +169,7 @@ void Tdonate::BindEnterOrders() {
   for (const auto& [from, to] : std::vector<std::pair<TWinControl*, TWinControl*>>{
            {&Edit2, &Edit3}, {&Edit3, &Edit21}, {&Edit12, &Edit21}, {&Edit13, &Edit21}, {&Edit21, &Edit22},
            {&Edit22, &Edit23}, {&Edit23, &Edit24}, {&Edit24, &Edit25}, {&Edit4, &Edit25},
-           {&Edit10, &MaskEdit12}, {&MaskEdit12, &Edit8}, {&Edit8, &MaskEdit13}, {&MaskEdit13, &MaskEdit15},
-           {&MaskEdit15, &Button9}})
+           {&Edit10, &MaskEdit12}, {&MaskEdit12, &Edit8}, {&Edit8, &MaskEdit13}, {&MaskEdit13, &MaskEdit15}})
     EnterMovesTo(*from, *to);
 }
 
