@@ -192,7 +192,7 @@ class DocumentWindow : public TForm, public DocumentEntry {
   // Shows the typed line's amount in its box.
   void ShowLineAmount();
   // Hides the line panel and goes back to browsing.
-  void CloseLinePanel();
+  virtual void CloseLinePanel();
 
   // Until the first activation has set the window up.
   bool SetupPending() const { return setup_pending_; }

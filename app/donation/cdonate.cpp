@@ -297,6 +297,8 @@ void Tdonate::Button12Click(TObject*) {
   SetHeaderReadOnly();
   PageControl1.SetActivePage(&TabSheet1);
   ShowSavedDonation();
+  // The saved donation takes its lines next.
+  Button5.SetFocus();
 }
 
 void Tdonate::ShowSavedDonation() {
