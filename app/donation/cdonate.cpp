@@ -3,6 +3,7 @@
 #include <exception>
 #include <initializer_list>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/DocumentNumber.h"
 #include "app/core/LockedRead.h"
 #include "app/core/SqlWindowQuery.h"
@@ -137,6 +138,17 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
   for (TWinControl* below : std::initializer_list<TWinControl*>{&DBGrid2, &Panel2, &Panel1})
     below->SetTabOrder(TabSheet1.ControlCount());
   Edit8.SetTabOrder(MaskEdit12.TabOrder() + 1);
+  LimitToColumns("g_donate_2", {{&Edit2, "cust_name"},
+                                {&Edit12, "cust_birth"},
+                                {&Edit3, "cust_add1"},
+                                {&Edit21, "cust_add2"},
+                                {&Edit22, "cust_add4"},
+                                {&Edit23, "cust_zip"},
+                                {&Edit24, "cust_tel"},
+                                {&Edit25, "cust_fax"},
+                                {&Edit13, "country"},
+                                {&Edit4, "app_for"}});
+  LimitToColumns("donate", {{&Edit9, "accessory_no"}, {&Edit10, "accessory_name"}, {&Edit8, "unit_name"}});
   OnCreate = Bind(this, &Tdonate::FormCreate);
   OnActivate = Bind(this, &Tdonate::FormActivate);
   SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button3},
