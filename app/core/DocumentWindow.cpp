@@ -84,6 +84,7 @@ DocumentWindow::DocumentWindow(TComponent* owner, const WindowQueryFactory& make
   RadioGroup2.SetItemIndex(0);
   DBGrid3.SetReadOnly(true);
   MaskEdit14.OnKeyPress = Bind(this, &DocumentWindow::MaskEdit14KeyPress);
+  EnterMovesTo(MaskEdit15, Button9);
   Button8.OnClick = Bind(this, &DocumentWindow::Button8Click);
   OnClose = Bind(this, &DocumentWindow::FormClose);
 }

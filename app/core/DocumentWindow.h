@@ -11,7 +11,7 @@
 // - While a new header is entered the line list's source is off, so the
 //   lines of the header shown before do not show.
 // - Enter in the discount box shows the line's amount and moves to the line's
-//   save button.
+//   save button, as Enter in the amount box does.
 // - Closing frees the window after closing its queries and its connection.
 //
 // The base makes what every document window has under the same names: the
@@ -192,7 +192,7 @@ class DocumentWindow : public TForm, public DocumentEntry {
   // Shows the typed line's amount in its box.
   void ShowLineAmount();
   // Hides the line panel and goes back to browsing.
-  void CloseLinePanel();
+  virtual void CloseLinePanel();
 
   // Until the first activation has set the window up.
   bool SetupPending() const { return setup_pending_; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/WindowDatabase.h"
 #include "app/core/myVar.h"
 #include "platform/db/Field.h"
@@ -91,6 +92,10 @@ TLoginWindow::TLoginWindow(TComponent* owner, TMdiFrame& main, LoginSettings set
   DBNavigator1->SetDataSource(DataSource1);
   for (TEdit* box : {Edit3, Edit7, Edit4, Edit5, Edit6})
     box->OnKeyPress = Bind(this, &TLoginWindow::MaintenanceKeyPress);
+  // The password is typed again as it is stored.
+  LimitToColumns(
+      kUsersTable,
+      {{Edit3, "NAME"}, {Edit7, "PER_NO"}, {Edit4, "USRNAME"}, {Edit5, "PASSWD"}, {Edit6, "PASSWD"}});
   SetEditing(false);
 
   OnActivate = Bind(this, &TLoginWindow::FormActivate);

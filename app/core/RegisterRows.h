@@ -15,6 +15,8 @@ using RowValues = std::vector<ColumnValue>;
 class RegisterRows {
  public:
   virtual ~RegisterRows() = default;
+  // The stored table, whose columns take the values.
+  virtual const std::string& Table() const = 0;
   // Whether a row's key equals `key`, or with `prefix` begins with it
   // (case-sensitive).
   virtual bool HasKey(const std::string& key, bool prefix) = 0;

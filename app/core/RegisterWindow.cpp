@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/RegisterErrorHandlers.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/WindowDatabase.h"
@@ -83,6 +84,8 @@ void RegisterWindow::Define(RegisterDefinition definition) {
   BindRegisterErrorHandlers(*Table1);
   DataSource1->SetDataSet(Table1);
   BindEnterOrder();
+  for (const RegisterColumnBox& column : definition_.columns)
+    LimitToColumn(*column.box, definition_.rows->Table(), column.column);
 }
 
 void RegisterWindow::AddSearch(const std::string& key_column, const std::string& name_column,

@@ -40,7 +40,8 @@ inline constexpr const char* kDuplicateNumber = "รหัสข้อมูล�
 inline constexpr const char* kRowNotFound = "ไม่พบรายการนี้...";
 inline constexpr const char* kConfirmDelete = "ต้องการลบข้อมูลนี้ ?";
 
-// A column of the table and the edit box that shows and takes it.
+// A column of the table and the edit box that shows and takes it; the box
+// takes no more than a text column holds.
 struct RegisterColumnBox {
   std::string column;
   TEdit* box;
@@ -160,7 +161,8 @@ class RegisterWindow : public TForm {
   const RegisterDefinition& Definition() const { return definition_; }
 
   // A box on the entry page at (box_left, top) with its label from `left` up
-  // to the box; `max_length` 0 sets no limit.
+  // to the box; `max_length` 0 sets no limit of its own (Define gives it its
+  // column's).
   TEdit* EntryBox(const std::string& caption, int left, int top, int box_left, int box_width, int max_length = 0);
 
  private:

@@ -52,6 +52,7 @@ class SqlRegisterRows : public RegisterRows {
   // The queries belong to `owner` (the window) and run on `alias`.
   SqlRegisterRows(TComponent* owner, const std::string& alias, RegisterSql sql);
 
+  const std::string& Table() const override { return sql_.table; }
   bool HasKey(const std::string& key, bool prefix) override;
   void Insert(const RowValues& values) override;
   int Update(const std::string& key, const RowValues& values) override;

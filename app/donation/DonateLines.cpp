@@ -130,14 +130,16 @@ void Tdonate::Button5Click(TObject*) {
   RadioGroup2.SetEnabled(true);
   Edit9.SetReadOnly(false);
   Edit10.SetReadOnly(false);
+  Edit8.SetReadOnly(false);
   purpose_ = {};
   edited_line_ = {};
   if (HasLines()) {
     staff_no_ = q_find2.Rows().FieldByName("SALE_NO")->AsString();
     edited_line_.proj_no = q_find2.Rows().FieldByName("PROJ_NO")->AsString();
   }
-  for (TEdit* box : {&Edit7, &Edit9, &Edit10, static_cast<TEdit*>(&MaskEdit12), static_cast<TEdit*>(&MaskEdit13),
-                     static_cast<TEdit*>(&MaskEdit14), static_cast<TEdit*>(&MaskEdit15)})
+  for (TEdit* box :
+       {&Edit7, &Edit9, &Edit10, &Edit8, static_cast<TEdit*>(&MaskEdit12), static_cast<TEdit*>(&MaskEdit13),
+        static_cast<TEdit*>(&MaskEdit14), static_cast<TEdit*>(&MaskEdit15)})
     box->Clear();
   Edit7.SetFocus();
 }
@@ -149,6 +151,7 @@ void Tdonate::Button6Click(TObject*) {
   RadioGroup2.SetItemIndex(kByCode);
   Edit9.SetReadOnly(true);
   Edit10.SetReadOnly(true);
+  Edit8.SetReadOnly(false);
   TDataSet& line = q_find2.Rows();
   StrToInt(line.FieldByName("ACCESSORY_TYPE")->AsString());
   OpenPurposes(true);
@@ -222,6 +225,7 @@ void Tdonate::Edit7KeyPress(TObject*, char32_t& key) {
   if (row.Active() && !row.IsEmpty()) {
     Edit9.SetText(row.FieldByName("accessory_no")->AsString());
     Edit10.SetText(row.FieldByName("accessory_name")->AsString());
+    Edit8.SetText(row.FieldByName("accessory_unit")->AsString());
   }
   if (LineState() == LineEntryState::kAdd) {
     for (TMaskEdit* box : {&MaskEdit12, &MaskEdit13, &MaskEdit14, &MaskEdit15}) box->SetText("0");
@@ -236,22 +240,31 @@ void Tdonate::Edit7KeyPress(TObject*, char32_t& key) {
 void Tdonate::Edit9KeyPress(TObject*, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
-  // A code typed without a pick takes its purpose's unit, as a pick does.
-  TDataSet& purposes = Query_Find_Acc.Rows();
-  if (!Edit9.ReadOnly() && purposes.Active() && purposes.Locate("accessory_no", Variant(Edit9.Text()), {})) {
-    KeepPurposeOfCurrentRow(true);
-    Edit8.SetText(purpose_.unit);
+  if (Edit9.ReadOnly()) {
+    Edit10.SetFocus();
+    return;
   }
-  Edit10.SetFocus();
+  // A code typed in full picks its purpose as a click on its row does.
+  TDataSet& purposes = Query_Find_Acc.Rows();
+  if (!purposes.Active() || !purposes.Locate("accessory_no", Variant(Edit9.Text()), {})) {
+    ShowMessage(std::string(kNoSuchPurposeMessage));
+    Edit9.SetFocus();
+    return;
+  }
+  PickPurposeOfCurrentRow();
 }
 
 void Tdonate::DBGrid3CellClick(TColumn*) {
   TDataSet& row = Query_Find_Acc.Rows();
   if (!row.Active() || row.IsEmpty()) return;
-  Edit9.SetText(row.FieldByName("accessory_no")->AsString());
-  Edit10.SetText(row.FieldByName("accessory_name")->AsString());
-  KeepPurposeOfCurrentRow(false);
-  purpose_.cut_stock = row.FieldByName("cut_stock")->AsString();
+  PickPurposeOfCurrentRow();
+}
+
+void Tdonate::PickPurposeOfCurrentRow() {
+  TDataSet& row = Query_Find_Acc.Rows();
+  KeepPurposeOfCurrentRow(true);
+  Edit9.SetText(purpose_.no);
+  Edit10.SetText(purpose_.name);
   Edit8.SetText(purpose_.unit);
   MaskEdit13.SetText(GeneralText(*row.FieldByName("price_1")));
   if (LineState() == LineEntryState::kAdd) {
@@ -262,6 +275,11 @@ void Tdonate::DBGrid3CellClick(TColumn*) {
   }
   ShowLineAmount();
   ApplyStockRule();
+}
+
+void Tdonate::CloseLinePanel() {
+  DocumentWindow::CloseLinePanel();
+  Edit8.SetReadOnly(true);
 }
 
 void Tdonate::RecomputeAmountOnLeaving() {

@@ -79,6 +79,10 @@ void Tedit_fill::BuildLinePanel() {
   MaskEdit11.SetColor(clLime);
   CheckBox1.SetCaption("รับของที่ระลึกแล้ว");
   Edit7.OnKeyPress = Bind(this, &Tedit_fill::Edit7KeyPress);
+  // Enter goes down the amounts to the discount, which shows the amount.
+  EnterMovesTo(MaskEdit11, MaskEdit12);
+  EnterMovesTo(MaskEdit12, MaskEdit13);
+  EnterMovesTo(MaskEdit13, MaskEdit14);
   Button9.OnClick = Bind(this, &Tedit_fill::Button9Click);
 }
 

@@ -49,8 +49,9 @@ class PartyRegister : public RegisterWindow {
 
   // The number box, on the entry page's first row, marked "( Auto )".
   TEdit* NumberBox(const char* caption, int max_length);
-  // A labelled box on `row` of the entry page; `max_length` 0 sets no limit.
-  TEdit* PartyBox(const char* caption, int row, int max_length);
+  // A labelled box on `row` of the entry page; `max_length` 0 sets no limit
+  // but its column's.
+  TEdit* PartyBox(const char* caption, int row, int max_length = 0);
   // A definition with what both registers give alike: the list, the rows
   // written through `sql`, the number column as the key, and the number box (`number_box`)
   // as the guard that `no_number_message` answers when empty.

@@ -28,7 +28,7 @@ RegisterSql TitleSql() {
 
 TRef_Attn::TRef_Attn(TComponent* owner)
     : RegisterWindow(owner, kAlias),
-      Edit3(EntryBox("ชื่อคำนำหน้า", 8, 12, 110, 200, 20)),
+      Edit3(EntryBox("ชื่อคำนำหน้า", 8, 12, 110, 200)),
       DBGrid4(new TDBGrid(Customer)),
       Button8(new TButton(Panel1)),
       query1_(*this, kAlias) {

@@ -49,12 +49,12 @@ TRef_Supply::TRef_Supply(TComponent* owner, PickTarget* opener)
     : PartyRegister(owner, kAlias, opener, "select * from supply order by cust_no", kNewSupplierGroup),
       Edit2(NumberBox("รหัสผู้ขาย", 8)),
       Edit3(PartyBox("ชื่อผู้ขาย", 1, 50)),
-      Edit4(PartyBox("ที่อยู่", 2, 0)),
-      Edit5(PartyBox("", 3, 0)),
-      Edit6(PartyBox("จังหวัด", 4, 0)),
+      Edit4(PartyBox("ที่อยู่", 2)),
+      Edit5(PartyBox("", 3)),
+      Edit6(PartyBox("จังหวัด", 4)),
       Edit7(PartyBox("รหัสไปรษณีย์", 5, 5)),
-      Edit8(PartyBox("โทร.", 6, 0)),
-      Edit9(PartyBox("Fax", 7, 0)) {
+      Edit8(PartyBox("โทร.", 6)),
+      Edit9(PartyBox("Fax", 7)) {
   SetPosition(poScreenCenter);
   SetClientWidth(610);
   SetClientHeight(360);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <initializer_list>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/DocumentNumber.h"
 #include "app/core/LockedRead.h"
 #include "app/core/SqlWindowQuery.h"
@@ -137,6 +138,17 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
   for (TWinControl* below : std::initializer_list<TWinControl*>{&DBGrid2, &Panel2, &Panel1})
     below->SetTabOrder(TabSheet1.ControlCount());
   Edit8.SetTabOrder(MaskEdit12.TabOrder() + 1);
+  LimitToColumns("g_donate_2", {{&Edit2, "cust_name"},
+                                {&Edit12, "cust_birth"},
+                                {&Edit3, "cust_add1"},
+                                {&Edit21, "cust_add2"},
+                                {&Edit22, "cust_add4"},
+                                {&Edit23, "cust_zip"},
+                                {&Edit24, "cust_tel"},
+                                {&Edit25, "cust_fax"},
+                                {&Edit13, "country"},
+                                {&Edit4, "app_for"}});
+  LimitToColumns("donate", {{&Edit9, "accessory_no"}, {&Edit10, "accessory_name"}, {&Edit8, "unit_name"}});
   OnCreate = Bind(this, &Tdonate::FormCreate);
   OnActivate = Bind(this, &Tdonate::FormActivate);
   SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button3},
@@ -169,8 +181,7 @@ void Tdonate::BindEnterOrders() {
   for (const auto& [from, to] : std::vector<std::pair<TWinControl*, TWinControl*>>{
            {&Edit2, &Edit3}, {&Edit3, &Edit21}, {&Edit12, &Edit21}, {&Edit13, &Edit21}, {&Edit21, &Edit22},
            {&Edit22, &Edit23}, {&Edit23, &Edit24}, {&Edit24, &Edit25}, {&Edit4, &Edit25},
-           {&Edit10, &MaskEdit12}, {&MaskEdit12, &Edit8}, {&Edit8, &MaskEdit13}, {&MaskEdit13, &MaskEdit15},
-           {&MaskEdit15, &Button9}})
+           {&Edit10, &MaskEdit12}, {&MaskEdit12, &Edit8}, {&Edit8, &MaskEdit13}, {&MaskEdit13, &MaskEdit15}})
     EnterMovesTo(*from, *to);
 }
 
@@ -298,6 +309,8 @@ void Tdonate::Button12Click(TObject*) {
   SetHeaderReadOnly();
   PageControl1.SetActivePage(&TabSheet1);
   ShowSavedDonation();
+  // The saved donation takes its lines next.
+  Button5.SetFocus();
 }
 
 void Tdonate::ShowSavedDonation() {

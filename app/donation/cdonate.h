@@ -230,6 +230,11 @@ class Tdonate : public DocumentWindow, public PickTarget {
   // Line helpers (DonateLines.cpp).
   bool LocatePurpose(int mode, const std::string& text);
   void KeepPurposeOfCurrentRow(bool with_cut_stock);
+  // The purpose of the catalogue's current row for the line: its code, name,
+  // unit and price_1, then the stock rule.
+  void PickPurposeOfCurrentRow();
+  // The unit is typed only while a line is entered.
+  void CloseLinePanel() override;
   void ApplyStockRule();
   LineAmounts TypedAmounts() const override;
   // Leaving a box recomputes the amount once every box holds a number, and

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/DocumentNumber.h"
 #include "app/core/DueDate.h"
 #include "app/core/SqlWindowQuery.h"
@@ -208,6 +209,7 @@ void Tedit_fill::ApplyMode() {
   Button19.SetVisible(sale);
   Button4.Hide();
   CheckBox1.SetVisible(sale);
+  LimitToColumns(LineTable(), {{&Edit9, "accessory_no"}, {&Edit10, "accessory_name"}});
 }
 
 void Tedit_fill::LoadNumberSettings() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/RegisterErrorHandlers.h"
 #include "app/core/SqlWindowQuery.h"
 #include "app/core/ThaiDateText.h"
@@ -55,6 +56,7 @@ void Tadd_edit::BuildLinePage() {
   Edit10 = LineBox(*this, "Edit10", "ชื่อ", 4, 126, edit);
   Edit10->SetWidth(230);
   Edit10->OnKeyPress = Bind(this, &Tadd_edit::Edit10KeyPress);
+  LimitToColumns("h_temple", {{Edit9, "accessory_no"}, {Edit10, "accessory_name"}});
   DBGrid3 = &MakeControl<TDBGrid>(*this, "DBGrid3", 370, 4, 300, 150, edit);
   DBGrid3->SetDataSource(DataSource5);
   DBGrid3->SetReadOnly(true);

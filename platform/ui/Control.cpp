@@ -293,7 +293,14 @@ bool TControl::Showing() const {
 
 void TControl::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  impl_->Placed()->setEnabled(enabled);
+  QWidget* placed = impl_->Placed();
+  // Qt would hand the focus of a control it disables to the next one in the
+  // Tab order, often the window's close button, which the next Enter then
+  // presses. As on the desktop the windows were made for, the focus goes to
+  // no control until the window puts it somewhere.
+  if (QWidget* focus = placed->window()->focusWidget(); !enabled && Contains(placed, focus))
+    focus->clearFocus();
+  placed->setEnabled(enabled);
 }
 
 void TControl::SetHint(const std::string& hint) {

@@ -62,6 +62,8 @@ class TControl : public TComponent {
   // it where they overlap.
   void BringToFront();
   bool Enabled() const { return enabled_; }
+  // A control disabled while the focus is in it leaves the focus with no
+  // control of its window.
   virtual void SetEnabled(bool enabled);
 
   const std::string& Hint() const { return hint_; }

@@ -49,7 +49,9 @@ void TDBEdit::ApplyEditing() {
 
 void TDBEdit::ApplyMaxLength() {
   int limit = MaxLength();
-  if (limit == 0 && Field() != nullptr && IsTextField(Field())) limit = Field()->Size();
+  const TField* field = Field();
+  if (field != nullptr && IsTextField(field) && field->Size() > 0 && (limit == 0 || field->Size() < limit))
+    limit = field->Size();
   LimitTyping(limit);
 }
 

@@ -24,7 +24,8 @@ class TDBEdit : public TEdit {
   TField* Field() const { return link_.Field(); }
   // A read-only box never changes its field.
   void SetReadOnly(bool read_only) override;
-  // 0 takes the size of a text field as the limit.
+  // Typing stops at the smaller of this (0: none) and the size of a text
+  // field, which holds no more.
   void SetMaxLength(int length) override;
 
  protected:

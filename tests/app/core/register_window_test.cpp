@@ -81,6 +81,8 @@ class ArrayRows : public RegisterRows {
  public:
   explicit ArrayRows(TArrayDataSet& people) : people_(people) {}
 
+  const std::string& Table() const override { return table_; }
+
   bool HasKey(const std::string& key, bool prefix) override {
     for (people_.First(); !people_.Eof(); people_.Next()) {
       const std::string stored = people_.FieldByName("per_no")->AsString();
@@ -116,6 +118,7 @@ class ArrayRows : public RegisterRows {
   }
 
   TArrayDataSet& people_;
+  const std::string table_ = "h_person";
 };
 
 class RegisterWindowTest : public RegisterDatabaseTest {

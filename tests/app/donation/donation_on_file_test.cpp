@@ -141,6 +141,68 @@ TEST_F(DonationOnFileTest, ADonationEnteredAsAUserDoesIsStoredWithLinesOfTheirOw
   EXPECT_EQ(LinesOf(kSampleDonationNo).size(), 2u) << "the other donation's lines stay";
 }
 
+TEST_F(DonationOnFileTest, LinesEnteredByKeyboardAloneAreStoredWithTheirOwnPurposesNameAndUnit) {
+  Tdonate& w = Open();
+  w.Button16.SetFocus();
+  user::PressEnter();
+  w.Button12.SetFocus();
+  user::PressEnter();
+  ASSERT_EQ(seen::Text(w.Edit16), "DONA1000002");
+  ASSERT_TRUE(seen::HasFocus(w.Button5));
+  // From the price, Enter goes by the amount to "บันทึก", which saves the
+  // line and leaves the focus on "เพิ่ม".
+  const auto save_from_the_price = [&w] {
+    ASSERT_TRUE(seen::HasFocus(w.MaskEdit13));
+    user::PressEnter();
+    user::PressEnter();
+    ASSERT_TRUE(seen::HasFocus(w.Button9));
+    user::PressEnter();
+    ASSERT_TRUE(seen::HasFocus(w.Button5));
+  };
+
+  // Found by the search box, which gives zeros for the amounts.
+  user::PressEnter();
+  user::Type("003");
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.Edit8), "บาท");
+  ASSERT_TRUE(seen::HasFocus(w.MaskEdit12));
+  user::Type("2");
+  user::PressEnter();
+  user::PressEnter();
+  user::Type("500");
+  save_from_the_price();
+
+  // Its code typed in "รหัส", which gives the quantity 1 and price_1.
+  user::PressEnter();
+  user::PressTab();
+  user::PressTab();
+  ASSERT_TRUE(seen::HasFocus(w.Edit9));
+  user::Type("004");
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.Edit10), "ค่าดอกไม้");
+  user::PressEnter();
+  user::PressEnter();
+  save_from_the_price();
+
+  // Found by the search box after a line of another unit.
+  user::PressEnter();
+  user::Type("003");
+  user::PressEnter();
+  user::Type("3");
+  user::PressEnter();
+  user::PressEnter();
+  user::Type("100");
+  save_from_the_price();
+
+  std::vector<std::vector<std::string>> lines;
+  for (const auto& row :
+       Stored("donate", {"bill_no", "accessory_no", "accessory_name", "unit_name", "qty", "total"}))
+    if (row[0] == "DONA1000002") lines.emplace_back(row.begin() + 1, row.end());
+  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"003", "สร้างศาลา", "บาท", "2", "1000"},
+                                                          {"004", "ค่าดอกไม้", "ชุด", "1", "20"},
+                                                          {"003", "สร้างศาลา", "บาท", "3", "300"}}));
+}
+
 TEST_F(DonationOnFileTest, ALineSaveThatFailsStoresNothingAndSaysSo) {
   Tdonate& w = Open();
   struct Case {

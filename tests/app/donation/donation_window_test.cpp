@@ -325,26 +325,67 @@ TEST_F(DonationWindowTest, ACodeTypedWithoutAPickIsLookedUpAndAnUnknownOneIsRefu
   }
 }
 
-TEST_F(DonationWindowTest, ACodeTypedWithEnterTakesItsPurposesUnitAsAPickDoes) {
+TEST_F(DonationWindowTest, ACodeTypedWithEnterPicksItsPurposeAndAnUnknownOneIsToldInItsBox) {
   Tdonate& w = Open();
-  user::Click(w.Button5);
+  EXPECT_TRUE(w.Edit8.ReadOnly()) << "no line is entered";
+  w.Button5.SetFocus();
+  user::PressEnter();
   user::Click(w.Edit9);
+  user::Type("999");
+  Dialogs().Answer(mrOk);
+  user::PressEnter();
+  ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+  EXPECT_EQ(Dialogs().Transcript()[0].text, "ไม่พบข้อมูลนี้...");
+  EXPECT_TRUE(seen::HasFocus(w.Edit9));
+  EXPECT_EQ(seen::Text(w.Edit10), "");
+
+  w.Edit9.SelectAll();
   user::Type("002");
   user::PressEnter();
+  EXPECT_EQ(seen::Text(w.Edit10), "ดอกไม้ธูปเทียน");
   EXPECT_EQ(seen::Text(w.Edit8), "ชุด");
-  EXPECT_TRUE(seen::HasFocus(w.Edit10));
+  EXPECT_EQ(seen::Text(w.MaskEdit12), "1");
+  EXPECT_EQ(seen::Text(w.MaskEdit13), "20");
+  EXPECT_EQ(seen::Text(w.MaskEdit15), "20");
+  EXPECT_TRUE(seen::HasFocus(w.Edit10)) << "cut_stock Y: the name may be typed over";
   user::PressEnter();
-  user::Type("3");
   user::PressEnter();
-  EXPECT_TRUE(seen::HasFocus(w.Edit8));
+  ASSERT_TRUE(seen::HasFocus(w.Edit8));
+  w.Edit8.SelectAll();
+  user::Type("กล่อง");
+  EXPECT_EQ(seen::Text(w.Edit8), "กล่อง") << "the unit is corrected by typing";
+  for (const TWinControl* next :
+       std::initializer_list<const TWinControl*>{&w.MaskEdit13, &w.MaskEdit15, &w.Button9}) {
+    user::PressEnter();
+    EXPECT_TRUE(seen::HasFocus(*next)) << next->Name();
+  }
   user::PressEnter();
-  user::Type("20");
-  user::PressEnter();
-  EXPECT_EQ(seen::Text(w.MaskEdit15), "60");
-  user::Click(w.Button9);
   EXPECT_EQ(Written().rfind(" insert into donate ", 0), 0u) << Written();
-  EXPECT_EQ(Parameter("punit_name").AsString(), "ชุด");
-  EXPECT_EQ(Parameter("ptotal").AsFloat(), 60);
+  EXPECT_EQ(Parameter("paccessory_no").AsString(), "002");
+  EXPECT_EQ(Parameter("paccessory_name").AsString(), "ดอกไม้ธูปเทียน");
+  EXPECT_EQ(Parameter("punit_name").AsString(), "กล่อง");
+  EXPECT_EQ(Parameter("ptotal").AsFloat(), 20);
+  EXPECT_TRUE(w.Edit8.ReadOnly());
+
+  ASSERT_TRUE(seen::HasFocus(w.Button5));
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.Edit8), "") << "a new line starts without the unit of the line before";
+}
+
+TEST_F(DonationWindowTest, SavingADonationByEnterLeavesTheNextEnterToStartItsFirstLine) {
+  Tdonate& w = Open();
+  w.Button16.SetFocus();
+  user::PressEnter();
+  ASSERT_EQ(w.HeaderState(), DocumentState::kAdd);
+  w.Button12.SetFocus();
+  user::PressEnter();
+  ASSERT_EQ(w.HeaderState(), DocumentState::kNormal);
+  EXPECT_EQ(Parameter("pbill_no").AsString(), "DN671000003");
+  EXPECT_TRUE(seen::HasFocus(w.Button5));
+  user::PressEnter();
+  ASSERT_EQ(FormsApplication().Newest<Tdonate>(), &w) << "the Enter after the save closed the window";
+  EXPECT_TRUE(seen::Visible(w.Panel1)) << "the Enter after the save starts a line";
+  EXPECT_TRUE(seen::HasFocus(w.Edit7));
 }
 
 TEST_F(DonationWindowTest, AnUnknownCodeIsToldBeforeTheAmountsAndAnAmountThatIsNoNumberNamesItsBox) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/myVar.h"
@@ -166,6 +167,44 @@ TEST_F(GoodsWindowTest, TabGoesThroughTheLinePanelAsItReads) {
     user::PressTab();
     EXPECT_TRUE(seen::HasFocus(*next)) << next->Name();
   }
+}
+
+TEST_F(GoodsWindowTest, EnterGoesDownTheAmountsShowsTheLinesAmountAndSavesIt) {
+  Tedit_fill& w = Open("1");
+  w.Button5.SetFocus();
+  user::PressEnter();
+  user::Type("A01");
+  user::PressEnter();
+  ASSERT_TRUE(seen::Visible(w.MaskEdit11)) << "a counted item shows its stock";
+  user::Click(w.MaskEdit11);
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(w.MaskEdit12));
+
+  user::Click(w.Button8);
+  w.Button5.SetFocus();
+  user::PressEnter();
+  user::Type("B01");
+  user::PressEnter();
+  ASSERT_TRUE(seen::HasFocus(w.MaskEdit12));
+  user::Type("2");  // after the 1 the pick gave: 12
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(w.MaskEdit13));
+  user::Type("0");  // after the price of 50: 500
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(w.MaskEdit14));
+  user::Type("1");  // after the discount of 0: 1 %
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.MaskEdit15), "5940");
+  EXPECT_TRUE(seen::HasFocus(w.Button9));
+  user::Click(w.MaskEdit15);
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(w.Button9));
+  user::PressEnter();
+  EXPECT_FALSE(seen::Visible(w.Panel1));
+  const std::string line = "select * from outstock where bill_no = 'AB011000041'";
+  for (const auto& [column, stored] : {std::pair{"qty", "12"}, std::pair{"price", "500"},
+                                       std::pair{"disc_rate", "1"}, std::pair{"total", "5940"}})
+    EXPECT_EQ(Stored(line, column), std::vector<std::string>{stored}) << column;
 }
 
 TEST_F(GoodsWindowTest, TheFirstDocumentOfAPrefixTakesTheDefaultFirstNumber) {

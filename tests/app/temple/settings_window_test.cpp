@@ -69,6 +69,15 @@ TEST_F(TempleSettings, APrefixOfOtherThanFourCharactersIsRefusedAndFourAreStored
   EXPECT_FALSE(w.SpeedButton8->Enabled());
 }
 
+TEST_F(TempleSettings, ThePortTakesTheOneCharacterItsColumnHolds) {
+  TRef_Temple_Sys& w = Open();
+  user::Click(*w.SpeedButton3);
+  Retype(*w.DBEdit4, "21");
+  EXPECT_EQ(seen::Text(*w.DBEdit4), "2");
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(Stored("sys_sys", {"com_port"}), (Rows{{"2"}}));
+}
+
 TEST_F(TempleSettings, AClickWhileBrowsingChangesNothingAndClosingSaysToRestart) {
   TRef_Temple_Sys& w = Open();
   user::ClickItem(*w.DBRadioGroup5, 1);

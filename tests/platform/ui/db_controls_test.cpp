@@ -232,6 +232,23 @@ TEST_F(DBControlsTest, EditTakesAtMostItsMaxLengthAndPostTakesTheTypedText) {
   EXPECT_EQ(name->Text(), "ศาลาก");
 }
 
+TEST_F(DBControlsTest, EditTakesNoMoreThanItsTextFieldHoldsWhateverItsMaxLength) {
+  TDBEdit* name = NewEdit("NAME", 8);  // a text of 20
+  struct Case {
+    int max_length;
+    const char* kept;
+  };
+  for (const Case& c : {Case{0, "ศาลาการเปรียญวัดป่าม"}, Case{5, "ศาลาก"}, Case{30, "ศาลาการเปรียญวัดป่าม"}}) {
+    SCOPED_TRACE(c.max_length);
+    name->SetMaxLength(c.max_length);
+    name->SetFocus();
+    name->SelectAll();
+    user::Type("ศาลาการเปรียญวัดป่ามหาวันนาราม");
+    EXPECT_EQ(name->Text(), c.kept);
+    settings_.Cancel();
+  }
+}
+
 TEST_F(DBControlsTest, EditWithoutAutoEditCannotChangeABrowsingRow) {
   settings_source_.SetAutoEdit(false);
   TDBEdit* name = NewEdit("NAME", 8);

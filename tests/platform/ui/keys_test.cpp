@@ -236,6 +236,18 @@ TEST_F(ButtonKeysTest, EnterOnAFocusedButtonPressesItOnce) {
   }
 }
 
+TEST_F(ButtonKeysTest, AButtonThatItsPressDisablesHandsTheFocusToNoOtherControl) {
+  form_->Button1->OnClick = [this](TObject*) {
+    ++form_->button_clicks;
+    form_->Button1->SetEnabled(false);
+  };
+  form_->Button1->SetFocus();
+  user::PressEnter();
+  ASSERT_EQ(form_->button_clicks, 1);
+  EXPECT_FALSE(form_->BitBtn1->Focused()) << "the next Enter would press the button after it";
+  EXPECT_EQ(form_->ActiveControl(), nullptr);
+}
+
 TEST_F(ButtonKeysTest, AButtonFocusedByCodeShowsTheFocusCue) {
   QWidget* button = form_->Button1->Native().Widget();
   form_->Edit2->SetFocus();

@@ -1,0 +1,26 @@
+#pragma once
+// How long a text the tables of "dat_temple.vtr" (TempleSchema.h) hold in a
+// column, for the boxes whose text is stored there: a String(n) column holds
+// n characters of code page 874, one byte each, Thai vowels and tone marks
+// included, and the engine refuses a longer text at the save.
+#include <initializer_list>
+#include <string_view>
+
+class TEdit;
+
+// The length of a String column, its table and column named in any case; 0
+// for a column of another type. A table or column that the schema does not
+// have raises std::invalid_argument.
+int ColumnLength(std::string_view table, std::string_view column);
+
+// Holds the typing in `box` to the length of the String column its text is
+// stored in; a smaller limit the box has stays, a column of another type
+// leaves the box as it is.
+void LimitToColumn(TEdit& box, std::string_view table, std::string_view column);
+
+// A box and the column of a table its text is stored in.
+struct BoxColumn {
+  TEdit* box;
+  std::string_view column;
+};
+void LimitToColumns(std::string_view table, std::initializer_list<BoxColumn> boxes);
