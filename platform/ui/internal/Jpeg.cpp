@@ -30,15 +30,22 @@ void ExitWithError(j_common_ptr info) {
 
 void Silence(j_common_ptr, int) {}
 
+// The error handling of a decoder or encoder: fatal errors jump back to
+// errors.jump with their message in errors.message; warnings are dropped.
+jpeg_error_mgr* JumpOnError(ErrorManager& errors) {
+  jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = ExitWithError;
+  errors.manager.emit_message = Silence;
+  return &errors.manager;
+}
+
 }  // namespace
 
 QImage DecodeJpeg(const std::string& data, std::string& error) {
   QImage image;
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = ExitWithError;
-  errors.manager.emit_message = Silence;
+  info.err = JumpOnError(errors);
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_decompress(&info);
     error = errors.message;
@@ -84,9 +91,7 @@ std::string EncodeJpeg(const QImage& image, std::string& error) {
   unsigned long size = 0;
   jpeg_compress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = ExitWithError;
-  errors.manager.emit_message = Silence;
+  info.err = JumpOnError(errors);
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_compress(&info);
     std::free(buffer);
