@@ -24,8 +24,8 @@
 namespace {
 
 constexpr const char* kTempleName = "วัดตัวอย่าง";
-// The placeholder picture: a light grey frame of the proportions of a
-// passport photograph.
+// The placeholder picture: plain light grey, of the proportions of a passport
+// photograph.
 constexpr int kPlaceholderWidth = 120;
 constexpr int kPlaceholderHeight = 150;
 constexpr TColor kPlaceholderColor = RGBColor(0xE0, 0xE0, 0xE0);
@@ -170,7 +170,7 @@ std::filesystem::path CreateTempleDatabase(const std::filesystem::path& folder) 
 }
 
 std::filesystem::path CreateTempleInstallation(const std::filesystem::path& folder) {
-  NewDatabaseFile(folder);
+  NewDatabaseFile(folder);  // refused when it exists, before anything is made
   MakeFolder(folder);
   MakeFolder(folder / kCsvFolder);
   {
