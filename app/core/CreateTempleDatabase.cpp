@@ -8,19 +8,27 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/FileConnection.h"
+#include "app/core/GoodsTypes.h"
 #include "app/core/SchemaStatements.h"
 #include "app/core/TableRows.h"
 #include "app/core/TempleSchema.h"
 #include "app/core/WorkingFolder.h"
 #include "engine/access/LocalSession.h"
 #include "engine/access/Query.h"
+#include "platform/ui/Picture.h"
 
 namespace {
 
 constexpr const char* kTempleName = "วัดตัวอย่าง";
+// The placeholder picture: plain light grey, of the proportions of a passport
+// photograph.
+constexpr int kPlaceholderWidth = 120;
+constexpr int kPlaceholderHeight = 150;
+constexpr TColor kPlaceholderColor = RGBColor(0xE0, 0xE0, 0xE0);
 
 // A folder beside the target for building the file, removed with what it
 // holds when the creation ends, whichever way.
@@ -48,6 +56,13 @@ class StagingFolder {
 [[noreturn]] void ThrowExists(const std::filesystem::path& target) {
   throw EDatabaseFileExists("The database file '" + target.string() +
                             "' already exists; nothing was changed");
+}
+
+// The database file of `folder`, which must not exist yet.
+std::filesystem::path NewDatabaseFile(const std::filesystem::path& folder) {
+  std::filesystem::path target = folder / kDatabaseFileName;
+  if (std::filesystem::exists(std::filesystem::symlink_status(target))) ThrowExists(target);
+  return target;
 }
 
 void CreateFile(const std::filesystem::path& file) {
@@ -108,6 +123,8 @@ std::vector<TableRow> StartingRows() {
             {"prn_left", "0"},
             {"tax_status", "0"},
             {"tax_rate", "7"}}},
+          {"type", {{"type_no", "0"}, {"type_name", kGoodsTypeNames[0]}}},
+          {"type", {{"type_no", "1"}, {"type_name", kGoodsTypeNames[1]}}},
           {"password", {{"usrname", kAdminUserName}, {"passwd", kAdminPassword}, {"ac1", "1"}}}};
 }
 
@@ -120,11 +137,22 @@ void SyncToDisk(const std::filesystem::path& path) {
   if (!synced) throw Exception("Cannot write '" + path.string() + "' to the disk: " + std::strerror(error));
 }
 
+void MakeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw Exception("Cannot create the folder '" + folder.string() + "': " + error.message());
+}
+
+// Gives the file the name `target` too, unless that name is taken.
+void LinkUnlessPresent(const std::filesystem::path& file, const std::filesystem::path& target) {
+  if (::link(file.c_str(), target.c_str()) != 0 && errno != EEXIST)
+    throw Exception("Cannot create the file '" + target.string() + "': " + std::strerror(errno));
+}
+
 }  // namespace
 
 std::filesystem::path CreateTempleDatabase(const std::filesystem::path& folder) {
-  const std::filesystem::path target = folder / kDatabaseFileName;
-  if (std::filesystem::exists(std::filesystem::symlink_status(target))) ThrowExists(target);
+  const std::filesystem::path target = NewDatabaseFile(folder);
   const StagingFolder staging(folder);
   const std::filesystem::path built = staging.Path() / kDatabaseFileName;
   CreateFile(built);
@@ -139,4 +167,25 @@ std::filesystem::path CreateTempleDatabase(const std::filesystem::path& folder) 
   }
   SyncToDisk(folder);
   return target;
+}
+
+std::filesystem::path CreateTempleInstallation(const std::filesystem::path& folder) {
+  NewDatabaseFile(folder);  // refused when it exists, before anything is made
+  MakeFolder(folder);
+  MakeFolder(folder / kCsvFolder);
+  {
+    const StagingFolder staging(folder);
+    TPicture placeholder;
+    placeholder.SetBlank(kPlaceholderWidth, kPlaceholderHeight, kPlaceholderColor);
+    // A file of its own in each folder, so that replacing one changes no other.
+    for (const std::string_view name : {kPersonPictureFolder, kGoodsPictureFolder}) {
+      const std::filesystem::path built = staging.Path() / name;
+      placeholder.SaveToFile(built.string());
+      MakeFolder(folder / name);
+      LinkUnlessPresent(built, folder / name / kPlaceholderPicture);
+      SyncToDisk(folder / name);
+    }
+  }
+  SyncToDisk(folder);
+  return CreateTempleDatabase(folder);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The database file of a new installation: "dat_temple.vtr" with every table
-// and index of TempleSchema() and the starting rows of the settings tables
-// and of the user accounts (the user "admin" with the password "8052" at level
-// 1, which the main windows advertise).
+// A new installation: the working folder with what the programs expect in it,
+// and the database file "dat_temple.vtr" with every table and index of
+// TempleSchema() and the starting rows of the settings tables, of the goods
+// types and of the user accounts (the user "admin" with the password "8052"
+// at level 1, which the main windows advertise).
 #include <filesystem>
 #include <string>
 
@@ -24,3 +25,13 @@ inline constexpr const char* kAdminPassword = "8052";
 // The tables are made by SQL statements: requires the engine runtime and the
 // SQL engine started (InitializeSQLEngine).
 std::filesystem::path CreateTempleDatabase(const std::filesystem::path& folder);
+
+// Makes a new installation in `folder`, made with its parents when missing,
+// and returns the database file's path: the folder "CSV" that the exports
+// write into, the picture folders "person_pict" and "picture" with the
+// placeholder picture "temp.jpg" that the registers show, then the database
+// file as CreateTempleDatabase makes it. Nothing that exists is changed: an
+// existing database file raises EDatabaseFileExists before anything is made,
+// and a folder or picture already there is kept as it is. A failure may leave
+// some of the folders made, which a second run keeps.
+std::filesystem::path CreateTempleInstallation(const std::filesystem::path& folder);

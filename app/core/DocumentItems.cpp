@@ -70,3 +70,9 @@ void KeepWithin(TQRCustomLabel* text, int right) {
 void KeepBefore(TQRCustomLabel* text, const TQRPrintable& next) {
   KeepWithin(text, next.Left() - kGap);
 }
+
+void WrapWithin(TQRCustomLabel* text, int height) {
+  text->SetWordWrap(true);
+  text->SetAutoStretch(false);
+  text->SetHeight(height);
+}

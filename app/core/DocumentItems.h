@@ -5,7 +5,7 @@
 // A document is designed on a width of kDocumentWidth pixels, the length of
 // its rules. A text whose length the data decides is kept within its room on
 // its line, so that a long one is cut at the room's edge instead of printing
-// over its neighbours or past the paper.
+// over its neighbours or past the paper, or wraps into the room below it.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -40,3 +40,7 @@ void KeepWithin(TQRCustomLabel* text, int right = kDocumentWidth);
 // Fixes the text's width to end a small gap before `next`, which follows it
 // on its line.
 void KeepBefore(TQRCustomLabel* text, const TQRPrintable& next);
+// Breaks the text into lines of its width, between words (Thai ones too), and
+// prints as many of them as `height` pixels hold: a text that does not fit
+// its line goes on below it instead of being cut.
+void WrapWithin(TQRCustomLabel* text, int height);

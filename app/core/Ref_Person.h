@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/core/RegisterWindow.h"
+#include "app/core/WorkingFolder.h"
 #include "engine/access/Query.h"
 #include "engine/access/Table.h"
 #include "platform/db/DataSource.h"
@@ -18,8 +19,6 @@
 
 inline constexpr const char* kPersonNoNumber = "ไม่มีข้อมูลรหัส ... ";
 inline constexpr const char* kPictureMissing = "ไม่พบรูป ...";
-// The placeholder shown for a person whose picture cannot be shown.
-inline constexpr const char* kPlaceholderPicture = "temp.jpg";
 
 class TRef_Person : public RegisterWindow {
  public:

@@ -12,6 +12,9 @@ inline constexpr std::string_view kLogoFileName = "mylogo.jpg";
 inline constexpr std::string_view kPersonPictureFolder = "person_pict";
 inline constexpr std::string_view kGoodsPictureFolder = "picture";
 inline constexpr std::string_view kCsvFolder = "CSV";
+// The picture that each picture folder holds for a row whose own picture
+// cannot be shown.
+inline constexpr const char* kPlaceholderPicture = "temp.jpg";
 inline constexpr std::string_view kLicenceFileName = "OrvaneLc.txt";
 
 std::filesystem::path WorkingFolder();

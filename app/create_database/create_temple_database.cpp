@@ -1,6 +1,8 @@
-// Makes the database file "dat_temple.vtr" of a new installation, with every
-// table and the starting rows, in the folder given (default: the current
-// folder). An existing file is left as it is and the tool fails.
+// Makes a new installation in the folder given (default: the current folder),
+// made when missing: the database file "dat_temple.vtr" with every table and
+// the starting rows, and beside it the folder "CSV" for the exports and the
+// picture folders with their placeholder picture. An existing database file is
+// left as it is and the tool fails; nothing that exists is changed.
 // Usage: create_temple_database [FOLDER]
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
   try {
     TVTREngineRuntime runtime(ui);
     InitializeSQLEngine();
-    const std::filesystem::path file = CreateTempleDatabase(folder);
+    const std::filesystem::path file = CreateTempleInstallation(folder);
     std::printf("Created %s\n", file.c_str());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", ExceptionMessageUtf8(error).c_str());

@@ -16,6 +16,11 @@ constexpr int kOrganisationLeftWithoutLogo = 10;
 // The detail band with the serial number under the item, and without.
 constexpr int kLineWithSerialHeight = 69;
 constexpr int kLineHeight = 25;
+// The customer's address: its two lines on the rows from kAddressTop on, each
+// taking a second row when it does not fit one.
+constexpr int kAddressTop = 144;
+constexpr int kRowHeight = 22;
+constexpr int kAddressRows = 2;
 constexpr std::string_view kLongSaleAlias = "rFill_0";
 constexpr DocumentSource kLongSaleSource{kLongSaleAlias, "g_sale_2", "outstock"};
 const std::vector<std::string> kSettingsStatement{"select * from sys_sys"};
@@ -65,8 +70,8 @@ void TPrnDO8::BuildPageHeader() {
   QRLabel4 = MakeLabel(PageHeaderBand1, "QRLabel4", "ชื่อลูกค้า", 8, 122);
   QRLabel42 = MakeLabel(PageHeaderBand1, "QRLabel42", "", 100, 122);
   QRLabel5 = MakeLabel(PageHeaderBand1, "QRLabel5", "ที่อยู่", 8, 144);
-  QRLabel13 = MakeLabel(PageHeaderBand1, "QRLabel13", "", 100, 144);
-  QRLabel18 = MakeLabel(PageHeaderBand1, "QRLabel18", "", 100, 166);
+  QRLabel13 = MakeLabel(PageHeaderBand1, "QRLabel13", "", 100, kAddressTop);
+  QRLabel18 = MakeLabel(PageHeaderBand1, "QRLabel18", "", 100, kAddressTop + kRowHeight);
   QRLabel2 = MakeLabel(PageHeaderBand1, "QRLabel2", "เลขที่ใบกำกับ", 480, 100);
   QRLabel57 = MakeLabel(PageHeaderBand1, "QRLabel57", "", 590, 100);
   QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "วันที่", 480, 122);
@@ -82,6 +87,7 @@ void TPrnDO8::BuildPageHeader() {
   KeepBefore(QRLabel42, *QRLabel3);
   KeepBefore(QRLabel13, *QRLabel15);
   KeepBefore(QRLabel18, *QRLabel16);
+  for (TQRLabel* address : {QRLabel13, QRLabel18}) WrapWithin(address, kAddressRows * kRowHeight);
   for (TQRLabel* value : {QRLabel57, BillDate, DueDate, QRLabel14}) KeepWithin(value);
   QRShape3 = MakeRule(PageHeaderBand1, "QRShape3", 0, 240, 720);
   MakeDocumentHeadings(PageHeaderBand1, 250,
@@ -149,6 +155,11 @@ void TPrnDO8::PrnDOBeforePrint(TQuickRep*, bool&) {
   QRLabel13->SetCaption(Trim(Customer("CUST_ADD1")) + LeadInParts({{" ", Customer("CUST_ADD2")}}));
   QRLabel18->SetCaption(LeadInParts(
       {{" ", Customer("CUST_ADD4")}, {" ", Customer("CUST_ZIP")}, {" Tel. ", Customer("CUST_TEL")}}));
+  // The first line takes the rows its text needs, the second follows it.
+  QRLabel13->SetHeight(kAddressRows * kRowHeight);
+  const int first_rows = static_cast<int>(QRLabel13->Lines(QRLabel13->Caption()).size());
+  QRLabel13->SetHeight(first_rows * kRowHeight);
+  QRLabel18->SetTop(kAddressTop + first_rows * kRowHeight);
   QRLabel43->SetCaption(Customer("CUST_NO"));
   QRLabel42->SetCaption(Customer("CUST_NAME"));
   Query3.Rows().Close();

@@ -41,12 +41,12 @@ TPrnDonate::TPrnDonate(TComponent* owner, const WindowQueryFactory& make_query, 
 }
 
 void TPrnDonate::BuildPageHeader() {
-  BuildLetterhead(200, paper_.organisation_left_with_logo, 24, 42);
+  BuildLetterhead(220, paper_.organisation_left_with_logo, 24, 42);
   QRLabel1 = MakeDocumentTitle(PageHeaderBand1, "QRLabel1", 66, paper_.title_alignment);
   std::tie(DateLabel, QRLabel14) = BuildNumberAndParty(96, 540, paper_.date_label, "QRLabel14", "ชื่อผู้บริจาค");
-  QRShape1 = MakeRule(PageHeaderBand1, "QRShape1", 0, 140, 720);
-  BuildLineHeadings(150, 500, 620);
-  QRShape9 = MakeRule(PageHeaderBand1, "QRShape9", 0, 172, 720);
+  QRShape1 = MakeRule(PageHeaderBand1, "QRShape1", 0, 160, 720);
+  BuildLineHeadings(170, 500, 620);
+  QRShape9 = MakeRule(PageHeaderBand1, "QRShape9", 0, 192, 720);
   QRShape10 = MakeRule(PageHeaderBand1, "QRShape10", 0, 60, 720);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/core/GoodsTypes.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/SqlRegisterRows.h"
 #include "app/core/WorkingFolder.h"
@@ -19,7 +20,7 @@ constexpr const char* kPictureFolder = "picture";
 constexpr const char* kPictureMask = "*.jpg";
 constexpr const char* kStockCounted = "1";
 constexpr const char* kStockNotCounted = "0";
-constexpr const char* kTypeNames[] = {"วัตถุมงคล", "สินค้า-บริการ"};
+constexpr const auto& kTypeNames = kGoodsTypeNames;
 constexpr int kRowHeight = 28;
 constexpr const char* kPurchasePriceCaption = "ราคาซื้อ";
 constexpr const char* kSalePriceCaption = "ราคาขาย";

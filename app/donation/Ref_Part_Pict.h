@@ -8,6 +8,7 @@
 
 #include "app/core/RegisterWindow.h"
 #include "app/core/SqlWindowQuery.h"
+#include "app/core/WorkingFolder.h"
 #include "platform/ui/FileListBox.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -16,7 +17,7 @@
 
 inline constexpr const char* kGoodsRegisterCaption = "ทะเบียนวัตถุมงคล  - สินค้า อื่น ๆ ";
 inline constexpr const char* kGoodsPictureMissing = "ไม่พบรูป ...";
-inline constexpr const char* kGoodsPlaceholderPicture = "temp.jpg";
+inline constexpr const char* kGoodsPlaceholderPicture = kPlaceholderPicture;
 inline constexpr const char* kGoodsIncomplete = "ข้อมูลไม่ครบ ....";
 
 class TRef_Part_Pict : public RegisterWindow {

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kLogoSize = 50;
 constexpr int kRowGap = 20;
+// The rows of the party's address, which takes the second when it does not fit one.
+constexpr int kAddressRows = 2;
 constexpr int kPartyValueLeft = 100;
 
 }  // namespace
@@ -57,6 +59,7 @@ std::pair<TQRLabel*, TQRLabel*> TShortDocument<Document>::BuildNumberAndParty(in
   for (TQRLabel* value : {QRLabel57, date}) KeepWithin(value);
   KeepBefore(party, *QRLabel2);
   KeepBefore(QRLabel13, *QRLabel3);
+  WrapWithin(QRLabel13, kAddressRows * kRowGap);
   return {date, party};
 }
 

@@ -64,7 +64,9 @@ class TShortDocument : public Document {
   void BuildLetterhead(int height, int organisation_left, int address_top, int contact_top);
   // "เลขที่" and "วันที่" with their values at `value_left` on the rows at
   // `top` and 20 below, beside `party_caption` and the party's name and
-  // address. Returns the date and the name.
+  // address. The address goes on to the row below when it does not fit its
+  // own, so the layouts keep that row free left of the captions. Returns the
+  // date and the name.
   std::pair<TQRLabel*, TQRLabel*> BuildNumberAndParty(int top, int value_left, const char* date_name,
                                                       const char* party_name, const char* party_caption);
   // The line headings; the quantity, unit and item at the same places in both.

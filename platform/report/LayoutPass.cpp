@@ -253,8 +253,7 @@ TQRPrintedItem& TQRLayoutPass::PlaceItem(const TQRPrintable& item, TQRItemKind k
 
 void TQRLayoutPass::PlaceText(const TQRCustomLabel& item, const std::string& text) {
   const TFont& font = item.Font();
-  const std::vector<std::string> lines =
-      item.WordWrap() ? WrapText(font, text, item.Width()) : SplitLines(text);
+  const std::vector<std::string> lines = item.Lines(text);
   std::vector<double> widths;
   for (const std::string& line : lines) widths.push_back(TextWidth(font, line));
 

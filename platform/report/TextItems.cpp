@@ -1,11 +1,14 @@
 #include "platform/report/TextItems.h"
 
+#include <algorithm>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/report/Band.h"
 #include "platform/report/Report.h"
 #include "platform/report/internal/Expression.h"
 #include "platform/report/internal/LayoutPass.h"
+#include "platform/report/internal/TextMetrics.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/ThaiDate.h"
@@ -39,6 +42,18 @@ std::string MaskedText(const TField& field, const std::string& mask) {
 }
 
 }  // namespace
+
+std::vector<std::string> TQRCustomLabel::Lines(const std::string& text) const {
+  if (!word_wrap_) return SplitLines(text);
+  std::vector<std::string> lines = WrapText(Font(), text, Width());
+  if (!auto_stretch_) {
+    // Slack for a height that is a whole number of lines.
+    constexpr double kTolerance = 1e-6;
+    const auto held = static_cast<size_t>(Height() / LineMetrics(Font()).height + kTolerance);
+    lines.resize(std::min(lines.size(), std::max<size_t>(held, 1)));
+  }
+  return lines;
+}
 
 void TQRCustomLabel::Print(TQRLayoutPass& pass) {
   pass.PlaceText(*this, PrintedText(pass));

@@ -7,13 +7,16 @@
 // - AutoSize makes the item as wide as its text, keeping its left edge, right
 //   edge or centre by the alignment;
 // - WordWrap breaks the text into lines of the item's width (at word breaks,
-//   Thai ones included) and makes the item taller when its lines need it.
+//   Thai ones included); with AutoStretch (on unless turned off) the item grows
+//   taller when its lines need it, without it the item prints the lines that
+//   its height holds (one at least).
 // A CR, LF or CR LF in a text starts a new line. A line wider than the item
 // shows only its whole characters that the alignment puts inside the item: the
 // start of a left-aligned text, the end of a right-aligned one, the middle of a
 // centred one.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/report/Printable.h"
 
@@ -30,6 +33,13 @@ class TQRCustomLabel : public TQRPrintable {
   void SetAutoSize(bool value) { auto_size_ = value; }
   bool WordWrap() const { return word_wrap_; }
   void SetWordWrap(bool value) { word_wrap_ = value; }
+  bool AutoStretch() const { return auto_stretch_; }
+  void SetAutoStretch(bool value) { auto_stretch_ = value; }
+
+  // The lines the item prints `text` in, by the rules above, before they are
+  // cut at the item's edges. Needs the application's window system, as
+  // printing does.
+  std::vector<std::string> Lines(const std::string& text) const;
 
  protected:
   using TQRPrintable::TQRPrintable;
@@ -42,6 +52,7 @@ class TQRCustomLabel : public TQRPrintable {
   bool align_to_band_ = false;
   bool auto_size_ = true;
   bool word_wrap_ = false;
+  bool auto_stretch_ = true;
 };
 
 class TQRLabel : public TQRCustomLabel {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/os/FileSystem.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/internal/PictureImpl.h"
 #include "platform/ui/internal/QtSupport.h"
@@ -31,6 +32,22 @@ void TPicture::LoadFromFile(const std::string& file_name) {
     image.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()));
   }
   if (image.isNull()) throw EInvalidGraphic(Format("Cannot read the picture \"%s\": %s", file_name, error));
+  impl_->image = std::move(image);
+}
+
+void TPicture::SaveToFile(const std::string& file_name) const {
+  std::string error;
+  const std::string data = impl_->image.isNull() ? std::string() : EncodeJpeg(impl_->image, error);
+  if (data.empty()) {
+    throw EInvalidGraphic(Format("Cannot write the picture \"%s\": %s", file_name,
+                                 error.empty() ? std::string("the picture is empty") : error));
+  }
+  WriteWholeFile(file_name, data);
+}
+
+void TPicture::SetBlank(int width, int height, TColor color) {
+  QImage image(width, height, QImage::Format_RGB888);
+  image.fill(ToQColor(color));
   impl_->image = std::move(image);
 }
 

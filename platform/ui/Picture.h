@@ -1,10 +1,12 @@
 #pragma once
 // A picture loaded from a file: JPEG files (decoded with libjpeg) and the
-// formats Qt reads itself (PNG, BMP) for glyphs.
+// formats Qt reads itself (PNG, BMP) for glyphs. A picture is saved as a JPEG
+// file.
 #include <memory>
 #include <string>
 
 #include "platform/rtl/Exception.h"
+#include "platform/ui/Graphics.h"
 
 class TPictureImpl;
 
@@ -23,6 +25,12 @@ class TPicture {
 
   // Raises EInvalidGraphic for a missing or undecodable file; the picture is then unchanged.
   void LoadFromFile(const std::string& file_name);
+  // Writes the picture as a JPEG file, whole or not at all; raises
+  // EInvalidGraphic for an empty picture and EOSError when the file cannot be
+  // written.
+  void SaveToFile(const std::string& file_name) const;
+  // Makes the picture `width` by `height` pixels of one colour.
+  void SetBlank(int width, int height, TColor color);
   void Clear();
   bool Empty() const;
   int Width() const;

@@ -1,9 +1,11 @@
-// JPEG decoding with libjpeg. libjpeg reports fatal errors through error_exit,
-// which must not return: it jumps back to the decoder with longjmp. No object
-// with a destructor is created between setjmp and the calls that may jump.
+// JPEG decoding and encoding with libjpeg. libjpeg reports fatal errors
+// through error_exit, which must not return: it jumps back to the decoder or
+// encoder with longjmp. No object with a destructor is created between setjmp
+// and the calls that may jump.
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 // libjpeg's header needs FILE and size_t declared before it.
 #include <jpeglib.h>
@@ -11,6 +13,8 @@
 #include "platform/ui/internal/PictureImpl.h"
 
 namespace {
+
+constexpr int kJpegQuality = 90;
 
 struct ErrorManager {
   jpeg_error_mgr manager;
@@ -26,15 +30,22 @@ void ExitWithError(j_common_ptr info) {
 
 void Silence(j_common_ptr, int) {}
 
+// The error handling of a decoder or encoder: fatal errors jump back to
+// errors.jump with their message in errors.message; warnings are dropped.
+jpeg_error_mgr* JumpOnError(ErrorManager& errors) {
+  jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = ExitWithError;
+  errors.manager.emit_message = Silence;
+  return &errors.manager;
+}
+
 }  // namespace
 
 QImage DecodeJpeg(const std::string& data, std::string& error) {
   QImage image;
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = ExitWithError;
-  errors.manager.emit_message = Silence;
+  info.err = JumpOnError(errors);
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_decompress(&info);
     error = errors.message;
@@ -72,4 +83,38 @@ QImage DecodeJpeg(const std::string& data, std::string& error) {
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return image;
+}
+
+std::string EncodeJpeg(const QImage& image, std::string& error) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_compress_struct info{};
+  ErrorManager errors{};
+  info.err = JumpOnError(errors);
+  if (setjmp(errors.jump) != 0) {
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    error = errors.message;
+    return {};
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(rgb.width());
+  info.image_height = static_cast<JDIMENSION>(rgb.height());
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, kJpegQuality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    // libjpeg only reads the line.
+    auto* line = const_cast<unsigned char*>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string data(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return data;
 }

@@ -1,15 +1,16 @@
 // The database file of a new installation, read back through a connection of
 // its own: every table, column and index, the starting rows, the refusals
-// of the unique indexes, and the installation tool run as a program.
+// of the unique indexes; and the installation tool run as a program, with the
+// folders it makes beside the file.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/FileConnection.h"
@@ -20,6 +21,8 @@
 #include "engine/storage/base/ResultCodes.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Picture.h"
+#include "tests/app/core/support/InstallationTool.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
 
 namespace {
@@ -162,7 +165,7 @@ TEST_F(TempleDatabase, EveryKeyThatWindowsSaveOrChangeByRefusesASecondRowWithThe
   }
 }
 
-TEST_F(TempleDatabase, ANewFileStartsWithTheSettingsRowsAndTheAdministrator) {
+TEST_F(TempleDatabase, ANewFileStartsWithTheSettingsRowsTheGoodsTypesAndTheAdministrator) {
   std::unique_ptr<TVTRTable> settings = Open("sys_sys");
   ASSERT_EQ(settings->RecordCount(), 1);
   struct Expected {
@@ -198,6 +201,14 @@ TEST_F(TempleDatabase, ANewFileStartsWithTheSettingsRowsAndTheAdministrator) {
   EXPECT_EQ(users->FieldByName("passwd")->AsString(), "8052");
   EXPECT_EQ(users->FieldByName("ac1")->AsInteger(), 1);
   EXPECT_TRUE(users->FieldByName("ac2")->IsNull());
+
+  std::unique_ptr<TVTRTable> types = Open("type");
+  std::vector<std::pair<std::string, std::string>> stored_types;
+  for (; !types->Eof(); types->Next())
+    stored_types.emplace_back(types->FieldByName("type_no")->AsString(),
+                              types->FieldByName("type_name")->AsString());
+  EXPECT_EQ(stored_types,
+            (std::vector<std::pair<std::string, std::string>>{{"0", "วัตถุมงคล"}, {"1", "สินค้า-บริการ"}}));
 
   for (const char* empty : {"que", "customer", "g_donate_2", "donate"})
     EXPECT_EQ(Open(empty)->RecordCount(), 0);
@@ -248,33 +259,77 @@ TEST_F(TempleDatabase, TableNamesInAnyCaseReachTheSameTable) {
   EXPECT_EQ(selected[1], selected[0]);
 }
 
-// The tool as the run command calls it: once to make the file, and again over
-// it, which changes nothing.
-TEST(TempleDatabaseTool, MakesTheFileOnceAndRefusesToTouchAnExistingOne) {
-  ScratchFolder folder;
-  const auto run = [&](std::string& output) {
-    const std::string command = std::string(VTR_CREATE_TOOL) + " '" + folder.Path().string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[512];
-    output.clear();
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  const std::string file = folder.File("dat_temple.vtr");
-  std::string output;
-  ASSERT_EQ(run(output), 0) << output;
-  EXPECT_EQ(output, "Created " + file + "\n");
-  EXPECT_EQ(folder.Files(), std::vector<std::string>{file}) << "nothing of the build is left beside it";
-  const std::string made = FileBytes(file);
+// Everything under `folder`: each file's path relative to it with its bytes,
+// each folder's with a "/" after it.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    if (entry.is_directory())
+      contents[name + "/"] = "";
+    else
+      contents[name] = FileBytes(entry.path());
+  }
+  return contents;
+}
 
-  EXPECT_EQ(run(output), 1);
+std::vector<std::string> Names(const std::map<std::string, std::string>& contents) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : contents) names.push_back(name);
+  return names;
+}
+
+// The tool as the run command calls it: into a data folder that does not
+// exist yet, and again over the installation it made, which changes nothing.
+TEST(TempleDatabaseTool, MakesTheFolderWithEverythingTheProgramsReadOnceAndNeverTouchesItAgain) {
+  ScratchFolder scratch;
+  const std::filesystem::path folder = scratch.Path() / "share" / "belcrest20";
+  const std::string file = (folder / "dat_temple.vtr").string();
+  std::string output;
+  ASSERT_EQ(RunInstallationTool(folder, output), 0) << output;
+  EXPECT_EQ(output, "Created " + file + "\n");
+  const std::map<std::string, std::string> made = Contents(folder);
+  EXPECT_EQ(Names(made), (std::vector<std::string>{"CSV/", "dat_temple.vtr", "person_pict/",
+                                                   "person_pict/temp.jpg", "picture/", "picture/temp.jpg"}))
+      << "nothing of the build is left beside them";
+  for (const char* placeholder : {"person_pict/temp.jpg", "picture/temp.jpg"}) {
+    TPicture picture;
+    picture.LoadFromFile((folder / placeholder).string());
+    EXPECT_EQ(picture.Width(), 120) << placeholder;
+    EXPECT_EQ(picture.Height(), 150) << placeholder;
+  }
+  EXPECT_FALSE(std::filesystem::equivalent(folder / "person_pict/temp.jpg", folder / "picture/temp.jpg"))
+      << "replacing one placeholder leaves the other";
+
+  EXPECT_EQ(RunInstallationTool(folder, output), 1);
   EXPECT_EQ(output, "The database file '" + file + "' already exists; nothing was changed\n");
-  EXPECT_EQ(FileBytes(file), made);
-  EXPECT_EQ(folder.Files(), std::vector<std::string>{file});
+  EXPECT_EQ(Contents(folder), made);
 
   std::filesystem::remove(file);
-  EXPECT_EQ(run(output), 0) << "a folder without the file gets one again: " << output;
+  EXPECT_EQ(RunInstallationTool(folder, output), 0) << "a folder without the file gets one again: " << output;
+}
+
+TEST(TempleDatabaseTool, KeepsWhatTheFolderHoldsAndMakesNoFileWhereAFolderCannotBe) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.Path() / "person_pict");
+  std::filesystem::create_directories(folder.Path() / "CSV");
+  std::ofstream(folder.Path() / "person_pict" / "temp.jpg") << "the temple's own placeholder";
+  std::ofstream(folder.Path() / "CSV" / "รายการบริจาค.csv") << "'BILL_NO'\r\n";
+  std::string output;
+  ASSERT_EQ(RunInstallationTool(folder.Path(), output), 0) << output;
+  const std::map<std::string, std::string> contents = Contents(folder.Path());
+  EXPECT_EQ(contents.at("person_pict/temp.jpg"), "the temple's own placeholder");
+  EXPECT_EQ(contents.at("CSV/รายการบริจาค.csv"), "'BILL_NO'\r\n");
+  EXPECT_TRUE(contents.contains("picture/temp.jpg"));
+
+  ScratchFolder blocked;
+  std::ofstream(blocked.Path() / "CSV") << "a file where the folder belongs";
+  EXPECT_EQ(RunInstallationTool(blocked.Path(), output), 1);
+  EXPECT_NE(output.find("Cannot create the folder '" + (blocked.Path() / "CSV").string() + "'"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(Names(Contents(blocked.Path())), std::vector<std::string>{"CSV"})
+      << "no database file without its folders";
 }
 
 }  // namespace

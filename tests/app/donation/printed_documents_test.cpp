@@ -1,9 +1,14 @@
 // Every printed document of the donation program, printed from a file whose
-// names, addresses and amounts are as long as their columns allow.
+// names, addresses and amounts are as long as their columns allow; and the
+// party's address on receipts and sale documents, whole on two lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/myVar.h"
@@ -74,6 +79,125 @@ TEST_F(PrintedDocuments, NoTwoTextsOfAnyDocumentRunIntoEachOther) {
     c.make()->Preview();
     user::ProcessEvents();
     EXPECT_EQ(PrintoutFaults(preview_->Last()), std::vector<std::string>{});
+  }
+}
+
+// An address too long for one line, in the words that it is written in:
+// Thai without blanks between its words, as an address is written. " " is a
+// blank.
+const std::vector<std::vector<std::string>> kAddressWords{
+    {"99/123", " ", "หมู่บ้าน", "สวน", "หลวง", "พัฒนา", " ", "ซอย", "ราม", "คำแหง", " ", "24", " ", "แยก", " ",
+     "5"},
+    {"ถนน", "ราม", "คำแหง", " ", "แขวง", "หัว", "หมาก"},
+    {"เขต", "บาง", "กะปิ", " ", "กรุงเทพ", "มหา", "นคร"},
+    {"10240"}};
+
+// The words of the address's parts, with a blank between two parts.
+std::vector<std::string> Sentence(std::initializer_list<size_t> parts) {
+  std::vector<std::string> words;
+  for (const size_t part : parts) {
+    if (!words.empty()) words.push_back(" ");
+    words.insert(words.end(), kAddressWords[part].begin(), kAddressWords[part].end());
+  }
+  return words;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += word;
+  return text;
+}
+
+std::string WithoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+// What is wrong with the printed lines of an address made of `words`: lines
+// that end inside a word, or that do not make up the whole address.
+std::vector<std::string> AddressFaults(const TQRPrintedItem& item, const std::vector<std::string>& words) {
+  std::vector<size_t> word_ends;
+  size_t end = 0;
+  for (const std::string& word : words) word_ends.push_back(end += WithoutBlanks(word).size());
+  std::vector<std::string> found;
+  std::string printed;
+  for (const TQRTextLine& line : item.lines) {
+    printed += WithoutBlanks(line.text);
+    if (std::find(word_ends.begin(), word_ends.end(), printed.size()) == word_ends.end())
+      found.push_back("\"" + line.text + "\" ends inside a word");
+  }
+  if (printed != WithoutBlanks(Joined(words))) found.push_back("prints \"" + printed + "\"");
+  return found;
+}
+
+TEST_F(PrintedDocuments, TheWholeAddressPrintsOnASecondLineBrokenBetweenWords) {
+  const std::string add1 = Joined(kAddressWords[0]);
+  const std::string add2 = Joined(kAddressWords[1]);
+  const std::string add4 = Joined(kAddressWords[2]);
+  const std::string zip = Joined(kAddressWords[3]);
+  const std::vector<TableRow> rows{
+      {"customer",
+       {{"cust_no", "DONR000001"},
+        {"cust_name", "นายสมชาย ใจดี"},
+        {"cust_add1", add1},
+        {"cust_add2", add2},
+        {"cust_add4", add4},
+        {"cust_zip", zip}}},
+      {"g_donate_2",
+       {{"bill_no", "DONA1000001"},
+        {"bill_date", "10/03/2024"},
+        {"cust_no", "DONR000001"},
+        {"cust_name", "นายสมชาย ใจดี"},
+        {"cust_add1", add1},
+        {"cust_add2", add2},
+        {"cust_add4", add4},
+        {"cust_zip", zip}}},
+      {"g_sale_2", {{"bill_no", "SALE1000001"}, {"bill_date", "10/03/2024"}, {"cust_no", "DONR000001"}}}};
+  AppendRows(database_file_, rows);
+  const std::vector<std::string> whole = Sentence({0, 1, 2, 3});
+  struct Case {
+    const char* document;
+    const char* number;
+    std::function<TDonationDocument*()> make;
+    // The address items, each with the words it prints.
+    std::vector<std::pair<const char*, std::vector<std::string>>> address;
+  };
+  const Case cases[] = {
+      {"receipt",
+       "DONA1000001",
+       [] { return FormsApplication().CreateForm<TPrnDonate4s>(); },
+       {{"QRLabel13", whole}}},
+      {"receipt on A4",
+       "DONA1000001",
+       [] { return FormsApplication().CreateForm<TPrnDonate8>(); },
+       {{"QRLabel13", whole}}},
+      {"sale on half a page",
+       "SALE1000001",
+       [] { return FormsApplication().CreateForm<TPrnDO4s>(); },
+       {{"QRLabel13", whole}}},
+      {"sale on a page",
+       "SALE1000001",
+       [] { return FormsApplication().CreateForm<TPrnDO8>(); },
+       {{"QRLabel13", Sentence({0, 1})}, {"QRLabel18", Sentence({2, 3})}}},
+  };
+  const std::filesystem::path pdfs = std::filesystem::path(VTR_WINDOW_PICTURES).parent_path() / "documents";
+  std::filesystem::create_directories(pdfs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    myVar.PrintBillNo = c.number;
+    myVar.PrintDocKind = "0";
+    myVar.PrintDocTitle = "ใบรับบริจาค";
+    preview_->SetPdfFile((pdfs / (std::string(c.document) + ".pdf")).string());
+    c.make()->Preview();
+    user::ProcessEvents();
+    const TQRPrintedReport& printout = preview_->Last();
+    EXPECT_EQ(OverlappingTexts(printout), std::vector<std::string>{});
+    for (const auto& [name, words] : c.address) {
+      const TQRPrintedItem* address = printout.pages.at(0).Find(name);
+      ASSERT_NE(address, nullptr) << name;
+      EXPECT_EQ(AddressFaults(*address, words), std::vector<std::string>{}) << name;
+    }
+    EXPECT_GT(printout.pages.at(0).Find("QRLabel13")->lines.size(), 1u) << "too long for one line";
   }
 }
 

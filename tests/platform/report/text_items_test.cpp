@@ -282,6 +282,47 @@ TEST_F(TextItemsTest, WordWrapBreaksThaiTextAtWordsWithinTheWidth) {
   EXPECT_NEAR(metrics.height * kPixel, item->lines[1].baseline - item->lines[0].baseline, 1e-6);
 }
 
+TEST_F(TextItemsTest, AWrappedTextThatDoesNotStretchPrintsTheWholeLinesItsHeightHolds) {
+  const std::string blessing = "ขออำนาจคุณพระศรีรัตนตรัย และบุญกุศลที่บำเพ็ญนี้ จงดลบันดาลให้ท่านและครอบครัว  เจริญด้วยอายุ";
+  TFont font;
+  font.SetName("CordiaUPC");
+  font.SetSize(14);
+  const double line_height = LineMetrics(font).height;
+  struct Case {
+    const char* name;
+    int height;
+    size_t lines;
+  };
+  const Case cases[] = {{"QRLabel1", static_cast<int>(2.5 * line_height), 2},
+                        {"QRLabel2", static_cast<int>(line_height / 2), 1}};
+  for (const Case& c : cases) {
+    auto* label = AddItem<TQRLabel>(detail, c.name, 10, 0, 180, c.height);
+    label->SetCaption(blessing);
+    label->SetWordWrap(true);
+    label->SetAutoStretch(false);
+    label->Font() = font;
+  }
+  pages = report->Render();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TQRPrintedItem* item = pages.pages[0].Find(c.name);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(blessing, item->text);
+    ASSERT_EQ(item->lines.size(), c.lines);
+    EXPECT_NEAR(std::max<double>(c.height, c.lines * line_height) * kPixel, item->bounds.height, 1e-6);
+    std::string shown;
+    for (const TQRTextLine& line : item->lines) {
+      EXPECT_LE(TextWidth(font, line.text), 180 + 1e-6) << line.text;
+      shown += line.text;
+    }
+    std::string unspaced = blessing;
+    std::erase(unspaced, ' ');
+    std::erase(shown, ' ');
+    EXPECT_TRUE(unspaced.starts_with(shown)) << "whole lines from the start: " << shown;
+    EXPECT_LT(shown.size(), unspaced.size());
+  }
+}
+
 TEST_F(TextItemsTest, TextWiderThanItsFixedItemIsCutAtTheItemsEdges) {
   struct Case {
     TAlignment alignment;

@@ -1,4 +1,4 @@
-// Pictures from JPEG files and the file list that picks them.
+// Pictures from and to JPEG files, and the file list that picks them.
 #include <unistd.h>
 
 #include <QImage>
@@ -18,6 +18,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/internal/ControlImpl.h"
+#include "platform/ui/internal/PictureImpl.h"
 #include "tests/platform/ui/support/UiTest.h"
 
 namespace {
@@ -114,6 +115,25 @@ TEST_F(PicturesTest, AMissingOrBrokenFileIsAnErrorNamingIt) {
     }
   }
   EXPECT_EQ(image->Picture().Width(), 8);
+}
+
+TEST_F(PicturesTest, APictureSavedAsJpegReadsBackAndAnEmptyOneWritesNoFile) {
+  TPicture blank;
+  blank.SetBlank(30, 20, RGBColor(200, 30, 60));
+  const fs::path saved = folder_ / "temp.jpg";
+  blank.SaveToFile(saved.string());
+  std::ifstream file(saved, std::ios::binary);
+  EXPECT_EQ(file.get(), 0xFF) << "a JPEG file";
+  EXPECT_EQ(file.get(), 0xD8);
+  auto* image = new TImage(form_);
+  image->LoadFromFile(saved.string());
+  EXPECT_EQ(image->Picture().Width(), 30);
+  EXPECT_EQ(image->Picture().Height(), 20);
+  EXPECT_TRUE(Near(image->Picture().Native().image.pixelColor(15, 10), 200, 30, 60));
+
+  const fs::path none = folder_ / "none.jpg";
+  EXPECT_THROW(TPicture().SaveToFile(none.string()), EInvalidGraphic);
+  EXPECT_FALSE(fs::exists(none));
 }
 
 TEST_F(PicturesTest, FileListBoxListsTheMatchingFilesSorted) {
