@@ -70,6 +70,8 @@ void LookAtEntryViews(Window& window, const LookAtView& look) {
 
 const window_check::Allowed kLinePanel{
     "Panel1", "the line entry panel is shown over the document's header while a line is entered"};
+const window_check::Allowed kPurposeSearch{"Panel3",
+                                           "the purpose search is shown over the entry page while searching"};
 
 TEST_F(DonationWindowCheck, EveryWindowShowsItsControlsWholeInsideAndApart) {
   TMAIN_2& frame = Start();
@@ -92,7 +94,7 @@ TEST_F(DonationWindowCheck, EveryWindowShowsItsControlsWholeInsideAndApart) {
       {frame.mm_cash},
       {frame.mm_data_tools},
       {frame.N26},
-      {frame.mm_ref_donate},
+      {frame.mm_ref_donate, {}, {kPurposeSearch}},
       {frame.N10,
        [](TForm& window, const LookAtView& look) {
          auto& goods = static_cast<TRef_Part_Pict&>(window);
