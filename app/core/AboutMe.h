@@ -2,8 +2,9 @@
 // TAboutMe: the about box of both programs. It shows the product's title and
 // version and the licence text of "OrvaneLc.txt" in the working folder, read
 // at the first activation (without the file the memo stays empty). It has no
-// close box: a click on the picture closes it. The two links open our web
-// pages with the system's browser.
+// close box: a click on the picture closes it, which shows the program's logo
+// "mylogo.jpg" of the working folder, or a mark of its own when there is none
+// to show. The two links open our web pages with the system's browser.
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -34,7 +35,9 @@ class TAboutMe : public TForm {
   void Panel1MouseMove(TObject* sender, TShiftState shift, int x, int y);
 
  private:
-  void SetLinkColor(TColor color);
+  // The logo, or the built-in mark, into the picture.
+  void ShowLogo();
+  static void SetTextColor(TLabel& label, TColor color);
 
   bool licence_read_ = false;
 };

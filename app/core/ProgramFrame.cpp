@@ -3,6 +3,7 @@
 #include "app/core/AboutMe.h"
 #include "app/core/DatabaseToolsWindow.h"
 #include "app/core/Poke.h"
+#include "app/core/ProfitWindow.h"
 #include "app/core/ProgramSettings.h"
 #include "app/core/Ref_Member.h"
 #include "app/core/Ref_Office.h"
@@ -25,7 +26,9 @@ WindowFactories SharedWindowFactories() {
       {"mm_person", ChildWindow<TRef_Person>()},
       {"mm_office", ChildWindow<TRef_Office>()},
       {"N53", ChildWindow<TRep_Person>()},
+      {"N5", ChildWindow<Tprofit>()},
       {"QUILLMARK1", ChildWindow<TAboutMe>()},
+      {"TRESK1", ChildWindow<TAboutMe>()},
       {"SpeedButton5", ChildWindow<TRef_Member>()},
   };
 }
@@ -60,8 +63,16 @@ void TProgramFrame::AddHelpMenu() {
   m_help = Item(nullptr, "m_help", "Help");
   N19 = Item(m_help, "N19", "วิธีใช้งาน", Bind(this, &TProgramFrame::N19Click));
   QUILLMARK1 = WindowItem(m_help, "QUILLMARK1", "เกี่ยวกับโปรแกรม", Bind(this, &TProgramFrame::QUILLMARK1Click));
+  TRESK1 = WindowItem(m_help, "TRESK1", "Tresk", Bind(this, &TProgramFrame::TRESK1Click));
   Line(m_help);
   N16 = Item(m_help, "N16", "เวปไซต์  Quillmark", Bind(this, &TProgramFrame::N16Click));
+  HideItems({TRESK1});
+}
+
+void TProgramFrame::AddProfitWindow() {
+  Line(m_report);
+  N5 = WindowItem(m_report, "N5", "รายรับ - รายจ่าย", Bind(this, &TProgramFrame::N5Click));
+  HideItems({N5});
 }
 
 void TProgramFrame::AddCashAndTools() {
@@ -123,6 +134,10 @@ void TProgramFrame::N53Click(TObject*) {
   OpenWindow(*N53);
 }
 
+void TProgramFrame::N5Click(TObject*) {
+  OpenWindow(*N5);
+}
+
 void TProgramFrame::SpeedButton5Click(TObject*) {
   myVar.MemberRegisterMode = 1;
   OpenWindow("SpeedButton5");
@@ -134,6 +149,10 @@ void TProgramFrame::N19Click(TObject*) {
 
 void TProgramFrame::QUILLMARK1Click(TObject*) {
   OpenWindow(*QUILLMARK1);
+}
+
+void TProgramFrame::TRESK1Click(TObject*) {
+  OpenWindow(*TRESK1);
 }
 
 void TProgramFrame::N16Click(TObject*) {

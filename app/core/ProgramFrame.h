@@ -52,9 +52,11 @@ class TProgramFrame : public TMdiFrame {
   TMenuItem* mm_system = nullptr;
   TMenuItem* m_report = nullptr;
   TMenuItem* N53 = nullptr;
+  TMenuItem* N5 = nullptr;
   TMenuItem* m_help = nullptr;
   TMenuItem* N19 = nullptr;
   TMenuItem* QUILLMARK1 = nullptr;
+  TMenuItem* TRESK1 = nullptr;
   TMenuItem* N16 = nullptr;
 
   void Login1Click(TObject* sender);
@@ -64,10 +66,12 @@ class TProgramFrame : public TMdiFrame {
   void mm_officeClick(TObject* sender);
   void mm_systemClick(TObject* sender);
   void N53Click(TObject* sender);
+  void N5Click(TObject* sender);
   // The hidden tool bar's member register.
   void SpeedButton5Click(TObject* sender);
   void N19Click(TObject* sender);
   void QUILLMARK1Click(TObject* sender);
+  void TRESK1Click(TObject* sender);
   void N16Click(TObject* sender);
 
  protected:
@@ -77,7 +81,10 @@ class TProgramFrame : public TMdiFrame {
   // Appends to m_ref, after a separator: the office and the system settings.
   void AddOfficeAndSystem();
   void AddStaffReport(TMenuItem* parent, const char* caption);
-  // The last menu of the bar.
+  // Appends to m_report, after a separator, the hidden item of the income
+  // and expense window.
+  void AddProfitWindow();
+  // The last menu of the bar, with the hidden second item of the about box.
   void AddHelpMenu();
   // Logged out before anything can fail (a window whose settings cannot be
   // read must not leave its menus open without a login), the speed buttons

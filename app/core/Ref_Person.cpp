@@ -228,7 +228,10 @@ void TRef_Person::LoadRow() {
   RegisterWindow::LoadRow();
   const bool empty = Table1->IsEmpty();
   TField* birth = Table1->FieldByName("per_birth");
-  Edit19->SetText(empty || birth->IsNull() ? std::string(kBlankDateText) : DateToThaiText(birth->AsDateTime()));
+  const std::string birth_text =
+      empty || birth->IsNull() ? std::string() : DateToThaiText(birth->AsDateTime());
+  // No date shows as an empty box, so the digits typed into it make the date.
+  Edit19->SetText(IsBlankDateText(birth_text) ? std::string() : birth_text);
   picture_name_ = empty ? std::string() : Table1->FieldByName("per_pict")->AsString();
   ShowPicture(picture_name_);
   if (!empty) QueryEducationAndPositions(Table1->FieldByName("per_no")->AsString());

@@ -9,7 +9,6 @@ namespace {
 
 constexpr const char* kNumberPrompt = "รหัสที่ต้องการค้นหา";
 constexpr const char* kNamePrompt = "ชื่อที่ต้องการค้นหา";
-constexpr const char* kReturnCaption = "กลับ";
 constexpr int kByNumberIndex = 0;
 constexpr int kByNameIndex = 1;
 
@@ -19,6 +18,7 @@ SearchPanelVariant ItemCatalogueSearch() {
   SearchPanelVariant search;
   search.caption = "ค้นหาโดย";
   search.fixed_prompt = "พิมพ์รายการที่ค้นหา";
+  search.starts_by_number = true;
   search.grid_columns = {{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}};
   return search;
 }
@@ -64,7 +64,7 @@ TRegisterSearchPanel::TRegisterSearchPanel(TWinControl* owner, TDataSource* list
     grid_column->SetTitle(title);
   }
   Button1->SetBounds(452, 28, 76, 26);
-  Button1->SetCaption(kReturnCaption);
+  Button1->SetCaption(variant_.return_caption);
   Button1->OnClick = [this](TObject* sender) {
     if (OnReturn) OnReturn(sender);
   };
@@ -75,10 +75,8 @@ const std::string& TRegisterSearchPanel::SearchColumn() const {
 }
 
 void TRegisterSearchPanel::Start() {
-  if (variant_.keeps_text)
-    SearchBy(kByNumberIndex);
-  else
-    Edit1->Clear();
+  if (variant_.starts_by_number) SearchBy(kByNumberIndex);
+  if (!variant_.keeps_text) Edit1->Clear();
   Edit1->SetFocus();
 }
 
@@ -109,9 +107,8 @@ void TRegisterSearchPanel::Edit1KeyPress(TObject*, char32_t& key) {
     Button1->SetFocus();
     return;
   }
-  // A miss keeps the focus in the search box: the boxes behind the panel
-  // cannot be seen while it shows.
   if (!miss_message_.empty()) ShowMessage(miss_message_);
+  if (variant_.miss_focus != nullptr) variant_.miss_focus->SetFocus();
 }
 
 void TRegisterSearchPanel::DBGrid1CellClick(TColumn*) {

@@ -24,8 +24,17 @@ struct SearchPanelVariant {
   // A prompt that stays whatever is searched by; empty: the prompt names the
   // number or the name.
   std::string fixed_prompt;
-  // Opening keeps the last search text and searches by number again.
+  // Opening searches by number again, whatever was chosen last time.
+  bool starts_by_number = false;
+  // Opening keeps the last search text.
   bool keeps_text = false;
+  // The button that leads back to the entry page.
+  std::string return_caption = "กลับ";
+  // The panel shows over the entry page instead of on a page of its own.
+  bool over_entry_page = false;
+  // A search that finds nothing moves the focus there (null: the search box
+  // keeps it); a box of the entry page needs the panel over that page.
+  TWinControl* miss_focus = nullptr;
   // A click on a grid row gives the search box the focus.
   bool click_focuses_box = false;
   // The grid's columns as (column, title); empty: every column of the list.
@@ -33,8 +42,8 @@ struct SearchPanelVariant {
 };
 
 // The search panel of the item catalogues (the donation purposes and the
-// temple program's items): "ค้นหาโดย", the prompt "พิมพ์รายการที่ค้นหา" and
-// a grid of the number "รหัส" and the name "ชื่อ".
+// temple program's items): "ค้นหาโดย", the prompt "พิมพ์รายการที่ค้นหา", a
+// grid of the number "รหัส" and the name "ชื่อ", opening on the number.
 SearchPanelVariant ItemCatalogueSearch();
 
 class TRegisterSearchPanel : public TPanel {
@@ -49,7 +58,8 @@ class TRegisterSearchPanel : public TPanel {
   TDBGrid* DBGrid1;
   TButton* Button1;
 
-  // Empties the search box (unless the variant keeps it) and gives it the focus.
+  // Empties the search box and chooses the number, as the variant has it,
+  // and gives the search box the focus.
   void Start();
   // Searches by name from now on (the panel starts on the number).
   void SearchByName();

@@ -90,11 +90,17 @@ void RegisterWindow::Define(RegisterDefinition definition) {
 
 void RegisterWindow::AddSearch(const std::string& key_column, const std::string& name_column,
                                const std::string& miss_message, SearchPanelVariant variant) {
-  search_page_ = new TTabSheet(this);
-  search_page_->SetPageControl(RefSheet);
-  search_page_->SetTabVisible(false);
-  Panel3 = new TRegisterSearchPanel(search_page_, DataSource1, key_column, name_column, miss_message,
-                                    std::move(variant));
+  TWinControl* place = Customer;
+  if (!variant.over_entry_page) {
+    search_page_ = new TTabSheet(this);
+    search_page_->SetPageControl(RefSheet);
+    search_page_->SetTabVisible(false);
+    place = search_page_;
+  }
+  Panel3 =
+      new TRegisterSearchPanel(place, DataSource1, key_column, name_column, miss_message, std::move(variant));
+  Panel3->SetName("Panel3");
+  if (search_page_ == nullptr) Panel3->Hide();
   Panel3->OnReturn = [this](TObject*) { ReturnFromSearch(); };
   BitBtn1 = new TBitBtn(Customer);
   BitBtn1->SetCaption("?");
@@ -326,11 +332,18 @@ bool RegisterWindow::LocateKey(const std::string& key) {
 }
 
 void RegisterWindow::BitBtn1Click(TObject*) {
-  RefSheet->SetActivePage(search_page_);
+  if (search_page_ != nullptr) {
+    RefSheet->SetActivePage(search_page_);
+  } else {
+    Panel3->Show();
+    Panel3->BringToFront();
+  }
   Panel3->Start();
 }
 
 void RegisterWindow::ReturnFromSearch() {
+  Panel3->SetName("Panel3");
+  if (search_page_ == nullptr) Panel3->Hide();
   RefSheet->SetActivePage(Customer);
   ShowButtonSet(false);
 }

@@ -134,8 +134,9 @@ class RegisterWindow : public TForm {
   TVTRTable* WindowTable(const std::string& table_name, bool read_only);
   // Called once by the derived constructor, after its boxes exist.
   void Define(RegisterDefinition definition);
-  // The search panel on a page of its own, opened by "?" on the entry page;
-  // `miss_message` (empty: none) answers a search that finds nothing.
+  // The search panel on a page of its own (or over the entry page, as the
+  // variant has it), opened by "?" on the entry page; `miss_message` (empty:
+  // none) answers a search that finds nothing.
   void AddSearch(const std::string& key_column, const std::string& name_column, const std::string& miss_message,
                  SearchPanelVariant variant = {});
   // Buttons of the window's own: `entry_only` ones work in "add" and "edit"
@@ -187,6 +188,7 @@ class RegisterWindow : public TForm {
   void ReturnFromSearch();
 
   RegisterDefinition definition_;
+  // Null while the search panel shows over the entry page.
   TTabSheet* search_page_ = nullptr;
   std::string edited_key_;
   std::vector<TControl*> entry_only_;

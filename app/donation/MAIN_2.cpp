@@ -1,6 +1,5 @@
 #include "app/donation/MAIN_2.h"
 
-#include "app/core/ProfitWindow.h"
 #include "app/core/myVar.h"
 #include "app/donation/Find_Donate.h"
 #include "app/donation/Ref_Attn.h"
@@ -51,7 +50,6 @@ WindowFactories DonationWindowFactories() {
       {"N59", ChildWindow<Trep_product>()},
       {"m_rep_buy", ChildWindow<Trbuy_sale>()},
       {"m_rep_sale", ChildWindow<Trbuy_sale>()},
-      {"N5", ChildWindow<Tprofit>()},
       {"N26", ChildWindow<TRef_Attn>()},
       {"mm_ref_donate", ChildWindow<TRef_Donate>()},
       {"N10", ChildWindow<TRef_Part_Pict>()},
@@ -113,11 +111,10 @@ void TMAIN_2::BuildMenu() {
   m_rep_buy = WindowItem(m_report, "m_rep_buy", "รายจ่าย - นำเข้า / ซื้อ", Bind(this, &TMAIN_2::m_rep_buyClick));
   m_rep_sale =
       WindowItem(m_report, "m_rep_sale", "รายรับ - ใช้งาน / ขาย", Bind(this, &TMAIN_2::m_rep_saleClick));
-  Line(m_report);
-  N5 = WindowItem(m_report, "N5", "รายรับ - รายจ่าย", Bind(this, &TMAIN_2::N5Click));
+  AddProfitWindow();
   AddHelpMenu();
 
-  HideItems({N20, N14, N25, N5});
+  HideItems({N20, N14, N25});
 }
 
 void TMAIN_2::FormCreate(TObject*) {
@@ -201,10 +198,6 @@ void TMAIN_2::m_rep_buyClick(TObject*) {
 void TMAIN_2::m_rep_saleClick(TObject*) {
   myVar.BuySaleReportKind = "1";
   OpenWindow(*m_rep_sale);
-}
-
-void TMAIN_2::N5Click(TObject*) {
-  OpenWindow(*N5);
 }
 
 void TMAIN_2::SpeedButton6Click(TObject*) {

@@ -35,7 +35,6 @@ class TMAIN_2 : public TProgramFrame {
   void N29Click(TObject* sender);
   void m_rep_buyClick(TObject* sender);
   void m_rep_saleClick(TObject* sender);
-  void N5Click(TObject* sender);
   // The hidden tool bar's booking report.
   void SpeedButton6Click(TObject* sender);
 
@@ -59,7 +58,6 @@ class TMAIN_2 : public TProgramFrame {
   TMenuItem* N29;
   TMenuItem* m_rep_buy;
   TMenuItem* m_rep_sale;
-  TMenuItem* N5;
 
  private:
   void BuildMenu();

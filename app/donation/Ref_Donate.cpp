@@ -1,6 +1,7 @@
 #include "app/donation/Ref_Donate.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/core/CatalogueSql.h"
 #include "engine/access/Query.h"
@@ -82,7 +83,11 @@ TRef_Donate::TRef_Donate(TComponent* owner)
   };
   SpeedButton4->OnClick = Bind(this, &TRef_Donate::SpeedButton4Click);
 
-  AddSearch(kNumberColumn, "accessory_name", kPurposeNotFound, ItemCatalogueSearch());
+  // A search that finds nothing leads on to the zone, under the panel.
+  SearchPanelVariant search = ItemCatalogueSearch();
+  search.over_entry_page = true;
+  search.miss_focus = Edit5;
+  AddSearch(kNumberColumn, "accessory_name", kPurposeNotFound, std::move(search));
   BitBtn1->SetBounds(kBoxLeft + 88, 8, 24, 24);
 }
 

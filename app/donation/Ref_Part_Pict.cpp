@@ -84,7 +84,7 @@ std::string PicturePath(const std::string& name) {
 
 TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
     : RegisterWindow(owner, kAlias),
-      RadioGroup3(new TRadioGroup(Panel1)),
+      RadioGroup3(new TRadioGroup(Customer)),
       Edit1(LabelledBox("รหัส", 0, 13)),
       Edit2(LabelledBox("ชื่อ", 1)),
       Edit3(LabelledBox("ประเภท", 2)),
@@ -105,7 +105,8 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
       query_temp_(*this, kAlias) {
   SetClientWidth(904);
   SetClientHeight(480);
-  RadioGroup3->SetBounds(8 + 7 * 64 + 130, 0, 220, 34);
+  // Under the picture, its caption and both items whole.
+  RadioGroup3->SetBounds(kRightColumn, 326, 260, 56);
   RadioGroup3->SetCaption("  ประภท  ");
   RadioGroup3->SetColumns(2);
   RadioGroup3->SetItems({kTypeNames[0], kTypeNames[1]});
@@ -164,7 +165,11 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
                              {Edit14, kReorderCaption, true}};
   Define(std::move(definition));
   AddOwnButtons({SpeedButton7}, {RadioGroup3, SpeedButton5});
-  AddSearch(kNumberColumn, "pro_name", "");
+  SearchPanelVariant search;
+  search.fixed_prompt = "พิมพ์รายการที่ค้นหา";
+  search.return_caption = "ตกลง";
+  search.starts_by_number = true;
+  AddSearch(kNumberColumn, "pro_name", "", std::move(search));
   // The search opens from the button bar, not from the entry page.
   BitBtn1->Hide();
   BuildPicturePage();

@@ -44,6 +44,7 @@ WindowFactories TempleWindowFactories() {
       {"N20", ChildWindow<Tr_Sale_H>()},
       {"N21", ChildWindow<Tr_Sale_H>()},
       {"N23", ChildWindow<Tr_Sale_H>()},
+      {"m_rep_buy", ChildWindow<Tr_Buy_H>()},
       {"N38", ChildWindow<Trep_use_land>()},
       {"N39", ChildWindow<Trep_use_all>()},
       {"N40", ChildWindow<Trep_use_all>()},
@@ -126,14 +127,14 @@ void TMAIN_HOTEL::BuildReportMenu() {
   AddStaffReport(N50, "ทะเบียนเจ้าหน้าที่");
   N56 = Item(N50, "N56", "//ผลงาน ค่าคอมมิสชั่น");
   Line(m_report);
-  m_rep_buy = Item(m_report, "m_rep_buy", "รายจ่าย - นำเข้า / ซื้อ");
+  m_rep_buy =
+      WindowItem(m_report, "m_rep_buy", "รายจ่าย - นำเข้า / ซื้อ", Bind(this, &TMAIN_HOTEL::m_rep_buyClick));
   m_rep_sale = Item(m_report, "m_rep_sale", "รายรับ - ใช้งาน / ให้เช่า");
   N20 = WindowItem(m_rep_sale, "N20", "ศาลา - อาคาร - ที่ดิน", Bind(this, &TMAIN_HOTEL::N20Click));
   N21 = WindowItem(m_rep_sale, "N21", "ค่าสาธารณูปโภค", Bind(this, &TMAIN_HOTEL::N21Click));
   N23 = WindowItem(m_rep_sale, "N23", "เครื่องอัฐบริขาร - เครื่องประกอบพิธี", Bind(this, &TMAIN_HOTEL::N23Click));
-  Line(m_report);
-  N5 = Item(m_report, "N5", "รายรับ - รายจ่าย");
-  HideItems({N27, mm_cust_label, N56, m_rep_buy, N5});
+  AddProfitWindow();
+  HideItems({N27, mm_cust_label, N56, m_rep_buy});
 }
 
 void TMAIN_HOTEL::FormCreate(TObject*) {
@@ -237,6 +238,10 @@ void TMAIN_HOTEL::N21Click(TObject*) {
 
 void TMAIN_HOTEL::N23Click(TObject*) {
   OpenSaleReport("2", *N23);
+}
+
+void TMAIN_HOTEL::m_rep_buyClick(TObject*) {
+  OpenWindow(*m_rep_buy);
 }
 
 void TMAIN_HOTEL::SpeedButton4Click(TObject*) {

@@ -40,6 +40,7 @@ class TMAIN_HOTEL : public TProgramFrame {
   void N20Click(TObject* sender);
   void N21Click(TObject* sender);
   void N23Click(TObject* sender);
+  void m_rep_buyClick(TObject* sender);
   // The hidden tool bar's halls and buildings in use.
   void SpeedButton4Click(TObject* sender);
 
@@ -77,7 +78,6 @@ class TMAIN_HOTEL : public TProgramFrame {
   TMenuItem* N20;
   TMenuItem* N21;
   TMenuItem* N23;
-  TMenuItem* N5;
 
  private:
   void BuildMainMenu();

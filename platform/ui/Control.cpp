@@ -74,6 +74,9 @@ void TControlImpl::Attach(QWidget* widget, QWidget* container) {
   container_ = container;
   widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(&control_)));
   widget->setAttribute(Qt::WA_MouseTracking);
+  // The mouse acts on the control under it alone, not on the controls that
+  // hold it: a move over a label is no move over its panel.
+  widget->setAttribute(Qt::WA_NoMousePropagation);
   Watch(widget);
   if (Container() != widget) Container()->installEventFilter(this);
   // A form is a window of its own, whoever owns it.
@@ -345,10 +348,16 @@ void TControl::SetAlign(TAlign align) {
 
 void TControl::SetCursor(TCursor cursor) {
   cursor_ = cursor;
-  if (cursor == crHourGlass) {
-    impl_->Widget()->setCursor(Qt::WaitCursor);
-  } else {
-    impl_->Widget()->unsetCursor();
+  switch (cursor) {
+    case crHourGlass:
+      impl_->Widget()->setCursor(Qt::WaitCursor);
+      break;
+    case crHandPoint:
+      impl_->Widget()->setCursor(Qt::PointingHandCursor);
+      break;
+    case crDefault:
+      impl_->Widget()->unsetCursor();
+      break;
   }
 }
 

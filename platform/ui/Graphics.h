@@ -61,7 +61,8 @@ struct TFontSubstitute {
 // The substitute for a family name (ignoring case); an unknown name stands for itself.
 TFontSubstitute SubstituteFont(const std::string& name);
 
-enum TCursor : uint8_t { crDefault, crHourGlass };
+// crHandPoint: the pointing hand over what a click acts on.
+enum TCursor : uint8_t { crDefault, crHourGlass, crHandPoint };
 
 struct TRect {
   int Left = 0;

@@ -22,6 +22,10 @@ void TPicture::LoadFromFile(const std::string& file_name) {
                      std::ios::binary);
   if (!file) throw EInvalidGraphic(Format("Cannot open file \"%s\". No such file or directory", file_name));
   const std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  LoadFromData(data, file_name);
+}
+
+void TPicture::LoadFromData(const std::string& data, const std::string& name) {
   const bool jpeg = data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
                     static_cast<unsigned char>(data[1]) == 0xD8;
   std::string error = "unknown picture format";
@@ -31,7 +35,7 @@ void TPicture::LoadFromFile(const std::string& file_name) {
   } else {
     image.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()));
   }
-  if (image.isNull()) throw EInvalidGraphic(Format("Cannot read the picture \"%s\": %s", file_name, error));
+  if (image.isNull()) throw EInvalidGraphic(Format("Cannot read the picture \"%s\": %s", name, error));
   impl_->image = std::move(image);
 }
 

@@ -25,6 +25,9 @@ class TPicture {
 
   // Raises EInvalidGraphic for a missing or undecodable file; the picture is then unchanged.
   void LoadFromFile(const std::string& file_name);
+  // The same for the bytes of a picture file that the program carries;
+  // `name` names it in the message.
+  void LoadFromData(const std::string& data, const std::string& name);
   // Writes the picture as a JPEG file, whole or not at all; raises
   // EInvalidGraphic for an empty picture and EOSError when the file cannot be
   // written.

@@ -43,9 +43,12 @@ QFont ToQFont(const TFont& font) {
 void ApplyFontTo(QWidget& widget, const TFont& font) {
   widget.setFont(ToQFont(font));
   QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, ToQColor(font.Color()));
-  palette.setColor(QPalette::Text, ToQColor(font.Color()));
-  palette.setColor(QPalette::ButtonText, ToQColor(font.Color()));
+  // The colour is the live text's: a disabled control keeps the style's
+  // greyed text, so that it looks as unusable as it is.
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      palette.setColor(group, role, ToQColor(font.Color()));
+  }
   widget.setPalette(palette);
 }
 

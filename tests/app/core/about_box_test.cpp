@@ -1,7 +1,10 @@
-// The about box: the licence text in Thai, a missing licence file, the links
-// and the one way to close it.
+// The about box: the licence text in Thai, a missing licence file, the links,
+// the texts as they show on the dark panel and the one way to close it.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "app/core/WorkingFolder.h"
 #include "platform/rtl/CodePage874.h"
 #include "tests/app/core/support/RegisterDatabase.h"
+#include "tests/platform/ui/support/Grab.h"
 #include "tests/platform/ui/support/Seen.h"
 
 namespace {
@@ -60,6 +64,76 @@ TEST_F(AboutBox, WithoutTheLicenceFileItShowsItselfWithAnEmptyText) {
   EXPECT_EQ(seen::Text(*box.Memo1), "");
   EXPECT_TRUE(StillOpen());
   EXPECT_TRUE(seen::OnScreen(box));
+}
+
+// How the text of a label on the panel shows: lighter and darker pixels than
+// the panel's own colour, counted in the label's place.
+struct TextInk {
+  int lighter = 0;
+  int darker = 0;
+};
+
+TextInk InkOf(const TAboutMe& box, const TControl& label) {
+  const QImage grab = GrabWindow(box, PlaceInWindow(label, box));
+  const int panel = grab.pixelColor(0, 0).lightness();
+  TextInk ink;
+  for (int y = 0; y < grab.height(); ++y) {
+    for (int x = 0; x < grab.width(); ++x) {
+      const int lightness = grab.pixelColor(x, y).lightness();
+      if (lightness > panel + 60) ++ink.lighter;
+      if (lightness < panel - 30) ++ink.darker;
+    }
+  }
+  return ink;
+}
+
+bool Near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+         std::abs(a.blue() - b.blue()) < 40;
+}
+
+TEST_F(AboutBox, EveryTextOnThePanelShowsWhiteAndTheLinkYellowUnderTheMouse) {
+  TAboutMe& box = Open();
+  for (const TLabel* label : {box.Label1, box.Label2, box.Label6, box.Label8}) {
+    SCOPED_TRACE(seen::Text(*label));
+    const TextInk ink = InkOf(box, *label);
+    EXPECT_GT(ink.lighter, 0) << "the text shows lighter than the panel";
+    EXPECT_EQ(ink.darker, 0) << "no dark text on the dark panel";
+  }
+  user::MoveMouseOver(*box.Label6);
+  const QImage link = GrabWindow(box, PlaceInWindow(*box.Label6, box));
+  const QRect text = InkedArea(link, link.rect());
+  ASSERT_FALSE(text.isEmpty());
+  int yellow = 0;
+  for (int y = text.top(); y <= text.bottom(); ++y) {
+    for (int x = text.left(); x <= text.right(); ++x) {
+      const QColor pixel = link.pixelColor(x, y);
+      if (pixel.red() > 180 && pixel.green() > 180 && pixel.blue() < 90) ++yellow;
+    }
+  }
+  EXPECT_GT(yellow, 0) << "the link turns yellow under the mouse";
+  user::MoveMouseOver(*box.Panel1);
+  EXPECT_EQ(InkOf(box, *box.Label6).darker, 0);
+}
+
+TEST_F(AboutBox, ThePictureThatClosesItShowsTheLogoOrItsOwnMarkUnderAHand) {
+  for (const bool logo : {false, true}) {
+    SCOPED_TRACE(logo ? "with the logo file" : "without a logo file");
+    if (logo) ASSERT_TRUE(user::SavePhoto(WorkingPath(kLogoFileName)));
+    TAboutMe& box = Open();
+    const QColor panel = GrabWindow(box, PlaceInWindow(*box.Panel1, box)).pixelColor(6, 6);
+    const QImage picture = GrabWindow(box, PlaceInWindow(*box.Image2, box));
+    int shown = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) shown += Near(picture.pixelColor(x, y), panel) ? 0 : 1;
+    }
+    EXPECT_GT(shown, picture.width() * picture.height() / 2) << "the picture shows on the panel";
+    const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    EXPECT_EQ(Near(middle, QColor(Qt::darkGreen)), logo) << "the logo file is the green photo";
+    EXPECT_TRUE(seen::ShowsHandCursor(*box.Image2));
+    user::Click(*box.Image2);
+    EXPECT_FALSE(StillOpen());
+  }
 }
 
 TEST_F(AboutBox, OnlyAClickOnThePictureClosesIt) {

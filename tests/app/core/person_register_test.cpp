@@ -70,7 +70,7 @@ TEST_F(PersonRegister, ABirthDateThatIsNoDateStopsTheSaveBeforeAnythingIsStored)
   EXPECT_TRUE(seen::HasFocus(*w.Edit19));
 }
 
-TEST_F(PersonRegister, ABirthDateLeftBlankStoresNoDate) {
+TEST_F(PersonRegister, ABirthDateLeftBlankStoresNoDateAndShowsAnEmptyBoxThatTypedDigitsFill) {
   TRef_Person& w = Open();
   user::Click(*w.SpeedButton1);
   user::Type("P004");
@@ -79,7 +79,17 @@ TEST_F(PersonRegister, ABirthDateLeftBlankStoresNoDate) {
   user::Click(*w.SpeedButton8);
   EXPECT_TRUE(Dialogs().Transcript().empty());
   EXPECT_EQ(StoredPersons(), (Rows{{"P004", "สามเณรน้อย", "", "0", ""}}));
-  EXPECT_EQ(seen::Text(*w.Edit19), kBlankDateText);
+  EXPECT_EQ(seen::Text(*w.Edit19), "");
+
+  // The date given later, by keyboard: Enter from the name to the birth date.
+  user::Click(*w.SpeedButton3);
+  for (int i = 0; i < 3; ++i) user::PressEnter();
+  ASSERT_TRUE(seen::HasFocus(*w.Edit19));
+  user::Type("05/03/2513");
+  user::Click(*w.SpeedButton8);
+  EXPECT_TRUE(Dialogs().Transcript().empty());
+  EXPECT_EQ(StoredPersons(), (Rows{{"P004", "สามเณรน้อย", "05/03/1970", "0", ""}}));
+  EXPECT_EQ(seen::Text(*w.Edit19), "05/03/2513");
 }
 
 TEST_F(PersonRegister, ASalaryThatIsNoNumberIsToldByItsBoxAndABlankOneIsStoredEmpty) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/RegisterSearchPanel.h"
 #include "app/donation/Ref_Attn.h"
 #include "app/donation/Ref_Part_Pict.h"
 #include "app/donation/StockOnHand.h"
@@ -178,6 +179,29 @@ TEST_F(GoodsRegister, TheSearchOpensFromTheQuestionButtonOfTheBarWhileBrowsing) 
   EXPECT_EQ(seen::Text(*w.Edit2), "เทียน");
   user::Click(*w.SpeedButton1);
   EXPECT_FALSE(w.SpeedButton5->Enabled()) << "no search while an item is entered";
+}
+
+TEST_F(GoodsRegister, TheSearchPageAsksForTheItemAndOpensOnTheNumberEachTime) {
+  Store({Item("P1", "พระผง", "1"), Item("P2", "เทียน", "0")});
+  TRef_Part_Pict& w = Open();
+  TRegisterSearchPanel& search = *w.Panel3;
+  user::Click(*w.SpeedButton5);
+  EXPECT_EQ(seen::Text(*search.Label45), "พิมพ์รายการที่ค้นหา");
+  EXPECT_EQ(seen::Text(*search.Button1), "ตกลง");
+  user::ClickItem(*search.RadioGroup1, 1);
+  EXPECT_EQ(seen::Text(*search.Label45), "พิมพ์รายการที่ค้นหา");
+  user::Type("เทียน");
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(*search.Button1));
+  user::Click(*search.Button1);
+  EXPECT_EQ(seen::Text(*w.Edit2), "เทียน");
+
+  user::Click(*w.SpeedButton5);
+  EXPECT_EQ(search.RadioGroup1->ItemIndex(), 0) << "opened on the number again";
+  user::Type("P1");
+  user::PressEnter();
+  user::Click(*search.Button1);
+  EXPECT_EQ(seen::Text(*w.Edit2), "พระผง");
 }
 
 TEST_F(GoodsRegister, TheTypeButtonsListEachTypeAndANewItemTakesTheListedType) {

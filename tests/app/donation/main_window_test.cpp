@@ -99,6 +99,13 @@ TEST_F(MainWindow, TheSharedWindowsOfTheApplicationOpenFromTheirItems) {
   }
 }
 
+TEST_F(MainWindow, TheHiddenItemsOfTheIncomeAndExpenseWindowAndTheAboutBoxKeepTheirHandlers) {
+  TMAIN_2& frame = Start();
+  LogIn(OpenLogin(frame), "admin", "8052");
+  ExpectHiddenItemsOpenThroughTheirHandlers(frame,
+                                            {{frame.N5, " กำไร - ขาดทุน"}, {frame.TRESK1, " Quillmark"}});
+}
+
 TEST_F(MainWindow, TheHiddenToolBarOpensTheMemberRegisterAndTheBookingReport) {
   TMAIN_2& frame = Start();
   myVar.MemberRegisterMode = 0;

@@ -133,16 +133,28 @@ TEST_F(PurposeRegister, SwitchingToAnotherWindowAndBackKeepsAnAddAndItsTexts) {
   EXPECT_EQ(StoredPurposes().back(), (std::vector<std::string>{"00300", "สร้างศาลา"}));
 }
 
-TEST_F(PurposeRegister, ASearchThatFindsNothingSaysSo) {
+TEST_F(PurposeRegister, TheSearchOpensOnTheNumberEachTimeAndAMissLeadsOnToTheZone) {
   TRef_Donate& w = Open();
+  TRegisterSearchPanel& search = *w.Panel3;
   user::Click(*w.BitBtn1);
+  user::ClickItem(*search.RadioGroup1, 1);
+  user::Type("ค่าน้ำ");
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(*search.Button1));
+  user::Click(*search.Button1);
+  EXPECT_EQ(seen::Text(*w.Edit3), "ค่าน้ำค่าไฟ");
+
+  user::Click(*w.BitBtn1);
+  EXPECT_EQ(search.RadioGroup1->ItemIndex(), 0) << "opened on the number again";
+  user::Type("001");
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(*w.Edit3), "บำรุงวัด");
+  user::Click(*search.Edit1);
   user::Type("9");
   Dialogs().Answer(mrOk);
   user::PressEnter();
   EXPECT_EQ(Shown(), std::vector<std::string>{"ไม่พบรายการที่ค้นหา..."});
-  w.Panel3->Edit1->Clear();
-  user::Type("001");
-  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(*w.Edit5));
   EXPECT_EQ(seen::Text(*w.Edit3), "บำรุงวัด");
 }
 

@@ -1,5 +1,5 @@
-// Every window of the donation program, as its menu item opens it, shows its
-// controls whole, inside the window and apart from each other.
+// Every window of the donation program's menu, as its item opens it, shows
+// its controls whole, inside the window and apart from each other.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,62 +70,48 @@ void LookAtEntryViews(Window& window, const LookAtView& look) {
 
 const window_check::Allowed kLinePanel{
     "Panel1", "the line entry panel is shown over the document's header while a line is entered"};
+const window_check::Allowed kPurposeSearch{"Panel3",
+                                           "the purpose search is shown over the entry page while searching"};
 
 TEST_F(DonationWindowCheck, EveryWindowShowsItsControlsWholeInsideAndApart) {
   TMAIN_2& frame = Start();
   LookAtLogin<Tpassword_donate>(*frame.Login1);
 
-  LookAtEveryWindow({
-      {frame.mm_donate,
-       [](TForm& window, const LookAtView& look) { LookAtEntryViews(static_cast<Tdonate&>(window), look); },
-       {kLinePanel}},
-      {frame.mm_fill,
-       [](TForm& window, const LookAtView& look) {
-         LookAtEntryViews(static_cast<Tedit_fill&>(window), look);
-       },
-       {kLinePanel}},
-      {frame.mm_sale,
-       [](TForm& window, const LookAtView& look) {
-         LookAtEntryViews(static_cast<Tedit_fill&>(window), look);
-       },
-       {kLinePanel}},
-      {frame.mm_cash},
-      {frame.mm_data_tools},
-      {frame.N26},
-      {frame.mm_ref_donate},
-      {frame.N10,
-       [](TForm& window, const LookAtView& look) {
-         auto& goods = static_cast<TRef_Part_Pict&>(window);
-         LookAtPicturePage(window, *goods.SpeedButton7, *goods.Button4, look);
-       },
-       {},
-       {kUntitledSearchList}},
-      {frame.mm_customer,
-       [](TForm& window, const LookAtView& look) {
-         LookAtDonorSearch(static_cast<TRef_Cust&>(window), look, "search");
-       },
-       {},
-       {},
-       true},
-      {frame.mm_supply, {}, {}, {kUntitledSearchList}, true},
-      {frame.mm_person,
-       [](TForm& window, const LookAtView& look) {
-         auto& staff = static_cast<TRef_Person&>(window);
-         LookAtPicturePage(window, *staff.SpeedButton5, *staff.Button16, look);
-       }},
-      {frame.mm_office},
-      {frame.mm_system, {}, {}, {}, false, 1},
-      {frame.N1},
-      {frame.N110},
-      {frame.N15},
-      {frame.N59},
-      {frame.N24},
-      {frame.N53},
-      {frame.N29},
-      {frame.m_rep_buy},
-      {frame.m_rep_sale},
-      {frame.QUILLMARK1},
-  });
+  LookAtEveryWindow(frame, DonationWindowFactories(),
+                    {
+                        {"mm_donate",
+                         {[](TForm& window, const LookAtView& look) {
+                            LookAtEntryViews(static_cast<Tdonate&>(window), look);
+                          },
+                          {kLinePanel}}},
+                        {"mm_fill",
+                         {[](TForm& window, const LookAtView& look) {
+                            LookAtEntryViews(static_cast<Tedit_fill&>(window), look);
+                          },
+                          {kLinePanel}}},
+                        {"mm_sale",
+                         {[](TForm& window, const LookAtView& look) {
+                            LookAtEntryViews(static_cast<Tedit_fill&>(window), look);
+                          },
+                          {kLinePanel}}},
+                        {"N10",
+                         {[](TForm& window, const LookAtView& look) {
+                            auto& goods = static_cast<TRef_Part_Pict&>(window);
+                            LookAtPicturePage(window, *goods.SpeedButton7, *goods.Button4, look);
+                          },
+                          {},
+                          {kUntitledSearchList}}},
+                        {"mm_customer", {[](TForm& window, const LookAtView& look) {
+                           LookAtDonorSearch(static_cast<TRef_Cust&>(window), look, "search");
+                         }}},
+                        {"mm_supply", {{}, {}, {kUntitledSearchList}}},
+                        {"mm_person", {[](TForm& window, const LookAtView& look) {
+                           auto& staff = static_cast<TRef_Person&>(window);
+                           LookAtPicturePage(window, *staff.SpeedButton5, *staff.Button16, look);
+                         }}},
+                        {"mm_ref_donate", {{}, {kPurposeSearch}}},
+                        {"mm_system", {{}, {}, {}, 1}},
+                    });
   Summarise();
   EXPECT_TRUE(check_.Findings().empty()) << "the findings are listed above";
 }

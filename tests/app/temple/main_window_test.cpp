@@ -127,7 +127,8 @@ TEST_F(MainWindow, TheMenuOpensTheWindowsThatExistAndKeepsTheOthersClosed) {
   opens(frame.N15, [] { return FormsApplication().Newest<TRep_H_Member_Land>(); });
   opens(frame.N40, [] { return FormsApplication().Newest<Trep_use_all>(); });
   EXPECT_TRUE(Dialogs().Transcript().empty());
-  EXPECT_FALSE(Reachable(*frame.m_rep_buy)) << "the purchase report's entry stays hidden";
+  ExpectHiddenItemsOpenThroughTheirHandlers(
+      frame, {{frame.m_rep_buy, "รายงานการซื้อ "}, {frame.N5, " กำไร - ขาดทุน"}, {frame.TRESK1, " Quillmark"}});
 }
 
 TEST_F(MainWindow, TheHiddenToolBarOpensTheSitesInUseAndTheMemberRegister) {

@@ -1,4 +1,4 @@
-// Every window of the temple program, as its menu item opens it, shows its
+// Every window of the temple program's menu, as its item opens it, shows its
 // controls whole, inside the window and apart from each other.
 #include <gtest/gtest.h>
 
@@ -54,39 +54,18 @@ TEST_F(TempleWindowCheck, EveryWindowShowsItsControlsWholeInsideAndApart) {
   TMAIN_HOTEL& frame = Start();
   LookAtLogin<Tpasswd>(*frame.Login1);
 
-  LookAtEveryWindow({
-      {frame.mm_use_room, LookAtVoucherViews},
-      {frame.mm_use_land, LookAtVoucherViews},
-      {frame.mm_cash},
-      {frame.mm_data_tools},
-      {frame.mm_person,
-       [](TForm& window, const LookAtView& look) {
-         auto& staff = static_cast<TRef_Person&>(window);
-         LookAtPicturePage(window, *staff.SpeedButton5, *staff.Button16, look);
-       }},
-      {frame.mm_customer, {}, {}, {kUntitledSearchList}},
-      {frame.N26, {}, {}, {kUntitledSearchList}},
-      {frame.mm_room},
-      {frame.mm_public},
-      {frame.mm_accessory},
-      {frame.N35},
-      {frame.mm_office},
-      {frame.mm_system, {}, {}, {}, false, 1},
-      {frame.N12},
-      {frame.N37},
-      {frame.N39},
-      {frame.N11},
-      {frame.N38},
-      {frame.N40},
-      {frame.N46},
-      {frame.N24},
-      {frame.N15},
-      {frame.N53},
-      {frame.N20},
-      {frame.N21},
-      {frame.N23},
-      {frame.QUILLMARK1},
-  });
+  LookAtEveryWindow(frame, TempleWindowFactories(),
+                    {
+                        {"mm_use_room", {LookAtVoucherViews}},
+                        {"mm_use_land", {LookAtVoucherViews}},
+                        {"mm_person", {[](TForm& window, const LookAtView& look) {
+                           auto& staff = static_cast<TRef_Person&>(window);
+                           LookAtPicturePage(window, *staff.SpeedButton5, *staff.Button16, look);
+                         }}},
+                        {"mm_customer", {{}, {}, {kUntitledSearchList}}},
+                        {"N26", {{}, {}, {kUntitledSearchList}}},
+                        {"mm_system", {{}, {}, {}, 1}},
+                    });
   Summarise();
   EXPECT_TRUE(check_.Findings().empty()) << "the findings are listed above";
 }

@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -313,6 +315,64 @@ TEST_F(ControlsTest, SpeedButtonsLeaveTheFocusWhereItIsAndShowTheirHint) {
   save->SetEnabled(false);
   user::Click(*save);
   EXPECT_EQ(log_.size(), 1u);
+}
+
+// The lightness of the darkest pixel of the control's text: the middle of a
+// button, an item's caption right of its circle.
+int DarkestText(QWidget& widget, QRect text) {
+  const QImage grab = widget.grab().toImage();
+  int darkest = 255;
+  for (int y = text.top(); y <= text.bottom(); ++y) {
+    for (int x = text.left(); x <= text.right(); ++x)
+      darkest = std::min(darkest, grab.pixelColor(x, y).lightness());
+  }
+  return darkest;
+}
+
+TEST_F(ControlsTest, DisabledButtonsAndRadioGroupsShowTheirTextGreyedUnderTheProgramsFont) {
+  TFont font = form_->Font();
+  font.SetName("CordiaUPC");
+  font.SetHeight(19);
+  form_->SetFont(font);
+  struct Kind {
+    const char* name;
+    std::function<TControl*(int left)> make;
+    std::function<int(const TControl&)> darkest_text;
+  };
+  const Kind kinds[] = {
+      {"button",
+       [this](int left) {
+         auto* button = new TButton(form_);
+         button->SetBounds(left, 8, 120, 30);
+         button->SetCaption("บันทึก");
+         return button;
+       },
+       [](const TControl& button) {
+         QWidget& widget = *button.Native().Widget();
+         return DarkestText(widget, widget.rect().adjusted(30, 8, -30, -8));
+       }},
+      {"radio group",
+       [this](int left) {
+         auto* group = new TRadioGroup(form_);
+         group->SetBounds(left, 60, 130, 70);
+         group->SetCaption("  ประภท  ");
+         group->SetItems({"วัตถุมงคล", "สินค้า-บริการ"});
+         return group;
+       },
+       [](const TControl& group) {
+         auto* item = group.Native().Widget()->findChild<QAbstractButton*>();
+         return DarkestText(*item, item->rect().adjusted(24, 0, 0, 0));
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    TControl* live = kind.make(8);
+    TControl* disabled = kind.make(150);
+    disabled->SetEnabled(false);
+    user::ProcessEvents();
+    EXPECT_LT(kind.darkest_text(*live), 60) << "live text is dark";
+    EXPECT_GT(kind.darkest_text(*disabled), kind.darkest_text(*live) + 60) << "disabled text is greyed";
+  }
 }
 
 TEST_F(ControlsTest, ProgressBarStaysWithinItsRange) {

@@ -164,6 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                     group.SetItems({"รหัส", "ชื่อ"});
                   },
                   Kind::kEmptyGroup},
+        CheckCase{"group-cutting-its-circles",
+                  [](TForm& form) {
+                    auto& group = Place<TRadioGroup>(form, 8, 8, 220, 26);
+                    group.SetCaption("  ประภท  ");
+                    group.SetColumns(2);
+                    group.SetItems({"วัตถุมงคล", "สินค้า-บริการ"});
+                  },
+                  Kind::kEmptyGroup},
         CheckCase{"database-column-names", [](TForm& form) { GridOver(form, Donations(form)); },
                   Kind::kColumnNames},
         CheckCase{"a-list-without-titles-of-its-own", [](TForm& form) { GridOver(form, Donations(form)); },

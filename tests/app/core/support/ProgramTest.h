@@ -126,6 +126,18 @@ class ProgramTest : public TempleDatabaseTest {
               (std::vector<std::string>{WorkingPath(help_file), "https://quillmark.example/"}));
   }
 
+  // Each hidden item cannot be chosen, yet its handler opens its window, a
+  // child with the caption.
+  static void ExpectHiddenItemsOpenThroughTheirHandlers(
+      TMdiFrame& frame, const std::vector<std::pair<TMenuItem*, std::string>>& items) {
+    for (const auto& [item, caption] : items) {
+      SCOPED_TRACE(item->Name());
+      EXPECT_FALSE(Reachable(*item));
+      item->Click();
+      ExpectChildShown(frame, caption);
+    }
+  }
+
   // Chooses the item of a frame with stub windows: its own stub opens, as the
   // active child.
   void ExpectChoosingOpensItsStub(TMdiFrame& frame, const TMenuItem& item) {

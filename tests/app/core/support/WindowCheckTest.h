@@ -1,18 +1,22 @@
 #pragma once
 // The window check of both programs: the program started on a seeded file in
-// a main window of 1366 by 768 pixels, the administrator logged in, and each
-// window that a menu item opens looked at as the item opens it, with the
-// pages, panels and pick windows that its buttons show: the search page of
-// the register template, the run of a report, and each window's own views.
-// The pictures go to VTR_WINDOW_PICTURES.
+// a main window of 1366 by 768 pixels, the administrator logged in, and the
+// window of every item of the main menu that opens one (hidden items too,
+// through their handlers) looked at as the item opens it, with the pages,
+// panels and pick windows that its buttons show: the search page of the
+// register template, the run of a report, and each window's own views. The
+// list of windows is the menu's own, so no window is missed. The pictures go
+// to VTR_WINDOW_PICTURES.
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/core/AboutMe.h"
-#include "app/core/MdiFrame.h"
+#include "app/core/ProgramFrame.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/RegisterWindow.h"
 #include "app/core/ReportWindow.h"
@@ -23,18 +27,19 @@
 // Looks at a form (the window or a pick window it opened) under a view's name.
 using LookAtView = std::function<void(const TForm& form, const std::string& view)>;
 
-struct MenuWindow {
-  TMenuItem* item = nullptr;
+// What a menu item's window needs of the check beyond a look as it opens.
+struct WindowViews {
   // Brings up the window's own views and looks at each, leaving the window
   // as it opened.
   std::function<void(TForm& window, const LookAtView& look)> views = {};
   std::vector<window_check::Allowed> overlays = {};
   std::vector<window_check::Allowed> untitled_grids = {};
-  // The item opens its window modally.
-  bool modal = false;
   // Message boxes that closing the window shows.
   int closing_messages = 0;
 };
+
+// By the name of the menu item that opens the window.
+using MenuWindowViews = std::map<std::string, WindowViews, std::less<>>;
 
 // The register's search panel shows its list with no titles of its own.
 inline const window_check::Allowed kUntitledSearchList{"DBGrid1",
@@ -89,7 +94,7 @@ class WindowCheckTest : public ProgramTest {
     user::ProcessEvents();
   }
 
-  void LookAt(const TForm& form, const std::string& view, const MenuWindow& window = {}) {
+  void LookAt(const TForm& form, const std::string& view, const WindowViews& window = {}) {
     check_.Look(form, program_ + "-" + view, window.overlays, window.untitled_grids);
   }
 
@@ -107,26 +112,25 @@ class WindowCheckTest : public ProgramTest {
     user::ProcessEvents();
   }
 
-  void LookAtEveryWindow(const std::vector<MenuWindow>& windows) {
-    for (const MenuWindow& window : windows) {
-      SCOPED_TRACE(window.item->Name());
-      if (window.modal) {
-        seen::OnModalForm([&](TForm& form) {
-          LookAtOpened(form, window);
-          user::CloseWindow(form);
-        });
-        window.item->Click();
-      } else {
-        ASSERT_TRUE(user::ChooseMenu(*window.item));
-        user::ProcessEvents();
-        TForm* form = FormsApplication().MainForm()->ActiveMDIChild();
-        ASSERT_NE(form, nullptr);
-        LookAtOpened(*form, window);
-        for (int i = 0; i < window.closing_messages; ++i) Dialogs().Answer(mrOk);
-        form->Close();
-      }
-      user::ProcessEvents();
-    }
+  // Every item of the frame's menu that opens a window of the program's
+  // `factories`, but the login, opened and looked at in the menu's order:
+  // a shown child window's item chosen through the menu, a hidden one and a
+  // modal window's through its handler.
+  void LookAtEveryWindow(TProgramFrame& frame, const WindowFactories& factories,
+                         const MenuWindowViews& views) {
+    std::set<std::string, std::less<>> looked_at;
+    ForEachItem(*frame.MainMenu1->Items(), [&](TMenuItem& item) {
+      const auto factory = factories.find(item.Name());
+      if (&item == frame.Login1 || factory == factories.end()) return;
+      SCOPED_TRACE(item.Name());
+      const auto found = views.find(item.Name());
+      LookAtWindowOf(frame, item, factory->second.modal,
+                     found != views.end() ? found->second : WindowViews{});
+      looked_at.insert(item.Name());
+    });
+    for (const auto& [name, unused] : views)
+      EXPECT_TRUE(looked_at.contains(name)) << name << " is no window item";
+    std::cout << "windows of the menu looked at: " << looked_at.size() << "\n";
   }
 
   // The number of findings of each kind and the findings, on the test's output.
@@ -136,8 +140,52 @@ class WindowCheckTest : public ProgramTest {
   window_check::WindowCheck check_{VTR_WINDOW_PICTURES};
 
  private:
-  void LookAtOpened(TForm& form, const MenuWindow& window) {
-    const std::string view = window.item->Name();
+  static void ForEachItem(const TMenuItem& menu, const std::function<void(TMenuItem&)>& visit) {
+    for (int i = 0; i < menu.Count(); ++i) {
+      visit(*menu.Items(i));
+      ForEachItem(*menu.Items(i), visit);
+    }
+  }
+
+  // The item or a menu above it is hidden.
+  static bool Hidden(const TMenuItem& item) {
+    for (const TMenuItem* step = &item; step != nullptr; step = step->Parent())
+      if (!step->Visible()) return true;
+    return false;
+  }
+
+  static void Choose(TMenuItem& item) {
+    if (Hidden(item)) {
+      item.Click();
+    } else {
+      ASSERT_TRUE(user::ChooseMenu(item));
+    }
+  }
+
+  void LookAtWindowOf(TProgramFrame& frame, TMenuItem& item, bool modal, const WindowViews& window) {
+    if (modal) {
+      // Through the handler: the menu's own events would run the steps
+      // before the window shows.
+      seen::OnModalForm([&](TForm& form) {
+        LookAtOpened(form, item.Name(), window);
+        user::CloseWindow(form);
+      });
+      item.Click();
+    } else {
+      TForm* before = frame.ActiveMDIChild();
+      Choose(item);
+      user::ProcessEvents();
+      TForm* form = frame.ActiveMDIChild();
+      ASSERT_NE(form, nullptr);
+      ASSERT_NE(form, before) << "the item opened no window";
+      LookAtOpened(*form, item.Name(), window);
+      for (int i = 0; i < window.closing_messages; ++i) Dialogs().Answer(mrOk);
+      form->Close();
+    }
+    user::ProcessEvents();
+  }
+
+  void LookAtOpened(TForm& form, const std::string& view, const WindowViews& window) {
     LookAt(form, view, window);
     const auto look = [&](const TForm& shown, const std::string& name) {
       LookAt(shown, view + " " + name, window);

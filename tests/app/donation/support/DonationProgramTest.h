@@ -17,7 +17,7 @@ inline const std::vector<std::pair<std::string, bool>> kDonationWindowItems{
     {"mm_office", false}, {"mm_system", false},     {"N1", false},         {"N110", false},
     {"N15", false},       {"N59", false},           {"N24", false},        {"N53", false},
     {"N29", false},       {"m_rep_buy", false},     {"m_rep_sale", false}, {"N5", false},
-    {"QUILLMARK1", false}};
+    {"QUILLMARK1", false}, {"TRESK1", false}};
 
 class DonationProgramTest : public ProgramTest {
  protected:

@@ -18,7 +18,8 @@ inline const std::vector<std::pair<std::string, bool>> kTempleWindowItems{
     {"mm_office", false}, {"mm_system", false}, {"N12", false}, {"N37", false},
     {"N39", false}, {"N11", false}, {"N38", false}, {"N40", false},
     {"N46", false}, {"N24", false}, {"N15", false}, {"N53", false},
-    {"N20", false}, {"N21", false}, {"N23", false}, {"QUILLMARK1", false}};
+    {"N20", false}, {"N21", false}, {"N23", false}, {"m_rep_buy", false},
+    {"N5", false}, {"QUILLMARK1", false}, {"TRESK1", false}};
 
 class TempleProgramTest : public ProgramTest {
  protected:

@@ -105,6 +105,10 @@ bool StaysOnTop(const TForm& form) {
 
 bool ShowsWaitCursor(const TForm& form) { return form.FormNative().Window()->cursor().shape() == Qt::WaitCursor; }
 
+bool ShowsHandCursor(const TControl& control) {
+  return control.Native().Widget()->cursor().shape() == Qt::PointingHandCursor;
+}
+
 bool Minimized(const TForm& form) { return form.FormNative().Frame()->isMinimized(); }
 
 bool Usable(const TForm& form) { return form.FormNative().Frame()->isEnabled(); }

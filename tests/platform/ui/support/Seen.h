@@ -36,6 +36,8 @@ bool OnScreen(const TForm& form);
 bool StaysOnTop(const TForm& form);
 // The mouse pointer over the form's window is the hourglass.
 bool ShowsWaitCursor(const TForm& form);
+// The mouse pointer over the control is the pointing hand.
+bool ShowsHandCursor(const TControl& control);
 // The form's window is minimised.
 bool Minimized(const TForm& form);
 // The user can work in the form's window: it is not disabled.

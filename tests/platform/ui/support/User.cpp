@@ -78,6 +78,15 @@ void Click(const TControl& control) {
   ProcessEvents();
 }
 
+void MoveMouseOver(const TControl& control) {
+  QWidget* widget = control.Native().Widget();
+  const QPoint middle = widget->rect().center();
+  QMouseEvent move(QEvent::MouseMove, middle, widget->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  ProcessEvents();
+}
+
 void ActivateWindow(const TForm& form) {
   QWidget* window = form.FormNative().Frame()->window();
   window->raise();

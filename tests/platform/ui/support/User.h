@@ -22,6 +22,8 @@ void ProcessEvents();
 
 // A left click in the middle of the control.
 void Click(const TControl& control);
+// A move of the mouse pointer, no button held, over the middle of the control.
+void MoveMouseOver(const TControl& control);
 // Brings the form's window to the front and gives it the keyboard, as a click
 // on its title bar does.
 void ActivateWindow(const TForm& form);

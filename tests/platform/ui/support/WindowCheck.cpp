@@ -112,6 +112,15 @@ std::optional<TextPlace> TextPlaceOf(const QWidget& widget) {
   return std::nullopt;
 }
 
+// Where the style draws the radio button's circle in the button.
+QRect IndicatorOf(const QRadioButton& item) {
+  QStyleOptionButton option;
+  option.initFrom(&item);
+  option.text = item.text();
+  option.rect = item.rect();
+  return item.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &item);
+}
+
 // The rectangle the laid-out caption takes in its widget.
 QRect LaidOut(const TextPlace& place) {
   return QFontMetrics(place.font).boundingRect(place.area, place.flags, place.text);
@@ -289,6 +298,10 @@ class Inspection {
       const std::string name = PathOf(control) + " item \"" + Text(item->text()) + "\"";
       if (!item->isVisible() || item->geometry().isEmpty() || !group.rect().contains(item->geometry())) {
         Add(Kind::kEmptyGroup, name, "not shown: at " + Shape(item->geometry()) + " in " + Shape(group.rect()));
+        continue;
+      }
+      if (const QRect circle = IndicatorOf(*item); !item->rect().contains(circle)) {
+        Add(Kind::kEmptyGroup, name, "its circle is cut: " + Shape(circle) + " in " + Shape(item->rect()));
         continue;
       }
       if (std::string cut = CutOf(*item, *TextPlaceOf(*item)); !cut.empty()) Add(Kind::kTextCut, name, cut);

@@ -19,7 +19,7 @@ enum class Kind {
   kOutside,      // a control beyond its parent's area, or a window beyond the main window
   kOverlap,      // two controls of one parent drawn over each other
   kSeeThrough,   // a panel or group over other controls that lets them show through
-  kEmptyGroup,   // a radio group item not shown
+  kEmptyGroup,   // a radio group item not shown, or its circle cut
   kColumnNames,  // a grid headed by the names of the database's columns
 };
 const char* KindName(Kind kind);
