@@ -2,6 +2,7 @@
 // the pages its session takes to change, and the rollback to them
 // (doc/engine-design.md 1.10).
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,9 @@ void TVTRPageManager::KeepBeforeImage(SessionPageSet& set, TVTRPage& page, const
     std::memcpy(image.Bytes.data() + kept, page.buffer_ + range.From, static_cast<size_t>(range.Count));
     kept += range.Count;
   }
+#ifdef VTR_CHECK_INVARIANTS
+  if (image.RangeCount >= 0) image.Whole.assign(page.buffer_, page.buffer_ + size);
+#endif
   if (image.RangeCount < 0) {
     const int32_t header = std::min(static_cast<int32_t>(page.Data() - page.buffer_), size);
     const int32_t used = layout != nullptr ? std::clamp(layout->UsedBytes(page), header, size) : size;
@@ -90,6 +94,9 @@ void TVTRPageManager::KeepBeforeImage(SessionPageSet& set, TVTRPage& page, const
 }
 
 void TVTRPageManager::KeepWholeImage(PageImage& image, const TVTRPage& page) {
+#ifdef VTR_CHECK_INVARIANTS
+  VTR_ASSERT(ChangedOnlyInRanges(image, page));
+#endif
   int32_t kept = 0;
   for (int32_t i = 0; i < image.RangeCount; ++i) kept += image.Ranges[static_cast<size_t>(i)].Count;
   // The ranges' bytes of the mark go aside while the page's own fill the image.
@@ -143,6 +150,9 @@ void TVTRPageManager::RollbackToMark(int32_t session_id) {
       std::memcpy(page->buffer_, image.Bytes.data(), static_cast<size_t>(image.Used));
       continue;
     }
+#ifdef VTR_CHECK_INVARIANTS
+    VTR_ASSERT(ChangedOnlyInRanges(image, *page));
+#endif
     for (int32_t i = 0, at = 0; i < image.RangeCount; ++i) {
       const TVTRByteRange range = image.Ranges[static_cast<size_t>(i)];
       std::memcpy(page->buffer_ + range.From, image.Bytes.data() + at, static_cast<size_t>(range.Count));
@@ -157,3 +167,20 @@ void TVTRPageManager::RollbackToMark(int32_t session_id) {
 void TVTRPageManager::ReleaseMark(int32_t session_id) {
   if (SessionPageSet* set = FindSessionSet(session_id)) EndMark(*set);
 }
+
+#ifdef VTR_CHECK_INVARIANTS
+bool TVTRPageManager::ChangedOnlyInRanges(const PageImage& image, const TVTRPage& page) {
+  std::vector<bool> announced(image.Whole.size());
+  for (int32_t i = 0; i < image.RangeCount; ++i) {
+    const TVTRByteRange range = image.Ranges[static_cast<size_t>(i)];
+    std::fill_n(announced.begin() + range.From, range.Count, true);
+  }
+  const size_t size = std::min(image.Whole.size(), static_cast<size_t>(page.buffer_size_));
+  for (size_t at = 0; at < size; ++at) {
+    if (announced[at] || page.buffer_[at] == image.Whole[at]) continue;
+    std::fprintf(stderr, "Page %d: byte %zu changed outside the ranges its taker announced\n", image.PageNo, at);
+    return false;
+  }
+  return true;
+}
+#endif
