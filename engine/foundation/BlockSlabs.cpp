@@ -82,8 +82,8 @@ std::pair<TVTRBlockSlabs::Chunk*, uint32_t> TVTRBlockSlabs::GivenBlock(const voi
     Chunk& chunk = *found->second;
     const size_t offset = address - reinterpret_cast<uintptr_t>(chunk.base);
     const size_t number = offset / chunk.block_bytes;
-    if (chunk.block_bytes == BlockBytes(bytes) && offset % chunk.block_bytes == 0 && number < chunk.block_count &&
-        chunk.given[number])
+    if (chunk.block_bytes == BlockBytes(bytes) && offset % chunk.block_bytes == 0 &&
+        number < chunk.block_count && chunk.given[number])
       return {&chunk, static_cast<uint32_t>(number)};
   }
   throw EVTRException(30001, "Invalid pointer");

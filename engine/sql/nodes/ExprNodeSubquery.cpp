@@ -252,7 +252,8 @@ void TVTRExprNodeSubquery::KeepTexts() {
   if (values.empty()) return;
   const TVTRBaseDataType type = values.front().DataType();
   if (type != bdtString && type != bdtFixedChar) return;
-  if (!std::ranges::all_of(values, [type](const TVTRVariant& value) { return value.DataType() == type; })) return;
+  if (!std::ranges::all_of(values, [type](const TVTRVariant& value) { return value.DataType() == type; }))
+    return;
   for (const TVTRVariant& value : values) texts_.emplace(AnsiTextOf(value));
   text_type_ = type;
 }

@@ -167,7 +167,8 @@ void TVTRExprNodeBoolean::CollectBetweenConditions(TVTRScanSearchConditionArray&
   }
 }
 
-TVTRKeyValueSet TVTRExprNodeBoolean::InKeyValues(int32_t column, int32_t session_id, const TVTRIndexDef& index) {
+TVTRKeyValueSet TVTRExprNodeBoolean::InKeyValues(int32_t column, int32_t session_id,
+                                                 const TVTRIndexDef& index) {
   if (column > 0 || OperandCount() != 2) return nullptr;
   const TVTRExprNodeField* field = InnerField(Operand(0));
   const auto* subquery = dynamic_cast<const TVTRExprNodeSubquery*>(&Operand(1));

@@ -216,7 +216,8 @@ std::unique_ptr<TVTRStream> TVTRMemoryTableData::OpenBlob(TVTRCursor& cursor, bo
     stored->SetPosition(0);
     descriptor.block_count = block.BlockCount;
     descriptor.uncompressed_size = block.UncompressedSize;
-    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, false, &cursor, mode, field_no);
+    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, false, &cursor, mode,
+                                                 field_no);
   };
   return OpenFieldBlob(cursor, field_no, mode, true, open_stored);
 }

@@ -178,7 +178,8 @@ bool TVTRPageManager::ChangedOnlyInRanges(const PageImage& image, const TVTRPage
   const size_t size = std::min(image.Whole.size(), static_cast<size_t>(page.buffer_size_));
   for (size_t at = 0; at < size; ++at) {
     if (announced[at] || page.buffer_[at] == image.Whole[at]) continue;
-    std::fprintf(stderr, "Page %d: byte %zu changed outside the ranges its taker announced\n", image.PageNo, at);
+    std::fprintf(stderr, "Page %d: byte %zu changed outside the ranges its taker announced\n", image.PageNo,
+                 at);
     return false;
   }
   return true;

@@ -229,8 +229,9 @@ void TVTRTableData::ScanRecords(TVTRCursor& cursor, const std::function<void(TVT
   }
 }
 
-std::unique_ptr<TVTRStream> TVTRTableData::OpenFieldBlob(TVTRCursor& cursor, int32_t field_no, TVTRBlobOpenMode mode,
-                                                         bool keep_in_memory, const StoredBlobOpener& open_stored) {
+std::unique_ptr<TVTRStream> TVTRTableData::OpenFieldBlob(TVTRCursor& cursor, int32_t field_no,
+                                                         TVTRBlobOpenMode mode, bool keep_in_memory,
+                                                         const StoredBlobOpener& open_stored) {
   const TVTRFieldDef& field = FieldManager->FieldDefs.GetFieldDef(field_no);
   if (field.BlobBlockSize == 0) throw EVTRException(20149, kBlockSizeZeroMessage);
   TVTRBLOBDescriptor descriptor;
@@ -240,6 +241,7 @@ std::unique_ptr<TVTRStream> TVTRTableData::OpenFieldBlob(TVTRCursor& cursor, int
   auto stored = std::make_unique<TVTRTemporaryStream>(keep_in_memory);
   uint8_t* record = cursor.CurrentRecord;
   if (mode == bomWrite || record == nullptr || GetBufferBit(field_no, record))
-    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, true, &cursor, mode, field_no);
+    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, true, &cursor, mode,
+                                                 field_no);
   return open_stored(record, std::move(stored), descriptor);
 }

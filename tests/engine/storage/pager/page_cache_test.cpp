@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/storage/StorageFixtures.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/VTRPage.h"
 #include "engine/storage/pager/PageTable.h"
 #include "platform/os/Random.h"
+#include "tests/engine/storage/StorageFixtures.h"
 
 namespace {
 
@@ -326,7 +326,8 @@ TEST_F(PageCache, ATakerThatChangesABytePastItsAnnouncedRangesIsCaught) {
   class Layout final : public TVTRPageLayout {
    public:
     int32_t UsedBytes(const TVTRPage& page) const override { return page.PageSize(); }
-    int32_t ChangedRanges(const TVTRPage& page, std::span<TVTRByteRange, kMostChangedRanges> ranges) const override {
+    int32_t ChangedRanges(const TVTRPage& page,
+                          std::span<TVTRByteRange, kMostChangedRanges> ranges) const override {
       ranges[0] = {static_cast<int32_t>(page.Data() - page.Buffer()) + 4, 2};
       return 1;
     }
