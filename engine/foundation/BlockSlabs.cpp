@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/foundation/Invariant.h"
+#include "engine/foundation/VTRExcept.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ TVTRBlockSlabs::Chunk* TVTRBlockSlabs::NewChunk(SizeClass& size_class) {
   chunk->block_bytes = size_class.block_bytes;
   chunk->block_count = static_cast<uint32_t>(kChunkBytes / size_class.block_bytes);
   chunk->free.reserve(chunk->block_count);
+  chunk->given.assign(chunk->block_count, false);
   // Given from the chunk's start, so that only the memory used is touched.
   for (uint32_t n = chunk->block_count; n-- > 0;) chunk->free.push_back(n);
   ASAN_POISON_MEMORY_REGION(base, kChunkBytes);
@@ -66,28 +68,38 @@ void* TVTRBlockSlabs::Get(size_t bytes) {
   if (chunk == nullptr) return nullptr;
   const uint32_t number = chunk->free.back();
   chunk->free.pop_back();
+  chunk->given[number] = true;
   if (chunk->free.empty()) std::erase(size_class.with_room, chunk);
   uint8_t* block = chunk->base + size_t{number} * chunk->block_bytes;
   ASAN_UNPOISON_MEMORY_REGION(block, bytes);
   return block;
 }
 
-void TVTRBlockSlabs::Put(void* block, size_t bytes) {
-  const std::lock_guard lock(mutex_);
+std::pair<TVTRBlockSlabs::Chunk*, uint32_t> TVTRBlockSlabs::GivenBlock(const void* block, size_t bytes) {
   const auto address = reinterpret_cast<uintptr_t>(block);
   const auto found = chunks_.find(address & ~(uintptr_t{kChunkBytes} - 1));
-  VTR_ASSERT(found != chunks_.end());
-  Chunk& chunk = *found->second;
-  VTR_ASSERT(chunk.block_bytes == BlockBytes(bytes));
-  const size_t offset = static_cast<size_t>(static_cast<uint8_t*>(block) - chunk.base);
-  VTR_ASSERT(offset % chunk.block_bytes == 0);
-  ASAN_POISON_MEMORY_REGION(block, chunk.block_bytes);
-  SizeClass& size_class = ClassOf(chunk.block_bytes);
-  chunk.free.push_back(static_cast<uint32_t>(offset / chunk.block_bytes));
-  if (chunk.free.size() == 1) size_class.with_room.push_back(&chunk);
+  if (found != chunks_.end()) {
+    Chunk& chunk = *found->second;
+    const size_t offset = address - reinterpret_cast<uintptr_t>(chunk.base);
+    const size_t number = offset / chunk.block_bytes;
+    if (chunk.block_bytes == BlockBytes(bytes) && offset % chunk.block_bytes == 0 &&
+        number < chunk.block_count && chunk.given[number])
+      return {&chunk, static_cast<uint32_t>(number)};
+  }
+  throw EVTRException(30001, "Invalid pointer");
+}
+
+void TVTRBlockSlabs::Put(void* block, size_t bytes) {
+  const std::lock_guard lock(mutex_);
+  const auto [chunk, number] = GivenBlock(block, bytes);
+  ASAN_POISON_MEMORY_REGION(block, chunk->block_bytes);
+  SizeClass& size_class = ClassOf(chunk->block_bytes);
+  chunk->given[number] = false;
+  chunk->free.push_back(number);
+  if (chunk->free.size() == 1) size_class.with_room.push_back(chunk);
   // One chunk of free blocks stays for the size's next blocks.
-  if (chunk.free.size() == chunk.block_count && size_class.with_room.size() > 1)
-    ReleaseChunk(size_class, chunk);
+  if (chunk->free.size() == chunk->block_count && size_class.with_room.size() > 1)
+    ReleaseChunk(size_class, *chunk);
 }
 
 void TVTRBlockSlabs::ReleaseChunk(SizeClass& size_class, Chunk& chunk) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TVTRBlockSlabs {
@@ -33,7 +34,10 @@ class TVTRBlockSlabs {
   // A block of at least `bytes` (at most kMaxBlockBytes); nil when no chunk
   // could be mapped.
   void* Get(size_t bytes);
-  // Gives back a block Get returned for the same `bytes`.
+  // Gives back a block Get returned for the same `bytes`. Any other block
+  // (not cut here, cut for another size, not a block's start, or given back
+  // already) raises 30001 and changes nothing: handed out again, it would
+  // share its bytes with another owner.
   void Put(void* block, size_t bytes);
   // The chunks mapped now.
   size_t ChunkCount() const;
@@ -44,6 +48,7 @@ class TVTRBlockSlabs {
     size_t block_bytes = 0;
     uint32_t block_count = 0;
     std::vector<uint32_t> free;  // block numbers, the next one given last
+    std::vector<bool> given;     // by block number: out with a caller
   };
   // The chunks of one block size that have a free block.
   struct SizeClass {
@@ -57,6 +62,8 @@ class TVTRBlockSlabs {
   SizeClass& ClassOf(size_t block_bytes);
   // Maps a chunk for the class and lists it as having room; nil on failure.
   Chunk* NewChunk(SizeClass& size_class);
+  // The chunk and number of a block given out for `bytes`; 30001 for any other.
+  std::pair<Chunk*, uint32_t> GivenBlock(const void* block, size_t bytes);
   void ReleaseChunk(SizeClass& size_class, Chunk& chunk);
 
   mutable std::mutex mutex_;

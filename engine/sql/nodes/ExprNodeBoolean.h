@@ -54,7 +54,7 @@ class TVTRExprNodeBoolean : public TVTRExprNode {
   void CollectBetweenConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index,
                                 TVTRExpression& expression);
   // The values of an IN that can search the index by its key set, or nil.
-  const std::vector<TVTRVariant>* InKeyValues(int32_t column, int32_t session_id, const TVTRIndexDef& index);
+  TVTRKeyValueSet InKeyValues(int32_t column, int32_t session_id, const TVTRIndexDef& index);
   void CollectInConditions(TVTRScanSearchConditionArray& conditions, const TVTRIndexDef& index,
                            TVTRExpression& expression);
 };

@@ -134,8 +134,7 @@ TVTRTable& TVTRExprNodeSubquery::Result() {
   CheckShape(result);
   statement_ = std::move(statement);
   kept_values_ = KeptValues::NotRead;
-  values_.clear();
-  values_sorted_ = false;
+  values_.reset();
   texts_.clear();
   text_type_ = bdtUnknown;
   cache_valid_ = false;
@@ -196,9 +195,7 @@ bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
     return texts_.contains(AnsiTextOf(value));
   bool found;
   if (kept_values_ == KeptValues::Kept) {
-    if (!values_sorted_) std::ranges::sort(values_, ValueOrder{});
-    values_sorted_ = true;
-    found = std::ranges::binary_search(values_, value, ValueOrder{});
+    found = std::ranges::binary_search(*values_, value, ValueOrder{});
   } else {
     found = Search(reading.result, eoEqual, value);
   }
@@ -217,8 +214,8 @@ bool TVTRExprNodeSubquery::HoldValues() {
   return kept_values_ == KeptValues::Kept;
 }
 
-const std::vector<TVTRVariant>* TVTRExprNodeSubquery::HeldValues() const {
-  return !correlated_ && kept_values_ == KeptValues::Kept ? &values_ : nullptr;
+TVTRKeyValueSet TVTRExprNodeSubquery::HeldValues() const {
+  return !correlated_ && kept_values_ == KeptValues::Kept ? values_ : nullptr;
 }
 
 bool TVTRExprNodeSubquery::ValueOrder::operator()(const TVTRVariant& a, const TVTRVariant& b) const {
@@ -226,15 +223,13 @@ bool TVTRExprNodeSubquery::ValueOrder::operator()(const TVTRVariant& a, const TV
 }
 
 void TVTRExprNodeSubquery::KeepValues(TVTRTable& result) {
-  kept_values_ = KeptValues::Kept;
+  std::vector<TVTRVariant> values;
   TVTRVariant value;
   for (result.First(); !result.Eof(); result.Next()) {
     result.GetFieldVariant(value, 0, false);
     if (value.IsNull()) continue;  // a NULL row matches nothing
-    if (values_.size() == KeptValuesLimit()) {
+    if (values.size() == KeptValuesLimit()) {
       // Too many to hold: each probe searches the result, through an index on its first field.
-      values_.clear();
-      values_.shrink_to_fit();
       kept_values_ = KeptValues::Searched;
       TStringList fields, directions, cases;
       fields.Add(result.Handle()->FieldDefs.GetFieldDef(0).Name);
@@ -244,17 +239,22 @@ void TVTRExprNodeSubquery::KeepValues(TVTRTable& result) {
       result.CreateTemporaryIndex(fields, directions, cases, index_name);
       return;
     }
-    values_.emplace_back().Assign(value, true);
+    values.emplace_back().Assign(value, true);
   }
+  std::ranges::sort(values, ValueOrder{});
+  values_ = std::make_shared<const std::vector<TVTRVariant>>(std::move(values));
+  kept_values_ = KeptValues::Kept;
   KeepTexts();
 }
 
 void TVTRExprNodeSubquery::KeepTexts() {
-  if (values_.empty()) return;
-  const TVTRBaseDataType type = values_.front().DataType();
+  const std::vector<TVTRVariant>& values = *values_;
+  if (values.empty()) return;
+  const TVTRBaseDataType type = values.front().DataType();
   if (type != bdtString && type != bdtFixedChar) return;
-  if (!std::ranges::all_of(values_, [type](const TVTRVariant& value) { return value.DataType() == type; })) return;
-  for (const TVTRVariant& value : values_) texts_.emplace(AnsiTextOf(value));
+  if (!std::ranges::all_of(values, [type](const TVTRVariant& value) { return value.DataType() == type; }))
+    return;
+  for (const TVTRVariant& value : values) texts_.emplace(AnsiTextOf(value));
   text_type_ = type;
 }
 

@@ -57,8 +57,7 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   // The value is never NULL: IN gives NULL for a NULL value without asking,
   // and a NULL row matches nothing. An uncorrelated subquery answers a
   // repeated probe from the last answer; it reads its values once into a
-  // list when they are at most KeptValuesLimit(), sorted for the first probe
-  // that searches it, else it searches
+  // sorted list when they are at most KeptValuesLimit(), else it searches
   // its result through an index on the first field. Kept values that are
   // all texts of one code page 874 type are also kept as a set of their
   // bytes, which a probe of that type looks up: such texts are equal
@@ -71,8 +70,9 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   // false when it is correlated or they are too many to hold.
   bool HoldValues();
   // The values kept in memory, or nil: an IN against them runs no query, so
-  // a stored table's filter may hold it.
-  const std::vector<TVTRVariant>* HeldValues() const;
+  // a stored table's filter may hold it. Shared, never changed: a search
+  // that holds them keeps them as they are while the node runs on.
+  TVTRKeyValueSet HeldValues() const;
 
   bool Correlated() const { return correlated_; }
   // How many times subqueries have run in this process (a test hook).
@@ -116,8 +116,7 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   int32_t token_no_;
   std::unique_ptr<TVTRSQLUnion> statement_;  // the run whose result is kept
   KeptValues kept_values_ = KeptValues::NotRead;
-  std::vector<TVTRVariant> values_;  // the kept result's first fields, without NULLs
-  bool values_sorted_ = false;       // sorted at the first probe that searches them
+  TVTRKeyValueSet values_;  // the kept result's first fields, sorted, without NULLs
   // The kept texts' bytes when every kept value is a text of type text_type_
   // (bdtString or bdtFixedChar); bdtUnknown otherwise.
   struct TextHash {

@@ -167,14 +167,14 @@ void TVTRExprNodeBoolean::CollectBetweenConditions(TVTRScanSearchConditionArray&
   }
 }
 
-const std::vector<TVTRVariant>* TVTRExprNodeBoolean::InKeyValues(int32_t column, int32_t session_id,
-                                                                 const TVTRIndexDef& index) {
+TVTRKeyValueSet TVTRExprNodeBoolean::InKeyValues(int32_t column, int32_t session_id,
+                                                 const TVTRIndexDef& index) {
   if (column > 0 || OperandCount() != 2) return nullptr;
   const TVTRExprNodeField* field = InnerField(Operand(0));
   const auto* subquery = dynamic_cast<const TVTRExprNodeSubquery*>(&Operand(1));
   if (!field || !subquery || !field->BoundCursor() || !FieldIsIndexColumn(*field, 0, session_id, index))
     return nullptr;
-  const std::vector<TVTRVariant>* values = subquery->HeldValues();
+  TVTRKeyValueSet values = subquery->HeldValues();
   if (!values) return nullptr;
   const TVTRFieldDef& def = field->BoundCursor()->TableFieldDefs.GetFieldDef(field->TableFieldNo());
   if (IsStringBaseType(def.BaseType) && index.GetColumn(0).CaseInsensitive) return nullptr;
@@ -191,7 +191,7 @@ void TVTRExprNodeBoolean::CollectInConditions(TVTRScanSearchConditionArray& cond
   StartScanCondition(condition, field, index);
   condition.Comparison = scEqualAny;
   condition.KeyFieldCount = 1;
-  condition.KeyValues = *static_cast<const TVTRExprNodeSubquery&>(Operand(1)).HeldValues();
+  condition.KeyValues = static_cast<const TVTRExprNodeSubquery&>(Operand(1)).HeldValues();
   condition.KeyFieldNo = field.TableFieldNo();
   condition.AddCovered(&expression, this);
   conditions.AddMoved(std::move(condition));

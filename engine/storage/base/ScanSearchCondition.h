@@ -8,7 +8,6 @@
 // makes redundant.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "engine/foundation/ValueBuffer.h"
@@ -28,6 +27,9 @@ enum TVTRScanComparison : uint8_t {
   // each written into the key in turn (one equality run per value).
   scEqualAny = 6,
 };
+
+// Values shared, never changed, by whoever holds them.
+using TVTRKeyValueSet = std::shared_ptr<const std::vector<TVTRVariant>>;
 
 class TVTRScanSearchCondition {
  public:
@@ -74,10 +76,11 @@ class TVTRScanSearchCondition {
   std::vector<bool> CoveredByPair;
   // With scEqualAny: the values, each of the field's own type, which the
   // search writes in turn into the table field KeyFieldNo of the key (the
-  // other fields stay as they are); they belong to the expression and live
-  // as long as it does. A key set is always derived from an expression
-  // node, which tests the same when the set is not the plan.
-  std::span<const TVTRVariant> KeyValues;
+  // other fields stay as they are). Nobody changes a set once it is given,
+  // so a condition that holds one reads the same values for as long as it
+  // holds it, whatever its giver does meanwhile. A key set is always derived
+  // from an expression node, which tests the same when the set is not the plan.
+  TVTRKeyValueSet KeyValues;
   int32_t KeyFieldNo = -1;
 
  private:

@@ -232,34 +232,27 @@ void TVTRDiskTableData::FreeRecordBlobs(uint8_t* record) {
 std::unique_ptr<TVTRStream> TVTRDiskTableData::OpenBlob(TVTRCursor& cursor, bool, int32_t field_no,
                                                         TVTRBlobOpenMode mode) {
   TVTRDatabaseDataGuard guard(Database);
-  const TVTRFieldDef& field = FieldManager->FieldDefs.GetFieldDef(field_no);
-  if (field.BlobBlockSize == 0) throw EVTRException(20149, "Stream block size = 0 is not allowed");
-  TVTRBLOBDescriptor descriptor;
-  descriptor.block_size = field.BlobBlockSize;
-  descriptor.algorithm = static_cast<TVTRCompressionMethod>(field.BlobCompressionAlgorithm);
-  descriptor.mode = field.BlobCompressionMode;
-  auto stored = std::make_unique<TVTRTemporaryStream>(KeepInMemory);
-  uint8_t* record = cursor.CurrentRecord;
-  if (mode == bomWrite || record == nullptr || GetBufferBit(field_no, record))
-    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, true, &cursor, mode,
-                                                 field_no);
-  try {
-    // A value kept as it is, opened to read, stays on its pages until read.
-    std::unique_ptr<TVTRDeferredPageRead> deferred;
-    if (mode == bomRead && descriptor.algorithm == cmNone)
-      deferred = BlobManager->DeferBlobRead(SessionOf(&cursor), record, descriptor, field_no);
-    if (deferred == nullptr) {
-      BlobManager->ReadBlob(SessionOf(&cursor), record, *stored, descriptor, field_no);
-      stored->SetPosition(0);
+  const auto open_stored = [&](uint8_t* record, std::unique_ptr<TVTRTemporaryStream> stored,
+                               TVTRBLOBDescriptor& descriptor) -> std::unique_ptr<TVTRStream> {
+    try {
+      // A value kept as it is, opened to read, stays on its pages until read.
+      std::unique_ptr<TVTRDeferredPageRead> deferred;
+      if (mode == bomRead && descriptor.algorithm == cmNone)
+        deferred = BlobManager->DeferBlobRead(SessionOf(&cursor), record, descriptor, field_no);
+      if (deferred == nullptr) {
+        BlobManager->ReadBlob(SessionOf(&cursor), record, *stored, descriptor, field_no);
+        stored->SetPosition(0);
+      }
+      if (descriptor.uncompressed_size < 0) throw EVTRException(20248, "Invalid blob field size");
+      if (deferred != nullptr)
+        return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), std::move(deferred), descriptor,
+                                                     &cursor, field_no);
+      return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, false, &cursor, mode,
+                                                   field_no);
+    } catch (...) {
+      BlobManager->ReleaseBlob(record, field_no, true);
+      throw;
     }
-    if (descriptor.uncompressed_size < 0) throw EVTRException(20248, "Invalid blob field size");
-    if (deferred != nullptr)
-      return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), std::move(deferred), descriptor,
-                                                   &cursor, field_no);
-    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, false, &cursor, mode,
-                                                 field_no);
-  } catch (...) {
-    BlobManager->ReleaseBlob(record, field_no, true);
-    throw;
-  }
+  };
+  return OpenFieldBlob(cursor, field_no, mode, KeepInMemory, open_stored);
 }

@@ -209,21 +209,15 @@ void TVTRMemoryTableData::ReleaseBlob(uint8_t* record, int32_t field_no) {
 std::unique_ptr<TVTRStream> TVTRMemoryTableData::OpenBlob(TVTRCursor& cursor, bool, int32_t field_no,
                                                           TVTRBlobOpenMode mode) {
   TVTRDatabaseDataGuard guard(Database);
-  const TVTRFieldDef& field = FieldManager->FieldDefs.GetFieldDef(field_no);
-  if (field.BlobBlockSize == 0) throw EVTRException(10420, kBlockSizeZeroMessage);
-  TVTRBLOBDescriptor descriptor;
-  descriptor.block_size = field.BlobBlockSize;
-  descriptor.algorithm = static_cast<TVTRCompressionMethod>(field.BlobCompressionAlgorithm);
-  descriptor.mode = field.BlobCompressionMode;
-  auto stored = std::make_unique<TVTRTemporaryStream>(true);
-  uint8_t* record = cursor.CurrentRecord;
-  if (mode == bomWrite || record == nullptr || GetBufferBit(field_no, record))
-    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, true, &cursor, mode,
+  const auto open_stored = [&](uint8_t* record, std::unique_ptr<TVTRTemporaryStream> stored,
+                               TVTRBLOBDescriptor& descriptor) -> std::unique_ptr<TVTRStream> {
+    const TVTRMemoryBlobBlock& block = BlockOf(record, field_no);
+    if (!block.Data.empty()) stored->WriteBuffer(block.Data.data(), static_cast<int32_t>(block.Data.size()));
+    stored->SetPosition(0);
+    descriptor.block_count = block.BlockCount;
+    descriptor.uncompressed_size = block.UncompressedSize;
+    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, false, &cursor, mode,
                                                  field_no);
-  const TVTRMemoryBlobBlock& block = BlockOf(record, field_no);
-  if (!block.Data.empty()) stored->WriteBuffer(block.Data.data(), static_cast<int32_t>(block.Data.size()));
-  stored->SetPosition(0);
-  descriptor.block_count = block.BlockCount;
-  descriptor.uncompressed_size = block.UncompressedSize;
-  return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, false, &cursor, mode, field_no);
+  };
+  return OpenFieldBlob(cursor, field_no, mode, true, open_stored);
 }

@@ -37,7 +37,7 @@ class TVTRMemoryTableData : public TVTRProcessTableData {
   void SaveBlob(TVTRCursor& cursor, int32_t field_no, TVTRStream& blob) override;
   // Nulls the field; frees its value when no stored record holds it.
   void ReleaseBlob(uint8_t* record, int32_t field_no) override;
-  // A field whose BlobBlockSize is 0 raises 10420.
+  // As OpenFieldBlob: a field whose BlobBlockSize is 0 raises 20149.
   std::unique_ptr<TVTRStream> OpenBlob(TVTRCursor& cursor, bool is_insert, int32_t field_no,
                                        TVTRBlobOpenMode mode) override;
   // A number without a record leaves the cursor where it was.

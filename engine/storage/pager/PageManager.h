@@ -65,6 +65,11 @@ struct PageImage {
   int32_t RangeCount = -1;
   std::array<TVTRByteRange, kMostChangedRanges> Ranges;
   std::vector<uint8_t> Bytes;
+#ifdef VTR_CHECK_INVARIANTS
+  // While RangeCount is not -1, the whole page as it stood at the mark: the
+  // checked builds hold a taker to the ranges its layout announced.
+  std::vector<uint8_t> Whole;
+#endif
 };
 
 // Whether a page joins a read from storage of pages from run_first to
@@ -391,6 +396,12 @@ class TVTRPageManager {
   // An image of some ranges of the page made an image of all of it: the
   // bytes outside them are still those of the mark.
   static void KeepWholeImage(PageImage& image, const TVTRPage& page);
+#ifdef VTR_CHECK_INVARIANTS
+  // Whether the page differs from the image's whole page only inside the
+  // image's ranges, over the bytes the two have; prints the first byte that
+  // differs outside them.
+  static bool ChangedOnlyInRanges(const PageImage& image, const TVTRPage& page);
+#endif
   // Shared pages go to the recency lane of their kind.
   void AddSharedPage(std::unique_ptr<TVTRPage> page);
   void EvictToCapacity();

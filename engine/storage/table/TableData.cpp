@@ -4,6 +4,9 @@
 
 #include "engine/foundation/Invariant.h"
 #include "engine/foundation/VTRExcept.h"
+#include "engine/foundation/containers/BufferBits.h"
+#include "engine/foundation/stream/VTRStreamMessages.h"
+#include "engine/storage/blob/LocalBlobStream.h"
 #include "engine/storage/database/DatabaseData.h"
 #include "engine/storage/constraints/ConstraintManager.h"
 #include "engine/storage/fields/FieldManager.h"
@@ -224,4 +227,21 @@ void TVTRTableData::ScanRecords(TVTRCursor& cursor, const std::function<void(TVT
     cursor.CurrentRecordID = request.RecordID;
     visit(cursor);
   }
+}
+
+std::unique_ptr<TVTRStream> TVTRTableData::OpenFieldBlob(TVTRCursor& cursor, int32_t field_no,
+                                                         TVTRBlobOpenMode mode, bool keep_in_memory,
+                                                         const StoredBlobOpener& open_stored) {
+  const TVTRFieldDef& field = FieldManager->FieldDefs.GetFieldDef(field_no);
+  if (field.BlobBlockSize == 0) throw EVTRException(20149, kBlockSizeZeroMessage);
+  TVTRBLOBDescriptor descriptor;
+  descriptor.block_size = field.BlobBlockSize;
+  descriptor.algorithm = static_cast<TVTRCompressionMethod>(field.BlobCompressionAlgorithm);
+  descriptor.mode = field.BlobCompressionMode;
+  auto stored = std::make_unique<TVTRTemporaryStream>(keep_in_memory);
+  uint8_t* record = cursor.CurrentRecord;
+  if (mode == bomWrite || record == nullptr || GetBufferBit(field_no, record))
+    return std::make_unique<TVTRLocalBLOBStream>(std::move(stored), descriptor, true, &cursor, mode,
+                                                 field_no);
+  return open_stored(record, std::move(stored), descriptor);
 }

@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/blob/VTRCompressedBLOBStream.h"
 #include "engine/foundation/stream/VTRStream.h"
+#include "engine/foundation/stream/VTRTemporaryStream.h"
 #include "engine/storage/pager/PageManager.h"
 #include "engine/storage/base/Cursor.h"
 #include "engine/storage/base/NavigationRequest.h"
@@ -266,6 +268,17 @@ class TVTRTableData : public TVTRIndexTable {
   virtual bool DefersCommit(const TVTRCursor& cursor) const { return false; }
 
   TVTRIndex& CursorIndex(const TVTRCursor& cursor);
+
+  // Opens the BLOB stream of field `field_no` of the cursor's record for a
+  // table that keeps its BLOB settings per field: a field whose block size is
+  // 0 raises 20149; writing, a cursor without record and a null field give a
+  // new empty value; otherwise `open_stored` opens the record's stored value,
+  // given the working stream (kept in memory with `keep_in_memory`) and the
+  // field's descriptor, whose block count and size it fills.
+  using StoredBlobOpener = std::function<std::unique_ptr<TVTRStream>(
+      uint8_t* record, std::unique_ptr<TVTRTemporaryStream> stored, TVTRBLOBDescriptor& descriptor)>;
+  std::unique_ptr<TVTRStream> OpenFieldBlob(TVTRCursor& cursor, int32_t field_no, TVTRBlobOpenMode mode,
+                                            bool keep_in_memory, const StoredBlobOpener& open_stored);
 
  private:
   // Runs one record write; a failure outside a transaction rolls back.

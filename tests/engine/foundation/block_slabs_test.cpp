@@ -68,6 +68,34 @@ TEST(BlockSlabs, BlocksOfAnotherSizeTakeChunksOfTheirOwn) {
   slabs.Put(page, 4116);
 }
 
+// A block the slabs did not give out is refused with a coded error in every
+// build and leaves the slabs as they were: handed out again, it would share
+// its bytes with another owner.
+TEST(BlockSlabs, ABlockNotGivenOutIsRefusedAndChangesNothing) {
+  TVTRBlockSlabs slabs;
+  auto* block = static_cast<uint8_t*>(slabs.Get(1000));
+  auto* other = static_cast<uint8_t*>(slabs.Get(1000));
+  std::vector<uint8_t> heap(1024);
+  struct Case {
+    const char* what;
+    void* block;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"from the heap", heap.data(), 1000},
+      {"inside a block", block + 64, 1000},
+      {"of another size", block, 4116},
+      {"never given in its chunk", other + 1024, 1000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NativeErrorOf([&] { slabs.Put(c.block, c.bytes); }), 30001) << c.what;
+  slabs.Put(other, 1000);
+  EXPECT_EQ(NativeErrorOf([&] { slabs.Put(other, 1000); }), 30001) << "given back twice";
+  EXPECT_EQ(slabs.Get(1000), other) << "the refused returns left the free list alone";
+  EXPECT_NE(slabs.Get(1000), other);
+  EXPECT_EQ(slabs.ChunkCount(), 1u);
+  slabs.Put(block, 1000);
+}
+
 // A page cache's block is counted, checked and freed as any other, and
 // AddressSanitizer sees a freed one as freed.
 TEST(BlockSlabs, TheMemoryManagersSlabBlocksAreCountedCheckedAndFreedAsAnyBlock) {

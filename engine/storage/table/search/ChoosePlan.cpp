@@ -108,7 +108,7 @@ double TVTRTableData::PlanCost(TVTRRecordSearch& search, int32_t first, int32_t 
   const double data_size = std::max(1, PageManager->PageDataSize());
   // Each value of a key set is a search of its own, which reads at least the
   // entry it ends at.
-  const double entries_read = keys + (key_set ? static_cast<double>(start.KeyValues.size()) : 0.0);
+  const double entries_read = keys + (key_set ? static_cast<double>(start.KeyValues->size()) : 0.0);
   double cost = entries_read * entry / data_size;
 
   const int32_t end = last == first ? -1 : last;
@@ -140,7 +140,7 @@ double TVTRTableData::EstimateKeySetCount(TVTRRecordSearch& search, TVTRIndex& i
                                           const TVTRScanSearchCondition& set) {
   // The runs of values spread evenly over the set, taken for all of them.
   constexpr size_t kSampledValues = 32;
-  const size_t count = set.KeyValues.size();
+  const size_t count = set.KeyValues->size();
   if (count == 0) return 0;
   const size_t step = std::max<size_t>(1, count / kSampledValues);
   TVTRScanSearchCondition key;

@@ -53,5 +53,5 @@ inline void StartKeySetEquality(const TVTRScanSearchCondition& set, TVTRScanSear
 }
 
 inline void WriteKeySetValue(const TVTRCursor& cursor, const TVTRScanSearchCondition& set, size_t value_no) {
-  cursor.SetFieldFromValue(set.KeyValues[value_no], set.KeyFieldNo, true, set.KeyBuffer());
+  cursor.SetFieldFromValue((*set.KeyValues)[value_no], set.KeyFieldNo, true, set.KeyBuffer());
 }

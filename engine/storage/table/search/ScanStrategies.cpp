@@ -355,7 +355,7 @@ bool TVTRTableData::ScanIndexForStorageOrder(TVTRRecordSearch& search) {
   if (key_set) {
     TVTRScanSearchCondition key;
     StartKeySetEquality(start, key);
-    for (size_t i = 0; i < start.KeyValues.size(); ++i) {
+    for (size_t i = 0; i < start.KeyValues->size(); ++i) {
       WriteKeySetValue(search.Cursor, start, i);
       scan(key, nullptr, true);
     }

@@ -1,5 +1,7 @@
 // Subqueries in expressions: scalar, IN, EXISTS, ANY, SOME and ALL,
 // correlated or not, and where their results live.
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "engine/foundation/VTRLexer.h"
 #include "engine/sql/expression/SQLExpression.h"
 #include "engine/sql/nodes/ExprNodeSubquery.h"
+#include "engine/sql/operators/AO.h"
 #include "engine/sql/processor/QueryContext.h"
 #include "engine/storage/base/Cursor.h"
 #include "tests/support/EngineErrors.h"
@@ -197,6 +200,53 @@ TEST_F(IndexedIn, ReadsTheSubquerysValuesAfreshAtEachOpen) {
     EXPECT_EQ(RowsOf(*query_), rows) << "below " << bound;
     query_->Close();
   }
+}
+
+// The key set a search takes from an IN keeps the values as it took them,
+// in their order, while the IN is tested again and after its expression is
+// freed: a walk over the set never sees it change.
+TEST_F(IndexedIn, AKeySetKeepsItsValuesWhileTheInIsTestedAndAfterItsExpressionIsFreed) {
+  auto table = Table("lines");
+  table->Open();
+  TVTRCursor& cursor = *table->Handle();
+  TVTRVariant first;
+  table->GetFieldVariant(first, 0, true);  // the cursor now shows the first row
+  const TVTRQueryContext context = TVTRQueryContext::Of(*query_);
+  TVTRLexer lexer("num IN (SELECT num FROM nums)", nullptr);
+  lexer.NextCommand();
+  auto condition = std::make_unique<TVTRSQLExpression>();
+  condition->ParseSearchCondition(&context, lexer);
+  condition->AssignCursor(cursor, nullptr, nullptr);
+  condition->AssignRecordBuffer(cursor.CurrentRecord, 0);
+  // An outer input that the subquery does not read proves it uncorrelated.
+  TVTRAO outer(nullptr, "", "");
+  auto& subquery = static_cast<TVTRExprNodeSubquery&>(condition->Root()->Operand(1));
+  ASSERT_TRUE(subquery.CanEvaluateOn(&outer, nullptr, nullptr));
+  ASSERT_TRUE(subquery.HoldValues());
+
+  TVTRIndexDefs indexes;
+  TVTRIndexDef& by_num = indexes.AddIndexDef();
+  by_num.Name = "by_num";
+  by_num.ObjectID = 1;
+  by_num.Columns = {{.FieldName = "num"}};
+  TVTRScanSearchConditionArray conditions;
+  conditions.AddExpression(condition.get());
+  conditions.PrepareForIndexes(indexes, 0);
+  ASSERT_EQ(conditions.GetCount(), 2);
+  const TVTRScanSearchCondition& key_set = conditions.GetItem(1);
+  ASSERT_EQ(key_set.Comparison, scEqualAny);
+  const auto numbers = [&key_set] {
+    std::vector<int64_t> numbers;
+    for (const TVTRVariant& value : *key_set.KeyValues) numbers.push_back(value.GetAsLargeInt());
+    return numbers;
+  };
+  const std::vector<int64_t> taken = numbers();
+  EXPECT_EQ(std::multiset<int64_t>(taken.begin(), taken.end()), (std::multiset<int64_t>{3, 3, 4, 9}));
+
+  EXPECT_FALSE(condition->GetBooleanValue()) << "the first row's num, 7, is not among them";
+  EXPECT_EQ(numbers(), taken) << "the test of the IN changed the set";
+  condition.reset();
+  EXPECT_EQ(numbers(), taken) << "the set went with the expression";
 }
 
 TEST_F(Subquery, ShapeMistakesRaiseTheirErrorsAndLeaveNothingBehind) {

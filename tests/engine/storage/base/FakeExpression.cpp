@@ -258,7 +258,7 @@ void FakeExpression::CollectScanConditions(const TVTRIndexDefs& index_defs,
       condition.FromExpression = true;
       if (node->kind == Node::Kind::In) {
         cursor_->InitRecord(condition.KeyBuffer(), false);  // as the SQL engine's key sets
-        condition.KeyValues = node->values;
+        condition.KeyValues = std::make_shared<const std::vector<TVTRVariant>>(node->values);
         condition.KeyFieldNo = cursor_->TableFieldDefs.IndexOf(node->field);
       } else {
         WriteKey(condition, *node);

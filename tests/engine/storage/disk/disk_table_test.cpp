@@ -191,6 +191,24 @@ TEST_F(DiskTable, EmptyingDeletesRecordsAndValuesAndRestartsTheCounters) {
   EXPECT_EQ(cursor.ID(), 1);
 }
 
+// A definition without a block size (creation refuses one, a damaged
+// metadata file may hold one) opens no BLOB stream, with the memory tables' code.
+TEST_F(DiskTable, ABlobFieldWithoutABlockSizeOpensNoStreamInAnyMode) {
+  TableProcess process(file_, false);
+  ProcessTableCursor cursor(process);
+  cursor.Create();
+  cursor.Open();
+  ASSERT_TRUE(cursor.Insert("Somchai"));
+  TVTRFieldDef& picture = cursor.Table().FieldManager->FieldDefs.GetFieldDef(kPictureField);
+  picture.BlobBlockSize = 0;
+  for (const TVTRBlobOpenMode mode : {bomWrite, bomRead, bomReadWrite}) {
+    SCOPED_TRACE(mode);
+    EXPECT_ENGINE_ERROR(cursor.Table().OpenBlob(cursor, false, kPictureField, mode), 20149,
+                        "Stream block size = 0 is not allowed");
+  }
+  picture.BlobBlockSize = 4096;  // the record's release at the close reads it too
+}
+
 TEST_F(DiskTable, ARenamedTableOpensOnlyUnderItsNewName) {
   TableProcess process(file_, false);
   {

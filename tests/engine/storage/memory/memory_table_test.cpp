@@ -205,7 +205,7 @@ TEST_F(MemoryTables, ABlobFieldWithoutABlockSizeCannotBeOpened) {
   TVTRTableData* table = database_.CreateTableData(creator);
   table->CreateTable(creator, fields, indexes, constraints);
   TableCursor cursor(*table, session_);
-  EXPECT_ENGINE_ERROR(table->OpenBlob(*cursor, true, 0, bomWrite), 10420,
+  EXPECT_ENGINE_ERROR(table->OpenBlob(*cursor, true, 0, bomWrite), 20149,
                       "Stream block size = 0 is not allowed");
 }
 

@@ -4,14 +4,15 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "tests/engine/storage/StorageFixtures.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/VTRPage.h"
 #include "engine/storage/pager/PageTable.h"
 #include "platform/os/Random.h"
+#include "tests/engine/storage/StorageFixtures.h"
 
 namespace {
 
@@ -315,6 +316,43 @@ TEST_F(PageCache, AMarkKeepsOfAPageTheBytesItsTakersLayoutUses) {
   const std::vector<uint8_t> whole = write_over_the_mark(3, 1 << 30);
   EXPECT_EQ(whole[FakePageManager::kPageSize - 1], 0);
 }
+
+#ifdef VTR_CHECK_INVARIANTS
+// The checked builds keep the whole page beside the ranges a taker's layout
+// announces: a rollback, or a take to change the page again, that finds a
+// byte changed outside them stops, where a release build would restore the
+// page partly wrong.
+TEST_F(PageCache, ATakerThatChangesABytePastItsAnnouncedRangesIsCaught) {
+  class Layout final : public TVTRPageLayout {
+   public:
+    int32_t UsedBytes(const TVTRPage& page) const override { return page.PageSize(); }
+    int32_t ChangedRanges(const TVTRPage& page,
+                          std::span<TVTRByteRange, kMostChangedRanges> ranges) const override {
+      ranges[0] = {static_cast<int32_t>(page.Data() - page.Buffer()) + 4, 2};
+      return 1;
+    }
+  };
+  // Sets data byte `offset` of the page under a mark, then rolls back.
+  const auto write_under_mark = [&](int32_t page_no, int32_t offset, bool taken_again) {
+    Change(pages_, 0, page_no, 1);
+    pages_.MarkSession(0);
+    HeldPage page(pages_.GetPageToChange(0, page_no, kAnyPageType, Layout()));
+    page->Data()[offset] = 9;
+    page->SetDirty(true);
+    page.Release();
+    if (taken_again) Change(pages_, 0, page_no, 2);
+    pages_.RollbackToMark(0);
+  };
+  for (const bool taken_again : {false, true}) {
+    write_under_mark(1, 5, taken_again);
+    HeldPage restored(pages_.GetPage(0, 1, kAnyPageType));
+    EXPECT_EQ(restored->Data()[0], 1);
+    EXPECT_EQ(restored->Data()[5], 0);
+  }
+  EXPECT_DEATH(write_under_mark(2, 6, false), "byte [0-9]+ changed outside the ranges its taker announced");
+  EXPECT_DEATH(write_under_mark(3, 3, true), "byte [0-9]+ changed outside the ranges its taker announced");
+}
+#endif
 
 TEST_F(PageCache, AStaleCopyInUseIsRetiredAtCommit) {
   Change(pages_, 0, 10, 7);
