@@ -2,9 +2,6 @@
 // the texts as they show on the dark panel and the one way to close it.
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QImage>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,7 +11,6 @@
 #include "app/core/WorkingFolder.h"
 #include "platform/rtl/CodePage874.h"
 #include "tests/app/core/support/RegisterDatabase.h"
-#include "tests/platform/ui/support/Grab.h"
 #include "tests/platform/ui/support/Seen.h"
 
 namespace {
@@ -74,22 +70,15 @@ struct TextInk {
 };
 
 TextInk InkOf(const TAboutMe& box, const TControl& label) {
-  const QImage grab = GrabWindow(box, PlaceInWindow(label, box));
-  const int panel = grab.pixelColor(0, 0).lightness();
+  const seen::Pixels pixels = seen::PixelsOf(label, box);
+  const int panel = pixels.At(0, 0).Lightness();
   TextInk ink;
-  for (int y = 0; y < grab.height(); ++y) {
-    for (int x = 0; x < grab.width(); ++x) {
-      const int lightness = grab.pixelColor(x, y).lightness();
-      if (lightness > panel + 60) ++ink.lighter;
-      if (lightness < panel - 30) ++ink.darker;
-    }
+  for (const seen::Colour& pixel : pixels.colours) {
+    const int lightness = pixel.Lightness();
+    if (lightness > panel + 60) ++ink.lighter;
+    if (lightness < panel - 30) ++ink.darker;
   }
   return ink;
-}
-
-bool Near(const QColor& a, const QColor& b) {
-  return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
-         std::abs(a.blue() - b.blue()) < 40;
 }
 
 TEST_F(AboutBox, EveryTextOnThePanelShowsWhiteAndTheLinkYellowUnderTheMouse) {
@@ -101,16 +90,10 @@ TEST_F(AboutBox, EveryTextOnThePanelShowsWhiteAndTheLinkYellowUnderTheMouse) {
     EXPECT_EQ(ink.darker, 0) << "no dark text on the dark panel";
   }
   user::MoveMouseOver(*box.Label6);
-  const QImage link = GrabWindow(box, PlaceInWindow(*box.Label6, box));
-  const QRect text = InkedArea(link, link.rect());
-  ASSERT_FALSE(text.isEmpty());
+  // The panel behind the link is navy, so only the link's text can be yellow.
   int yellow = 0;
-  for (int y = text.top(); y <= text.bottom(); ++y) {
-    for (int x = text.left(); x <= text.right(); ++x) {
-      const QColor pixel = link.pixelColor(x, y);
-      if (pixel.red() > 180 && pixel.green() > 180 && pixel.blue() < 90) ++yellow;
-    }
-  }
+  for (const seen::Colour& pixel : seen::PixelsOf(*box.Label6, box).colours)
+    if (pixel.red > 180 && pixel.green > 180 && pixel.blue < 90) ++yellow;
   EXPECT_GT(yellow, 0) << "the link turns yellow under the mouse";
   user::MoveMouseOver(*box.Panel1);
   EXPECT_EQ(InkOf(box, *box.Label6).darker, 0);
@@ -121,15 +104,14 @@ TEST_F(AboutBox, ThePictureThatClosesItShowsTheLogoOrItsOwnMarkUnderAHand) {
     SCOPED_TRACE(logo ? "with the logo file" : "without a logo file");
     if (logo) ASSERT_TRUE(user::SavePhoto(WorkingPath(kLogoFileName)));
     TAboutMe& box = Open();
-    const QColor panel = GrabWindow(box, PlaceInWindow(*box.Panel1, box)).pixelColor(6, 6);
-    const QImage picture = GrabWindow(box, PlaceInWindow(*box.Image2, box));
+    const seen::Colour panel = seen::PixelsOf(*box.Panel1, box).At(6, 6);
+    const seen::Pixels picture = seen::PixelsOf(*box.Image2, box);
     int shown = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-      for (int x = 0; x < picture.width(); ++x) shown += Near(picture.pixelColor(x, y), panel) ? 0 : 1;
-    }
-    EXPECT_GT(shown, picture.width() * picture.height() / 2) << "the picture shows on the panel";
-    const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-    EXPECT_EQ(Near(middle, QColor(Qt::darkGreen)), logo) << "the logo file is the green photo";
+    for (const seen::Colour& pixel : picture.colours) shown += pixel.Near(panel) ? 0 : 1;
+    EXPECT_GT(shown, picture.width * picture.height / 2) << "the picture shows on the panel";
+    const seen::Colour dark_green{0, 128, 0};
+    EXPECT_EQ(picture.At(picture.width / 2, picture.height / 2).Near(dark_green), logo)
+        << "the logo file is the green photo";
     EXPECT_TRUE(seen::ShowsHandCursor(*box.Image2));
     user::Click(*box.Image2);
     EXPECT_FALSE(StillOpen());

@@ -4,23 +4,25 @@
 // what the box shows instead of failing.
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <string>
 #include <vector>
 
 #include "app/donation/Ref_Donate.h"
 #include "app/donation/Ref_Part_Pict.h"
 #include "app/donation/cdonate.h"
+#include "platform/rtl/CodePage874.h"
 #include "tests/app/donation/support/DonationRegisterTest.h"
 
 namespace {
 
 // The first `count` characters of `piece` written over and over.
-std::string Characters(const char* piece, qsizetype count) {
-  QString text;
-  while (text.size() < count) text += QString::fromUtf8(piece);
-  text.truncate(count);
-  return text.toStdString();
+std::string Characters(const char* piece, size_t count) {
+  // Code page 874 takes one byte a character.
+  const std::string one = Utf8ToCp874(piece);
+  std::string text;
+  while (text.size() < count) text += one;
+  text.resize(count);
+  return Cp874ToUtf8(text);
 }
 
 class TypedLength : public DonationRegisterTest {

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,15 +14,36 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <cstdlib>
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/internal/ControlImpl.h"
 #include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/QtSupport.h"
+#include "tests/platform/ui/support/Grab.h"
 #include "tests/platform/ui/support/User.h"
 
 namespace seen {
+
+int Colour::Lightness() const { return QColor(red, green, blue).lightness(); }
+
+bool Colour::Near(const Colour& other) const {
+  return std::abs(red - other.red) < 40 && std::abs(green - other.green) < 40 && std::abs(blue - other.blue) < 40;
+}
+
+Pixels PixelsOf(const TControl& control, const TForm& window) {
+  const QImage grab = GrabWindow(window, PlaceInWindow(control, window));
+  Pixels pixels{grab.width(), grab.height(), {}};
+  pixels.colours.reserve(static_cast<size_t>(grab.width() * grab.height()));
+  for (int y = 0; y < grab.height(); ++y) {
+    for (int x = 0; x < grab.width(); ++x) {
+      const QColor pixel = grab.pixelColor(x, y);
+      pixels.colours.push_back({pixel.red(), pixel.green(), pixel.blue()});
+    }
+  }
+  return pixels;
+}
 
 std::string Text(const TControl& control) {
   const QWidget* widget = control.Native().Widget();

@@ -12,6 +12,25 @@ class TForm;
 
 namespace seen {
 
+// One pixel of what the user sees.
+struct Colour {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  // As the hue-saturation-lightness model has it: 0 black to 255 white.
+  int Lightness() const;
+  // Each of the three within 40 of the other's.
+  bool Near(const Colour& other) const;
+};
+// The pixels of the control as its window shows it, row by row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<Colour> colours;
+  const Colour& At(int x, int y) const { return colours[static_cast<size_t>(y * width + x)]; }
+};
+Pixels PixelsOf(const TControl& control, const TForm& window);
+
 // The text a label, button, edit (as displayed: masked by a password
 // character), combo box or memo shows. Fails the test for other controls.
 std::string Text(const TControl& control);
