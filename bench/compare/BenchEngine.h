@@ -2,7 +2,9 @@
 // One engine under measurement. The harness calls the steps in this order:
 // Create, BulkInsert, LookUp, Scan, WriteBlobs, ReadBlobs, then
 // SingleCommits (flushed, then not), CreateReportData, DonationReport,
-// DonorLookUps, CreateDonorRegister, SearchDonors, PrepareDonationLines,
+// DonorLookUps, CreateDonorRegister, SearchDonors (the report and the
+// search each run again after SetCacheBytes, for the reference rows),
+// PrepareDonationLines,
 // InsertDonationLines, UpdateDonationLines, StoreDonations, SaveDonations,
 // then Close. Each step does all its work before it returns, so the harness
 // can time it from outside; the Create, Prepare and Store steps are not
@@ -20,6 +22,12 @@ class BenchEngine {
   virtual std::string Name() const = 0;
   // The settings that decide durability, locking and caching, one per line.
   virtual std::vector<std::string> Settings() const = 0;
+  // The most bytes this side keeps pages and rows of a statement in memory
+  // before it reads pages again from the file or spills to temporary files.
+  virtual int64_t CacheBytes() const = 0;
+  // Gives the page cache room for `bytes` from now on, for the reference rows
+  // (SQLite); ours keeps what CacheBytes() says.
+  virtual void SetCacheBytes(int64_t bytes) = 0;
 
   // A new database in the folder with the tables "Donation" and "Ledger"
   // (the ten-field row, a unique index on ID and an index on Donor) and

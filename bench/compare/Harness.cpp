@@ -36,7 +36,7 @@ StepResult TimedStep(std::string work, bool commits, const std::function<void()>
 }
 
 std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes, const std::string& folder,
-                                 const std::function<void()>& await_turn) {
+                                 int64_t reference_cache_bytes, const std::function<void()>& await_turn) {
   const std::string own_folder = folder + "/" + engine.Name();
   std::filesystem::create_directories(own_folder);
   engine.Create(own_folder);
@@ -51,6 +51,14 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
     return TimedStep(std::move(work), commits == Commits::kYes, await_turn, step);
   };
   std::vector<StepResult> results;
+  const auto with_cache_as_ours = [&](const std::function<Checksum()>& step) {
+    const int64_t own = engine.CacheBytes();
+    engine.SetCacheBytes(reference_cache_bytes);
+    (void)step();  // fills the larger cache, so that the timed run reads what a cache that size keeps
+    results.push_back(timed(results.back().work, Commits::kNo, step));
+    results.back().reference = true;
+    engine.SetCacheBytes(own);
+  };
   results.push_back(timed(Thousands(sizes.bulk_rows) + " inserts (10 fields, 2 indexes), one transaction",
                           Commits::kYes, nothing_read([&] { engine.BulkInsert(sizes.bulk_rows); })));
   {
@@ -75,17 +83,20 @@ std::vector<StepResult> RunSteps(BenchEngine& engine, const WorkloadSizes& sizes
       Thousands(sizes.single_commits) + " inserts, each committed without a flush, multi-user", Commits::kYes,
       nothing_read([&] { engine.SingleCommits(single + 1, sizes.single_commits, false); })));
   engine.CreateReportData(sizes.donors, sizes.donation_lines);
+  const auto report = [&] { return engine.DonationReport(kReportFirstDay, kReportLastDay); };
   results.push_back(timed("donation report over a year: " + Thousands(sizes.donation_lines) +
                               " lines joined with " + Thousands(sizes.donors) + " donors, by date",
-                          Commits::kNo,
-                          [&] { return engine.DonationReport(kReportFirstDay, kReportLastDay); }));
+                          Commits::kNo, report));
+  with_cache_as_ours(report);
   const std::vector<std::string> donors = DonorLookupOrder(sizes.donors, sizes.donor_lookups);
   results.push_back(timed(Thousands(sizes.donor_lookups) + " donor look-ups, each statement prepared anew",
                           Commits::kNo, [&] { return engine.DonorLookUps(donors); }));
   engine.CreateDonorRegister(sizes.register_donors);
-  results.push_back(timed("donor search by part of a name over " + Thousands(sizes.register_donors) +
-                              " donors with Thai names",
-                          Commits::kNo, [&] { return engine.SearchDonors(SearchedNamePart(sizes.register_donors)); }));
+  const auto search = [&] { return engine.SearchDonors(SearchedNamePart(sizes.register_donors)); };
+  results.push_back(timed(
+      "donor search by part of a name over " + Thousands(sizes.register_donors) + " donors with Thai names",
+      Commits::kNo, search));
+  with_cache_as_ours(search);
   engine.PrepareDonationLines(own_folder);
   results.push_back(timed(
       Thousands(sizes.donation_lines) + " donation lines by SQL INSERT with 23 parameters, one transaction",
@@ -150,12 +161,15 @@ int64_t SidePeak(const std::vector<StepResult>& results) {
 }  // namespace
 
 std::string ResultTable(const std::vector<StepResult>& ours, const std::vector<StepResult>& theirs,
-                        const std::vector<StepResult>& reference) {
+                        const std::vector<StepResult>& reference, int64_t reference_cache_bytes) {
   std::string table =
       "| work | ours (s) | SQLite (s) | ours ÷ SQLite | ours peak (MiB) | SQLite peak (MiB) |\n"
       "|---|---:|---:|---:|---:|---:|\n";
+  const std::string larger_cache =
+      "reference, not a goal: the step above again, SQLite's cache as large as ours (" +
+      Thousands(reference_cache_bytes) + " bytes)";
   for (size_t i = 0; i < ours.size(); ++i) {
-    table += Row(ours[i].work, ours[i], theirs[i]);
+    table += Row(ours[i].reference ? larger_cache : ours[i].work, ours[i], theirs[i]);
     if (ours[i].commits)
       table += Row("reference, not a goal: the step above against SQLite with journal_mode=OFF", ours[i],
                    reference[i]);

@@ -42,6 +42,7 @@ std::string Serialized(const std::vector<StepResult>& results) {
     Put(out, result.checksum.counts);
     Put(out, result.commits);
     Put(out, result.peak_kib);
+    Put(out, result.reference);
   }
   return out;
 }
@@ -61,6 +62,7 @@ std::vector<StepResult> Deserialized(const std::string& in) {
     result.checksum.counts = Take<int64_t>(in, at);
     result.commits = Take<bool>(in, at);
     result.peak_kib = Take<int64_t>(in, at);
+    result.reference = Take<bool>(in, at);
     results.push_back(std::move(result));
   }
   return results;

@@ -3,16 +3,16 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "bench/compare/SqliteStatements.h"
 #include "tests/engine/sql/dml/DonationLineStatements.h"
 
 namespace {
 
-// Pages of the same size as ours, and a cache of the same number of pages
-// as our page cache holds at most (1000 pages of 4 KiB).
+// Pages of the same size as ours, and a cache of the same bytes as our page
+// cache holds at most (1000 pages of 4 KiB).
 constexpr const char* kPageSize = "PRAGMA page_size=4096";
-constexpr const char* kCacheSize = "PRAGMA cache_size=-4000";
 
 constexpr const char* kRowColumns =
     "(ID INTEGER NOT NULL, DONOR VARCHAR(40) COLLATE THAI, AMOUNT DOUBLE, DONATED_ON INTEGER, RECEIPT INTEGER, "
@@ -45,20 +45,23 @@ std::vector<std::string> SqliteEngine::Settings() const {
   if (journal_ == SqliteJournal::kOff)
     return {"the reference rows: SQLite's settings but journal_mode=OFF (no rollback journal, so a crash during "
             "a commit can damage the file); shown for comparison, not a goal"};
-  return {std::string("SQLite ") + sqlite3_libversion() + ", page_size=4096, cache_size=-4000 (1000 pages)",
-          "journal_mode=DELETE; synchronous=FULL for flushed commits, OFF for commits without a flush",
-          "indexed text columns declared COLLATE THAI, a collation calling our engine's collation of text",
-          "locking_mode=EXCLUSIVE while single-user, NORMAL for the multi-user commits and the donation lines",
-          "donation lines: the window's texts prepared once, parameters re-bound by name per row",
-          "donor search and donation save: the windows' texts prepared anew for each run, LIKE made to tell "
-          "letter case apart (case_sensitive_like) as ours does"};
+  return {
+      std::string("SQLite ") + sqlite3_libversion() + ", page_size=4096, cache_size=-" +
+          std::to_string(cache_kib_) + ": a page cache of " + std::to_string(CacheBytes()) +
+          " bytes; temp_store as built (files)",
+      "journal_mode=DELETE; synchronous=FULL for flushed commits, OFF for commits without a flush",
+      "indexed text columns declared COLLATE THAI, a collation calling our engine's collation of text",
+      "locking_mode=EXCLUSIVE while single-user, NORMAL for the multi-user commits and the donation lines",
+      "donation lines: the window's texts prepared once, parameters re-bound by name per row",
+      "donor search and donation save: the windows' texts prepared anew for each run, LIKE made to tell "
+      "letter case apart (case_sensitive_like) as ours does"};
 }
 
 void SqliteEngine::Open(bool exclusive) {
   if (sqlite3_open(file_.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + file_);
   RegisterThaiCollation(db_);
   Execute(kPageSize);
-  Execute(kCacheSize);
+  Execute(("PRAGMA cache_size=-" + std::to_string(cache_kib_)).c_str());
   Execute(journal_ == SqliteJournal::kDelete ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=OFF");
   Execute("PRAGMA synchronous=FULL");
   Execute(exclusive ? "PRAGMA locking_mode=EXCLUSIVE" : "PRAGMA locking_mode=NORMAL");
@@ -74,6 +77,11 @@ void SqliteEngine::Create(const std::string& folder) {
   Execute("CREATE UNIQUE INDEX LedgerByID ON Ledger(ID)");
   Execute("CREATE INDEX LedgerByDonor ON Ledger(DONOR)");
   Execute("CREATE TABLE Picture (ID INTEGER NOT NULL, DATA BLOB)");
+}
+
+void SqliteEngine::SetCacheBytes(int64_t bytes) {
+  cache_kib_ = bytes / 1024;
+  Execute(("PRAGMA cache_size=-" + std::to_string(cache_kib_)).c_str());
 }
 
 void SqliteEngine::Execute(const char* sql) {

@@ -21,6 +21,8 @@ class SqliteEngine : public BenchEngine {
     return journal_ == SqliteJournal::kDelete ? "SQLite" : "SQLite journal_mode=OFF";
   }
   std::vector<std::string> Settings() const override;
+  int64_t CacheBytes() const override { return cache_kib_ * 1024; }
+  void SetCacheBytes(int64_t bytes) override;
   void Create(const std::string& folder) override;
   void BulkInsert(int64_t rows) override;
   Checksum LookUp(const std::vector<int32_t>& ids) override;
@@ -54,4 +56,5 @@ class SqliteEngine : public BenchEngine {
   std::string file_;
   sqlite3* db_ = nullptr;
   bool multi_user_ = false;
+  int64_t cache_kib_ = 4000;  // cache_size=-cache_kib_
 };

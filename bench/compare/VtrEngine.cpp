@@ -1,10 +1,13 @@
 #include "bench/compare/VtrEngine.h"
 
-#include "bench/compare/VtrSqlSide.h"
-#include "bench/compare/VtrDonationLines.h"
-
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include "bench/compare/VtrDonationLines.h"
+#include "bench/compare/VtrSqlSide.h"
+#include "engine/storage/pager/PageManager.h"
+#include "engine/storage/temp/TemporaryMemoryBudget.h"
 
 namespace {
 
@@ -163,18 +166,32 @@ VtrEngine::~VtrEngine() {
   }
 }
 
+int64_t VtrEngine::PageCacheBytes() {
+  return int64_t{kMaxCacheCapacity} * kPageSize;
+}
+
+int64_t VtrEngine::CacheBytes() const {
+  return PageCacheBytes() + TemporaryMemoryBudget();
+}
+
 std::vector<std::string> VtrEngine::Settings() const {
   return {
-      "page size 4096, 8 pages per extent, page cache of at most 1000 pages",
+      "page size 4096, 8 pages per extent, a page cache of at most " + std::to_string(kMaxCacheCapacity) +
+          " pages: " + std::to_string(PageCacheBytes()) +
+          " bytes; a temporary table (the report's rows, a sort) keeps up to " +
+          std::to_string(TemporaryMemoryBudget()) +
+          " bytes in memory before it spills: " + std::to_string(CacheBytes()) + " bytes in all",
       "flushed commits: the session's Commit(flush), fdatasync before and after the pages are written "
       "and after the header; commits without a flush: the automatic commit of a Post outside a transaction",
       "single-user for the one-transaction steps, look-ups and scan; multi-user for the single commits",
       "SQL work: a query component on a multi-user database component, the statements as the windows "
       "write them",
       "donation lines: the window's statement texts through a query component on a multi-user database "
-      "component of their own file, parameters set by name before every run (a run whose parameters keep their types keeps "
+      "component of their own file, parameters set by name before every run (a run whose parameters keep "
+      "their types keeps "
       "the parse of the last)",
-      "donor search: the register's text on the query component, its result a copy of the rows found; donation save: "
+      "donor search: the register's text on the query component, its result a copy of the rows found; "
+      "donation save: "
       "the window's queries, its numbering and list read live as the window reads them"};
 }
 

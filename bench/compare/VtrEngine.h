@@ -16,6 +16,8 @@ class VtrEngine : public BenchEngine {
 
   std::string Name() const override { return "ours"; }
   std::vector<std::string> Settings() const override;
+  int64_t CacheBytes() const override;
+  void SetCacheBytes(int64_t) override {}
   void Create(const std::string& folder) override;
   void BulkInsert(int64_t rows) override;
   Checksum LookUp(const std::vector<int32_t>& ids) override;
@@ -45,6 +47,8 @@ class VtrEngine : public BenchEngine {
   class DonationLines;
 
  private:
+  // The page cache's share of CacheBytes().
+  static int64_t PageCacheBytes();
   // A session on file_, not yet connected.
   void NewSession(bool multi_user);
   void Disconnect();

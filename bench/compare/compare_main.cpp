@@ -42,11 +42,14 @@ int main(int argc, char** argv) {
     VtrEngine ours;
     SqliteEngine sqlite(SqliteJournal::kDelete);
     SqliteEngine reference(SqliteJournal::kOff);
+    // Taken before the sides start, so that each side is given the same.
+    const int64_t cache_of_ours = ours.CacheBytes();
     std::vector<SideSteps> sides;
     for (BenchEngine* engine : std::initializer_list<BenchEngine*>{&ours, &sqlite, &reference})
-      sides.push_back({engine->Name(), [engine, &sizes, &folder](const std::function<void()>& await_turn) {
-                         return RunSteps(*engine, sizes, folder.Path(), await_turn);
-                       }});
+      sides.push_back(
+          {engine->Name(), [engine, &sizes, &folder, cache_of_ours](const std::function<void()>& await_turn) {
+             return RunSteps(*engine, sizes, folder.Path(), cache_of_ours, await_turn);
+           }});
     const SideResults results = RunSidesInTurn(sides);
     const std::vector<StepResult>& our_results = results.sides[0];
     const std::vector<StepResult>& sqlite_results = results.sides[1];
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
     std::printf("- turns: the sides run one step at a time in turn, each in its own child process, %s\n",
                 results.processor >= 0 ? ("all on processor " + std::to_string(results.processor)).c_str()
                                        : "on whichever processor they get (binding to one was refused)");
-    std::printf("\n%s", ResultTable(our_results, sqlite_results, reference_results).c_str());
+    std::printf("\n%s", ResultTable(our_results, sqlite_results, reference_results, cache_of_ours).c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "engine_compare: %s\n", e.what());
     return 1;

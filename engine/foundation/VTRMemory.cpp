@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/foundation/BlockSlabs.h"
+#include "engine/foundation/KeptBlocks.h"
 #include "engine/foundation/VTRExcept.h"
 #include "platform/os/SystemMemory.h"
 
@@ -105,6 +106,8 @@ void* TVTRMemoryManager::Obtain(int32_t size, bool from_slabs) {
       block = static_cast<unsigned char*>(EngineBlockSlabs().Get(total));
       if (block != nullptr) method = kSlabMethod;
     }
+    // A heap block of this size freed lately is taken again (TVTRKeptBlocks).
+    if (block == nullptr && method != 1) block = static_cast<unsigned char*>(EngineKeptBlocks().Take(total));
     if (block == nullptr) block = ObtainBlock(method, total);
     if (!block) throw Exception("Out of memory");
     unsigned char* data = block + kHeaderSize;
@@ -159,7 +162,9 @@ void TVTRMemoryManager::Release(void*& pointer, bool counted) {
   if (counted) AddBytes(-int64_t{size});
   // Clear the signature so a second free of the same pointer is caught.
   StoreU32(data - 4, 0);
-  ReleaseBlock(data - kHeaderSize, method, static_cast<size_t>(size + kHeaderSize + kTrailerSize));
+  const auto bytes = static_cast<size_t>(size + kHeaderSize + kTrailerSize);
+  const bool heap = method == 0 || method == 2;
+  if (!heap || !EngineKeptBlocks().Keep(data - kHeaderSize, bytes)) ReleaseBlock(data - kHeaderSize, method, bytes);
   pointer = nullptr;
   if (overrun) throw EVTRException(30137, "Memory overrun detected");
 }

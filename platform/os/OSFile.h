@@ -68,7 +68,6 @@ class OSFile {
 
   bool IsOpen() const { return descriptor_ >= 0; }
   const std::string& FileName() const { return path_; }
-  int Descriptor() const { return descriptor_; }
   FileIdentity Identity() const { return {device_, inode_}; }
   // The permission bits (owner, group, others) the file has now.
   uint32_t Permissions() const;

@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -19,74 +17,6 @@
 #include "platform/os/OSError.h"
 
 namespace {
-
-std::atomic<TVTRDatabaseFile::TViewPolicy> view_policy{TVTRDatabaseFile::TViewPolicy::kMeasured};
-// Under the measured policy: unknown until the first view of a run this long.
-constexpr int64_t kLeastTimedRun = 64 << 10;
-enum class TViewVerdict : int8_t { kUnknown, kPaysOff, kDoesNot };
-std::atomic<TViewVerdict> view_verdict{TViewVerdict::kUnknown};
-
-// Whether mapping the run of the file's pages and touching each takes less
-// time than reading it: the best of two rounds each way, so that a first
-// round that found the pages out of the system's cache does not count. Only
-// the run asked for is touched, which the caller's locks keep inside the
-// file; the read's buffer is fresh memory, whose first touch is itself dear
-// where mapping is, so the run is timed up to 256 KiB.
-bool MappingCostsLess(OSFile& file, int64_t position, int64_t count) {
-  using Clock = std::chrono::steady_clock;
-  const auto bytes = static_cast<size_t>(std::min(count, TVTRDatabaseFile::kViewBytes / 8));
-  std::vector<uint8_t> copy(bytes);
-  Clock::duration best_read = Clock::duration::max();
-  Clock::duration best_view = Clock::duration::max();
-  for (int round = 0; round < 2; ++round) {
-    const Clock::time_point start = Clock::now();
-    try {
-      if (file.ReadAt(copy.data(), bytes, position) != bytes) return false;
-    } catch (const EOSError&) {
-      return false;
-    }
-    const Clock::time_point read = Clock::now();
-    {
-      const OSFileView view = OSFileView::Map(file, position, bytes);
-      if (!view.Covers(position, bytes)) return false;
-      const auto* touched = static_cast<const volatile uint8_t*>(view.At(position));
-      uint8_t seen = 0;
-      for (size_t offset = 0; offset < bytes; offset += 4096) seen ^= touched[offset];
-      copy[0] = seen;
-    }
-    const Clock::time_point viewed = Clock::now();
-    best_read = std::min(best_read, read - start);
-    best_view = std::min(best_view, viewed - read);
-  }
-  return best_view < best_read;
-}
-
-// What the policy, or the process's timing once made, says without a look
-// at the file; nothing while unknown. The file's size costs a call to the
-// system, which a walk reading runs would make for each.
-std::optional<bool> ViewsKnownToPay() {
-  switch (view_policy.load(std::memory_order_relaxed)) {
-    case TVTRDatabaseFile::TViewPolicy::kAlways:
-      return true;
-    case TVTRDatabaseFile::TViewPolicy::kNever:
-      return false;
-    case TVTRDatabaseFile::TViewPolicy::kMeasured:
-      break;
-  }
-  const TViewVerdict verdict = view_verdict.load(std::memory_order_relaxed);
-  if (verdict == TViewVerdict::kUnknown) return std::nullopt;
-  return verdict == TViewVerdict::kPaysOff;
-}
-
-// Times views on the run of count bytes at position, which lies inside the
-// file, once it is long enough to tell; the verdict stands for the process.
-bool TimedViewsPayOff(OSFile& file, int64_t position, int64_t count) {
-  // A short run is read: its timing would say too little.
-  if (count < kLeastTimedRun) return false;
-  const bool pays_off = MappingCostsLess(file, position, count);
-  view_verdict.store(pays_off ? TViewVerdict::kPaysOff : TViewVerdict::kDoesNot, std::memory_order_relaxed);
-  return pays_off;
-}
 
 // Marker bytes, far beyond any data of a database file.
 constexpr int64_t kOpenMarker = INT64_MAX - 16;       // shared by every opener, exclusive by a sole one
@@ -280,34 +210,6 @@ bool TVTRDatabaseFile::ReadScattered(std::span<iovec> parts, int64_t position) {
   } catch (const EOSError&) {
     return false;
   }
-}
-
-const uint8_t* TVTRDatabaseFile::View(OSFileView& view, int64_t position, int64_t count) {
-  CheckOpen("View");
-  if (position < 0 || count <= 0) return nullptr;
-  const auto bytes = static_cast<size_t>(count);
-  if (!view.Covers(position, bytes)) {
-    view = OSFileView();
-    const std::optional<bool> known = ViewsKnownToPay();
-    if (known == false) return nullptr;
-    int64_t size;
-    try {
-      size = file_.Size();
-    } catch (const EOSError&) {
-      return nullptr;
-    }
-    if (position > size - count || !(known ? *known : TimedViewsPayOff(file_, position, count)))
-      return nullptr;
-    const int64_t length = std::min(size - position, std::max(count, kViewBytes));
-    view = OSFileView::Map(file_, position, static_cast<size_t>(length));
-    if (!view.Covers(position, bytes)) return nullptr;
-  }
-  if (TVTRFileSeam* seam = CurrentFileSeam()) seam->BeforeReadInPlace(file_name_, position, count);
-  return view.At(position);
-}
-
-TVTRDatabaseFile::TViewPolicy TVTRDatabaseFile::SetViewPolicy(TViewPolicy policy) {
-  return view_policy.exchange(policy);
 }
 
 size_t TVTRDatabaseFile::ReadAt(void* buffer, int64_t count, int64_t position) {

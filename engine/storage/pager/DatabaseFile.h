@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 
-#include "platform/os/FileView.h"
 #include "platform/os/OSFile.h"
 
 enum TVTRFileAccessMode : uint8_t {
@@ -73,22 +72,6 @@ class TVTRDatabaseFile {
   // where it can (the parts are used up); false on an I/O error or when the
   // file ends before the last part is filled.
   bool ReadScattered(std::span<iovec> parts, int64_t position);
-  // The count bytes at position in place, without a copy: from `view`, mapped
-  // anew from position over kViewBytes or to the file's end when it does not
-  // hold them. Nullptr when they do not lie inside the file, the system
-  // refuses the view or views do not pay off (TViewPolicy): the caller then
-  // reads the bytes. Only bytes that the caller's locks keep inside the file
-  // may be read through it (see OSFileView).
-  const uint8_t* View(OSFileView& view, int64_t position, int64_t count);
-  static constexpr int64_t kViewBytes = int64_t{2} << 20;
-  // Whether View gives views. Measured (the process's default): only where
-  // mapping a run of pages and touching each costs less than reading it,
-  // timed once in the process on the first view asked for of at least 64
-  // KiB (on that run, up to 256 KiB). Mapping costs a fault for every few
-  // pages and an unmap; on some virtual machines each is many times dearer
-  // than the copy. Returns the policy it replaces.
-  enum class TViewPolicy { kMeasured, kAlways, kNever };
-  static TViewPolicy SetViewPolicy(TViewPolicy policy);
   // ReadBuffer, with the bytes past the end of the file read as zeros.
   bool ReadBufferZeroFilled(void* buffer, int64_t count, int64_t position);
   // ReadBuffer, once more on failure, then raises with native_error.

@@ -405,19 +405,6 @@ bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16
   return true;
 }
 
-const uint8_t* TVTRDiskPageManager::ViewStoredRun(OSFileView& view, std::span<const int32_t> run,
-                                                  uint16_t expected_type) {
-  if (cipher_ != nullptr) return nullptr;
-  for (const int32_t page_no : run) FreeSpaceManager().CheckNotMapPage(page_no);
-  const auto page_size = static_cast<int64_t>(PageSize());
-  const int64_t pages = int64_t{run.back()} - run.front() + 1;
-  const uint8_t* stored = file_.View(view, GetPageOffset(run.front()), pages * page_size);
-  if (stored == nullptr) return nullptr;
-  for (const int32_t page_no : run)
-    CheckPageType(PageTypeOf(stored + (page_no - run.front()) * page_size), expected_type);
-  return stored;
-}
-
 const uint8_t* TVTRDiskPageManager::StoredImage(TVTRPage& page, uint8_t* scratch) {
   CoverBeforeWrite(page.PageNo());
   page.SetVersion(NextPageVersion(page.Version()));

@@ -170,9 +170,6 @@ class TVTRDiskPageManager : public TVTRPageManager {
  protected:
   // Reads the run's pages with one positioned read past the cache.
   bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) override;
-  // Shows the run's pages in a view of the file, unless the file is enciphered.
-  const uint8_t* ViewStoredRun(OSFileView& view, std::span<const int32_t> run,
-                               uint16_t expected_type) override;
   // Reads nothing of an enciphered page, whose check needs its whole data area.
   bool ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8_t* out) override;
   // Reads the counter and the state byte without the header lock: a commit

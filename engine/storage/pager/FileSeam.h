@@ -32,11 +32,6 @@ class TVTRFileSeam {
   virtual bool LockingUnavailable(const std::string& file, int64_t offset, int64_t length) { return false; }
   // Sees every read before it is made; it cannot refuse one.
   virtual void BeforeRead(const std::string& file, int64_t position, int64_t count) {}
-  // Sees every read of bytes in place, through a view of the file, before
-  // it is made; by default as BeforeRead sees the others.
-  virtual void BeforeReadInPlace(const std::string& file, int64_t position, int64_t count) {
-    BeforeRead(file, position, count);
-  }
   // Sees a write of several parts at consecutive positions (a run of pages)
   // before its parts pass BeforeWrite one by one, each a write of its own, so
   // that a seam can stop or cut the run at any part; it cannot refuse one.

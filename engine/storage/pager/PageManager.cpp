@@ -181,8 +181,7 @@ void TVTRPageManager::ReadPageData(int32_t session_id, uint16_t expected_type,
 }
 
 bool TVTRPageManager::VisitPagesBesideCache(int32_t session_id, uint16_t expected_type,
-                                            std::span<const int32_t> pages, OSFileView& view,
-                                            const StoredPageVisit& visit) {
+                                            std::span<const int32_t> pages, const StoredPageVisit& visit) {
   const SessionPageSet& set = SessionSet(session_id);
   for (size_t start = 0, end; start < pages.size(); start = end) {
     end = start + 1;
@@ -194,21 +193,14 @@ bool TVTRPageManager::VisitPagesBesideCache(int32_t session_id, uint16_t expecte
     while (end < pages.size() && IsInRunReach(pages[start], pages[end - 1], pages[end]) &&
            !HeldInMemory(set, pages[end]))
       ++end;
-    if (VisitStoredRun(session_id, expected_type, pages.subspan(start, end - start), view, visit)) return true;
+    if (VisitStoredRun(session_id, expected_type, pages.subspan(start, end - start), visit)) return true;
   }
   return false;
 }
 
 bool TVTRPageManager::VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run,
-                                     OSFileView& view, const StoredPageVisit& visit) {
+                                     const StoredPageVisit& visit) {
   const auto page_size = static_cast<size_t>(page_size_);
-  if (const uint8_t* stored = ViewStoredRun(view, run, expected_type)) {
-    for (size_t i = 0; i < run.size(); ++i) {
-      const uint8_t* header = stored + static_cast<size_t>(run[i] - run.front()) * page_size;
-      if (visit(header, header + page_header_size_, run[i])) return true;
-    }
-    return false;
-  }
   // A visit may walk again (a nested walk makes its own buffer).
   std::vector<uint8_t> bytes = std::move(spare_run_bytes_);
   const ScopeExit give_back([&]() noexcept {

@@ -30,7 +30,6 @@
 #include "engine/storage/pager/PageLayout.h"
 #include "engine/storage/pager/PageRuns.h"
 #include "engine/storage/pager/SortedPageList.h"
-#include "platform/os/FileView.h"
 
 // Session IDs: a connection slot (0 and above), the engine's own work, or none.
 inline constexpr int32_t kSystemSessionID = -2;
@@ -194,12 +193,11 @@ class TVTRPageManager {
   using StoredPageVisit = std::function<bool(const uint8_t* header, const uint8_t* data, int32_t page_no)>;
   // Hands visit the pages in the order given, each as the session's GetPage
   // would show it, without keeping them: a page the session changed or the
-  // cache holds from there; runs of others (IsInRunReach) in place in `view`,
-  // which the caller keeps for its next runs, where storage can be viewed,
-  // else read as ReadPageData reads them. Stops at the first visit that
-  // answers true and answers whether one did; raises what ReadPageData raises.
+  // cache holds from there; runs of others (IsInRunReach) read as
+  // ReadPageData reads them. Stops at the first visit that answers true and
+  // answers whether one did; raises what ReadPageData raises.
   bool VisitPagesBesideCache(int32_t session_id, uint16_t expected_type, std::span<const int32_t> pages,
-                             OSFileView& view, const StoredPageVisit& visit);
+                             const StoredPageVisit& visit);
   // The first `bytes` bytes of a page (its header and the start of its data
   // area) as they stand in storage, read straight into `out` when neither
   // the session's changed pages nor the cache hold the page; the page does
@@ -327,14 +325,6 @@ class TVTRPageManager {
   // the pages between them read and dropped, checking each piece's page
   // type; false when this manager reads page by page only.
   virtual bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) { return false; }
-  // The stored images (header, then data area) of the pages from the run's
-  // first to its last (IsInRunReach) in place in view, the type of each page
-  // of the run checked; nullptr when this manager cannot show them so (pages
-  // it must decipher, storage that cannot be viewed).
-  virtual const uint8_t* ViewStoredRun(OSFileView& view, std::span<const int32_t> run,
-                                       uint16_t expected_type) {
-    return nullptr;
-  }
   // ReadPagePrefix's read from storage, for a page no list holds.
   virtual bool ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8_t* out) { return false; }
   // Raises 20153 when a page of another type is found where expected_type was asked for.
@@ -380,7 +370,7 @@ class TVTRPageManager {
   void CopyThroughCache(int32_t session_id, uint16_t expected_type, std::span<const PageDataPiece> pieces);
   // VisitPagesBesideCache for a run (IsInRunReach) of pages neither the
   // session nor the cache holds.
-  bool VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run, OSFileView& view,
+  bool VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run,
                       const StoredPageVisit& visit);
   // Whether the session's changed pages or the cache hold the page, so that
   // a read past the cache must not take it from storage.

@@ -177,10 +177,10 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   void WalkListedPages(int32_t session_id, TVTRKeyPath& path, const StoredVisit& visit, NavigationRequest& request);
   // One batch of listed pages in page order; true when the walk ended in it
   // (on a record, or on a page that is not a live record page of the table).
-  // Pages past the cache are read in place in `view`, kept for the next batch,
-  // memory asked first for the bytes the visit reads of their records.
-  bool VisitBatch(int32_t session_id, std::span<const int32_t> pages, OSFileView& view,
-                  const StoredVisit& visit, NavigationRequest& request);
+  // Of pages read beside the cache, memory is asked first for the bytes the
+  // visit reads of their records.
+  bool VisitBatch(int32_t session_id, std::span<const int32_t> pages, const StoredVisit& visit,
+                  NavigationRequest& request);
   // The request now stands on `id`.
   static void Arrive(const TVTRRecordID& id, NavigationRequest& request);
 

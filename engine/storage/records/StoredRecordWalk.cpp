@@ -51,7 +51,6 @@ void TVTRDiskRecordManager::WalkListedPages(int32_t session_id, TVTRKeyPath& pat
   int32_t page_no = RecordPageIndex.GetKey(session_id, path);
   std::vector<int32_t> batch;
   batch.reserve(kWalkBatchPages);
-  OSFileView view;  // where the pages past the cache are read in place
   for (bool more = true; more;) {
     batch.clear();
     while (batch.size() < kWalkBatchPages && (more = RecordPageIndex.Next(session_id, path))) {
@@ -61,11 +60,11 @@ void TVTRDiskRecordManager::WalkListedPages(int32_t session_id, TVTRKeyPath& pat
       if (next <= page_no) throw EVTRException(20104, "Invalid page number");
       batch.push_back(page_no = next);
     }
-    if (!batch.empty() && VisitBatch(session_id, batch, view, visit, request)) return;
+    if (!batch.empty() && VisitBatch(session_id, batch, visit, request)) return;
   }
 }
 
-bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32_t> pages, OSFileView& view,
+bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32_t> pages,
                                        const StoredVisit& visit, NavigationRequest& request) {
   const auto visit_page = [&](const uint8_t* header, const uint8_t* data, int32_t page_no) {
     // A listed page that is not a live record page of the table ends the
@@ -86,11 +85,11 @@ bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32
     return false;
   }
   // Pages read beside the cache come from memory no walk touched lately.
-  return PageManager.VisitPagesBesideCache(
-      session_id, ptTableRecord, pages, view, [&](const uint8_t* header, const uint8_t* data, int32_t page_no) {
-        RequestAhead(data, 0, visit.Read);
-        return visit_page(header, data, page_no);
-      });
+  return PageManager.VisitPagesBesideCache(session_id, ptTableRecord, pages,
+                                           [&](const uint8_t* header, const uint8_t* data, int32_t page_no) {
+                                             RequestAhead(data, 0, visit.Read);
+                                             return visit_page(header, data, page_no);
+                                           });
 }
 
 bool TVTRDiskRecordManager::VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot,

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
+#include "engine/foundation/KeptBlocks.h"
 #include "engine/foundation/VTRExcept.h"
 #include "tests/support/EngineErrors.h"
 
@@ -27,6 +30,66 @@ TEST(MemoryManager, ChoosesTheMethodByBlockSize) {
     mm.FreeAndNillMem(p);
     EXPECT_EQ(nullptr, p);
   }
+}
+
+// A freed block of TVTRKeptBlocks::kLeastBytes or more is kept, counting no
+// bytes in use, and is the block the next request of its size gets; a
+// smaller one goes back to the heap.
+TEST(MemoryManager, ALargeFreedBlockIsKeptForTheNextRequestOfItsSize) {
+  TVTRMemoryManager mm;
+  const TVTRKeptBlocks& kept = EngineKeptBlocks();
+  constexpr int32_t kLarge = 300000;
+  const size_t kept_before = kept.KeptBytes();
+  void* p = mm.GetMem(kLarge);
+  std::memset(p, 7, kLarge);
+  const void* const first = p;
+  mm.FreeAndNillMem(p);
+  const size_t block_bytes = kept.KeptBytes() - kept_before;
+  EXPECT_GT(block_bytes, size_t{kLarge}) << "the freed block is kept, header and trailer with it";
+  EXPECT_EQ(mm.BytesInUse(), 0);
+
+  void* q = mm.GetMem(kLarge);
+  EXPECT_EQ(q, first);
+  EXPECT_EQ(kept.KeptBytes(), kept_before) << "the next request of the size takes it";
+  EXPECT_EQ(mm.GetMemSize(q), kLarge);
+  EXPECT_EQ(mm.BytesInUse(), kLarge);
+  void* other = mm.GetMem(kLarge + 64);
+  EXPECT_EQ(kept.KeptBytes(), kept_before);
+  mm.FreeAndNillMem(other);
+  mm.FreeAndNillMem(q);
+  EXPECT_EQ(mm.BytesInUse(), 0);
+
+  const size_t kept_now = kept.KeptBytes();
+  void* small = mm.GetMem(1000);
+  mm.FreeAndNillMem(small);
+  EXPECT_EQ(kept.KeptBytes(), kept_now) << "a small block goes back to the heap";
+}
+
+// Kept blocks hold at most kMostBytes; a block past that, or too small, is
+// left to its owner, and only a request of a kept block's very size takes it.
+TEST(KeptBlocks, KeepWithinTheirBoundAndGiveBackOnlyTheirOwnSize) {
+  TVTRKeptBlocks kept;
+  constexpr size_t kBlock = size_t{1} << 20;
+  std::vector<void*> blocks;
+  for (size_t n = 0; n < TVTRKeptBlocks::kMostBytes / kBlock; ++n) {
+    blocks.push_back(std::malloc(kBlock));
+    ASSERT_TRUE(kept.Keep(blocks.back(), kBlock)) << n;
+  }
+  EXPECT_EQ(kept.KeptBytes(), TVTRKeptBlocks::kMostBytes);
+  void* past_the_bound = std::malloc(kBlock);
+  EXPECT_FALSE(kept.Keep(past_the_bound, kBlock));
+  void* small = std::malloc(TVTRKeptBlocks::kLeastBytes - 1);
+  std::free(kept.Take(kBlock));  // room for one more, but not for a small block
+  EXPECT_FALSE(kept.Keep(small, TVTRKeptBlocks::kLeastBytes - 1));
+  std::free(small);
+  EXPECT_TRUE(kept.Keep(past_the_bound, kBlock));
+
+  EXPECT_EQ(kept.Take(kBlock / 2), nullptr);
+  EXPECT_EQ(kept.Take(kBlock + 1), nullptr);
+  void* taken = kept.Take(kBlock);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(kept.KeptBytes(), TVTRKeptBlocks::kMostBytes - kBlock);
+  std::free(taken);
 }
 
 TEST(MemoryManager, RefusesSizesThatCannotBeAllocated) {

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/storage/pager/DatabaseFile.h"
 #include "engine/storage/pager/FileSeam.h"
 
 class ReadCounter : public TVTRFileSeam {
@@ -15,12 +14,6 @@ class ReadCounter : public TVTRFileSeam {
   void BeforeRead(const std::string& file, int64_t, int64_t count) override {
     if (file == file_) sizes_.push_back(count);
   }
-  void BeforeReadInPlace(const std::string& file, int64_t position, int64_t count) override {
-    if (file == file_) in_place_sizes_.push_back(count);
-    BeforeRead(file, position, count);
-  }
-  // The bytes of each read in place (through a view of the file) since the last call, in order.
-  std::vector<int64_t> TakeInPlaceSizes() { return std::exchange(in_place_sizes_, {}); }
   // The reads since the last call of either.
   int64_t Take() { return static_cast<int64_t>(TakeSizes().size()); }
   // The bytes of each read since the last call of either, in order.
@@ -29,18 +22,4 @@ class ReadCounter : public TVTRFileSeam {
  private:
   std::string file_;
   std::vector<int64_t> sizes_;
-  std::vector<int64_t> in_place_sizes_;
-};
-
-// Pins for the scope whether database files give views (TVTRDatabaseFile::TViewPolicy).
-class ScopedViewPolicy {
- public:
-  explicit ScopedViewPolicy(TVTRDatabaseFile::TViewPolicy policy)
-      : previous_(TVTRDatabaseFile::SetViewPolicy(policy)) {}
-  ~ScopedViewPolicy() { TVTRDatabaseFile::SetViewPolicy(previous_); }
-  ScopedViewPolicy(const ScopedViewPolicy&) = delete;
-  ScopedViewPolicy& operator=(const ScopedViewPolicy&) = delete;
-
- private:
-  TVTRDatabaseFile::TViewPolicy previous_;
 };

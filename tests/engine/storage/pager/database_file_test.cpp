@@ -96,48 +96,6 @@ TEST_F(DatabaseFile, ReadingPastTheEndSucceedsAndLeavesTheRestOfTheBuffer) {
   EXPECT_EQ(NativeErrorOf([&] { file.WriteBuffer(buffer, 10462, -1, 2); }), 10462);
 }
 
-// A view shows the file's bytes in place, so a write made after it shows
-// through it; bytes the file does not hold are never shown.
-TEST_F(DatabaseFile, AViewShowsTheFilesOwnBytesAndOnlyThoseItHolds) {
-  const ScopedViewPolicy views(TVTRDatabaseFile::TViewPolicy::kAlways);
-  TVTRDatabaseFile file;
-  file.CreateFile(name_);
-  file.WriteBuffer("abcdefgh", 10469, 0, 8);
-  OSFileView view;
-  const uint8_t* bytes = file.View(view, 2, 4);
-  ASSERT_NE(bytes, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 4), "cdef");
-  file.WriteBuffer("XY", 10469, 3, 2);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 4), "cXYf");
-  EXPECT_EQ(file.View(view, 6, 2), bytes + 4) << "the same view, from its start to the file's end";
-  for (const auto& [position, count] : {std::pair<int64_t, int64_t>{6, 3}, {8, 1}, {-1, 2}, {0, 0}})
-    EXPECT_EQ(file.View(view, position, count), nullptr) << position << " " << count;
-
-  file.SetSize(TVTRDatabaseFile::kViewBytes + 8192);
-  file.WriteBuffer("far", 10469, TVTRDatabaseFile::kViewBytes + 100, 3);
-  bytes = file.View(view, TVTRDatabaseFile::kViewBytes + 99, 5);
-  ASSERT_NE(bytes, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 5), std::string("\0far\0", 5));
-}
-
-// Under the measured policy a view, when the process finds that views pay
-// off, shows the file's bytes; under the policy that forbids them none is given.
-TEST_F(DatabaseFile, ViewsAreGivenOnlyAsThePolicyAllows) {
-  TVTRDatabaseFile file;
-  file.CreateFile(name_);
-  file.SetSize(2 * TVTRDatabaseFile::kViewBytes);
-  file.WriteBuffer("abcdefgh", 10469, 0, 8);
-  OSFileView view;
-  {
-    const ScopedViewPolicy views(TVTRDatabaseFile::TViewPolicy::kMeasured);
-    const uint8_t* bytes = file.View(view, 0, 8);
-    if (bytes != nullptr) EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 8), "abcdefgh");
-  }
-  const ScopedViewPolicy views(TVTRDatabaseFile::TViewPolicy::kNever);
-  view = OSFileView();
-  EXPECT_EQ(file.View(view, 0, 8), nullptr);
-}
-
 TEST_F(DatabaseFile, SetSizeGrowsWithZerosAndTruncates) {
   TVTRDatabaseFile file;
   file.CreateFile(name_);

@@ -360,11 +360,9 @@ TEST_F(DiskRecords, AWalkVisitsWhatStepsVisitAndStandsOnTheRecordItEndsOn) {
 }
 
 // A walk of a table whose records fill more than twice the cache's pages
-// reads the pages after its first in runs beside the cache, in place in a
-// view of the file, and evicts nothing; a smaller table's walk reads through
-// the cache, which keeps it.
+// reads the pages after its first in runs beside the cache and evicts
+// nothing; a smaller table's walk reads through the cache, which keeps it.
 TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
-  const ScopedViewPolicy views(TVTRDatabaseFile::TViewPolicy::kAlways);
   const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
   ReadCounter reads(file_);
   ScopedFileSeam installed(reads);
@@ -372,7 +370,6 @@ TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
   const std::vector<int64_t> sizes = reads.TakeSizes();
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.back(), 9 * 4096) << "the nine pages after the first, in one run";
-  EXPECT_EQ(reads.TakeInPlaceSizes(), std::vector<int64_t>{9 * 4096}) << "read in place, not copied";
   for (int32_t k = 1; k < 10; ++k) EXPECT_FALSE(Cached(ids[40 * k].PageNo)) << k;
 
   EmptyTheCache(ids[0].PageNo);
@@ -384,42 +381,36 @@ TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
 
 // Record pages a page or two apart are read beside the cache in one run, the
 // pages between them (index pages here) read and dropped unchecked; three
-// apart, they are read apart. Viewed or read, the walk sees every record.
+// apart, they are read apart. The walk sees every record.
 TEST_F(DiskRecords, AWalkBesideTheCacheReadsPagesAFewApartInOneRun) {
   // Pages of another kind after each record page but the last.
   constexpr std::array<int32_t, 9> kBetween = {1, 0, 2, 3, 0, 1, 0, 0, 2};
-  for (const auto policy : {TVTRDatabaseFile::TViewPolicy::kAlways, TVTRDatabaseFile::TViewPolicy::kNever}) {
-    const bool viewed = policy == TVTRDatabaseFile::TViewPolicy::kAlways;
-    SCOPED_TRACE(viewed ? "viewed" : "read");
-    const ScopedViewPolicy views(policy);
-    Open(100);
-    pages_->SetCacheCapacity(4);
-    std::vector<int32_t> record_pages;
-    for (int32_t i = 0; i < 400; ++i) {
-      const int32_t page_no = Insert(i).PageNo;
-      if (record_pages.empty() || record_pages.back() != page_no) record_pages.push_back(page_no);
-      if (i % 40 != 39 || i / 40 >= 9) continue;
-      for (int32_t k = 0; k < kBetween[i / 40]; ++k) {
-        HeldPage page(pages_->AddPage(kSession, ptTableIndex));
-        page->SetDirty(true);
-      }
+  Open(100);
+  pages_->SetCacheCapacity(4);
+  std::vector<int32_t> record_pages;
+  for (int32_t i = 0; i < 400; ++i) {
+    const int32_t page_no = Insert(i).PageNo;
+    if (record_pages.empty() || record_pages.back() != page_no) record_pages.push_back(page_no);
+    if (i % 40 != 39 || i / 40 >= 9) continue;
+    for (int32_t k = 0; k < kBetween[i / 40]; ++k) {
+      HeldPage page(pages_->AddPage(kSession, ptTableIndex));
+      page->SetDirty(true);
     }
-    ASSERT_EQ(record_pages.size(), 10u);
-    for (size_t k = 0; k < kBetween.size(); ++k)
-      ASSERT_EQ(record_pages[k + 1] - record_pages[k] - 1, kBetween[k]) << k;
-    pages_->Commit(kSession);
-    EmptyTheCache(record_pages[0]);
-    ReadCounter reads(file_);
-    ScopedFileSeam installed(reads);
-    const Walked walked = Walk({}, true);
-    EXPECT_EQ(walked.values, ValuesOfTheFirst(400));
-    // Pages 1 to 3 with the three between them, then 4 to 9 with the four between them.
-    const std::vector<int64_t> runs = {5 * 4096, 9 * 4096};
-    const std::vector<int64_t> sizes = reads.TakeSizes();
-    ASSERT_GE(sizes.size(), 2u);
-    EXPECT_EQ(std::vector<int64_t>(sizes.end() - 2, sizes.end()), runs);
-    EXPECT_EQ(reads.TakeInPlaceSizes(), viewed ? runs : std::vector<int64_t>{});
   }
+  ASSERT_EQ(record_pages.size(), 10u);
+  for (size_t k = 0; k < kBetween.size(); ++k)
+    ASSERT_EQ(record_pages[k + 1] - record_pages[k] - 1, kBetween[k]) << k;
+  pages_->Commit(kSession);
+  EmptyTheCache(record_pages[0]);
+  ReadCounter reads(file_);
+  ScopedFileSeam installed(reads);
+  const Walked walked = Walk({}, true);
+  EXPECT_EQ(walked.values, ValuesOfTheFirst(400));
+  // Pages 1 to 3 with the three between them, then 4 to 9 with the four between them.
+  const std::vector<int64_t> runs = {5 * 4096, 9 * 4096};
+  const std::vector<int64_t> sizes = reads.TakeSizes();
+  ASSERT_GE(sizes.size(), 2u);
+  EXPECT_EQ(std::vector<int64_t>(sizes.end() - 2, sizes.end()), runs);
 }
 
 // What a read through the cache does not find, a read alone does not find
@@ -500,23 +491,20 @@ TEST_F(DiskRecords, InsertsUnderAMarkAreTakenBackToTheLastUsedByteOfEveryPage) {
 }
 
 // Enciphered pages are deciphered into memory of their own: a walk beside
-// the cache reads them, where a plain file's are read in place; both see
+// the cache reads them in one run as it reads a plain file's, and both see
 // the same records.
-// Where views do not pay off, plain pages are read as enciphered ones are.
-TEST_F(DiskRecords, AWalkBesideTheCacheReadsEncipheredPagesAndViewsPlainOnes) {
-  for (const auto policy : {TVTRDatabaseFile::TViewPolicy::kAlways, TVTRDatabaseFile::TViewPolicy::kNever}) {
-    const ScopedViewPolicy views(policy);
-    for (const bool enciphered : {false, true}) {
-      const bool viewed = !enciphered && policy == TVTRDatabaseFile::TViewPolicy::kAlways;
-      SCOPED_TRACE(std::string(enciphered ? "enciphered" : "plain") + (viewed ? ", viewed" : ", read"));
-      Open(100, enciphered ? TVTRPassword{"secret", 0} : TVTRPassword{});
-      TenPagesOutOfTheCache();
-      ReadCounter reads(file_);
-      ScopedFileSeam installed(reads);
-      const Walked walked = Walk({}, true);
-      EXPECT_EQ(walked.values, ValuesOfTheFirst(400));
-      EXPECT_EQ(reads.TakeInPlaceSizes(), viewed ? std::vector<int64_t>{9 * 4096} : std::vector<int64_t>{});
-    }
+TEST_F(DiskRecords, AWalkBesideTheCacheReadsEncipheredPagesAsPlainOnes) {
+  for (const bool enciphered : {false, true}) {
+    SCOPED_TRACE(enciphered ? "enciphered" : "plain");
+    Open(100, enciphered ? TVTRPassword{"secret", 0} : TVTRPassword{});
+    TenPagesOutOfTheCache();
+    ReadCounter reads(file_);
+    ScopedFileSeam installed(reads);
+    const Walked walked = Walk({}, true);
+    EXPECT_EQ(walked.values, ValuesOfTheFirst(400));
+    const std::vector<int64_t> sizes = reads.TakeSizes();
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), 9 * 4096) << "the nine pages after the first, in one run";
   }
 }
 
