@@ -160,10 +160,8 @@ TEST_P(DonationStaff, ALineStoresTheStaffNumberOfItsDonation) {
     expected.push_back(path.staff_no);
   }
   EXPECT_EQ(StaffOf(number), expected);
-  std::vector<std::string> shown;
-  for (const DialogRecord& record : Dialogs().Transcript()) shown.push_back(record.text);
-  EXPECT_EQ(shown, path.locked ? std::vector<std::string>{std::string(kSavedButLockedMessage)}
-                               : std::vector<std::string>{});
+  EXPECT_EQ(Shown(), path.locked ? std::vector<std::string>{std::string(kSavedButLockedMessage)}
+                                 : std::vector<std::string>{});
   headers.Close();
 }
 
