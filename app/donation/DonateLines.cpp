@@ -275,6 +275,10 @@ void Tdonate::PickPurposeOfCurrentRow() {
 void Tdonate::CloseLinePanel() {
   DocumentWindow::CloseLinePanel();
   Edit8.SetReadOnly(true);
+  // A staff member picked while the line was entered changed no donation: the
+  // header shows the staff number its donation holds again.
+  staff_no_ = donation_staff_no_;
+  Edit18.SetText(donation_staff_no_);
 }
 
 void Tdonate::RecomputeAmountOnLeaving() {

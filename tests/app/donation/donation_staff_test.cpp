@@ -150,6 +150,7 @@ TEST_P(DonationStaff, ALineStoresTheStaffNumberOfItsDonation) {
   }
   EnterLine(w);
   EXPECT_TRUE(seen::HasFocus(w.Button5));
+  EXPECT_EQ(seen::Text(w.Edit18), path.staff_no) << "the header shows the staff number its donation holds";
   expected.push_back(path.staff_no);
   if (path.edited_after_line) {
     Press(w.Button11);
