@@ -5,7 +5,10 @@
 #include <string>
 
 #include "app/core/TempleSchema.h"
+#include "platform/rtl/CodePage874.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
 
 int ColumnLength(std::string_view table, std::string_view column) {
@@ -26,6 +29,14 @@ void LimitToColumn(TEdit& box, std::string_view table, std::string_view column) 
   const int length = ColumnLength(table, column);
   if (length == 0) return;
   box.SetMaxLength(box.MaxLength() == 0 ? length : std::min(box.MaxLength(), length));
+}
+
+bool TextFitsColumn(std::string_view text, std::string_view table, std::string_view column,
+                    std::string_view message) {
+  const int length = ColumnLength(table, column);
+  if (length == 0 || Utf8ToCp874(text).size() <= static_cast<size_t>(length)) return true;
+  ShowMessage(Format(message, length));
+  return false;
 }
 
 void LimitToColumns(std::string_view table, std::initializer_list<BoxColumn> boxes) {

@@ -18,6 +18,13 @@ int ColumnLength(std::string_view table, std::string_view column);
 // leaves the box as it is.
 void LimitToColumn(TEdit& box, std::string_view table, std::string_view column);
 
+// Whether the String column holds `text` whole: for a text taken as it is
+// rather than typed, such as a picked file's name. When it does not, the user
+// is shown `message`, whose %d is the column's length, and false is returned.
+// A text that code page 874 cannot hold raises EConvertError.
+bool TextFitsColumn(std::string_view text, std::string_view table, std::string_view column,
+                    std::string_view message);
+
 // A box and the column of a table its text is stored in.
 struct BoxColumn {
   TEdit* box;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/SqlRegisterRows.h"
 #include "app/core/ThaiDateText.h"
@@ -276,12 +277,20 @@ void TRef_Person::FileListBox1Click(TObject*) {
 }
 
 void TRef_Person::Button17Click(TObject*) {
+  const int chosen = FileListBox1->ItemIndex();
+  // A name the column cannot hold is refused here, while another file can be
+  // picked, rather than by the save; the person keeps the picture it had.
+  if (chosen >= 0 &&
+      !TextFitsColumn(FileListBox1->Items()[chosen], kTable, "per_pict", kPictureNameTooLong)) {
+    FileListBox1->SetFocus();
+    return;
+  }
   ReturnFromPicker();
-  if (FileListBox1->ItemIndex() < 0) {
+  if (chosen < 0) {
     ShowPicture(name_before_picker_);
     return;
   }
-  picture_name_ = FileListBox1->Items()[FileListBox1->ItemIndex()];
+  picture_name_ = FileListBox1->Items()[chosen];
   ShowPicture(picture_name_);
 }
 

@@ -19,6 +19,9 @@
 
 inline constexpr const char* kPersonNoNumber = "ไม่มีข้อมูลรหัส ... ";
 inline constexpr const char* kPictureMissing = "ไม่พบรูป ...";
+// A picked picture whose file name per_pict cannot hold; %d is the column's length.
+inline constexpr const char* kPictureNameTooLong =
+    "ชื่อไฟล์รูปยาวเกินไป ชื่อไฟล์ต้องไม่เกิน %d ตัวอักษร (รวม .jpg) กรุณาเปลี่ยนชื่อไฟล์ให้สั้นลง แล้วเลือกรูปใหม่";
 
 class TRef_Person : public RegisterWindow {
  public:

@@ -133,10 +133,7 @@ void Tdonate::Button5Click(TObject*) {
   Edit8.SetReadOnly(false);
   purpose_ = {};
   edited_line_ = {};
-  if (HasLines()) {
-    staff_no_ = q_find2.Rows().FieldByName("SALE_NO")->AsString();
-    edited_line_.proj_no = q_find2.Rows().FieldByName("PROJ_NO")->AsString();
-  }
+  if (HasLines()) edited_line_.proj_no = q_find2.Rows().FieldByName("PROJ_NO")->AsString();
   for (TEdit* box :
        {&Edit7, &Edit9, &Edit10, &Edit8, static_cast<TEdit*>(&MaskEdit12), static_cast<TEdit*>(&MaskEdit13),
         static_cast<TEdit*>(&MaskEdit14), static_cast<TEdit*>(&MaskEdit15)})
@@ -157,7 +154,6 @@ void Tdonate::Button6Click(TObject*) {
   OpenPurposes(true);
   LocatePurpose(kByCode, line.FieldByName("ACCESSORY_NO")->AsString());
   edited_line_.bill_id = line.FieldByName("BILL_ID")->AsInteger();
-  staff_no_ = line.FieldByName("SALE_NO")->AsString();
   LoadLine();
   Edit7.Clear();
   Edit7.SetFocus();
@@ -173,7 +169,6 @@ void Tdonate::LoadLine() {
   edited_line_.proj_type = line.FieldByName("PROJ_TYPE")->AsString();
   edited_line_.price = GeneralText(*line.FieldByName("PRICE"));
   edited_line_.disc_rate = GeneralText(*line.FieldByName("DISC_RATE"));
-  staff_no_ = line.FieldByName("SALE_NO")->AsString();
   Edit9.SetText(line.FieldByName("ACCESSORY_NO")->AsString());
   Edit10.SetText(line.FieldByName("ACCESSORY_NAME")->AsString());
   MaskEdit12.SetText(GeneralText(*line.FieldByName("QTY")));
@@ -280,6 +275,10 @@ void Tdonate::PickPurposeOfCurrentRow() {
 void Tdonate::CloseLinePanel() {
   DocumentWindow::CloseLinePanel();
   Edit8.SetReadOnly(true);
+  // A staff member picked while the line was entered changed no donation: the
+  // header shows the staff number its donation holds again.
+  staff_no_ = donation_staff_no_;
+  Edit18.SetText(donation_staff_no_);
 }
 
 void Tdonate::RecomputeAmountOnLeaving() {
@@ -360,7 +359,7 @@ std::vector<QueryParameter> Tdonate::LineParameters(double qty, double price, do
       {"pfg_clear", Variant(std::string("0"))},
       {"pfg_end", empty},
       {"pstk_post", Variant(purpose_.cut_stock == "0" ? kNoStockPost : kStockPost)},
-      {"psale_no", Variant(Edit18.Text())},
+      {"psale_no", Variant(donation_staff_no_)},
   };
   if (LineState() == LineEntryState::kEdit) parameters.push_back({"pbill_id", Variant(edited_line_.bill_id)});
   return parameters;
@@ -369,7 +368,6 @@ std::vector<QueryParameter> Tdonate::LineParameters(double qty, double price, do
 void Tdonate::Button7Click(TObject*) {
   TDataSet& line = q_find2.Rows();
   if (!HasLines()) return;
-  staff_no_ = line.FieldByName("SALE_NO")->AsString();
   if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) == mrYes) {
     const int32_t bill_id = line.FieldByName("BILL_ID")->AsInteger();
     if (InTransaction(Database1, kLineLockMessage, [&] { Execute({kDeleteLine, {{"q_bill_id", Variant(bill_id)}}}); }))

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/GoodsTypes.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/SqlRegisterRows.h"
@@ -311,8 +312,16 @@ void TRef_Part_Pict::FileListBox1Click(TObject*) {
 }
 
 void TRef_Part_Pict::Button2Click(TObject*) {
+  const int chosen = FileListBox1->ItemIndex();
+  // A name the column cannot hold is refused here, while another file can be
+  // picked, rather than by the save; the item keeps the picture it had.
+  if (chosen >= 0 &&
+      !TextFitsColumn(FileListBox1->Items()[chosen], "product", "pro_pict", kGoodsPictureNameTooLong)) {
+    FileListBox1->SetFocus();
+    return;
+  }
   ReturnFromPicturePage();
-  if (FileListBox1->ItemIndex() >= 0) picture_name_ = FileListBox1->Items()[FileListBox1->ItemIndex()];
+  if (chosen >= 0) picture_name_ = FileListBox1->Items()[chosen];
   ShowPicture(picture_name_);
 }
 

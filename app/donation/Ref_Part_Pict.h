@@ -19,6 +19,9 @@ inline constexpr const char* kGoodsRegisterCaption = "ทะเบียนว�
 inline constexpr const char* kGoodsPictureMissing = "ไม่พบรูป ...";
 inline constexpr const char* kGoodsPlaceholderPicture = kPlaceholderPicture;
 inline constexpr const char* kGoodsIncomplete = "ข้อมูลไม่ครบ ....";
+// A picked picture whose file name pro_pict cannot hold; %d is the column's length.
+inline constexpr const char* kGoodsPictureNameTooLong =
+    "ชื่อไฟล์รูปยาวเกินไป ชื่อไฟล์ต้องไม่เกิน %d ตัวอักษร (รวม .jpg) กรุณาเปลี่ยนชื่อไฟล์ให้สั้นลง แล้วเลือกรูปใหม่";
 
 class TRef_Part_Pict : public RegisterWindow {
  public:

@@ -235,12 +235,14 @@ void Tdonate::ShowHeader() {
     Edit16.Clear();
     Edit19.Clear();
     current_number_.clear();
+    donation_staff_no_.clear();
     return;
   }
   const auto text = [&row](const char* column) { return row.FieldByName(column)->AsString(); };
   current_number_ = text("bill_no");
   DonationCustNo = text("cust_no");
   staff_no_ = text("sale_no");
+  donation_staff_no_ = staff_no_;
   Edit16.SetText(current_number_);
   Edit19.SetText(DateToThaiText(row.FieldByName("bill_date")->AsDateTime()));
   Edit2.SetText(text("cust_name"));
@@ -305,6 +307,10 @@ void Tdonate::Button12Click(TObject*) {
   Edit16.SetText(*number);
   current_number_ = *number;
   if (!InTransaction(Database1, kHeaderLockMessage, [this] { SaveHeader(); })) return;
+  // The staff box shows the number saved in place of the picked member's
+  // name, also when another user's lock keeps the donation from being read back.
+  donation_staff_no_ = staff_no_;
+  Edit18.SetText(staff_no_);
   EndHeaderEntry();
   SetHeaderReadOnly();
   PageControl1.SetActivePage(&TabSheet1);

@@ -76,6 +76,8 @@ class Tdonate : public DocumentWindow, public PickTarget {
 
   // ---- What the window holds.
   const std::string& CurrentNumber() const { return current_number_; }
+  // The staff number the next header save stores: the picked one, or that of
+  // the donation shown.
   const std::string& StaffNo() const { return staff_no_; }
   const std::string& SeriesPrefix() const { return series_prefix_; }
   Currency Total() const { return total_; }
@@ -233,7 +235,8 @@ class Tdonate : public DocumentWindow, public PickTarget {
   // The purpose of the catalogue's current row for the line: its code, name,
   // unit and price_1, then the stock rule.
   void PickPurposeOfCurrentRow();
-  // The unit is typed only while a line is entered.
+  // The unit is typed only while a line is entered; a staff member picked
+  // meanwhile is dropped.
   void CloseLinePanel() override;
   void ApplyStockRule();
   LineAmounts TypedAmounts() const override;
@@ -249,6 +252,9 @@ class Tdonate : public DocumentWindow, public PickTarget {
   DonationLayouts layouts_;
   std::string current_number_;
   std::string staff_no_;
+  // The staff number the shown donation holds as saved; its lines store it,
+  // whatever the staff box shows meanwhile (a picked member's name).
+  std::string donation_staff_no_;
   std::string series_prefix_;
   Currency total_;
   Purpose purpose_;

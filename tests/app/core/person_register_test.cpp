@@ -32,7 +32,6 @@ class PersonRegister : public TempleWindowTest {
     fs::create_directories(folder);
     for (const std::string& name : pictures) ASSERT_TRUE(user::SavePhoto((folder / name).string()));
   }
-
 };
 
 TEST_F(PersonRegister, ANewPersonIsStoredWithTheGregorianBirthDateAndTheListStandsOnIt) {
@@ -161,6 +160,43 @@ TEST_F(PersonRegister, ThePickerListsJpegFilesInAnyCaseAndItsChoiceIsStored) {
   EXPECT_EQ(seen::Text(*w.Label30), "B.JPG");
   user::Click(*w.SpeedButton8);
   EXPECT_EQ(StoredPersons()[0][4], "B.JPG");
+}
+
+TEST_F(PersonRegister, APictureWhoseNameIsLongerThanTheColumnIsRefusedAtThePickAndThePersonKeepsItsPicture) {
+  // per_pict holds 17 characters; a Thai name counts one a character.
+  const std::string too_long = "IMG_20261215_123456.jpg";
+  const std::vector<std::string> fitting{"IMG_1215_1234.jpg", "รูปหลวงพ่อ.jpg"};
+  PictureFolder({"temp.jpg", "a.jpg", too_long, fitting[0], fitting[1]});
+  Store({{"h_person", {{"per_no", "P1"}, {"per_name", "นายหนึ่ง"}, {"per_pict", "a.jpg"}}}});
+  TRef_Person& w = Open();
+  user::Click(*w.SpeedButton3);
+  user::Click(*w.SpeedButton5);
+  user::ClickFile(*w.FileListBox1, too_long);
+  Dialogs().Answer(mrOk);
+  user::Click(*w.Button17);
+  const std::vector<std::string> told{
+      "ชื่อไฟล์รูปยาวเกินไป ชื่อไฟล์ต้องไม่เกิน 17 ตัวอักษร (รวม .jpg) กรุณาเปลี่ยนชื่อไฟล์ให้สั้นลง แล้วเลือกรูปใหม่"};
+  EXPECT_EQ(Shown(), told);
+  EXPECT_TRUE(seen::Visible(*w.FileListBox1)) << "the picker stays open for another file";
+  EXPECT_FALSE(seen::Visible(*w.SpeedButton8));
+  user::Click(*w.Button16);
+  EXPECT_EQ(seen::Text(*w.Label30), "a.jpg");
+  EXPECT_FALSE(w.Image1->Picture().Empty());
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(StoredPersons()[0][4], "a.jpg");
+  EXPECT_EQ(w.EditState, "normal");
+
+  for (const std::string& name : fitting) {
+    SCOPED_TRACE(name);
+    user::Click(*w.SpeedButton3);
+    user::Click(*w.SpeedButton5);
+    user::ClickFile(*w.FileListBox1, name);
+    user::Click(*w.Button17);
+    EXPECT_EQ(seen::Text(*w.Label30), name);
+    user::Click(*w.SpeedButton8);
+    EXPECT_EQ(StoredPersons()[0][4], name);
+  }
+  EXPECT_EQ(Shown(), told) << "a name the column holds is taken without a word";
 }
 
 TEST_F(PersonRegister, AMissingPictureShowsThePlaceholderAndANewPersonGetsNoPicture) {

@@ -99,6 +99,47 @@ TEST_F(GoodsRegister, APictureInCapitalsIsListedAndChosenAndACancelKeepsTheName)
   EXPECT_EQ(Stored("product", {"pro_pict"}), (Rows{{"PHOTO.JPG"}}));
 }
 
+TEST_F(GoodsRegister, APictureWhoseNameIsLongerThanTheColumnIsRefusedAtThePickAndTheItemKeepsItsPicture) {
+  // pro_pict holds 16 characters; a Thai name counts one a character.
+  const std::vector<std::string> too_long{"IMG_20261215_123456.jpg", "IMG_1215_1234.jpg"};
+  const std::vector<std::string> fitting{"IMG_1215_123.jpg", "พระผงสมเด็จ.jpg"};
+  PictureFolder({"temp.jpg", too_long[0], too_long[1], fitting[0], fitting[1]});
+  TRef_Part_Pict& w = Open();
+  user::Click(*w.SpeedButton1);
+  user::Type("P1");
+  user::PressEnter();
+  user::Type("พระผง");
+  std::vector<std::string> told;
+  for (const std::string& name : too_long) {
+    SCOPED_TRACE(name);
+    user::Click(*w.SpeedButton7);
+    user::ClickFile(*w.FileListBox1, name);
+    Dialogs().Answer(mrOk);
+    user::Click(*w.Button2);
+    told.push_back("ชื่อไฟล์รูปยาวเกินไป ชื่อไฟล์ต้องไม่เกิน 16 ตัวอักษร (รวม .jpg) กรุณาเปลี่ยนชื่อไฟล์ให้สั้นลง แล้วเลือกรูปใหม่");
+    EXPECT_EQ(Shown(), told);
+    EXPECT_TRUE(seen::Visible(*w.FileListBox1)) << "the picture page stays open for another file";
+    EXPECT_FALSE(seen::Visible(*w.Panel1));
+    user::Click(*w.Button4);
+    EXPECT_EQ(seen::Text(*w.Label20), "temp.jpg");
+  }
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(Stored("product", {"pro_no", "pro_name", "pro_pict"}), (Rows{{"P1", "พระผง", "temp.jpg"}}));
+  EXPECT_EQ(w.EditState, "normal");
+
+  for (const std::string& name : fitting) {
+    SCOPED_TRACE(name);
+    user::Click(*w.SpeedButton3);
+    user::Click(*w.SpeedButton7);
+    user::ClickFile(*w.FileListBox1, name);
+    user::Click(*w.Button2);
+    EXPECT_EQ(seen::Text(*w.Label20), name);
+    user::Click(*w.SpeedButton8);
+    EXPECT_EQ(Stored("product", {"pro_pict"}), (Rows{{name}}));
+  }
+  EXPECT_EQ(Shown(), told) << "a name the column holds is taken without a word";
+}
+
 TEST_F(GoodsRegister, AnItemWithoutAPictureOrCountShowsThePlaceholderAndNoStock) {
   PictureFolder({"temp.jpg", "a.jpg"});
   Store({{"product", {{"pro_no", "P1"}, {"pro_type", "0"}, {"cut_stock", "1"}, {"pro_pict", "a.jpg"}}},

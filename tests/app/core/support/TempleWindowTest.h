@@ -47,6 +47,13 @@ class TempleWindowTest : public TempleDatabaseTest {
 
   void Store(const std::vector<TableRow>& rows) { AppendRows(database_file_, rows); }
 
+  // The texts of the dialogs shown so far.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> texts;
+    for (const DialogRecord& record : Dialogs().Transcript()) texts.push_back(record.text);
+    return texts;
+  }
+
   // The temple's address as the envelopes print it as the sender, with blanks
   // around the name and a blank second address line.
   void StoreTempleAddress() {

@@ -1,6 +1,6 @@
 #pragma once
 // The fixture of the donation program's register tests: a fresh temple
-// database, the donor prefix of the settings, and the dialogs' texts.
+// database and the donor prefix of the settings.
 #include <string>
 #include <vector>
 
@@ -19,12 +19,5 @@ class DonationRegisterTest : public TempleWindowTest {
     settings.FieldByName("prefix_donate")->SetAsString(prefix);
     settings.Post();
     settings.Close();
-  }
-
-  // The texts of the dialogs shown so far.
-  std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const DialogRecord& record : Dialogs().Transcript()) texts.push_back(record.text);
-    return texts;
   }
 };
