@@ -1,14 +1,12 @@
 #include "bench/compare/PeakMemory.h"
 
-#include <malloc.h>
-
 #include <fstream>
 #include <string>
 
 bool RestartPeakMemory() {
-  // Memory the last step freed is given back first, so that a step's peak
-  // holds what it uses, not what the allocator kept of the step before.
-  malloc_trim(0);
+  // Nothing is given back to the system first: a program never does so
+  // between statements, and a step would pay a page fault for every page of
+  // heap it touches again.
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
   clear.flush();
