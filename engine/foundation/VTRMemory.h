@@ -32,6 +32,12 @@ class TVTRMemoryManager {
   static constexpr uint8_t kSlabMethod = 3;
   static constexpr uint8_t kLargeBlockMethod = 4;
 
+  // The largest size whose block, header and trailer included, takes at
+  // most `block_bytes`: a request of it fills whole pages of a large block.
+  static constexpr int32_t LargestSizeWithin(int32_t block_bytes) {
+    return block_bytes - kHeaderBytes - kTrailerBytes;
+  }
+
   // Raises 30286 for size <= 0, 30004 past the limit, 30015 when the block
   // cannot be obtained. Contents are undefined.
   void* GetMem(int32_t size);
