@@ -1,38 +1,15 @@
 #include "engine/foundation/BlockSlabs.h"
 
 #include <sanitizer/asan_interface.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 
+#include "engine/foundation/HugePageChunk.h"
 #include "engine/foundation/Invariant.h"
 #include "engine/foundation/VTRExcept.h"
 
-namespace {
-
-// 2 MiB aligned: a huge page can back the chunk only where it starts on one.
-uint8_t* MapAlignedChunk() {
-  constexpr size_t kChunk = TVTRBlockSlabs::kChunkBytes;
-  void* mapped = mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  auto* start = static_cast<uint8_t*>(mapped);
-  const auto address = reinterpret_cast<uintptr_t>(start);
-  auto* base = reinterpret_cast<uint8_t*>((address + kChunk - 1) & ~(uintptr_t{kChunk} - 1));
-  if (base > start) munmap(start, static_cast<size_t>(base - start));
-  uint8_t* end = base + kChunk;
-  if (end < start + 2 * kChunk) munmap(end, static_cast<size_t>(start + 2 * kChunk - end));
-  // Only advice: without huge pages the chunk is ordinary memory.
-  madvise(base, kChunk, MADV_HUGEPAGE);
-  return base;
-}
-
-}  // namespace
-
 TVTRBlockSlabs::~TVTRBlockSlabs() {
-  for (const auto& [base, chunk] : chunks_) {
-    ASAN_UNPOISON_MEMORY_REGION(chunk->base, kChunkBytes);
-    munmap(chunk->base, kChunkBytes);
-  }
+  for (const auto& [base, chunk] : chunks_) UnmapHugePageChunk(chunk->base);
 }
 
 TVTRBlockSlabs::SizeClass& TVTRBlockSlabs::ClassOf(size_t block_bytes) {
@@ -43,7 +20,7 @@ TVTRBlockSlabs::SizeClass& TVTRBlockSlabs::ClassOf(size_t block_bytes) {
 }
 
 TVTRBlockSlabs::Chunk* TVTRBlockSlabs::NewChunk(SizeClass& size_class) {
-  uint8_t* base = MapAlignedChunk();
+  uint8_t* base = MapHugePageChunk();
   if (base == nullptr) return nullptr;
   auto chunk = std::make_unique<Chunk>();
   chunk->base = base;
@@ -53,7 +30,6 @@ TVTRBlockSlabs::Chunk* TVTRBlockSlabs::NewChunk(SizeClass& size_class) {
   chunk->given.assign(chunk->block_count, false);
   // Given from the chunk's start, so that only the memory used is touched.
   for (uint32_t n = chunk->block_count; n-- > 0;) chunk->free.push_back(n);
-  ASAN_POISON_MEMORY_REGION(base, kChunkBytes);
   Chunk* made = chunk.get();
   chunks_.emplace(reinterpret_cast<uintptr_t>(base), std::move(chunk));
   size_class.with_room.push_back(made);
@@ -106,8 +82,7 @@ void TVTRBlockSlabs::ReleaseChunk(SizeClass& size_class, Chunk& chunk) {
   std::erase(size_class.with_room, &chunk);
   uint8_t* base = chunk.base;
   chunks_.erase(reinterpret_cast<uintptr_t>(base));
-  ASAN_UNPOISON_MEMORY_REGION(base, kChunkBytes);
-  munmap(base, kChunkBytes);
+  UnmapHugePageChunk(base);
 }
 
 size_t TVTRBlockSlabs::ChunkCount() const {

@@ -1,10 +1,8 @@
 #pragma once
 // TVTRBlockSlabs: blocks of a few equal sizes (a page cache's buffers) cut
-// from chunks of 2 MiB of anonymous memory, aligned to 2 MiB and advised for
-// huge pages. A cache that grows by thousands of 4 KiB buffers then takes
-// its memory in a few faults, where the C heap takes one for every 4 KiB it
-// touches first (each a trip into the kernel, and on a virtual machine often
-// into the host). Without huge pages the chunks fault as the heap does.
+// from huge-page chunks (HugePageChunk.h). A cache that grows by thousands of
+// 4 KiB buffers then takes its memory in a few faults, where the C heap takes
+// one for every 4 KiB it touches first.
 //
 // A chunk whose blocks are all free goes back to the system, but for one
 // kept for the next blocks of its size. Free blocks are poisoned for
@@ -18,9 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/HugePageChunk.h"
+
 class TVTRBlockSlabs {
  public:
-  static constexpr size_t kChunkBytes = size_t{2} << 20;
+  static constexpr size_t kChunkBytes = kHugePageChunkBytes;
   // Blocks are cut at this alignment.
   static constexpr size_t kBlockAlignment = 64;
   // Larger blocks would waste too much of a chunk.

@@ -11,15 +11,16 @@
 #include <string>
 
 #include "engine/foundation/BlockSlabs.h"
-#include "engine/foundation/KeptBlocks.h"
+#include "engine/foundation/LargeBlocks.h"
 #include "engine/foundation/VTRExcept.h"
 #include "platform/os/SystemMemory.h"
 
 namespace {
 
 constexpr int64_t kPadding = 7;
-constexpr int64_t kHeaderSize = kPadding + 9;  // padding, size, method, signature
-constexpr int64_t kTrailerSize = 4;
+constexpr int64_t kHeaderSize = TVTRMemoryManager::kHeaderBytes;
+constexpr int64_t kTrailerSize = TVTRMemoryManager::kTrailerBytes;
+static_assert(kHeaderSize == kPadding + 9, "padding, size, method, signature");
 
 struct MethodRow {
   int64_t threshold;
@@ -61,14 +62,13 @@ unsigned char* ObtainBlock(uint8_t method, size_t bytes) {
   }
 }
 
-// Not one of the table's: a block of TVTRBlockSlabs.
-constexpr uint8_t kSlabMethod = 3;
-
 void ReleaseBlock(unsigned char* block, uint8_t method, size_t bytes) {
   if (method == 1)
     munmap(block, bytes);
-  else if (method == kSlabMethod)
+  else if (method == TVTRMemoryManager::kSlabMethod)
     EngineBlockSlabs().Put(block, bytes);
+  else if (method == TVTRMemoryManager::kLargeBlockMethod)
+    EngineLargeBlocks().Put(block, bytes);
   else
     std::free(block);
 }
@@ -105,9 +105,10 @@ void* TVTRMemoryManager::Obtain(int32_t size, bool from_slabs) {
     if (from_slabs && total <= TVTRBlockSlabs::kMaxBlockBytes) {
       block = static_cast<unsigned char*>(EngineBlockSlabs().Get(total));
       if (block != nullptr) method = kSlabMethod;
+    } else if (TVTRLargeBlocks::Takes(total)) {
+      block = static_cast<unsigned char*>(EngineLargeBlocks().Get(total));
+      if (block != nullptr) method = kLargeBlockMethod;
     }
-    // A heap block of this size freed lately is taken again (TVTRKeptBlocks).
-    if (block == nullptr && method != 1) block = static_cast<unsigned char*>(EngineKeptBlocks().Take(total));
     if (block == nullptr) block = ObtainBlock(method, total);
     if (!block) throw Exception("Out of memory");
     unsigned char* data = block + kHeaderSize;
@@ -162,9 +163,7 @@ void TVTRMemoryManager::Release(void*& pointer, bool counted) {
   if (counted) AddBytes(-int64_t{size});
   // Clear the signature so a second free of the same pointer is caught.
   StoreU32(data - 4, 0);
-  const auto bytes = static_cast<size_t>(size + kHeaderSize + kTrailerSize);
-  const bool heap = method == 0 || method == 2;
-  if (!heap || !EngineKeptBlocks().Keep(data - kHeaderSize, bytes)) ReleaseBlock(data - kHeaderSize, method, bytes);
+  ReleaseBlock(data - kHeaderSize, method, static_cast<size_t>(size + kHeaderSize + kTrailerSize));
   pointer = nullptr;
   if (overrun) throw EVTRException(30137, "Memory overrun detected");
 }

@@ -5,13 +5,16 @@
 //   offset from the caller's pointer p    width  content
 //   p - 16 .. p - 10                       7      padding (keeps p 16-byte aligned)
 //   p - 9                                  4      requested size (i32)
-//   p - 5                                  1      allocation method (0 heap, 1 mapped, 2 global)
+//   p - 5                                  1      allocation method (0 heap, 1 mapped, 2 global,
+//                                                 or a store of the manager's own: 3 slab, 4 large)
 //   p - 4                                  4      header signature 0xACCACCAC
 //   p                                      size   the caller's bytes
 //   p + size                               4      trailer signature 0xACCEACCE
 //
 // A wrong pointer is recognised by its header signature; a write past the end
-// by the trailer when the block is freed.
+// by the trailer when the block is freed. Blocks of 64 KiB to 2 MiB, header
+// and trailer included, are cut from the manager's large blocks
+// (TVTRLargeBlocks) rather than the method the table gives.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -21,6 +24,19 @@ class TVTRMemoryManager {
   static constexpr uint32_t kHeaderSignature = 0xACCACCAC;
   static constexpr uint32_t kTrailerSignature = 0xACCEACCE;
   static constexpr int32_t kGuardSize = 13;  // header and trailer around the data
+  // The bytes a block takes before and after the caller's.
+  static constexpr int32_t kHeaderBytes = 16;
+  static constexpr int32_t kTrailerBytes = 4;
+  // The methods of blocks from the manager's own stores (TVTRBlockSlabs,
+  // TVTRLargeBlocks), beside the table's.
+  static constexpr uint8_t kSlabMethod = 3;
+  static constexpr uint8_t kLargeBlockMethod = 4;
+
+  // The largest size whose block, header and trailer included, takes at
+  // most `block_bytes`: a request of it fills whole pages of a large block.
+  static constexpr int32_t LargestSizeWithin(int32_t block_bytes) {
+    return block_bytes - kHeaderBytes - kTrailerBytes;
+  }
 
   // Raises 30286 for size <= 0, 30004 past the limit, 30015 when the block
   // cannot be obtained. Contents are undefined.

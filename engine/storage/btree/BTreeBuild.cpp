@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/foundation/Invariant.h"
 #include "engine/storage/pager/ByteOrder.h"
@@ -25,7 +26,7 @@ TVTRBTreePageHeader LevelHeader(const TVTRBTreePage& root, bool leaf, int32_t co
 
 // Writes one level below the root over new pages and returns the entries of
 // the level above it: each page's first key and its page number.
-std::vector<uint8_t> BuildLevel(TVTRBTreePage& root, int32_t session_id, const std::vector<uint8_t>& entries,
+std::vector<uint8_t> BuildLevel(TVTRBTreePage& root, int32_t session_id, std::span<const uint8_t> entries,
                                 int32_t count, bool leaf, int32_t& parent_count) {
   const int32_t key_length = root.KeyRef().KeyLength;
   const int32_t entry_size = key_length + (leaf ? root.KeyRef().ValueSize : kNodeValueSize);
@@ -60,23 +61,24 @@ std::vector<uint8_t> BuildLevel(TVTRBTreePage& root, int32_t session_id, const s
 
 }  // namespace
 
-void BuildTreeFromSortedEntries(TVTRBTreePage& root, int32_t session_id, const std::vector<uint8_t>& entries,
+void BuildTreeFromSortedEntries(TVTRBTreePage& root, int32_t session_id, std::span<const uint8_t> entries,
                                 int32_t count) {
   VTR_ASSERT(root.Root() && root.Leaf() && root.Count() == 0);
   const int32_t key_length = root.KeyRef().KeyLength;
-  const std::vector<uint8_t>* level = &entries;
+  std::span<const uint8_t> level = entries;
   std::vector<uint8_t> upper;
   bool leaf = true;
   for (;;) {
     const int32_t entry_size = key_length + (leaf ? root.KeyRef().ValueSize : kNodeValueSize);
     if (count <= EntriesPerPage(root, entry_size)) break;
-    upper = BuildLevel(root, session_id, *level, count, leaf, count);
-    level = &upper;
+    upper = BuildLevel(root, session_id, level, count, leaf, count);
+    level = upper;
     leaf = false;
   }
   if (count == 0) return;
   root.SetDirty();
   root.SetLeaf(leaf);
-  std::memcpy(root.Entry(0), level->data(), static_cast<size_t>(count) * static_cast<size_t>(root.EntrySize()));
+  std::memcpy(root.Entry(0), level.data(),
+              static_cast<size_t>(count) * static_cast<size_t>(root.EntrySize()));
   root.SetCount(count);
 }

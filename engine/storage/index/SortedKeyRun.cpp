@@ -69,7 +69,7 @@ void TVTRSortedKeyRun::Sort() {
   uint32_t placed = 1;
   while (placed < static_cast<uint32_t>(count_) && Before(placed - 1, placed)) ++placed;
   if (placed >= static_cast<uint32_t>(count_)) return;
-  std::vector<uint32_t> order = SortsByInteger(key_ref_) ? IntegerOrder() : ComparedOrder();
+  VTREngineVector<uint32_t> order = SortsByInteger(key_ref_) ? IntegerOrder() : ComparedOrder();
   // Entry order[i] moves to place i, cycle by cycle through one spare entry;
   // a placed entry's order becomes its own place.
   std::vector<uint8_t> spare(static_cast<size_t>(entry_size_));
@@ -89,10 +89,10 @@ void TVTRSortedKeyRun::Sort() {
   }
 }
 
-std::vector<uint32_t> TVTRSortedKeyRun::IntegerOrder() {
+VTREngineVector<uint32_t> TVTRSortedKeyRun::IntegerOrder() {
   const bool descending = key_ref_.InlineOrder() == TVTRInlineKeyOrder::kIntegerDescending;
   const int32_t key_length = key_ref_.KeyLength;
-  std::vector<IntegerSortItem> items(static_cast<size_t>(count_));
+  VTREngineVector<IntegerSortItem> items(static_cast<size_t>(count_));
   for (int32_t i = 0; i < count_; ++i) {
     const uint8_t* entry = Entry(i);
     const int64_t rank = key_order_detail::IntegerPartRank(entry, descending);
@@ -100,13 +100,13 @@ std::vector<uint32_t> TVTRSortedKeyRun::IntegerOrder() {
     items[static_cast<size_t>(i)] = {rank, id.PageNo, id.SlotNo, static_cast<uint32_t>(i)};
   }
   std::sort(items.begin(), items.end());
-  std::vector<uint32_t> order(items.size());
+  VTREngineVector<uint32_t> order(items.size());
   for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].entry;
   return order;
 }
 
-std::vector<uint32_t> TVTRSortedKeyRun::ComparedOrder() {
-  std::vector<uint32_t> order(static_cast<size_t>(count_));
+VTREngineVector<uint32_t> TVTRSortedKeyRun::ComparedOrder() {
+  VTREngineVector<uint32_t> order(static_cast<size_t>(count_));
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) { return Before(a, b); });
   return order;

@@ -2,10 +2,13 @@
 // TVTRSortedKeyRun: leaf entries of a record index (compact key, then
 // RecordID) gathered in memory and sorted in the tree's order, key then
 // RecordID, for filling a tree without a descent per key. Only for keys that
-// order themselves without reading records (KeysDecideAlone).
+// order themselves without reading records (KeysDecideAlone). The entries
+// and the sort's order are blocks of the engine memory manager: a large run
+// takes its large blocks, where memory freed before is already in place.
 #include <cstdint>
 #include <vector>
 
+#include "engine/foundation/EngineAllocator.h"
 #include "engine/storage/base/RecordID.h"
 #include "engine/storage/btree/RecordKeyRef.h"
 
@@ -21,7 +24,7 @@ class TVTRSortedKeyRun {
   int32_t EntrySize() const { return entry_size_; }
   // Entry i: the key, then the stored RecordID.
   uint8_t* Entry(int32_t i) { return entries_.data() + static_cast<size_t>(i) * static_cast<size_t>(entry_size_); }
-  const std::vector<uint8_t>& Entries() const { return entries_; }
+  const VTREngineVector<uint8_t>& Entries() const { return entries_; }
 
   void Sort();
   void Clear();
@@ -31,8 +34,8 @@ class TVTRSortedKeyRun {
   bool Before(uint32_t a, uint32_t b);
   // The entries' places in the tree's order, for keys of one integer column
   // sorted by their values read once, for any other key by comparing entries.
-  std::vector<uint32_t> IntegerOrder();
-  std::vector<uint32_t> ComparedOrder();
+  VTREngineVector<uint32_t> IntegerOrder();
+  VTREngineVector<uint32_t> ComparedOrder();
 
   TVTRRecordKeyRef& key_ref_;
   int64_t byte_budget_;
@@ -41,5 +44,5 @@ class TVTRSortedKeyRun {
   // one integer column the key's value, the RecordID and the entry number.
   int64_t order_bytes_;
   int32_t count_ = 0;
-  std::vector<uint8_t> entries_;
+  VTREngineVector<uint8_t> entries_;
 };

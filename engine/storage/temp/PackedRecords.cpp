@@ -110,6 +110,14 @@ void TVTRPackedRecords::Unpack(const uint8_t* packed, uint8_t* record, int32_t s
   }
 }
 
+int32_t TVTRPackedRecords::NextBlockSize() const {
+  if (blocks_.empty()) return kFirstBlockBytes;
+  // Twice the memory of the last block, whose size may be a record's own.
+  const int64_t memory = int64_t{std::bit_ceil(static_cast<uint32_t>(blocks_.back().size))} * 2;
+  return TVTRMemoryManager::LargestSizeWithin(
+      static_cast<int32_t>(std::min<int64_t>(kMaxBlockBytes, memory)));
+}
+
 void TVTRPackedRecords::MakeRoom(int32_t bytes) {
   if (!blocks_.empty() && blocks_[block_].size - fill_ >= bytes) return;
   // Blocks kept after a truncation are taken again; each is at least as large as the one before.
@@ -119,8 +127,7 @@ void TVTRPackedRecords::MakeRoom(int32_t bytes) {
     blocks_.reserve(1);
     blocks_.push_back({TakeBlockBack(first_block_aside_), first_block_aside_size_});
   } else if (blocks_.empty() || block_ + 1 == blocks_.size()) {
-    const int32_t size = blocks_.empty() ? std::max(kFirstBlockBytes, bytes)
-                                         : std::max(bytes, std::min(kMaxBlockBytes, blocks_.back().size * 2));
+    const int32_t size = std::max(bytes, NextBlockSize());
     blocks_.reserve(blocks_.size() + 1);
     blocks_.push_back({VTRMemoryBlock(static_cast<uint8_t*>(EngineMemoryManager().GetMem(size))), size});
   }

@@ -11,10 +11,11 @@
 // order. A word left out is all zeros.
 //
 // Records go one after another into blocks of the engine memory manager that
-// never move (the first small, each next one twice as large up to
-// kMaxBlockBytes), so a small table takes little memory and a large one few
-// blocks; a record never straddles two blocks. Where each record starts is
-// kept in a slot store of its own.
+// never move (the first small, each next one taking twice as much memory up
+// to kMaxBlockBytes, header and trailer included, so that the large ones fill
+// whole pages of the manager's large blocks), so a small table takes little
+// memory and a large one few blocks; a record never straddles two blocks.
+// Where each record starts is kept in a slot store of its own.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,6 +66,8 @@ class TVTRPackedRecords {
   // A record's place: its block in the high 32 bits, its offset in the low.
   static uint64_t Place(size_t block, int32_t offset) { return uint64_t{block} << 32 | uint32_t(offset); }
 
+  // The size of the block after the last, or of the first.
+  int32_t NextBlockSize() const;
   // Makes sure `bytes` fit after fill_ in the last block.
   void MakeRoom(int32_t bytes);
   // No record stored or read, no block filled.

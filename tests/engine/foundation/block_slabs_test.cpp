@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sanitizer/asan_interface.h>
 
 #include <cstring>
 #include <set>
@@ -7,16 +6,8 @@
 
 #include "engine/foundation/BlockSlabs.h"
 #include "engine/foundation/VTRMemory.h"
+#include "tests/support/AddressSanitizer.h"
 #include "tests/support/EngineErrors.h"
-
-// Whether AddressSanitizer watches this build (clang tells it by a feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define WATCHED_BY_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WATCHED_BY_ASAN 1
-#endif
-#endif
 
 namespace {
 

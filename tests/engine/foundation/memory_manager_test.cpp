@@ -2,29 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <functional>
-#include <vector>
 
-#include "engine/foundation/KeptBlocks.h"
+#include "engine/foundation/LargeBlocks.h"
 #include "engine/foundation/VTRExcept.h"
 #include "tests/support/EngineErrors.h"
 
 namespace {
 
+// The table gives the method for the whole block (request + 13); a block
+// of 64 KiB to 2 MiB with its header and trailer (request + 20) is cut from
+// the large blocks instead, whatever the table gives.
 TEST(MemoryManager, ChoosesTheMethodByBlockSize) {
+  constexpr uint8_t kLarge = TVTRMemoryManager::kLargeBlockMethod;
   struct Case {
     int32_t request;
-    uint8_t method;
+    uint8_t table_method;
+    uint8_t stored_method;
   };
-  const Case cases[] = {{700, 0}, {713, 0}, {714, 2}, {10000, 2}, {64487, 2}, {64488, 0},
-                        {100000, 0}, {1048563, 0}, {1048564, 2}, {2000000, 2}};
+  const Case cases[] = {{700, 0, 0},         {713, 0, 0},          {714, 2, 2},          {10000, 2, 2},
+                        {64487, 2, 2},       {64488, 0, 0},        {65515, 0, 0},        {65516, 0, kLarge},
+                        {100000, 0, kLarge}, {1048563, 0, kLarge}, {1048564, 2, kLarge}, {2097132, 2, kLarge},
+                        {2097133, 2, 2},     {3000000, 2, 2}};
   TVTRMemoryManager& mm = EngineMemoryManager();
   for (const Case& c : cases) {
-    EXPECT_EQ(c.method, TVTRMemoryManager::MethodForBlockSize(int64_t{c.request} + 13)) << c.request;
+    EXPECT_EQ(c.table_method, TVTRMemoryManager::MethodForBlockSize(int64_t{c.request} + 13)) << c.request;
     void* p = mm.GetMem(c.request);
-    EXPECT_EQ(c.method, static_cast<unsigned char*>(p)[-5]) << c.request;
+    EXPECT_EQ(c.stored_method, static_cast<unsigned char*>(p)[-5]) << c.request;
     EXPECT_EQ(c.request, mm.GetMemSize(p));
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 16);
     mm.FreeAndNillMem(p);
@@ -32,64 +38,28 @@ TEST(MemoryManager, ChoosesTheMethodByBlockSize) {
   }
 }
 
-// A freed block of TVTRKeptBlocks::kLeastBytes or more is kept, counting no
-// bytes in use, and is the block the next request of its size gets; a
-// smaller one goes back to the heap.
-TEST(MemoryManager, ALargeFreedBlockIsKeptForTheNextRequestOfItsSize) {
+// A large block starts on a page of a 2 MiB chunk and lies inside it; it is
+// counted, checked and freed as any block, and its pages serve the next
+// block that fits them.
+TEST(MemoryManager, ALargeBlockIsCutFromAChunkAndItsPagesServeTheNextBlock) {
   TVTRMemoryManager mm;
-  const TVTRKeptBlocks& kept = EngineKeptBlocks();
   constexpr int32_t kLarge = 300000;
-  const size_t kept_before = kept.KeptBytes();
   void* p = mm.GetMem(kLarge);
+  const auto block = reinterpret_cast<uintptr_t>(p) - TVTRMemoryManager::kHeaderBytes;
+  EXPECT_EQ(block % TVTRLargeBlocks::kPageBytes, 0u);
+  EXPECT_LE(block % TVTRLargeBlocks::kChunkBytes + kLarge + 20, TVTRLargeBlocks::kChunkBytes);
+  EXPECT_EQ(mm.BytesInUse(), kLarge);
   std::memset(p, 7, kLarge);
   const void* const first = p;
   mm.FreeAndNillMem(p);
-  const size_t block_bytes = kept.KeptBytes() - kept_before;
-  EXPECT_GT(block_bytes, size_t{kLarge}) << "the freed block is kept, header and trailer with it";
   EXPECT_EQ(mm.BytesInUse(), 0);
 
-  void* q = mm.GetMem(kLarge);
-  EXPECT_EQ(q, first);
-  EXPECT_EQ(kept.KeptBytes(), kept_before) << "the next request of the size takes it";
-  EXPECT_EQ(mm.GetMemSize(q), kLarge);
-  EXPECT_EQ(mm.BytesInUse(), kLarge);
-  void* other = mm.GetMem(kLarge + 64);
-  EXPECT_EQ(kept.KeptBytes(), kept_before);
-  mm.FreeAndNillMem(other);
-  mm.FreeAndNillMem(q);
+  void* q = mm.GetMem(kLarge - 1000);
+  EXPECT_EQ(q, first) << "the freed pages were the first free run that holds the block";
+  EXPECT_EQ(mm.GetMemSize(q), kLarge - 1000);
+  static_cast<char*>(q)[kLarge - 1000] = 'x';
+  EXPECT_EQ(30137, NativeErrorOf([&] { mm.FreeAndNillMem(q); }));
   EXPECT_EQ(mm.BytesInUse(), 0);
-
-  const size_t kept_now = kept.KeptBytes();
-  void* small = mm.GetMem(1000);
-  mm.FreeAndNillMem(small);
-  EXPECT_EQ(kept.KeptBytes(), kept_now) << "a small block goes back to the heap";
-}
-
-// Kept blocks hold at most kMostBytes; a block past that, or too small, is
-// left to its owner, and only a request of a kept block's very size takes it.
-TEST(KeptBlocks, KeepWithinTheirBoundAndGiveBackOnlyTheirOwnSize) {
-  TVTRKeptBlocks kept;
-  constexpr size_t kBlock = size_t{1} << 20;
-  std::vector<void*> blocks;
-  for (size_t n = 0; n < TVTRKeptBlocks::kMostBytes / kBlock; ++n) {
-    blocks.push_back(std::malloc(kBlock));
-    ASSERT_TRUE(kept.Keep(blocks.back(), kBlock)) << n;
-  }
-  EXPECT_EQ(kept.KeptBytes(), TVTRKeptBlocks::kMostBytes);
-  void* past_the_bound = std::malloc(kBlock);
-  EXPECT_FALSE(kept.Keep(past_the_bound, kBlock));
-  void* small = std::malloc(TVTRKeptBlocks::kLeastBytes - 1);
-  std::free(kept.Take(kBlock));  // room for one more, but not for a small block
-  EXPECT_FALSE(kept.Keep(small, TVTRKeptBlocks::kLeastBytes - 1));
-  std::free(small);
-  EXPECT_TRUE(kept.Keep(past_the_bound, kBlock));
-
-  EXPECT_EQ(kept.Take(kBlock / 2), nullptr);
-  EXPECT_EQ(kept.Take(kBlock + 1), nullptr);
-  void* taken = kept.Take(kBlock);
-  ASSERT_NE(taken, nullptr);
-  EXPECT_EQ(kept.KeptBytes(), TVTRKeptBlocks::kMostBytes - kBlock);
-  std::free(taken);
 }
 
 TEST(MemoryManager, RefusesSizesThatCannotBeAllocated) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -97,6 +98,28 @@ TEST(PackedRecords, RecordsReadBackAfterTruncationsAndAcrossBlocks) {
   records.Append(make(77).data());
   records.Read(0, buffer.data());
   EXPECT_EQ(buffer, make(77));
+}
+
+// From the second block on, each block with the memory manager's header and
+// trailer takes twice the memory of the one before, up to kMaxBlockBytes:
+// the large ones fill whole pages of the manager's large blocks, and two of
+// the largest share a chunk.
+TEST(PackedRecords, BlocksAfterTheFirstTakeTwiceTheMemoryOfTheOneBefore) {
+  constexpr int32_t kSize = 200;
+  TVTRPackedRecords records(kSize, 1000);
+  const Bytes record(kSize, 0x5A);  // no zero word: packed, it takes all its bytes
+  std::vector<int64_t> block_sizes;
+  while (block_sizes.size() < 12) {
+    const int64_t before = records.BlockBytes();
+    records.Append(record.data());
+    if (records.BlockBytes() != before) block_sizes.push_back(records.BlockBytes() - before);
+  }
+  EXPECT_EQ(block_sizes[0], TVTRPackedRecords::kFirstBlockBytes);
+  int64_t memory = TVTRPackedRecords::kFirstBlockBytes;
+  for (size_t n = 1; n < block_sizes.size(); ++n) {
+    memory = std::min<int64_t>(memory * 2, TVTRPackedRecords::kMaxBlockBytes);
+    EXPECT_EQ(block_sizes[n] + TVTRMemoryManager::kHeaderBytes + TVTRMemoryManager::kTrailerBytes, memory) << n;
+  }
 }
 
 // Emptied for keeping, the records set their first block and first chunk of
