@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/access/Table.h"
+#include "engine/foundation/containers/BufferBits.h"
 #include "engine/sql/nodes/ScanKeys.h"
 #include "engine/sql/operators/AO.h"
 #include "engine/storage/base/Cursor.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ TVTRJoinLookUp::TVTRJoinLookUp(TVTRAO& inner, int32_t key_column, const std::str
       unique_(IsUnique(cursor_, index_name)),
       key_(static_cast<size_t>(cursor_.KeyBufferSize)),
       record_(static_cast<size_t>(cursor_.RecordBufferSize)) {
+  const TVTRFieldDef& key_field = cursor_.TableFieldDefs.GetFieldDef(key_field_no_);
+  key_offset_ = key_field.MemoryOffset;
+  key_size_ = key_field.MemoryDataSize;
+  if (unique_) searches_before_whole_read_ = inner.Result().RecordCount() / kRecordsPerSearch;
   inner_.ClearSortLists();
   inner_.Result().SetIndexName(index_name);
   inner_.FetchedRecord = record_.data();
@@ -63,19 +69,43 @@ bool TVTRJoinLookUp::Seek(const TVTRVariant& key) {
   cursor_.SetFieldValue(key_value_, key_field_no_, true, key_.data());
   std::vector<uint8_t>* kept = nullptr;
   if (unique_) {
-    const TVTRFieldDef& field = cursor_.TableFieldDefs.GetFieldDef(key_field_no_);
-    const std::string_view bytes(reinterpret_cast<const char*>(key_.data()) + field.MemoryOffset,
-                                 static_cast<size_t>(field.MemoryDataSize));
-    if (const auto place = found_.find(bytes); place != found_.end()) {
+    const std::string_view bytes = KeyBytes(key_.data());
+    auto place = found_.find(bytes);
+    if (place == found_.end() && !read_whole_ && searches_ >= searches_before_whole_read_) {
+      ReadWhole();
+      place = found_.find(bytes);
+    }
+    if (place != found_.end()) {
       if (place->second.empty()) return false;
       std::ranges::copy(place->second, record_.begin());
       return true;
     }
+    ++searches_;
     kept = &found_.emplace(std::string(bytes), std::vector<uint8_t>()).first->second;
   }
   const bool found = Search();
   if (found && kept != nullptr) *kept = record_;
   return found;
+}
+
+std::string_view TVTRJoinLookUp::KeyBytes(const uint8_t* record) const {
+  return {reinterpret_cast<const char*>(record) + key_offset_, static_cast<size_t>(key_size_)};
+}
+
+void TVTRJoinLookUp::ReadWhole() {
+  read_whole_ = true;
+  // In storage order, which reads each record page once; the searches that
+  // follow walk the index again.
+  const std::string index_name = cursor_.IndexName;
+  cursor_.SetIndexName("");
+  const ScopeExit searched_again([&]() noexcept { cursor_.SetIndexName(index_name); });
+  cursor_.CurrentRecord = record_.data();
+  cursor_.First();
+  while (cursor_.GetRecord(fmNext) == grOK) {
+    // A NULL key pairs with nothing, whatever bytes the record holds.
+    if (GetBufferBit(key_field_no_, record_.data())) continue;
+    found_.try_emplace(std::string(KeyBytes(record_.data())), record_);
+  }
 }
 
 bool TVTRJoinLookUp::Search() {

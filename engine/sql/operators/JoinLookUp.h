@@ -13,7 +13,11 @@
 // by the key field's bytes, and a key met again reads that instead of
 // searching. The inner table is one the page cache holds, or at most an
 // eighth of the outer one's size, so what it keeps stays within the table's
-// own size.
+// own size. Once it has searched as many keys as a quarter of the table's
+// records, it reads the table whole in storage order instead, keeping every
+// record by its key field's bytes (NULL keys left out): a key whose bytes
+// a record holds finds that one record, as the search would, and only a
+// key no record holds byte for byte is searched after that.
 //
 // Index keys are the stored values in the index's order with ties broken by
 // the full value, so the records of one key value stand together; a key
@@ -60,11 +64,26 @@ class TVTRJoinLookUp {
  private:
   // Searches the key in key_ and reads its first record.
   bool Search();
+  // The key field's bytes in a record buffer.
+  std::string_view KeyBytes(const uint8_t* record) const;
+  // Keeps every record of the table whose key is not NULL in found_.
+  void ReadWhole();
+
+  // A search of the index costs about as much as reading this many records
+  // in storage order.
+  static constexpr int64_t kRecordsPerSearch = 4;
 
   TVTRAO& inner_;
   TVTRCursor& cursor_;
   int32_t key_field_no_;
+  int32_t key_offset_ = 0;  // of the key field in a record buffer
+  int32_t key_size_ = 0;
   bool unique_;
+  // With a unique index: the keys searched, and how many are searched
+  // before the table is read whole.
+  int64_t searches_ = 0;
+  int64_t searches_before_whole_read_ = 0;
+  bool read_whole_ = false;
   std::vector<uint8_t> key_;
   std::vector<uint8_t> record_;
   TVTRVariant key_value_;
