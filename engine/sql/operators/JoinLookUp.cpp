@@ -49,10 +49,9 @@ TVTRJoinLookUp::TVTRJoinLookUp(TVTRAO& inner, int32_t key_column, const std::str
       key_field_no_(inner.Column(key_column).SourceFieldNo),
       unique_(IsUnique(cursor_, index_name)),
       key_(static_cast<size_t>(cursor_.KeyBufferSize)),
-      record_(static_cast<size_t>(cursor_.RecordBufferSize)) {
-  const TVTRFieldDef& key_field = cursor_.TableFieldDefs.GetFieldDef(key_field_no_);
-  key_offset_ = key_field.MemoryOffset;
-  key_size_ = key_field.MemoryDataSize;
+      record_(static_cast<size_t>(cursor_.RecordBufferSize)),
+      key_offset_(cursor_.TableFieldDefs.GetFieldDef(key_field_no_).MemoryOffset),
+      found_(cursor_.TableFieldDefs.GetFieldDef(key_field_no_).MemoryDataSize, cursor_.RecordBufferSize) {
   if (unique_) searches_before_whole_read_ = inner.Result().RecordCount() / kRecordsPerSearch;
   inner_.ClearSortLists();
   inner_.Result().SetIndexName(index_name);
@@ -67,29 +66,26 @@ bool TVTRJoinLookUp::Seek(const TVTRVariant& key) {
   cursor_.InitRecordBuffer(key_.data());
   key_value_.Assign(key, true);
   cursor_.SetFieldValue(key_value_, key_field_no_, true, key_.data());
-  std::vector<uint8_t>* kept = nullptr;
-  if (unique_) {
-    const std::string_view bytes = KeyBytes(key_.data());
-    auto place = found_.find(bytes);
-    if (place == found_.end() && !read_whole_ && searches_ >= searches_before_whole_read_) {
-      ReadWhole();
-      place = found_.find(bytes);
-    }
-    if (place != found_.end()) {
-      if (place->second.empty()) return false;
-      std::ranges::copy(place->second, record_.begin());
-      return true;
-    }
-    ++searches_;
-    kept = &found_.emplace(std::string(bytes), std::vector<uint8_t>()).first->second;
+  if (!unique_) return Search();
+  const std::string_view bytes = KeyBytes(key_.data());
+  TVTRKeyedRecords::Kept kept = found_.Find(bytes);
+  if (!kept.known && !read_whole_ && searches_ >= searches_before_whole_read_) {
+    ReadWhole();
+    kept = found_.Find(bytes);
   }
+  if (kept.known) {
+    if (kept.record == nullptr) return false;
+    std::copy_n(kept.record, record_.size(), record_.begin());
+    return true;
+  }
+  ++searches_;
   const bool found = Search();
-  if (found && kept != nullptr) *kept = record_;
+  found_.Keep(bytes, found ? record_.data() : nullptr);
   return found;
 }
 
 std::string_view TVTRJoinLookUp::KeyBytes(const uint8_t* record) const {
-  return {reinterpret_cast<const char*>(record) + key_offset_, static_cast<size_t>(key_size_)};
+  return {reinterpret_cast<const char*>(record) + key_offset_, found_.KeySize()};
 }
 
 void TVTRJoinLookUp::ReadWhole() {
@@ -99,12 +95,13 @@ void TVTRJoinLookUp::ReadWhole() {
   const std::string index_name = cursor_.IndexName;
   cursor_.SetIndexName("");
   const ScopeExit searched_again([&]() noexcept { cursor_.SetIndexName(index_name); });
+  found_.Reserve(inner_.Result().RecordCount() + searches_);
   cursor_.CurrentRecord = record_.data();
   cursor_.First();
   while (cursor_.GetRecord(fmNext) == grOK) {
     // A NULL key pairs with nothing, whatever bytes the record holds.
     if (GetBufferBit(key_field_no_, record_.data())) continue;
-    found_.try_emplace(std::string(KeyBytes(record_.data())), record_);
+    found_.Keep(KeyBytes(record_.data()), record_.data());
   }
 }
 

@@ -24,15 +24,13 @@
 // column that ignores case would mix values that "=" tells apart, and is
 // never used.
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/foundation/VTRVariant.h"
 #include "engine/sql/operators/FieldLink.h"
+#include "engine/sql/operators/KeyedRecords.h"
 
 class TVTRAO;
 class TVTRCursor;
@@ -76,8 +74,6 @@ class TVTRJoinLookUp {
   TVTRAO& inner_;
   TVTRCursor& cursor_;
   int32_t key_field_no_;
-  int32_t key_offset_ = 0;  // of the key field in a record buffer
-  int32_t key_size_ = 0;
   bool unique_;
   // With a unique index: the keys searched, and how many are searched
   // before the table is read whole.
@@ -86,13 +82,9 @@ class TVTRJoinLookUp {
   bool read_whole_ = false;
   std::vector<uint8_t> key_;
   std::vector<uint8_t> record_;
+  int32_t key_offset_;  // of the key field in a record buffer
   TVTRVariant key_value_;
-  // Finds a key field's bytes without making a string of them.
-  struct KeyBytesHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
-  };
-  // With a unique index: per key field's bytes, the record found (empty:
-  // none).
-  std::unordered_map<std::string, std::vector<uint8_t>, KeyBytesHash, std::equal_to<>> found_;
+  // With a unique index: per key field's bytes, the record found or that
+  // none is.
+  TVTRKeyedRecords found_;
 };
