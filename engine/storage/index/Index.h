@@ -104,9 +104,10 @@ class TVTRIndex {
   virtual bool KeyHoldsFields(std::span<const int32_t> field_nos) const = 0;
   // Every entry from the first in index order, reading no record: the whole
   // columns of its key are written into `record` (values and null flags,
-  // the other bytes left as they are), then `visit` gets the entry's path.
+  // the other bytes left as they are), then `visit` gets the entry's path and
+  // returns whether the walk goes on.
   virtual void VisitKeys(int32_t session_id, uint8_t* record,
-                         const std::function<void(const TVTRKeyPath&)>& visit) = 0;
+                         const std::function<bool(const TVTRKeyPath&)>& visit) = 0;
 
   TVTRIndexDef Def;  // the index's own copy of its definition
   TVTRBaseIndexManager& Manager;

@@ -53,7 +53,7 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   void GetRecordIDAtPath(int32_t session_id, const TVTRKeyPath& path, TVTRRecordID& id) override;
   bool KeyHoldsFields(std::span<const int32_t> field_nos) const override;
   void VisitKeys(int32_t session_id, uint8_t* record,
-                 const std::function<void(const TVTRKeyPath&)>& visit) override;
+                 const std::function<bool(const TVTRKeyPath&)>& visit) override;
 
   // Path operations: First and Last clear the path (20121, 20122 without a
   // tree); Next and Prior move it one entry and are false at the ends.

@@ -216,7 +216,7 @@ bool TVTRBTreeRecordIndex::KeyHoldsFields(std::span<const int32_t> field_nos) co
 }
 
 void TVTRBTreeRecordIndex::VisitKeys(int32_t session_id, uint8_t* record,
-                                     const std::function<void(const TVTRKeyPath&)>& visit) {
+                                     const std::function<bool(const TVTRKeyPath&)>& visit) {
   TVTRKeyPath path;
   const TVTRPageManager::TreeWalk tree_walk(Pages(), Def.RootPage);
   if (!First(session_id, path)) return;
@@ -228,7 +228,8 @@ void TVTRBTreeRecordIndex::VisitKeys(int32_t session_id, uint8_t* record,
     leaf.GetPage(session_id, path.Deepest().PageNo);
     for (int32_t& position = path.Deepest().Position; position < leaf.Count(); ++position) {
       key_ref_->WriteWholeColumns(leaf.EntryKey(position), record);
-      visit(path);
+      // The leaf a walk ends on is not passed: its caller reads there next.
+      if (!visit(path)) return;
     }
     Pages().LeafPassed(*leaf.Page());
     --path.Deepest().Position;

@@ -11,7 +11,7 @@ enum class TVTRSearchStrategy : uint8_t {
   kNothingMatches,            // the conditions contradict each other
   kRecordBitmap,              // the cursor's complete record bitmap answered
   kScanTable,                 // a walk in the cursor's order
-  kScanIndexKeys,             // a walk of the cursor's index keys, collecting its bitmap
+  kScanIndexKeys,             // a walk of the cursor's index keys, collecting its bitmap or finding the first
   kScanCursorIndex,           // a range of the cursor's own index
   kScanIndexForStorageOrder,  // a range of an index, for a cursor in storage order
   kScanIndexForOtherIndex,    // a range of an index, for a cursor on another index

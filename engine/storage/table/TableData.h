@@ -320,12 +320,14 @@ class TVTRTableData : public TVTRIndexTable {
   std::optional<TVTRStoredBytesRead> StoredBytesConditionsRead(const TVTRRecordSearch& search);
   // Binds every expression condition to the search's work record.
   void BindToWorkRecord(TVTRRecordSearch& search);
-  // Whether a walk of the whole table that collects the cursor's
-  // index-ordered bitmap can test its conditions on the keys of the cursor's
-  // index alone: each is an expression reading only fields that the keys
-  // hold whole, and no record callback tests the records.
+  // Whether a search from the start of the cursor's index order, collecting
+  // its index-ordered bitmap or finding the first record forward, can test
+  // its conditions on the keys of the cursor's index alone: each is an
+  // expression reading only fields that the keys hold whole, and no record
+  // callback tests the records.
   bool KeysAnswerConditions(const TVTRRecordSearch& search);
-  // That walk over the index's keys, reading no record.
+  // That walk over the index's keys, reading no record; a find stops at its
+  // first passing key.
   bool ScanIndexKeys(TVTRRecordSearch& search);
   // The test of a text's bytes that the search's one condition makes, when
   // it makes one on a text field and no record callback tests the records:

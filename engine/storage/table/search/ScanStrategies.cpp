@@ -232,24 +232,34 @@ bool TVTRTableData::WalkStoredRecords(TVTRRecordSearch& search, bool& hit) {
 
 bool TVTRTableData::KeysAnswerConditions(const TVTRRecordSearch& search) {
   const TVTRCursor& cursor = search.Cursor;
-  if (!search.Collect || !search.FromStart || search.Bitmap == nullptr || !search.Bitmap->IndexOrdered ||
-      !cursor.HasIndex() || cursor.OnFilterRecord)
+  const bool index_ordered = search.Bitmap != nullptr && search.Bitmap->IndexOrdered;
+  const bool counts = search.Collect && index_ordered;
+  const bool finds_first = !search.Collect && search.Forward && (search.Bitmap == nullptr || index_ordered);
+  if (!search.FromStart || !(counts || finds_first) || !cursor.HasIndex() || cursor.OnFilterRecord)
     return false;
   std::vector<int32_t> field_nos;
-  return ConditionsReadOnlyFields(*search.Conditions, field_nos) && CursorIndex(cursor).KeyHoldsFields(field_nos);
+  return ConditionsReadOnlyFields(*search.Conditions, field_nos) &&
+         CursorIndex(cursor).KeyHoldsFields(field_nos);
 }
 
 bool TVTRTableData::ScanIndexKeys(TVTRRecordSearch& search) {
   const int32_t index_id = search.Cursor.IndexID;
+  TVTRIndex& index = CursorIndex(search.Cursor);
   uint8_t* const record = search.WorkRecord.get();
   const std::optional<TVTRTextTest> text_test = SearchTextTest(search);
   search.Trace.TextTested = text_test.has_value();
-  CursorIndex(search.Cursor).VisitKeys(search.SessionID, record, [&](const TVTRKeyPath& path) {
+  TVTRKeyPath found;
+  index.VisitKeys(search.SessionID, record, [&](const TVTRKeyPath& path) {
     ++search.Trace.KeysScanned;
-    if (text_test ? TextPasses(record, *text_test) : CheckConditions(search, record, -1, -1))
-      search.Bitmap->AddPath(index_id, path);
+    if (!(text_test ? TextPasses(record, *text_test) : CheckConditions(search, record, -1, -1))) return true;
+    if (search.Bitmap != nullptr) search.Bitmap->AddPath(index_id, path);
+    if (search.Collect) return true;
+    found = path;
+    return false;
   });
-  return false;
+  if (found.Empty()) return false;
+  index.GetRecordIDAtPath(search.SessionID, found, search.Found);
+  return true;
 }
 
 std::optional<TVTRTextTest> TVTRTableData::SearchTextTest(const TVTRRecordSearch& search) {

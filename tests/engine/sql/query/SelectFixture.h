@@ -27,6 +27,22 @@ class SelectTest : public StatementTest {
     }
   }
 
+  // The table "bills" (bill_no VARCHAR(11) under the unique index bills_no,
+  // total INTEGER) of numbers 1 to `count` in two series, every third one of
+  // "OTHR1", the others of "DONA1", and texts around the prefix; its rows.
+  std::vector<std::vector<std::string>> MakeBills(int count) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= count; ++i) {
+      const std::string number = std::to_string(1000000 + i).substr(1);
+      rows.push_back({(i % 3 == 0 ? "OTHR1" : "DONA1") + number, std::to_string(i % 5)});
+    }
+    for (const char* other : {"NULL", "ดอนา1000001", "DONA", "DONA1", "dona1000009", "DONA 000010", "DONA-1"})
+      rows.push_back({other, "1"});
+    MakeTable("bills", "bill_no VARCHAR(11), total INTEGER", rows);
+    Run("CREATE UNIQUE INDEX bills_no ON bills (bill_no)");
+    return rows;
+  }
+
   // Opens the query on the text (parameters set beforehand stay) and gives
   // every row, its fields' texts joined by "|"; the query stays open.
   std::vector<std::string> OpenRows(const std::string& sql) {

@@ -191,15 +191,7 @@ TEST_F(Select, LiveResultEditsTheStoredTableAndTheOtherIsAReadOnlyCopy) {
 // condition on a column the index lacks reads every record. The rows are
 // the same either way.
 TEST_F(Select, ALiveListFilteredOnItsIndexedColumnCountsFromTheKeys) {
-  std::vector<std::vector<std::string>> rows;
-  for (int i = 1; i <= 150; ++i) {
-    const std::string number = std::to_string(1000000 + i).substr(1);
-    rows.push_back({(i % 3 == 0 ? "OTHR1" : "DONA1") + number, std::to_string(i % 5)});
-  }
-  for (const char* other : {"NULL", "ดอนา1000001", "DONA", "DONA1", "dona1000009", "DONA 000010", "DONA-1"})
-    rows.push_back({other, "1"});
-  MakeTable("bills", "bill_no VARCHAR(11), total INTEGER", rows);
-  Run("CREATE UNIQUE INDEX bills_no ON bills (bill_no)");
+  const std::vector<std::vector<std::string>> rows = MakeBills(150);
   query_->SetRequestLive(true);
   const auto starts = [](const char* prefix) {
     return [prefix](const std::vector<std::string>& row) { return row[0] != "NULL" && row[0].starts_with(prefix); };

@@ -469,7 +469,10 @@ TEST_F(RecordIndex, WalksOfEveryKeyReadAgainOnlyTheLeavesTheCacheCannotHold) {
   const auto walk = [&] {
     const int before = pages.reads;
     int32_t keys = 0;
-    index.VisitKeys(0, record.data(), [&](const TVTRKeyPath&) { ++keys; });
+    index.VisitKeys(0, record.data(), [&](const TVTRKeyPath&) {
+      ++keys;
+      return true;
+    });
     EXPECT_EQ(keys, 3000);
     return pages.reads - before;
   };
