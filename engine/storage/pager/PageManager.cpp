@@ -22,13 +22,6 @@ constexpr size_t kMaxSpareBuffers = 512;
 // out in a transaction of a million rows, for 4 MiB more at any size.
 constexpr int32_t kEarlyWriteBytes = 8 << 20;
 constexpr int32_t kLeastEarlyWritePages = 64;
-// What one early write takes at most (never more than half the bound): the
-// fewer pages go at a time, the closer what a session keeps stays to the bound.
-constexpr int32_t kEarlyWriteBatchBytes = 256 << 10;
-// The part of the cache (one part in this many) that sessions' changed pages
-// past their bound leave to clean pages: the inner B-tree pages every insert
-// passes through stay there.
-constexpr int32_t kLeastCleanShare = 8;
 // Eviction: a B-tree page goes before the least recently used record or
 // BLOB page only once it has lain unused this many uses per cache page
 // longer, or once record and BLOB pages are down to their least share of
@@ -381,80 +374,7 @@ void TVTRPageManager::ReleasePage(TVTRPage* page) {
     set.DirtyPages.Touch(*page);
   }
   WriteEarlyPastBound(set);
-}
-
-void TVTRPageManager::WriteEarlyPastBound(SessionPageSet& set) {
-  const int32_t changed = set.DirtyPages.Count();
-  const bool past_bound = changed > early_write_bound_ + set.BorrowedRoom;
-  const auto blobs = static_cast<size_t>(set.DirtyPages.LaneCount(clNewBlob));
-  if ((!past_bound && blobs == 0) || !MayWriteEarly()) return;
-  const auto batch = static_cast<size_t>(EarlyWriteBatch());
-  // BLOB pages are written once and not used again: a batch of them goes
-  // early whatever the bound, so long values keep no memory.
-  if (blobs < batch) {
-    if (!past_bound) return;
-    // BLOB pages waiting go early rather than take room they would not use again.
-    if (blobs == 0 && BorrowCacheRoom(set)) return;
-  }
-  if (changed < set.EarlyWriteAt) return;
-  std::vector<TVTRPage*>& early = early_batch_;
-  early.clear();
-  // Pages taken since a mark were used since, so they lie at the recent end:
-  // the walk passes few pages that may not go.
-  const auto take = [&](TVTRPage& page) {
-    if (page.use_count_ == 0 && MayGoEarlyUnderMark(set, page)) early.push_back(&page);
-    return early.size() < batch;
-  };
-  set.DirtyPages.VisitOldestFirst(clNewBlob, take);
-  if (early.size() < batch && past_bound) set.DirtyPages.VisitOldestFirst(clNew, take);
-  std::sort(early.begin(), early.end(), [](const TVTRPage* a, const TVTRPage* b) { return a->PageNo() < b->PageNo(); });
-  WriteNewPages(early);
-  // BLOB pages are not changed again: the disk works on a batch of them while
-  // the transaction goes on, so its commit's flush waits only for what came
-  // after. Other pages may be changed and written again; left to the flush,
-  // each reaches the disk once.
-  if (std::ranges::all_of(early, [](const TVTRPage* page) { return page->lane_ == clNewBlob; }))
-    StartWriteBack(early);
-  for (TVTRPage* page : early) {
-    const bool blob = page->lane_ == clNewBlob;
-    std::unique_ptr<TVTRPage> written = set.DirtyPages.Delete(page->PageNo());
-    written->dirty_ = false;
-    // Another session may have read the free page's old content meanwhile.
-    RetireSharedPage(written->PageNo());
-    // A B-tree or record page takes the place of the coldest clean page, so
-    // a page the transaction uses again soon is not read back; a BLOB page,
-    // written once, only fills room the cache has.
-    if (!blob) {
-      AddSharedPage(std::move(written));
-      EvictToCapacity();
-    } else if (shared_pages_.Count() < CleanCapacity()) {
-      AddSharedPage(std::move(written));
-    }
-  }
-  // A full batch leaves the next early write to the bound: a wait counted
-  // from the list's length would rise by whatever the list gained past the
-  // bound between two releases, and the list would creep up with it. Pages
-  // that may not go early are not looked at again before the list grows by a
-  // batch.
-  set.EarlyWriteAt = early.size() < batch ? set.DirtyPages.Count() + static_cast<int32_t>(batch) : 0;
-}
-
-bool TVTRPageManager::BorrowCacheRoom(SessionPageSet& set) {
-  if (set.BorrowedRoom >= early_write_bound_ || borrowed_room_ >= cache_capacity_ - cache_capacity_ / kLeastCleanShare)
-    return false;
-  ++borrowed_room_;
-  ++set.BorrowedRoom;
-  EvictToCapacity();
-  return true;
-}
-
-void TVTRPageManager::ReturnBorrowedRoom(SessionPageSet& set) {
-  borrowed_room_ -= set.BorrowedRoom;
-  set.BorrowedRoom = 0;
-}
-
-int32_t TVTRPageManager::EarlyWriteBatch() const {
-  return std::max(1, std::min(early_write_bound_ / 2, kEarlyWriteBatchBytes / std::max(page_size_, 1)));
+  WriteColdNewPages(set);
 }
 
 void TVTRPageManager::AddDirtyPage(SessionPageSet& set, std::unique_ptr<TVTRPage> page) {
@@ -626,6 +546,7 @@ void TVTRPageManager::EndTransaction(SessionPageSet& set) {
   set.NewSinceMark.clear();
   set.DeletedPages.clear();
   set.EarlyWriteAt = 0;
+  set.ColdCheckAt = 0;
   set.Mark.reset();
   DropImagesPastSpare(set);
   ReturnBorrowedRoom(set);

@@ -120,6 +120,8 @@ struct SessionPageSet {
   int32_t EarlyWriteAt = 0;
   // Places of the clean cache that its changed pages past the bound hold.
   int32_t BorrowedRoom = 0;
+  // The use of DirtyPages from which its new pages may hold a cold batch.
+  uint64_t ColdCheckAt = 0;
 };
 
 class TVTRDeferredPageRead;
@@ -293,6 +295,10 @@ class TVTRPageManager {
   // (8 MiB of pages, at least 64); a batch of its new pages goes then.
   int32_t EarlyWriteBound() const { return early_write_bound_; }
   void SetEarlyWriteBound(int32_t pages) { early_write_bound_ = std::max(pages, 2); }
+  // The uses of a session's changed pages after which a new page left alone
+  // is cold and may go early below the bound (1.17): twice the bound unless set.
+  uint64_t ColdUses() const;
+  void SetColdUses(uint64_t uses) { cold_uses_ = uses; }
   const TVTRSortedPageList& SharedPageList() const { return shared_pages_; }
   // Whether the session has changed, added or deleted pages since its last commit or rollback.
   bool HasSessionChanges(int32_t session_id) const;
@@ -404,6 +410,12 @@ class TVTRPageManager {
   // then the least recently used, and keeps them clean; below the bound, a
   // batch of BLOB pages alone.
   void WriteEarlyPastBound(SessionPageSet& set);
+  // Writes a batch of the session's new pages, BLOB pages aside, that are
+  // unused, may go early under its mark and lay unused for ColdUses uses of
+  // its changed pages, whatever the bound, and hands it to the disk (1.17).
+  void WriteColdNewPages(SessionPageSet& set);
+  // Moves pages just written early from the session's changes to the clean cache.
+  void KeepWrittenEarly(SessionPageSet& set, std::span<TVTRPage* const> written_pages);
   // The pages one early write takes at most.
   int32_t EarlyWriteBatch() const;
   // One more changed page of the session past its bound takes the place of a
@@ -442,6 +454,7 @@ class TVTRPageManager {
   bool multi_user_ = false;
   int32_t cache_capacity_;
   int32_t early_write_bound_;
+  std::optional<uint64_t> cold_uses_;
   int32_t borrowed_room_ = 0;  // the sum of the sessions' BorrowedRoom
   std::vector<PageBuffer> spare_buffers_;  // declared before the page holders, so it outlives them
   std::unique_ptr<TVTRPage> spare_page_;    // the last page evicted, for the next miss

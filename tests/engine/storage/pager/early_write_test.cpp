@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int32_t kBound = 32;
 constexpr int64_t kPagesOffset = 380;
+constexpr uint64_t kNeverCold = std::numeric_limits<uint64_t>::max() / 2;
 
 class EarlyWrites : public ::testing::Test {
  protected:
@@ -28,6 +30,8 @@ class EarlyWrites : public ::testing::Test {
     manager_.reset();
     manager_ = OpenDatabaseFile(name_);
     manager_->SetEarlyWriteBound(kBound);
+    // The pages past the bound alone: ColdWrites below has the cold ones.
+    manager_->SetColdUses(kNeverCold);
   }
   // New pages holding content + their index in their first data bytes.
   std::vector<int32_t> Add(int count, uint8_t content, uint16_t type = ptTableRecord) {
@@ -398,6 +402,81 @@ TEST_F(EarlyWrites, AFailedStatementLateInALongTransactionUndoesOnlyItself) {
   const int32_t next = Add(1, 17).front();
   EXPECT_NE(std::find(since.begin(), since.end(), next), since.end()) << "the pages since the mark are free again";
   manager_->Rollback(0);
+}
+
+// Below a bound the transaction never reaches, its new pages left alone for
+// the span go early a batch at a time, and the disk starts on each batch,
+// so the commit's flush waits for little; pages changed again stay.
+class ColdWrites : public EarlyWrites {
+ protected:
+  static constexpr int32_t kHighBound = 400;  // a batch is 64 pages
+  static constexpr int kRounds = 150;         // each adds two pages at most, below the bound
+  static constexpr uint64_t kSpan = 64;       // uses of the session's pages: about 20 rounds
+  ColdWrites() {
+    manager_->SetEarlyWriteBound(kHighBound);
+    manager_->SetColdUses(kSpan);
+  }
+  // The pages written before the commit, each checked to be handed to the
+  // disk right after its write.
+  static std::map<int32_t, int> WrittenAndHandedOver(const std::vector<FileEvent>& events, size_t end) {
+    const auto last = events.begin() + static_cast<std::ptrdiff_t>(end);
+    for (auto write = events.begin(); write != last; ++write) {
+      if (write->kind != FileEvent::kWrite || write->position < kPagesOffset) continue;
+      const auto write_back =
+          std::find_if(write, last, [](const FileEvent& event) { return event.kind == FileEvent::kWriteBack; });
+      EXPECT_NE(write_back, last) << "the write at " << write->position << " was not handed to the disk";
+      if (write_back == last) continue;
+      EXPECT_LE(write_back->position, write->position);
+      EXPECT_GE(write_back->position + write_back->count, write->position + 4096);
+    }
+    return PageWrites(events, end);
+  }
+};
+
+TEST_F(ColdWrites, NewPagesLeftAloneGoEarlyBelowTheBoundAndAreHandedToTheDisk) {
+  RecordingFileSeam seam(name_);
+  std::vector<int32_t> leaves;
+  std::vector<int32_t> records;
+  size_t before_commit = 0;
+  {
+    ScopedFileSeam installed(seam);
+    leaves = Add(4, 31);
+    for (int round = 0; round < kRounds; ++round) {
+      records.push_back(Add(1, 32).front());
+      ChangePage(*manager_, 0, leaves[static_cast<size_t>(round) % leaves.size()], 33);
+    }
+    before_commit = seam.events.size();
+    manager_->Commit(0);
+  }
+  const std::map<int32_t, int> early = WrittenAndHandedOver(seam.events, before_commit);
+  EXPECT_GE(early.size(), 64u) << "pages left alone kept in memory";
+  for (const int32_t page_no : leaves) EXPECT_EQ(early.count(page_no), 0u) << "page " << page_no << " went early";
+  const std::map<int32_t, int> all = PageWrites(seam.events, seam.events.size());
+  for (const int32_t page_no : records) EXPECT_EQ(all.at(page_no), 1) << "page " << page_no;
+  Reopen();
+  for (const int32_t page_no : records) ASSERT_EQ(PageContent(*manager_, 0, page_no), 32) << "page " << page_no;
+  for (const int32_t page_no : leaves) ASSERT_EQ(PageContent(*manager_, 0, page_no), 33) << "page " << page_no;
+}
+
+// Cold pages between pages still in use would go in a write call each: they
+// wait for the commit, which writes each once.
+TEST_F(ColdWrites, ColdPagesStrewnBetweenPagesInUseWaitForTheCommit) {
+  RecordingFileSeam seam(name_);
+  std::vector<int32_t> records;
+  size_t before_commit = 0;
+  {
+    ScopedFileSeam installed(seam);
+    std::vector<HeldPage> in_use;
+    for (int round = 0; round < kRounds; ++round) {
+      records.push_back(Add(1, 34).front());
+      in_use.emplace_back(manager_->AddPage(0, ptTableIndex));
+    }
+    before_commit = seam.events.size();
+  }
+  EXPECT_TRUE(PageWrites(seam.events, before_commit).empty()) << "strewn pages went early";
+  manager_->Commit(0);
+  Reopen();
+  for (const int32_t page_no : records) ASSERT_EQ(PageContent(*manager_, 0, page_no), 34) << "page " << page_no;
 }
 
 }  // namespace
