@@ -368,6 +368,7 @@ bool TVTRDiskPageManager::ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8
 }
 
 bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) {
+  if (IsLaidAsStored(run)) return ReadPageRunInPlace(run, expected_type);
   // Each page's header goes to run_headers_, its data area straight to the
   // piece's bytes when the piece is the whole area, else to run_partial_.
   const int32_t header_size = PageHeaderSize();
@@ -401,6 +402,29 @@ bool TVTRDiskPageManager::ReadPageRun(std::span<const PageDataPiece> run, uint16
     uint8_t* data = whole(run[i]) ? run[i].Out : std::exchange(partial, partial + data_size);
     DecipherReadPage(run[i].PageNo, header, data);
     if (!whole(run[i])) std::memcpy(run[i].Out, data + run[i].From, static_cast<size_t>(run[i].Count));
+  }
+  return true;
+}
+
+bool TVTRDiskPageManager::IsLaidAsStored(std::span<const PageDataPiece> run) const {
+  const auto page_size = static_cast<ptrdiff_t>(PageSize());
+  return std::ranges::all_of(run, [&](const PageDataPiece& piece) {
+    return piece.From == 0 && piece.Count == PageDataSize() && piece.Header != nullptr &&
+           piece.Out == piece.Header + PageHeaderSize() &&
+           piece.Header - run.front().Header == (piece.PageNo - run.front().PageNo) * page_size;
+  });
+}
+
+bool TVTRDiskPageManager::ReadPageRunInPlace(std::span<const PageDataPiece> run, uint16_t expected_type) {
+  for (const PageDataPiece& piece : run) FreeSpaceManager().CheckNotMapPage(piece.PageNo);
+  const int32_t pages = run.back().PageNo - run.front().PageNo + 1;
+  const size_t bytes = static_cast<size_t>(pages) * static_cast<size_t>(PageSize());
+  run_parts_.assign(1, {run.front().Header, bytes});
+  if (!file_.ReadScattered(run_parts_, GetPageOffset(run.front().PageNo)))
+    throw EVTRException::CreateFmt(10474, "Cannot read page. PageNo: %d", run.front().PageNo);
+  for (const PageDataPiece& piece : run) {
+    CheckPageType(PageTypeOf(piece.Header), expected_type);
+    DecipherReadPage(piece.PageNo, piece.Header, piece.Out);
   }
   return true;
 }

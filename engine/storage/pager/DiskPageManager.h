@@ -170,6 +170,11 @@ class TVTRDiskPageManager : public TVTRPageManager {
  protected:
   // Reads the run's pages with one positioned read past the cache.
   bool ReadPageRun(std::span<const PageDataPiece> run, uint16_t expected_type) override;
+  // Whether the run's pieces are whole pages laid as the file lays them, each
+  // header followed by its data area, the pages between the run's included.
+  bool IsLaidAsStored(std::span<const PageDataPiece> run) const;
+  // ReadPageRun of such a run: one read of the stretch into place.
+  bool ReadPageRunInPlace(std::span<const PageDataPiece> run, uint16_t expected_type);
   // Reads nothing of an enciphered page, whose check needs its whole data area.
   bool ReadStoredPrefix(int32_t page_no, int32_t bytes, uint8_t* out) override;
   // Reads the counter and the state byte without the header lock: a commit

@@ -194,15 +194,21 @@ bool TVTRPageManager::VisitPagesBesideCache(int32_t session_id, uint16_t expecte
 bool TVTRPageManager::VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run,
                                      const StoredPageVisit& visit) {
   const auto page_size = static_cast<size_t>(page_size_);
-  // A visit may walk again (a nested walk makes its own buffer).
-  std::vector<uint8_t> bytes = std::move(spare_run_bytes_);
+  // A visit may walk again (a nested walk takes a block of its own). The
+  // block holds the pages as the file does, those between the run's too, so
+  // that storage fills the run with one stretch of memory.
+  PageBuffer bytes = std::move(spare_run_bytes_);
+  if (bytes == nullptr) {
+    const auto block_size = static_cast<int32_t>(kMostPagesInRun * page_size);
+    bytes.reset(static_cast<uint8_t*>(EngineMemoryManager().GetMem(block_size)));
+  }
   const ScopeExit give_back([&]() noexcept {
-    if (spare_run_bytes_.empty()) spare_run_bytes_ = std::move(bytes);
+    if (spare_run_bytes_ == nullptr) spare_run_bytes_ = std::move(bytes);
   });
-  bytes.resize(run.size() * page_size);
+  VTR_ASSERT(run.back() - run.front() < kMostPagesInRun);
   std::vector<PageDataPiece> pieces(run.size());
   for (size_t i = 0; i < run.size(); ++i) {
-    uint8_t* header = bytes.data() + i * page_size;
+    uint8_t* header = bytes.get() + static_cast<size_t>(run[i] - run.front()) * page_size;
     pieces[i] = {run[i], 0, PageDataSize(), header + page_header_size_, header};
   }
   ReadPageData(session_id, expected_type, pieces);

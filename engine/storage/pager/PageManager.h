@@ -458,8 +458,9 @@ class TVTRPageManager {
   int32_t borrowed_room_ = 0;  // the sum of the sessions' BorrowedRoom
   std::vector<PageBuffer> spare_buffers_;  // declared before the page holders, so it outlives them
   std::unique_ptr<TVTRPage> spare_page_;    // the last page evicted, for the next miss
-  // The memory of VisitStoredRun's read of a run it could not view, kept between runs.
-  std::vector<uint8_t> spare_run_bytes_;
+  // The block VisitStoredRun reads runs into, kept between runs: a large block
+  // of the memory manager, so no run faults in fresh memory.
+  PageBuffer spare_run_bytes_;
   TVTRSortedPageList shared_pages_;
   // Never erased from, so a set stays where it is: SessionSet remembers the
   // last one asked for, which every page of a look-up asks for again.

@@ -21,6 +21,7 @@
 #include "engine/storage/records/SmallRecordPage.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
 #include "tests/engine/storage/common/ReadCounter.h"
+#include "tests/support/EngineErrors.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -505,6 +506,24 @@ TEST_F(DiskRecords, AWalkBesideTheCacheReadsEncipheredPagesAsPlainOnes) {
     const std::vector<int64_t> sizes = reads.TakeSizes();
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back(), 9 * 4096) << "the nine pages after the first, in one run";
+  }
+}
+
+// A run read beside the cache in one stretch still checks each listed page's
+// kind, wherever in the run a page of another kind stands.
+TEST_F(DiskRecords, AWalkBesideTheCacheChecksTheKindOfEveryPageOfARun) {
+  for (const int32_t damaged : {1, 5, 9}) {
+    SCOPED_TRACE(damaged);
+    Open(100);
+    const std::vector<TVTRRecordID> ids = TenPagesOutOfTheCache();
+    {
+      HeldPage page(pages_->GetPage(kSession, ids[40 * damaged].PageNo, ptTableRecord));
+      SetPageTypeOf(page->Buffer(), ptTableIndex);
+      page->SetDirty(true);
+    }
+    pages_->Commit(kSession);
+    EmptyTheCache(ids[0].PageNo);
+    EXPECT_EQ(NativeErrorOf([&] { Walk({}, true); }), 20153);
   }
 }
 
