@@ -116,7 +116,9 @@ void TVTRRowCopy::Add(int32_t result_field, int32_t column_no, const TVTRCursor&
                             [&](const Group& g) { return g.table == table && g.nodes == nodes; });
   if (group == groups_.end())
     group = groups_.insert(groups_.end(), Group{std::move(nodes), table, cursor, column_no, {}, {}});
-  group->fields.push_back({source_field, result_field});
+  group->fields.push_back({result_field, source_field / 8, result_field / 8,
+                           static_cast<uint8_t>(1u << (source_field % 8)),
+                           static_cast<uint8_t>(1u << (result_field % 8))});
   // A field that follows the last run's end in both records extends it.
   if (!group->runs.empty()) {
     Run& last = group->runs.back();
@@ -148,8 +150,9 @@ const std::vector<int32_t>& TVTRRowCopy::Copy(TVTRCursor& cursor) {
     for (const Run& run : group.runs)
       std::memcpy(record + run.to_offset, from + run.from_offset, static_cast<size_t>(run.size));
     for (const Field& field : group.fields) {
-      const bool null = GetBufferBit(field.source_field, from);
-      SetBufferBit(null, field.result_field, record);
+      uint8_t& flags = record[field.to_byte];
+      const bool null = (from[field.from_byte] & field.from_bit) != 0;
+      flags = null ? flags | field.to_bit : flags & ~field.to_bit;
       if (null) {
         const int32_t at = field.result_field;
         std::memset(record + field_offsets_[at], 0, static_cast<size_t>(field_sizes_[at]));

@@ -80,8 +80,11 @@ class TVTRRowCopy {
   struct Run {
     int32_t from_offset = 0, to_offset = 0, size = 0;
   };
+  // A field's null flag in the source and the result record: byte and bit.
   struct Field {
-    int32_t source_field = 0, result_field = 0;
+    int32_t result_field = 0;
+    int32_t from_byte = 0, to_byte = 0;
+    uint8_t from_bit = 0, to_bit = 0;
   };
   struct Group {
     std::vector<const TVTRAO*> nodes;
