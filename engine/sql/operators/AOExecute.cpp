@@ -230,6 +230,7 @@ void TVTRAO::FillResultTable() {
     if (!Columns[i].Hidden) visible.push_back(i);
   std::vector<TVTRVariant> values(visible.size());
   std::vector<TVTRFieldCopy> copies(visible.size());
+  TVTRRowCopy row_copy(*this, visible, cursor);
   TVTRDistinctNeighbours neighbours(*this);
   const TVTRRecordBuffer record(cursor);
   int64_t row_no = 0, written = 0;
@@ -241,8 +242,8 @@ void TVTRAO::FillResultTable() {
     if (Distinct && neighbours.Repeats()) continue;
     cursor.CurrentRecord = record.get();
     cursor.InitRecord(record.get(), true);
-    for (size_t k = 0; k < visible.size(); ++k) {
-      const auto field_no = static_cast<int32_t>(k);
+    for (const int32_t field_no : row_copy.Copy(cursor)) {
+      const auto k = static_cast<size_t>(field_no);
       TFieldSource source;
       if (GetColumnSource(visible[k], source) && copies[k].Copy(cursor, source, field_no)) continue;
       GetColumnValue(values[k], visible[k], true);

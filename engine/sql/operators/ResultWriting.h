@@ -49,6 +49,61 @@ class TVTRFieldCopy {
   int32_t size_ = 0;
 };
 
+// Whether a stored field's bytes and null flag, copied into a result field,
+// give what reading its value and writing it would: the same base type in as
+// many bytes, no BLOB, and no text of one byte (written as an empty one
+// whatever the byte).
+bool CopiesAsBytes(const TVTRFieldDef& from, const TVTRFieldDef& to);
+
+// The copy of a result row's stored fields, resolved once for the filling
+// of a temporary result (whose record is set up for a row without defaults,
+// NULL fields holding zeros): the visible columns that read a stored field
+// unchanged are grouped by the nodes their reading passes and the table at
+// its end (a union, which relinks its columns from row to row, is never
+// passed), and each group's fields by runs laid out alike in both records.
+// A row then finds each group's record once, through the group's first
+// column, and copies each run as one block and each null flag, a NULL
+// field's bytes left zero. A group whose record is on another cursor than
+// the plan's, or that GetColumnSource cannot answer, writes nothing that row
+// and leaves its fields to the caller.
+class TVTRRowCopy {
+ public:
+  // `visible` lists the node's column written into each result field.
+  TVTRRowCopy(TVTRAO& node, const std::vector<int32_t>& visible, const TVTRCursor& result);
+
+  // Writes the groups' fields of the node's current row into the cursor's
+  // current record, set up for the row before. Returns the result fields it
+  // did not write.
+  const std::vector<int32_t>& Copy(TVTRCursor& cursor);
+
+ private:
+  struct Run {
+    int32_t from_offset = 0, to_offset = 0, size = 0;
+  };
+  // A field's null flag in the source and the result record: byte and bit.
+  struct Field {
+    int32_t result_field = 0;
+    int32_t from_byte = 0, to_byte = 0;
+    uint8_t from_bit = 0, to_bit = 0;
+  };
+  struct Group {
+    std::vector<const TVTRAO*> nodes;
+    const TVTRTable* table = nullptr;
+    const TVTRCursor* cursor = nullptr;
+    int32_t first_column = 0;
+    std::vector<Run> runs;
+    std::vector<Field> fields;
+  };
+
+  void Add(int32_t result_field, int32_t column_no, const TVTRCursor& result);
+
+  TVTRAO& node_;
+  std::vector<Group> groups_;
+  std::vector<int32_t> field_offsets_, field_sizes_;  // the result's, by field
+  std::vector<int32_t> uncopied_;                     // fields no group copies
+  std::vector<int32_t> left_;                         // of the last row
+};
+
 // Posts the cursor's current record as a new one; a refusal raises
 // EVTREngineError with the cursor's result code.
 void PostNewRecord(TVTRCursor& cursor);
