@@ -91,13 +91,15 @@ TEST_F(LiveListLocate, AFindWhoseConditionsTheKeysAnswerReadsNoRecordButTheOneIt
     table.SearchTrace = &trace;
     const bool found = query_->Locate(c.fields, c.values, c.options);
     table.SearchTrace = nullptr;
-    EXPECT_EQ(found, c.expected.has_value());
-    if (found) EXPECT_EQ(query_->FieldByName("bill_no")->AsString(), *c.expected);
+    const std::optional<std::string> found_no =
+        found ? std::optional(query_->FieldByName("bill_no")->AsString()) : std::nullopt;
+    EXPECT_EQ(found_no, c.expected);
     EXPECT_EQ(trace.Strategy, c.strategy);
     if (c.strategy != keys) continue;
     EXPECT_EQ(trace.RecordsRead, 0);
-    const auto stop = found ? std::ranges::find(index_order_, *c.expected) : index_order_.end();
-    EXPECT_EQ(trace.KeysScanned, stop - index_order_.begin() + (found ? 1 : 0)) << "stops at its first match";
+    const auto stop = c.expected ? std::ranges::find(index_order_, *c.expected) : index_order_.end();
+    EXPECT_EQ(trace.KeysScanned, stop - index_order_.begin() + (c.expected ? 1 : 0))
+        << "stops at its first match";
   }
   query_->Close();
   query_->SetRequestLive(false);
