@@ -28,17 +28,21 @@ bool InTransaction(const TVTRCursor& cursor) {
 // of the page cache: the lock keeps other processes from committing to the
 // table, so the change counter read once stands for the whole read: the read
 // that taking the lock made, or inside a longer hold of the slot (a
-// statement's read lock) the one made since that hold began.
+// statement's read lock) the one made since that hold began. Such a hold
+// covers the read for as long as it lasts, so the read takes no lock of its
+// own under it.
 class TVTRDiskTableData::ReadBracket {
  public:
   ReadBracket(TVTRDiskTableData& table, const TVTRCursor& cursor)
-      : table_(table),
-        session_id_(SessionOf(&cursor)),
-        locked_(table.Database.MultiUser &&
-                table.LockTable(session_id_, tltRead, kReadLockTries, kReadLockDelayMs)),
-        held_(locked_ || !table.Database.MultiUser) {
-    if (!locked_) return;
-    if (const std::optional<int64_t> held_since = table.ReadHeldSince(session_id_)) {
+      : table_(table), session_id_(SessionOf(&cursor)) {
+    if (!table.Database.MultiUser) return;
+    std::optional<int64_t> held_since = table.ReadHeldSince(session_id_);
+    if (!held_since) {
+      locked_ = held_ = table.LockTable(session_id_, tltRead, kReadLockTries, kReadLockDelayMs);
+      if (!locked_) return;
+      held_since = table.ReadHeldSince(session_id_);
+    }
+    if (held_since) {
       checked_.emplace(*table.PageManager, *held_since);
     } else {
       checked_.emplace(*table.PageManager);
@@ -61,8 +65,8 @@ class TVTRDiskTableData::ReadBracket {
  private:
   TVTRDiskTableData& table_;
   int32_t session_id_;
-  bool locked_;
-  bool held_;
+  bool locked_ = false;
+  bool held_ = true;
   std::optional<CheckedReadScope> checked_;
 };
 

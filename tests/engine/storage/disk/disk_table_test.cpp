@@ -451,4 +451,40 @@ TEST_F(DiskTable, ReadsUnderAHeldReadLockShareOneCounterReadAndSeeEarlierCommits
   ASSERT_TRUE(reader.Table().UnlockTable(session, tltRead));
 }
 
+// The filter runs inside the read's bracket, so it sees the read lock uses
+// the slot counts then: a read of its own counts one, a read under the
+// statement's read lock none beside the hold's.
+TEST_F(DiskTable, AReadUnderAHeldReadLockTakesNoReadLockOfItsOwn) {
+  TableProcess process(file_, true);
+  ProcessTableCursor writer(process), reader(process);
+  writer.Create();
+  writer.Open();
+  for (const char* name : {"Somchai", "Malee"}) ASSERT_TRUE(writer.Insert(name));
+  reader.Open();
+  const int32_t session = reader.SessionID();
+  const int32_t area = reader.Table().LocksFile->StartPage();
+  const TVTRTableLockList& locks = process.database.TableLockManager->LocksOf(session);
+  std::vector<int32_t> uses;
+  reader.OnFilterRecord = [&](const uint8_t*) {
+    const TableLockEntry* entry = locks.Find(tltRead, area);
+    uses.push_back(entry == nullptr ? 0 : entry->Count);
+    return true;
+  };
+
+  ASSERT_EQ(reader.Fetch(fmNext), grOK);
+  EXPECT_EQ(reader.Name(), "Somchai");
+  ASSERT_FALSE(uses.empty());
+  EXPECT_EQ(uses, std::vector<int32_t>(uses.size(), 1)) << "a read alone takes the lock";
+  EXPECT_FALSE(locks.HasLock(tltRead, area)) << "and gives it back";
+
+  ASSERT_TRUE(reader.Table().LockTable(session, tltRead, 1, 1));
+  uses.clear();
+  ASSERT_EQ(reader.Fetch(fmNext), grOK);
+  EXPECT_EQ(reader.Name(), "Malee");
+  ASSERT_FALSE(uses.empty());
+  EXPECT_EQ(uses, std::vector<int32_t>(uses.size(), 1)) << "the hold's use only";
+  ASSERT_TRUE(reader.Table().UnlockTable(session, tltRead));
+  EXPECT_FALSE(locks.HasLock(tltRead, area));
+}
+
 }  // namespace
