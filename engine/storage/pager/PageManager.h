@@ -74,8 +74,10 @@ struct PageImage {
 // Whether a page joins a read from storage of pages from run_first to
 // last_page: one read takes pages a little apart, the pages between read
 // and dropped, for a read call costs more than copying a few pages more.
+// Runs are long too: each read call costs about what copying ten pages
+// does.
 constexpr int32_t kMostPagesBetweenInRun = 2;
-constexpr int32_t kMostPagesInRun = 64;  // 256 KiB of 4 KiB pages
+constexpr int32_t kMostPagesInRun = 256;  // 1 MiB of 4 KiB pages
 constexpr bool IsInRunReach(int32_t run_first, int32_t last_page, int32_t page_no) {
   return page_no > last_page && page_no - last_page - 1 <= kMostPagesBetweenInRun &&
          page_no - run_first < kMostPagesInRun;

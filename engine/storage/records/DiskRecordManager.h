@@ -191,7 +191,8 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   RecordInsertLayout insert_layout_{*this};
   VTRBufferPtr work_record_;  // one stored record, for conversions
   std::vector<uint8_t> page_prefix_;  // ReadAlone's read: a page up to a slot's end
-  static constexpr size_t kWalkBatchPages = 32;
+  // Listed pages a walk beside the cache reads at a time: about one run (kMostPagesInRun).
+  static constexpr size_t kWalkBatchPages = 128;
   int64_t last_page_asked_ = kNoPageRead;  // by the last read of a record by its ID
   // The pages read alone lately: a page number's place is its low bits, and
   // a read alone writes its page's number there. Empty until the first one.

@@ -380,6 +380,25 @@ TEST_F(DiskRecords, AWalkOfATableMoreThanTwiceTheCacheReadsRunsBesideIt) {
   EXPECT_TRUE(Cached(ids[9 * 40].PageNo));
 }
 
+// A long walk beside the cache reads its pages in runs of far more than a
+// few dozen pages, so that it makes few read calls.
+TEST_F(DiskRecords, AWalkBesideTheCacheReadsLongRuns) {
+  Open(100);
+  pages_->SetCacheCapacity(4);
+  constexpr int32_t kPages = 200;
+  std::vector<TVTRRecordID> ids;
+  for (int32_t i = 0; i < kPages * 40; ++i) ids.push_back(Insert(i));
+  ASSERT_EQ(ids.back().PageNo - ids.front().PageNo + 1, kPages) << "record pages in a row";
+  pages_->Commit(kSession);
+  EmptyTheCache(ids.front().PageNo);
+  ReadCounter reads(file_);
+  ScopedFileSeam installed(reads);
+  EXPECT_EQ(Walk({}, true).values, ValuesOfTheFirst(kPages * 40));
+  std::vector<int64_t> runs = reads.TakeSizes();
+  std::erase_if(runs, [](int64_t size) { return size <= 4096; });
+  EXPECT_EQ(runs, (std::vector<int64_t>{128 * 4096, (kPages - 1 - 128) * 4096}));
+}
+
 // Record pages a page or two apart are read beside the cache in one run, the
 // pages between them (index pages here) read and dropped unchecked; three
 // apart, they are read apart. The walk sees every record.
