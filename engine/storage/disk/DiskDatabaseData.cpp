@@ -181,7 +181,7 @@ TVTRTableLocksFile* TVTRDiskDatabaseData::OpenLockArea(int32_t key) {
   TVTRDatabaseDataGuard guard(*this);
   for (const std::unique_ptr<TVTRTableData>& table : TableDataList) {
     const auto* disk_table = dynamic_cast<const TVTRDiskTableData*>(table.get());
-    if (disk_table == nullptr || disk_table->Cursors.empty() || disk_table->LocksFile == nullptr) continue;
+    if (disk_table == nullptr || !disk_table->LendsLockArea()) continue;
     TVTRTableLocksFile& area = *disk_table->LocksFile;
     if (area.IsOpen() && area.StartPage() == key) return &area;
   }

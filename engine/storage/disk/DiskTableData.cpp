@@ -175,7 +175,7 @@ bool TVTRDiskTableData::ExclusiveOpen() const {
 }
 
 void TVTRDiskTableData::FreeIfUnused() {
-  if (Cursors.empty()) Database.FreeTableData(this);
+  if (Cursors.empty() && !kept_load_) Database.FreeTableData(this);
 }
 
 int64_t TVTRDiskTableData::GetPositionCount() {
@@ -204,7 +204,16 @@ int64_t TVTRDiskTableData::GetLastAutoincValue(int32_t session_id, int32_t field
 
 void TVTRDiskTableData::AfterRollback(int32_t session_id) {
   CountersChanging();
+  // A table kept loaded may hold what the rollback took back.
+  if (Cursors.empty()) {
+    UnloadTable();
+    return;
+  }
   if (MostUpdatedFile && FieldManager && RecordManager) LoadMostUpdated(session_id);
+}
+
+bool TVTRDiskTableData::LendsLockArea() const {
+  return (!Cursors.empty() || kept_load_) && LocksFile != nullptr;
 }
 
 TVTRRecordOperationCodes TVTRDiskTableData::RecordOperationCodes() const {

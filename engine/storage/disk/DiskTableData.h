@@ -91,9 +91,13 @@ class TVTRDiskTableData : public TVTRTableData {
   // Whether a cursor holds the table open exclusively.
   bool ExclusiveOpen() const;
 
-  // Frees this object through its database when no cursor has it open; the
-  // caller must not touch it afterwards then.
+  // Frees this object through its database when no cursor has it open and
+  // it keeps no load for the next; the caller must not touch it afterwards then.
   void FreeIfUnused();
+  // Whether the table's lock area serves the commit's locks in it as its
+  // open found it: while a cursor has it open, or kept loaded after its last
+  // close (the slot's locks in it keep drops and restructures out).
+  bool LendsLockArea() const;
   // Drops the cached BLOB values of a record, written or not (an edit is cancelled).
   void FreeRecordBlobs(uint8_t* record);
 
@@ -163,7 +167,8 @@ class TVTRDiskTableData : public TVTRTableData {
   int64_t CountCursorRecords(TVTRCursor& cursor);
   int32_t UnlistedRecordPageCount(TVTRCursor& cursor) override;
   int64_t GetLastAutoincValue(int32_t session_id, int32_t field_no) override;
-  // Reloads the counters the rollback may have taken back.
+  // Reloads the counters the rollback may have taken back; a table kept
+  // loaded with no cursor is unloaded, as it may hold what was taken back.
   void AfterRollback(int32_t session_id) override;
   void RollbackToMark(int32_t session_id) override { AfterRollback(session_id); }
 
@@ -203,6 +208,11 @@ class TVTRDiskTableData : public TVTRTableData {
   void LoadTable(TVTRCursor& cursor);
   // Frees the managers and the file objects.
   void UnloadTable();
+  // For the first cursor: the table its last cursor left loaded when the
+  // file shows no change since, else read from the file again.
+  void LoadUnlessKept(TVTRCursor& cursor);
+  // Whether the table may stay loaded after this cursor, its last, closes.
+  bool MayStayLoaded(const TVTRCursor& cursor) const;
   void CreateManagers();
   // Gives back the open lock the cursor took, if it took one.
   void ReleaseOpenLock(const TVTRCursor& cursor);
@@ -222,6 +232,9 @@ class TVTRDiskTableData : public TVTRTableData {
   TVTRDiskDatabaseData& disk_database_;
   // The open lock each cursor took.
   std::vector<std::pair<const TVTRCursor*, TVTRTableLockType>> open_locks_;
+  // Where the file's reads stood when the last cursor closed with the table
+  // left loaded; none while a cursor has it open or it is not loaded.
+  std::optional<TVTRPageManager::ReadStamp> kept_load_;
   TVTRRecordOperation operation_ = TVTRRecordOperation::kInsert;
   // The BLOB values of the record write under way, and the record store's
   // change count before its record was written.

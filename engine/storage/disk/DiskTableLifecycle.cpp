@@ -2,6 +2,8 @@
 // and the definition changes that rewrite its metadata.
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "engine/foundation/Invariant.h"
 #include "engine/foundation/VTRExcept.h"
@@ -111,6 +113,7 @@ void TVTRDiskTableData::LoadTable(TVTRCursor& cursor) {
 }
 
 void TVTRDiskTableData::UnloadTable() {
+  kept_load_.reset();
   // Each manager goes before those it refers to.
   ConstraintManager.reset();
   IndexManager.reset();
@@ -132,7 +135,7 @@ void TVTRDiskTableData::OpenTable(TVTRCursor& cursor) {
         20242, "Cannot access table '%s' in exclusive mode. Probably the table is open by another cursors",
         TableName);
   }
-  if (Cursors.empty()) LoadTable(cursor);
+  if (Cursors.empty()) LoadUnlessKept(cursor);
   TVTRTableData::OpenTable(cursor);
   const TVTRTableLockType type = cursor.Exclusive ? tltExclusive : tltOpen;
   bool locked = false;
@@ -154,6 +157,42 @@ void TVTRDiskTableData::OpenTable(TVTRCursor& cursor) {
   open_locks_.emplace_back(&cursor, type);
 }
 
+void TVTRDiskTableData::LoadUnlessKept(TVTRCursor& cursor) {
+  const std::optional<TVTRPageManager::ReadStamp> kept = std::exchange(kept_load_, std::nullopt);
+  if (kept) {
+    bool stands = false;
+    try {
+      stands = PageManager->StampStands(*kept);
+    } catch (...) {
+      UnloadTable();
+      throw;
+    }
+    // Definitions, lock area and roots reach the file only by a commit, and
+    // none but this process's own came since the last close (a rollback
+    // would have unloaded the table).
+    if (stands && cursor.KeepTempInMemory == KeepInMemory) {
+      try {
+        LoadMostUpdated(SessionOf(&cursor));
+      } catch (...) {
+        UnloadTable();
+        throw;
+      }
+      return;
+    }
+    UnloadTable();
+  }
+  LoadTable(cursor);
+}
+
+bool TVTRDiskTableData::MayStayLoaded(const TVTRCursor& cursor) const {
+  if (Cursors.size() != 1 || cursor.Exclusive || !PageManager || !IndexManager) return false;
+  // Temporary indexes hold the records as they stood.
+  const TVTRIndexDefs& indexes = IndexManager->IndexDefs;
+  for (int32_t i = 0; i < indexes.GetCount(); ++i)
+    if (indexes.GetIndexDef(i).Temporary) return false;
+  return true;
+}
+
 void TVTRDiskTableData::ReleaseOpenLock(const TVTRCursor& cursor) {
   const auto open = std::ranges::find(open_locks_, &cursor, [](const auto& entry) { return entry.first; });
   if (open == open_locks_.end()) return;
@@ -164,6 +203,9 @@ void TVTRDiskTableData::ReleaseOpenLock(const TVTRCursor& cursor) {
 
 void TVTRDiskTableData::CloseTable(TVTRCursor& cursor) {
   TVTRDatabaseDataGuard guard(Database);
+  // Taken while the open lock still keeps every change of the definitions out.
+  const std::optional<TVTRPageManager::ReadStamp> stamp =
+      MayStayLoaded(cursor) ? std::optional(PageManager->StampReads()) : std::nullopt;
   std::exception_ptr failure;
   try {
     ReleaseOpenLock(cursor);
@@ -172,7 +214,12 @@ void TVTRDiskTableData::CloseTable(TVTRCursor& cursor) {
     failure = std::current_exception();
   }
   TVTRTableData::CloseTable(cursor);
-  if (Cursors.empty()) UnloadTable();
+  if (Cursors.empty()) {
+    if (stamp && !failure)
+      kept_load_ = stamp;
+    else
+      UnloadTable();
+  }
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -287,6 +287,12 @@ bool TVTRPageManager::ReadCounterBeforeReads() {
   return true;
 }
 
+bool TVTRPageManager::StampStands(ReadStamp stamp) {
+  if (!multi_user_) return stamp == check_epoch_;
+  if (!ReadCounterBeforeReads()) throw EVTRException(20210, "Database tables are locked");
+  return stamp == check_epoch_ && known_counter_.has_value();
+}
+
 void TVTRPageManager::BeforeStoredRead() {
   if (guarded_reads_ > 0 && !ReadCounterBeforeReads())
     throw EVTRException(20210, "Database tables are locked");

@@ -268,6 +268,15 @@ class TVTRPageManager {
   // for; pages the cache holds current read nothing more. Nested;
   // GuardedReadScope pairs them.
   void BeginGuardedReads() { ++guarded_reads_; }
+  // Where the process's reads of the file stood: the epoch of the change
+  // counter it read last, which the pages it checked against it carry.
+  using ReadStamp = uint32_t;
+  ReadStamp StampReads() const { return check_epoch_; }
+  // Whether what the process read while its reads stood at `stamp` still
+  // shows the file: the change counter, read now in multi-user mode, keeps
+  // that epoch, so nothing but this process's own commits came after it.
+  // Raises 20210 "Database tables are locked" as a guarded read would.
+  bool StampStands(ReadStamp stamp);
   void EndGuardedReads() noexcept { --guarded_reads_; }
 
   // A new page of the session, already dirty. A page number the session

@@ -58,6 +58,17 @@ inline void CreateDonateDatabase(const std::string& file_name, const std::string
   cursor.CreateTable(definitions.fields, definitions.indexes, definitions.constraints);
 }
 
+// Drops "Donate" and makes it anew with a fourth field, "Memo" (text).
+inline void RemakeDonateWithMemo(TVTRLocalSession& session) {
+  TVTRLocalCursor cursor;
+  cursor.Session = &session;
+  cursor.TableName = "Donate";
+  cursor.DeleteTable();
+  DonateDefinitions definitions;
+  AddField(definitions.fields, "Memo", adtString, 40);
+  cursor.CreateTable(definitions.fields, definitions.indexes, definitions.constraints);
+}
+
 struct Donation {
   int32_t id = 0;
   std::string donor;

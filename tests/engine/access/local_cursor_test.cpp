@@ -118,6 +118,27 @@ TEST_F(LocalCursor, IndexesAreAddedAndDroppedByName) {
                       "Cannot delete index 'ByAmount'. Index not found");
 }
 
+// A table its last cursor left loaded goes with a rollback: an index added in
+// the transaction taken back is not there at the next open.
+TEST_F(LocalCursor, AnIndexAddedInARolledBackTransactionIsGoneAtTheNextOpen) {
+  session_->StartTransaction();
+  {
+    DonateCursor donations(*session_);
+    TVTRIndexDef by_amount;
+    by_amount.Name = "ByAmount";
+    by_amount.SetColumnCount(1);
+    by_amount.GetColumn(0).FieldName = "Amount";
+    donations.Cursor().AddIndex(by_amount);
+    ASSERT_EQ(donations.Insert({1, "Anan", 10}), kResultOK);
+  }
+  session_->Rollback();
+  DonateCursor donations(*session_);
+  EXPECT_EQ(donations.Cursor().IndexDefs.GetIndexDefByName("ByAmount"), nullptr);
+  EXPECT_EQ(donations.Cursor().GetRecordCount(), 0);
+  ASSERT_EQ(donations.Insert({2, "Malee", 20}), kResultOK);
+  EXPECT_EQ(IDs(donations.All()), std::vector<int32_t>{2});
+}
+
 TEST_F(LocalCursor, AViolatedConstraintEndsAsAResultWithItsMessageAndACorrectedPostFollows) {
   DonateCursor donations(*session_);
   TVTRIndexDef unique_donor;

@@ -246,6 +246,23 @@ TEST_F(TwoProcesses, AFilteredCountCountsTheOtherProcessesCommittedInserts) {
   EXPECT_EQ(cursor.GetRecordCount(), 3);
 }
 
+// A table whose last cursor here closed stays loaded for the next open, but
+// serves it only while the file shows no other process's commit since: here
+// the other process drops it and makes it anew, a field longer, in between.
+TEST_F(TwoProcesses, ATableOpenedAgainShowsWhatTheOtherProcessMadeOfItSinceItsLastClose) {
+  EXPECT_EQ(Ask("ids"), "ids 1");
+  donations_.reset();
+  EXPECT_EQ(Ask("remake"), "ok");
+  EXPECT_EQ(Ask("insert 7 Somchai 20"), "0");
+  donations_ = std::make_unique<DonateCursor>(*session_);
+  EXPECT_EQ(donations_->Cursor().TableFieldDefs.GetCount(), 4);
+  const std::vector<Donation> seen = donations_->All();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].id, 7);
+  EXPECT_EQ(donations_->Insert({8, "Anan", 5}), kResultOK);
+  EXPECT_EQ(Ask("ids"), "ids 7 8");
+}
+
 TEST_F(TwoProcesses, ATransactionsInsertsShowOnlyAfterItsCommit) {
   EXPECT_EQ(Ask("start"), "ok");
   EXPECT_EQ(Ask("insert 5 Somchai 50"), "0");

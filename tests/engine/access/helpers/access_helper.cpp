@@ -14,6 +14,8 @@
 //   delete ID                the result code, or "missing"
 //   start, commit, rollback  the session's transaction: "ok"
 //   ids                      the IDs the cursor sees, in storage order
+//   remake                   closes the cursor, drops "Donate", makes it anew
+//                            with a fourth field "Memo" and opens it: "ok"
 // Engine errors print "error CODE". Waits are capped short, so a wait that
 // fails ends within a second.
 #include <memory>
@@ -88,6 +90,14 @@ int main(int argc, char** argv) {
     session->Exclusive = exclusive;
     session->SetConnected(true);
     donations = std::make_unique<DonateCursor>(*session);
-    return [&](const std::string& line) { return Answer(*donations, *session, line); };
+    return [&](const std::string& line) {
+      if (line == "remake") {
+        donations.reset();
+        RemakeDonateWithMemo(*session);
+        donations = std::make_unique<DonateCursor>(*session);
+        return std::string("ok");
+      }
+      return Answer(*donations, *session, line);
+    };
   });
 }
