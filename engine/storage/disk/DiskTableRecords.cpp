@@ -14,6 +14,7 @@
 #include "engine/storage/fields/FieldManager.h"
 #include "engine/storage/index/IndexManager.h"
 #include "engine/storage/records/DiskRecordManager.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -86,8 +87,12 @@ TVTRGetRecordResult TVTRDiskTableData::GetRecord(TVTRCursor& cursor, TVTRFetchMo
     cursor.LastResult = kResultTableLocked;
     return grError;
   }
-  if (direction != fmCurrent) LoadMostUpdated(SessionOf(&cursor));
+  const int32_t session_id = SessionOf(&cursor);
+  if (direction != fmCurrent) LoadMostUpdated(session_id);
   IndexManager->RebuildTemporaryIndexes(cursor);
+  // Records read by their IDs under a hold read the pages after a missed one in runs.
+  DiskRecords().ReadHold = ReadHoldNumber(session_id);
+  const ScopeExit after_read([&]() noexcept { DiskRecords().ReadHold.reset(); });
   return TVTRTableData::GetRecord(cursor, direction);
 }
 

@@ -487,4 +487,57 @@ TEST_F(DiskTable, AReadUnderAHeldReadLockTakesNoReadLockOfItsOwn) {
   EXPECT_FALSE(locks.HasLock(tltRead, area));
 }
 
+// Under a statement's read lock, a record read by its ID from a page neither
+// the session nor the cache holds reads that page and the table's pages
+// after it with one call, and the records of those pages then read nothing.
+// The pages read so serve that hold only: a change another process commits
+// after it ended is seen under the next.
+TEST_F(DiskTable, RecordsReadByIDUnderAHeldReadLockReadTheFollowingPagesInOneRunForThatHoldOnly) {
+  TableProcess one(file_, true), other(file_, true);
+  ProcessTableCursor writer(one), reader(other);
+  writer.Create();
+  writer.Open();
+  reader.Open();
+  // The first record of each of the table's two record pages, and its name.
+  std::vector<TVTRRecordID> firsts;
+  std::vector<std::string> names;
+  for (int32_t i = 0; firsts.size() < 2; ++i) {
+    ASSERT_TRUE(writer.Insert("Donor " + std::to_string(i)));
+    if (!firsts.empty() && firsts.back().PageNo == writer.CurrentRecordID.PageNo) continue;
+    firsts.push_back(writer.CurrentRecordID);
+    names.push_back(writer.Name());
+  }
+  ASSERT_TRUE(IsInRunReach(firsts[0].PageNo, firsts[0].PageNo, firsts[1].PageNo));
+  const int32_t pages_spanned = firsts[1].PageNo - firsts[0].PageNo + 1;
+  const int32_t session = reader.SessionID();
+  const auto read_name = [&](const TVTRRecordID& id) {
+    reader.CurrentRecordID = id;
+    reader.Bof = false;
+    EXPECT_EQ(reader.Fetch(fmCurrent), grOK);
+    return reader.Name();
+  };
+  ReadCounter reads(file_);
+  const ScopedFileSeam installed(reads);
+
+  ASSERT_TRUE(reader.Table().LockTable(session, tltRead, 1, 1));
+  EXPECT_GE(reader.Table().GetTableRecordCount(reader), 4);
+  reads.Take();
+  EXPECT_EQ(read_name(firsts[0]), names[0]);
+  const std::vector<int64_t> sizes = reads.TakeSizes();
+  EXPECT_EQ(std::ranges::count(sizes, int64_t{pages_spanned} * 4096), 1) << "one call for the run";
+  EXPECT_EQ(std::ranges::count(sizes, 4096), 1) << "the map's page only, through the cache";
+  EXPECT_EQ(read_name(firsts[1]), names[1]);
+  EXPECT_EQ(reads.Take(), 0) << "the run serves the hold";
+  ASSERT_TRUE(reader.Table().UnlockTable(session, tltRead));
+
+  writer.CurrentRecordID = firsts[1];
+  writer.Bof = false;
+  ASSERT_EQ(writer.Fetch(fmCurrent), grOK);
+  writer.SetFieldData(kNameField, "Malee", writer.CurrentRecord);
+  ASSERT_TRUE(writer.Update());
+  ASSERT_TRUE(reader.Table().LockTable(session, tltRead, 1, 1));
+  EXPECT_EQ(read_name(firsts[1]), "Malee") << "committed after the hold that read the run";
+  ASSERT_TRUE(reader.Table().UnlockTable(session, tltRead));
+}
+
 }  // namespace
