@@ -14,6 +14,7 @@
 #include "engine/storage/fields/FieldManager.h"
 #include "engine/storage/index/IndexManager.h"
 #include "engine/storage/records/DiskRecordManager.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ class TVTRDiskTableData::ReadBracket {
   ReadBracket(const ReadBracket&) = delete;
   ReadBracket& operator=(const ReadBracket&) = delete;
 
+  // Whether the bracket took the read lock itself: the hold then ends with this read.
+  bool TookItsOwnLock() const { return locked_; }
   bool Held() const { return held_; }
 
  private:
@@ -86,8 +89,13 @@ TVTRGetRecordResult TVTRDiskTableData::GetRecord(TVTRCursor& cursor, TVTRFetchMo
     cursor.LastResult = kResultTableLocked;
     return grError;
   }
-  if (direction != fmCurrent) LoadMostUpdated(SessionOf(&cursor));
+  const int32_t session_id = SessionOf(&cursor);
+  if (direction != fmCurrent) LoadMostUpdated(session_id);
   IndexManager->RebuildTemporaryIndexes(cursor);
+  // Records read by their IDs under a hold longer than this read read the
+  // pages after a missed one in runs.
+  if (!bracket.TookItsOwnLock()) DiskRecords().ReadHold = ReadHoldNumber(session_id);
+  const ScopeExit after_read([&]() noexcept { DiskRecords().ReadHold.reset(); });
   return TVTRTableData::GetRecord(cursor, direction);
 }
 

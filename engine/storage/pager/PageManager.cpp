@@ -194,27 +194,45 @@ bool TVTRPageManager::VisitPagesBesideCache(int32_t session_id, uint16_t expecte
 bool TVTRPageManager::VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run,
                                      const StoredPageVisit& visit) {
   const auto page_size = static_cast<size_t>(page_size_);
-  // A visit may walk again (a nested walk takes a block of its own). The
-  // block holds the pages as the file does, those between the run's too, so
-  // that storage fills the run with one stretch of memory.
+  // A visit may walk again (a nested walk takes a block of its own).
   PageBuffer bytes = std::move(spare_run_bytes_);
-  if (bytes == nullptr) {
-    const auto block_size = static_cast<int32_t>(kMostPagesInRun * page_size);
-    bytes.reset(static_cast<uint8_t*>(EngineMemoryManager().GetMem(block_size)));
-  }
+  ++kept_block_fills_;
+  if (bytes == nullptr) bytes = NewRunBlock();
   const ScopeExit give_back([&]() noexcept {
     if (spare_run_bytes_ == nullptr) spare_run_bytes_ = std::move(bytes);
   });
-  VTR_ASSERT(run.back() - run.front() < kMostPagesInRun);
-  std::vector<PageDataPiece> pieces(run.size());
-  for (size_t i = 0; i < run.size(); ++i) {
-    uint8_t* header = bytes.get() + static_cast<size_t>(run[i] - run.front()) * page_size;
-    pieces[i] = {run[i], 0, PageDataSize(), header + page_header_size_, header};
+  ReadRunInto(session_id, expected_type, run, bytes.get());
+  for (const int32_t page_no : run) {
+    const uint8_t* header = bytes.get() + static_cast<size_t>(page_no - run.front()) * page_size;
+    if (visit(header, header + page_header_size_, page_no)) return true;
   }
-  ReadPageData(session_id, expected_type, pieces);
-  for (const PageDataPiece& piece : pieces)
-    if (visit(piece.Header, piece.Out, piece.PageNo)) return true;
   return false;
+}
+
+uint64_t TVTRPageManager::ReadRunIntoKeptBlock(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run) {
+  ++kept_block_fills_;
+  if (spare_run_bytes_ == nullptr) spare_run_bytes_ = NewRunBlock();
+  ReadRunInto(session_id, expected_type, run, spare_run_bytes_.get());
+  return ++kept_block_fills_;
+}
+
+PageBuffer TVTRPageManager::NewRunBlock() {
+  const auto block_size = static_cast<int32_t>(kMostPagesInRun * page_size_);
+  return PageBuffer(static_cast<uint8_t*>(EngineMemoryManager().GetMem(block_size)));
+}
+
+void TVTRPageManager::ReadRunInto(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run,
+                                  uint8_t* block) {
+  // The block holds the pages as the file does, those between the run's too,
+  // so that storage fills the run with one stretch of memory.
+  const auto page_size = static_cast<size_t>(page_size_);
+  VTR_ASSERT(run.back() - run.front() < kMostPagesInRun);
+  run_pieces_.resize(run.size());
+  for (size_t i = 0; i < run.size(); ++i) {
+    uint8_t* header = block + static_cast<size_t>(run[i] - run.front()) * page_size;
+    run_pieces_[i] = {run[i], 0, PageDataSize(), header + page_header_size_, header};
+  }
+  ReadPageData(session_id, expected_type, run_pieces_);
 }
 
 bool TVTRPageManager::ReadPagePrefix(int32_t session_id, int32_t page_no, int32_t bytes, uint8_t* out) {

@@ -202,6 +202,17 @@ class TVTRPageManager {
   // answers whether one did; raises what ReadPageData raises.
   bool VisitPagesBesideCache(int32_t session_id, uint16_t expected_type, std::span<const int32_t> pages,
                              const StoredPageVisit& visit);
+  // Reads a run (IsInRunReach) as ReadPageData reads it into the block walks
+  // keep (VisitStoredRun), each page at its distance from the run's first,
+  // the pages between included: pages neither the session nor the cache
+  // holds with one read call. Answers the number of this fill of the block.
+  uint64_t ReadRunIntoKeptBlock(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run);
+  // The kept block while the fill numbered `fill` is the last, else null.
+  const uint8_t* KeptBlock(uint64_t fill) const {
+    return fill == kept_block_fills_ ? spare_run_bytes_.get() : nullptr;
+  }
+  // Whether the session's changed pages or the cache hold the page.
+  bool HoldsInMemory(int32_t session_id, int32_t page_no) { return HeldInMemory(SessionSet(session_id), page_no); }
   // The first `bytes` bytes of a page (its header and the start of its data
   // area) as they stand in storage, read straight into `out` when neither
   // the session's changed pages nor the cache hold the page; the page does
@@ -389,6 +400,10 @@ class TVTRPageManager {
   // session nor the cache holds.
   bool VisitStoredRun(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run,
                       const StoredPageVisit& visit);
+  // A block of kMostPagesInRun pages of the memory manager (1.16).
+  PageBuffer NewRunBlock();
+  // Fills `block` with the run, each page at its distance from the run's first.
+  void ReadRunInto(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run, uint8_t* block);
   // Whether the session's changed pages or the cache hold the page, so that
   // a read past the cache must not take it from storage.
   bool HeldInMemory(const SessionPageSet& set, int32_t page_no) const;
@@ -472,6 +487,8 @@ class TVTRPageManager {
   // The block VisitStoredRun reads runs into, kept between runs: a large block
   // of the memory manager, so no run faults in fresh memory.
   PageBuffer spare_run_bytes_;
+  uint64_t kept_block_fills_ = 0;  // the fills of spare_run_bytes_, counted to tell them apart
+  std::vector<PageDataPiece> run_pieces_;  // ReadRunInto's pieces, kept for their memory
   TVTRSortedPageList shared_pages_;
   // Never erased from, so a set stays where it is: SessionSet remembers the
   // last one asked for, which every page of a look-up asks for again.

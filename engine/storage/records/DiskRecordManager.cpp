@@ -232,7 +232,10 @@ void TVTRDiskRecordManager::ReadFromEnd(int32_t session_id, NavigationRequest& r
 }
 
 void TVTRDiskRecordManager::ReadFromRecord(int32_t session_id, NavigationRequest& request) {
-  if (request.Direction == fmCurrent && ReadAlone(session_id, request)) return;
+  if (request.Direction == fmCurrent) {
+    const int64_t last_page = std::exchange(last_page_asked_, request.RecordID.PageNo);
+    if (ReadFromHeldRun(session_id, request, last_page) || ReadAlone(session_id, request, last_page)) return;
+  }
   const TVTRRecordID start = request.RecordID;
   HeldPage page = GetCheckedPage(session_id, start.PageNo, page_layout_);
   if (page.get() == nullptr) return;
@@ -258,9 +261,8 @@ void TVTRDiskRecordManager::ReadFromRecord(int32_t session_id, NavigationRequest
   TakeRecord(other_view, forward ? other_view.First() : other_view.Last(), request, forward ? 20146 : 20148);
 }
 
-bool TVTRDiskRecordManager::ReadAlone(int32_t session_id, NavigationRequest& request) {
+bool TVTRDiskRecordManager::ReadAlone(int32_t session_id, NavigationRequest& request, int64_t last_page) {
   const TVTRRecordID id = request.RecordID;
-  const int64_t last_page = std::exchange(last_page_asked_, id.PageNo);
   if (request.Buffer == nullptr || id.PageNo < 0 || id.SlotNo >= RecordsPerPage ||
       RecordCount <= int64_t{2} * RecordsPerPage * PageManager.CacheCapacity() ||
       std::abs(id.PageNo - last_page) <= 1)
@@ -283,6 +285,57 @@ bool TVTRDiskRecordManager::ReadAlone(int32_t session_id, NavigationRequest& req
     Arrive(id, request);
   }
   return true;
+}
+
+bool TVTRDiskRecordManager::ReadFromHeldRun(int32_t session_id, NavigationRequest& request, int64_t last_page) {
+  const TVTRRecordID id = request.RecordID;
+  if (!ReadHold || request.Buffer == nullptr || id.PageNo < 0 || id.SlotNo >= RecordsPerPage || RepairMode())
+    return false;
+  const uint8_t* page = HeldRunPage(session_id, id.PageNo, last_page);
+  if (page == nullptr) return false;
+  // A page of another owner, or a free slot, is not found, as through the cache.
+  if (IsRecordPageValid(page) && TVTRSmallRecordPage::ReadRecordFrom(page + PageManager.PageHeaderSize(),
+                                                                      RecordsPerPage, DiskRecordSize, id.SlotNo,
+                                                                      work_record_.get())) {
+    FieldManager.DiskToMemoryRecord(work_record_.get(), request.Buffer);
+    Arrive(id, request);
+  }
+  return true;
+}
+
+const uint8_t* TVTRDiskRecordManager::HeldRunPage(int32_t session_id, int32_t page_no, int64_t last_page) {
+  if (PageManager.HoldsInMemory(session_id, page_no)) return nullptr;
+  HeldRun& run = held_run_;
+  const auto at = [&](const uint8_t* block) {
+    return block + static_cast<size_t>(page_no - run.Pages.front()) * PageManager.PageSize();
+  };
+  // Under the hold no other process commits to the table, and a change of
+  // the session's own raises ChangeCount: the run still shows the file.
+  const bool current = run.SessionID == session_id && run.Hold == *ReadHold && run.ChangeCount == ChangeCount;
+  if (const uint8_t* block = PageManager.KeptBlock(run.Fill);
+      current && block != nullptr && std::ranges::binary_search(run.Pages, page_no))
+    return at(block);
+  // A table the cache can keep is read through it. Reads by ID in random
+  // order would each read a run for one page.
+  if (RecordCount <= int64_t{RecordsPerPage} * PageManager.CacheCapacity() || last_page < 0 ||
+      !IsInRunReach(static_cast<int32_t>(last_page), static_cast<int32_t>(last_page), page_no))
+    return nullptr;
+  TVTRKeyPath path;
+  if (!RecordPageIndex.Find(session_id, page_no, path)) return nullptr;
+  run.SessionID = -1;
+  run.Pages.assign(1, page_no);
+  TVTRPathWalk walk(path);
+  while (RecordPageIndex.Next(session_id, path)) {
+    walk.Moved(path);
+    const int32_t next = RecordPageIndex.GetKey(session_id, path);
+    if (!IsInRunReach(page_no, run.Pages.back(), next) || PageManager.HoldsInMemory(session_id, next)) break;
+    run.Pages.push_back(next);
+  }
+  run.Fill = PageManager.ReadRunIntoKeptBlock(session_id, ptTableRecord, run.Pages);
+  run.SessionID = session_id;
+  run.Hold = *ReadHold;
+  run.ChangeCount = ChangeCount;
+  return at(PageManager.KeptBlock(run.Fill));
 }
 
 void TVTRDiskRecordManager::TakeRecord(const TVTRSmallRecordPage& page, const TVTRRecordID& id,

@@ -105,6 +105,11 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   // the file is not changed while it is copied.
   const std::vector<int32_t>& UnlistedPages(int32_t session_id);
 
+  // The number of the hold of the table's read lock the session's read runs
+  // under (the table sets it around the read), or none: a read of a record
+  // by its ID under a hold reads the pages after a missed one in a run.
+  std::optional<int64_t> ReadHold;
+
   TVTRBTreeRecordPageIndex RecordPageIndex;
   TVTRDiskPageManager& PageManager;
   TVTRBaseFieldManager& FieldManager;
@@ -155,8 +160,23 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   // far from the last one asked for so (a read in storage order takes its
   // pages into the cache instead), was not read so lately (a page used again
   // is taken into the cache) and no list of the page manager holds it. False
-  // when the caller is to read the record through the cache.
-  bool ReadAlone(int32_t session_id, NavigationRequest& request);
+  // when the caller is to read the record through the cache. `last_page` is
+  // the page of the read by ID before this one.
+  bool ReadAlone(int32_t session_id, NavigationRequest& request, int64_t last_page);
+  // The record at the request's RecordID, under a hold (ReadHold), from the
+  // run read last under that hold by the session since its last change to
+  // the table, or from a new run: the page and the listed pages after it
+  // within run reach (IsInRunReach) that neither the session nor the cache
+  // holds, read with one call. A new run is read only for a read that moves
+  // on in storage order, its page within run reach after `last_page` (the
+  // page of the read by ID before it): a read that jumps reads its one page
+  // as before. Pages the session or the cache holds are read through the
+  // cache. False when the caller is to read the record through the cache.
+  bool ReadFromHeldRun(int32_t session_id, NavigationRequest& request, int64_t last_page);
+  // The page's bytes from its header on in the held run, read anew when the
+  // run does not serve it and the read moves on from `last_page`; null when
+  // the page is to be read through the cache.
+  const uint8_t* HeldRunPage(int32_t session_id, int32_t page_no, int64_t last_page);
   // Reads the record at `id` on the page into the request; a free slot
   // raises "Record not found" with `free_code`.
   void TakeRecord(const TVTRSmallRecordPage& page, const TVTRRecordID& id, NavigationRequest& request,
@@ -191,6 +211,16 @@ class TVTRDiskRecordManager : public TVTRBaseRecordManager {
   RecordInsertLayout insert_layout_{*this};
   VTRBufferPtr work_record_;  // one stored record, for conversions
   std::vector<uint8_t> page_prefix_;  // ReadAlone's read: a page up to a slot's end
+  // ReadFromHeldRun's run: whose read under which hold before which change
+  // read it, its pages in order, and its fill of the page manager's kept block.
+  struct HeldRun {
+    int32_t SessionID = -1;
+    int64_t Hold = -1;
+    int32_t ChangeCount = 0;
+    std::vector<int32_t> Pages;
+    uint64_t Fill = 0;
+  };
+  HeldRun held_run_;
   // Listed pages a walk beside the cache reads at a time: about one run (kMostPagesInRun).
   static constexpr size_t kWalkBatchPages = 128;
   int64_t last_page_asked_ = kNoPageRead;  // by the last read of a record by its ID

@@ -487,4 +487,73 @@ TEST_F(DiskTable, AReadUnderAHeldReadLockTakesNoReadLockOfItsOwn) {
   EXPECT_FALSE(locks.HasLock(tltRead, area));
 }
 
+// Under a statement's read lock, a record read by its ID from a page neither
+// the session nor the cache holds reads that page and the table's pages
+// after it with one call, and the records of those pages then read nothing.
+// The pages read so serve that hold only: a change another process commits
+// after it ended is seen under the next.
+TEST_F(DiskTable, RecordsReadByIDUnderAHeldReadLockReadTheFollowingPagesInOneRunForThatHoldOnly) {
+  TableProcess one(file_, true), other(file_, true);
+  ProcessTableCursor writer(one), reader(other);
+  writer.Create();
+  writer.Open();
+  reader.Open();
+  // The first record of each record page, and its name, until four pages lie each within a run's reach
+  // of the one before: [at - 1] to [at + 2].
+  std::vector<TVTRRecordID> firsts;
+  std::vector<std::string> names;
+  const auto in_reach = [&](size_t page) {
+    return IsInRunReach(firsts[page - 1].PageNo, firsts[page - 1].PageNo, firsts[page].PageNo);
+  };
+  size_t at = 0;
+  for (int32_t i = 0; at == 0; ++i) {
+    ASSERT_LT(i, 5000);
+    ASSERT_TRUE(writer.Insert("Donor " + std::to_string(i)));
+    if (!firsts.empty() && firsts.back().PageNo == writer.CurrentRecordID.PageNo) continue;
+    firsts.push_back(writer.CurrentRecordID);
+    names.push_back(writer.Name());
+    const size_t last = firsts.size() - 1;
+    if (last >= 3 && in_reach(last - 2) && in_reach(last - 1) && in_reach(last)) at = last - 2;
+  }
+  // The table is larger than the reader's cache, which keeps it no longer.
+  other.database.DiskPageManager()->SetCacheCapacity(2);
+  const int32_t session = reader.SessionID();
+  const auto read_name = [&](const TVTRRecordID& id) {
+    reader.CurrentRecordID = id;
+    reader.Bof = false;
+    EXPECT_EQ(reader.Fetch(fmCurrent), grOK);
+    return reader.Name();
+  };
+  const auto larger_than_a_page = [](const std::vector<int64_t>& sizes) {
+    return std::ranges::count_if(sizes, [](int64_t size) { return size > 4096; });
+  };
+  ReadCounter reads(file_);
+  const ScopedFileSeam installed(reads);
+
+  ASSERT_TRUE(reader.Table().LockTable(session, tltRead, 1, 1));
+  EXPECT_GT(reader.Table().GetTableRecordCount(reader), static_cast<int64_t>(at + 1));
+  reads.Take();
+  EXPECT_EQ(read_name(firsts[at - 1]), names[at - 1]);
+  EXPECT_EQ(larger_than_a_page(reads.TakeSizes()), 0) << "the first read by ID reads its page alone";
+  EXPECT_EQ(read_name(firsts[at]), names[at]);
+  EXPECT_EQ(larger_than_a_page(reads.TakeSizes()), 1) << "one call for the run";
+  EXPECT_EQ(read_name(firsts[at + 1]), names[at + 1]);
+  EXPECT_EQ(reads.Take(), 0) << "the run serves the hold";
+  ASSERT_TRUE(reader.Table().UnlockTable(session, tltRead));
+  EXPECT_EQ(read_name(firsts[at]), names[at]);
+  EXPECT_EQ(read_name(firsts[at + 1]), names[at + 1]);
+  EXPECT_EQ(larger_than_a_page(reads.TakeSizes()), 0) << "reads that take their own lock read no run";
+
+  writer.CurrentRecordID = firsts[at];
+  writer.Bof = false;
+  ASSERT_EQ(writer.Fetch(fmCurrent), grOK);
+  writer.SetFieldData(kNameField, "Malee", writer.CurrentRecord);
+  ASSERT_TRUE(writer.Update());
+  ASSERT_TRUE(reader.Table().LockTable(session, tltRead, 1, 1));
+  reads.Take();
+  EXPECT_EQ(read_name(firsts[at]), "Malee") << "committed after the hold that read the run";
+  EXPECT_EQ(larger_than_a_page(reads.TakeSizes()), 0) << "a read that jumps back reads its page alone";
+  ASSERT_TRUE(reader.Table().UnlockTable(session, tltRead));
+}
+
 }  // namespace
