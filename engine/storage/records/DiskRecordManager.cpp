@@ -315,9 +315,10 @@ const uint8_t* TVTRDiskRecordManager::HeldRunPage(int32_t session_id, int32_t pa
   if (const uint8_t* block = PageManager.KeptBlock(run.Fill);
       current && block != nullptr && std::ranges::binary_search(run.Pages, page_no))
     return at(block);
-  // A table the cache can keep is read through it. Reads by ID in random
-  // order would each read a run for one page.
-  if (RecordCount <= int64_t{RecordsPerPage} * PageManager.CacheCapacity() || last_page < 0 ||
+  // A table whose records fill less than the cache is read through it, which
+  // may keep it. Reads by ID in random order would each read a run for one
+  // page.
+  if (RecordCount < int64_t{RecordsPerPage} * PageManager.CacheCapacity() || last_page < 0 ||
       !IsInRunReach(static_cast<int32_t>(last_page), static_cast<int32_t>(last_page), page_no))
     return nullptr;
   TVTRKeyPath path;
