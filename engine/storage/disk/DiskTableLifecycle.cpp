@@ -160,24 +160,17 @@ void TVTRDiskTableData::OpenTable(TVTRCursor& cursor) {
 void TVTRDiskTableData::LoadUnlessKept(TVTRCursor& cursor) {
   const std::optional<TVTRPageManager::ReadStamp> kept = std::exchange(kept_load_, std::nullopt);
   if (kept) {
-    bool stands = false;
     try {
-      stands = PageManager->StampStands(*kept);
+      // Definitions, lock area and roots reach the file only by a commit, and
+      // none but this process's own came since the last close (a rollback
+      // would have unloaded the table).
+      if (PageManager->StampStands(*kept) && cursor.KeepTempInMemory == KeepInMemory) {
+        LoadMostUpdated(SessionOf(&cursor));
+        return;
+      }
     } catch (...) {
       UnloadTable();
       throw;
-    }
-    // Definitions, lock area and roots reach the file only by a commit, and
-    // none but this process's own came since the last close (a rollback
-    // would have unloaded the table).
-    if (stands && cursor.KeepTempInMemory == KeepInMemory) {
-      try {
-        LoadMostUpdated(SessionOf(&cursor));
-      } catch (...) {
-        UnloadTable();
-        throw;
-      }
-      return;
     }
     UnloadTable();
   }

@@ -210,10 +210,10 @@ bool TVTRPageManager::VisitStoredRun(int32_t session_id, uint16_t expected_type,
 }
 
 uint64_t TVTRPageManager::ReadRunIntoKeptBlock(int32_t session_id, uint16_t expected_type, std::span<const int32_t> run) {
-  ++kept_block_fills_;
+  const uint64_t fill = ++kept_block_fills_;
   if (spare_run_bytes_ == nullptr) spare_run_bytes_ = NewRunBlock();
   ReadRunInto(session_id, expected_type, run, spare_run_bytes_.get());
-  return ++kept_block_fills_;
+  return fill;
 }
 
 PageBuffer TVTRPageManager::NewRunBlock() {

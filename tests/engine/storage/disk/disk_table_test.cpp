@@ -487,11 +487,13 @@ TEST_F(DiskTable, AReadUnderAHeldReadLockTakesNoReadLockOfItsOwn) {
   EXPECT_FALSE(locks.HasLock(tltRead, area));
 }
 
-// Under a statement's read lock, a record read by its ID from a page neither
-// the session nor the cache holds reads that page and the table's pages
+// Under a statement's read lock, on a table larger than the cache, a record
+// read by its ID from a page neither the session nor the cache holds, moving
+// on from the page read before it, reads that page and the table's pages
 // after it with one call, and the records of those pages then read nothing.
-// The pages read so serve that hold only: a change another process commits
-// after it ended is seen under the next.
+// A first read, a read that jumps back and reads that take their own lock
+// read their one page. The pages read so serve that hold only: a change
+// another process commits after it ended is seen under the next.
 TEST_F(DiskTable, RecordsReadByIDUnderAHeldReadLockReadTheFollowingPagesInOneRunForThatHoldOnly) {
   TableProcess one(file_, true), other(file_, true);
   ProcessTableCursor writer(one), reader(other);
