@@ -148,6 +148,10 @@ void TVTRPageManager::KeepWrittenEarly(SessionPageSet& set, std::span<TVTRPage* 
     const bool blob = page->lane_ == clNewBlob;
     std::unique_ptr<TVTRPage> written = set.DirtyPages.Delete(page->PageNo());
     written->dirty_ = false;
+    // The file holds what the page holds, and no other process writes a page
+    // this session allocated: it stands compared as a committed page does
+    // (1.19), until another process's commit starts a new epoch.
+    written->checked_epoch_ = check_epoch_;
     // Another session may have read the free page's old content meanwhile.
     RetireSharedPage(written->PageNo());
     // A B-tree or record page takes the place of the coldest clean page, so

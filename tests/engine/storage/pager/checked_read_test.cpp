@@ -3,6 +3,8 @@
 // page another process changed is never served stale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +71,41 @@ TEST_F(CheckedReads, CachedPagesCostOneCounterReadUntilAnotherProcessCommits) {
   reader->Commit(0);
   EXPECT_EQ(ReadChecked(*reader, reads), (std::vector<uint8_t>{1, 7, 9}));
   EXPECT_EQ(reads, 1);
+}
+
+// Pages a transaction wrote to the file before its commit (past its bound
+// of changed pages) join the cache as its committed pages do: once the
+// transaction is committed, a checked read serves them for the counter.
+TEST_F(CheckedReads, PagesWrittenEarlyAreServedAfterTheCommitForTheCounterAlone) {
+  auto writer = OpenDatabaseFile(name_, true);
+  writer->SetEarlyWriteBound(8);
+  int64_t reads = 0;
+  ASSERT_EQ(ReadChecked(*writer, reads), (std::vector<uint8_t>{1, 2, 3}));
+  std::vector<int32_t> added;
+  for (uint8_t i = 0; i < 64; ++i) {
+    HeldPage page(writer->AddPage(0, ptTableRecord));
+    page->Data()[0] = i;
+    added.push_back(page->PageNo());
+  }
+  std::vector<int32_t> written_early;
+  std::copy_if(added.begin(), added.end(), std::back_inserter(written_early),
+               [&](int32_t page_no) { return writer->SharedPageList().Find(page_no) != nullptr; });
+  ASSERT_GE(written_early.size(), 32u) << "too few pages went early to show anything";
+  writer->Commit(0);
+  const ScopedFileSeam installed(counter_);
+  counter_.Take();
+  {
+    CheckedReadScope checked(*writer);
+    for (size_t i = 0; i < added.size(); ++i) ASSERT_EQ(PageContent(*writer, 0, added[i]), i) << "page " << added[i];
+  }
+  EXPECT_EQ(counter_.Take(), 1) << "only the counter";
+
+  HelperProcess other({name_, "change", std::to_string(written_early.front()), "99"});
+  ASSERT_EQ(other.Answer(), "changed");
+  other.Send("commit");
+  ASSERT_EQ(other.Answer(), "committed");
+  CheckedReadScope checked(*writer);
+  EXPECT_EQ(PageContent(*writer, 0, written_early.front()), 99) << "another process's commit is seen";
 }
 
 // A checked read begun inside another, under a hold whose counter read
