@@ -84,6 +84,19 @@ size_t TVTRLargeBlocks::ChunkCount() const {
   return chunks_.size();
 }
 
+size_t TVTRLargeBlocks::LongestFreeRun() const {
+  const std::lock_guard lock(mutex_);
+  size_t longest = 0;
+  for (const auto& chunk : chunks_) {
+    size_t run = 0;
+    for (size_t page = 0; page < kPagesPerChunk; ++page) {
+      run = chunk->used[page] ? 0 : run + 1;
+      longest = std::max(longest, run);
+    }
+  }
+  return longest * kPageBytes;
+}
+
 TVTRLargeBlocks& EngineLargeBlocks() {
   // Never destroyed: objects that outlive the statics free their blocks up
   // to the process's end.

@@ -54,6 +54,9 @@ class TVTRLargeBlocks {
   void Put(void* block, size_t bytes);
   // The chunks mapped now.
   size_t ChunkCount() const;
+  // The bytes of the longest run of free pages in one chunk mapped now: a
+  // block of at most that many bytes is cut without mapping a chunk.
+  size_t LongestFreeRun() const;
 
  private:
   static constexpr size_t kPagesPerChunk = kChunkBytes / kPageBytes;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/foundation/Invariant.h"
+#include "engine/foundation/LargeBlocks.h"
 
 namespace {
 
@@ -112,15 +113,23 @@ void TVTRPackedRecords::Unpack(const uint8_t* packed, uint8_t* record, int32_t s
 
 int32_t TVTRPackedRecords::NextBlockSize() const {
   if (blocks_.empty()) return kFirstBlockBytes;
-  // Twice the memory of the last block, whose size may be a record's own.
-  const int64_t memory = int64_t{std::bit_ceil(static_cast<uint32_t>(blocks_.back().size))} * 2;
-  return TVTRMemoryManager::LargestSizeWithin(
-      static_cast<int32_t>(std::min<int64_t>(kMaxBlockBytes, memory)));
+  // Twice the memory of the largest block, whose size may be a record's own.
+  const int32_t largest = std::ranges::max_element(blocks_, {}, &BlockEntry::size)->size;
+  auto memory = static_cast<size_t>(
+      std::min<int64_t>(kMaxBlockBytes, int64_t{std::bit_ceil(static_cast<uint32_t>(largest))} * 2));
+  // Blocks of the largest size no chunk has room for would map a fresh one,
+  // touched for the first time; the longest run of free pages of a chunk
+  // mapped serves instead while it holds a large block.
+  if (memory == kMaxBlockBytes) {
+    const size_t free_run = EngineLargeBlocks().LongestFreeRun();
+    if (free_run < memory && TVTRLargeBlocks::Takes(free_run)) memory = free_run;
+  }
+  return TVTRMemoryManager::LargestSizeWithin(static_cast<int32_t>(memory));
 }
 
 void TVTRPackedRecords::MakeRoom(int32_t bytes) {
   if (!blocks_.empty() && blocks_[block_].size - fill_ >= bytes) return;
-  // Blocks kept after a truncation are taken again; each is at least as large as the one before.
+  // Blocks kept after a truncation are taken again; each holds the largest packed record.
   if (blocks_.empty() && first_block_aside_) {
     // Its size is the one a first block would take: the records' size has not changed.
     VTR_ASSERT(first_block_aside_size_ >= bytes);

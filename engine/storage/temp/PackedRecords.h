@@ -11,10 +11,14 @@
 // order. A word left out is all zeros.
 //
 // Records go one after another into blocks of the engine memory manager that
-// never move (the first small, each next one taking twice as much memory up
-// to kMaxBlockBytes, header and trailer included, so that the large ones fill
-// whole pages of the manager's large blocks), so a small table takes little
-// memory and a large one few blocks; a record never straddles two blocks.
+// never move (the first small, each next one taking twice as much memory as
+// the largest before up to kMaxBlockBytes, header and trailer included, so
+// that the large ones fill whole pages of the manager's large blocks), so a
+// small table takes little memory and a large one few blocks; a record never
+// straddles two blocks. A block of kMaxBlockBytes that no chunk of the large
+// blocks has room for takes the longest free run of a chunk mapped instead,
+// while that run holds a large block: memory touched already, where a fresh
+// chunk is touched for the first time.
 // Where each record starts is kept in a slot store of its own.
 #include <cstdint>
 #include <memory>

@@ -76,6 +76,30 @@ TEST(LargeBlocks, ABlockTakesTheFirstFreeRunThatHoldsIt) {
   EXPECT_EQ(blocks.ChunkCount(), 1u);
 }
 
+// The longest free run is the longest run of free pages within one chunk:
+// runs freed side by side join, the end of one chunk and the start of the
+// next never do.
+TEST(LargeBlocks, TheLongestFreeRunIsTheLongestRunOfFreePagesInOneChunk) {
+  TVTRLargeBlocks blocks;
+  EXPECT_EQ(blocks.LongestFreeRun(), 0u) << "no chunk";
+  void* head = blocks.Get(kChunk / 4);
+  void* middle = blocks.Get(kChunk / 2);
+  void* tail = blocks.Get(kChunk / 4);
+  void* next_head = blocks.Get(kChunk / 4);
+  void* next_rest = blocks.Get(kChunk - kChunk / 4);
+  EXPECT_EQ(blocks.ChunkCount(), 2u);
+  EXPECT_EQ(blocks.LongestFreeRun(), 0u) << "both chunks are full";
+  blocks.Put(tail, kChunk / 4);
+  blocks.Put(next_head, kChunk / 4);
+  EXPECT_EQ(blocks.LongestFreeRun(), kChunk / 4)
+      << "a chunk's last pages and the next one's first stay apart";
+  blocks.Put(head, kChunk / 4);
+  EXPECT_EQ(blocks.LongestFreeRun(), kChunk / 4) << "two quarters with the middle between";
+  blocks.Put(middle, kChunk / 2);
+  EXPECT_EQ(blocks.LongestFreeRun(), kChunk);
+  blocks.Put(next_rest, kChunk - kChunk / 4);
+}
+
 // Chunks whose pages are all free stay mapped up to kMostEmptyChunks, and
 // serve the next blocks without new ones; beyond that they go back.
 TEST(LargeBlocks, EmptyChunksStayUpToTheirBoundAndServeTheNextBlocks) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/LargeBlocks.h"
 #include "engine/foundation/VTRMemory.h"
 #include "engine/storage/temp/PackedRecords.h"
 #include "platform/rtl/ScopeExit.h"
@@ -100,26 +101,67 @@ TEST(PackedRecords, RecordsReadBackAfterTruncationsAndAcrossBlocks) {
   EXPECT_EQ(buffer, make(77));
 }
 
+constexpr int64_t kBlockOverhead = TVTRMemoryManager::kHeaderBytes + TVTRMemoryManager::kTrailerBytes;
+
+// Appends copies of `record` until a block is added; returns the memory it
+// takes, the memory manager's header and trailer included.
+int64_t AppendUntilABlockIsAdded(TVTRPackedRecords& records, const Bytes& record) {
+  const int64_t before = records.BlockBytes();
+  while (records.BlockBytes() == before) records.Append(record.data());
+  return records.BlockBytes() - before + kBlockOverhead;
+}
+
 // From the second block on, each block with the memory manager's header and
 // trailer takes twice the memory of the one before, up to kMaxBlockBytes:
 // the large ones fill whole pages of the manager's large blocks, and two of
-// the largest share a chunk.
+// the largest share a chunk. A block of the largest size takes the longest
+// free run of the chunks mapped instead when no chunk has room for it and
+// that run holds a large block.
 TEST(PackedRecords, BlocksAfterTheFirstTakeTwiceTheMemoryOfTheOneBefore) {
   constexpr int32_t kSize = 200;
   TVTRPackedRecords records(kSize, 1000);
   const Bytes record(kSize, 0x5A);  // no zero word: packed, it takes all its bytes
-  std::vector<int64_t> block_sizes;
-  while (block_sizes.size() < 12) {
-    const int64_t before = records.BlockBytes();
-    records.Append(record.data());
-    if (records.BlockBytes() != before) block_sizes.push_back(records.BlockBytes() - before);
-  }
-  EXPECT_EQ(block_sizes[0], TVTRPackedRecords::kFirstBlockBytes);
+  records.Append(record.data());
+  EXPECT_EQ(records.BlockBytes(), TVTRPackedRecords::kFirstBlockBytes);
   int64_t memory = TVTRPackedRecords::kFirstBlockBytes;
-  for (size_t n = 1; n < block_sizes.size(); ++n) {
+  for (int n = 1; n < 12; ++n) {
     memory = std::min<int64_t>(memory * 2, TVTRPackedRecords::kMaxBlockBytes);
-    EXPECT_EQ(block_sizes[n] + TVTRMemoryManager::kHeaderBytes + TVTRMemoryManager::kTrailerBytes, memory) << n;
+    const auto free_run = static_cast<int64_t>(EngineLargeBlocks().LongestFreeRun());
+    const bool takes_free_run = memory == TVTRPackedRecords::kMaxBlockBytes && free_run < memory &&
+                                TVTRLargeBlocks::Takes(static_cast<size_t>(free_run));
+    EXPECT_EQ(AppendUntilABlockIsAdded(records, record), takes_free_run ? free_run : memory) << n;
   }
+}
+
+// A block of the largest size that no chunk has room for takes the longest
+// run of free pages of the chunks mapped, memory touched already, instead of
+// a fresh chunk; with no run that holds a large block left, it maps one.
+TEST(PackedRecords, ABlockOfTheLargestSizeTakesTheLongestFreeRunBeforeAFreshChunk) {
+  constexpr int32_t kSize = 200;
+  constexpr size_t kQuarter = TVTRPackedRecords::kMaxBlockBytes / 4;
+  TVTRLargeBlocks& large = EngineLargeBlocks();
+  TVTRPackedRecords records(kSize, 1000);
+  const Bytes record(kSize, 0x5A);
+  while (AppendUntilABlockIsAdded(records, record) < TVTRPackedRecords::kMaxBlockBytes) {
+  }
+  std::vector<VTRMemoryBlock> taken;
+  const auto take = [&taken](size_t bytes) {
+    taken.emplace_back(static_cast<uint8_t*>(
+        EngineMemoryManager().GetMem(TVTRMemoryManager::LargestSizeWithin(static_cast<int32_t>(bytes)))));
+  };
+  // Every run longer than a quarter of the largest block taken, then a
+  // fresh chunk but that quarter: the quarter is the longest run left.
+  for (size_t run = large.LongestFreeRun(); run > kQuarter; run = large.LongestFreeRun()) take(run);
+  take(TVTRLargeBlocks::kChunkBytes - kQuarter);
+  ASSERT_EQ(large.LongestFreeRun(), kQuarter);
+  const size_t chunks = large.ChunkCount();
+  EXPECT_EQ(AppendUntilABlockIsAdded(records, record), static_cast<int64_t>(kQuarter));
+  EXPECT_EQ(large.ChunkCount(), chunks);
+
+  for (size_t run = large.LongestFreeRun(); TVTRLargeBlocks::Takes(run); run = large.LongestFreeRun())
+    take(run);
+  EXPECT_EQ(AppendUntilABlockIsAdded(records, record), TVTRPackedRecords::kMaxBlockBytes);
+  EXPECT_EQ(large.ChunkCount(), chunks + 1);
 }
 
 // Emptied for keeping, the records set their first block and first chunk of
