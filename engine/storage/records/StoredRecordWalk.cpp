@@ -94,15 +94,13 @@ bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32
 
 bool TVTRDiskRecordManager::VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot,
                                              const StoredVisit& visit, NavigationRequest& request) const {
-  for (slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot); slot >= 0;
-       slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot + 1)) {
-    const TVTRRecordID id{page_no, static_cast<uint16_t>(slot)};
-    if (visit.Visit(id, data + TVTRSmallRecordPage::SlotStart(RecordsPerPage, DiskRecordSize, slot))) {
-      Arrive(id, request);
-      return true;
-    }
-  }
-  return false;
+  return TVTRSmallRecordPage::VisitUsedIn(data, RecordsPerPage, slot, [&](int32_t used) {
+    const TVTRRecordID id{page_no, static_cast<uint16_t>(used)};
+    if (!visit.Visit(id, data + TVTRSmallRecordPage::SlotStart(RecordsPerPage, DiskRecordSize, used)))
+      return false;
+    Arrive(id, request);
+    return true;
+  });
 }
 
 void TVTRDiskRecordManager::RequestAhead(const uint8_t* data, int32_t slot, TVTRStoredBytesRead read) const {
