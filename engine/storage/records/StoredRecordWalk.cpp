@@ -55,10 +55,13 @@ void TVTRDiskRecordManager::WalkListedPages(int32_t session_id, TVTRKeyPath& pat
     batch.clear();
     while (batch.size() < kWalkBatchPages && (more = RecordPageIndex.Next(session_id, path))) {
       walk.Moved(path);
-      const int32_t next = RecordPageIndex.GetKey(session_id, path);
-      // Out of order only in a damaged map, where the walk would go round in circles.
-      if (next <= page_no) throw EVTRException(20104, "Invalid page number");
-      batch.push_back(page_no = next);
+      const size_t first = batch.size();
+      RecordPageIndex.AppendKeysAlongLeaf(session_id, path, kWalkBatchPages - first, batch);
+      for (size_t i = first; i < batch.size(); ++i) {
+        // Out of order only in a damaged map, where the walk would go round in circles.
+        if (batch[i] <= page_no) throw EVTRException(20104, "Invalid page number");
+        page_no = batch[i];
+      }
     }
     if (!batch.empty() && VisitBatch(session_id, batch, visit, request)) return;
   }
