@@ -85,6 +85,20 @@ int32_t TVTRBTreePageIndex::GetKey(int32_t session_id, const TVTRKeyPath& path) 
   return LoadI32(leaf.EntryKey(path.Deepest().Position));
 }
 
+void TVTRBTreePageIndex::AppendKeysAlongLeaf(int32_t session_id, TVTRKeyPath& path, size_t most,
+                                             std::vector<int32_t>& keys) {
+  CheckPath(path, 20103);
+  TVTRKeyPathLevel& at = path.Deepest();
+  const int32_t last =
+      static_cast<int32_t>(std::min<int64_t>(at.Count - 1, at.Position + static_cast<int64_t>(most) - 1));
+  if (last < at.Position) return;
+  TVTRBTreePage leaf(page_manager_, key_ref_);
+  leaf.GetPage(session_id, at.PageNo);
+  for (int32_t position = at.Position; position <= last; ++position)
+    keys.push_back(LoadI32(leaf.EntryKey(position)));
+  at.Position = last;
+}
+
 uint16_t TVTRBTreePageIndex::GetValue(int32_t session_id, const TVTRKeyPath& path) {
   CheckPath(path, 20107);
   TVTRBTreePage leaf(page_manager_, key_ref_);

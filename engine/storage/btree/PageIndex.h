@@ -10,6 +10,7 @@
 // stores it with the table's metadata and gives it back with SetRoot.
 // Callers hold the database's critical section.
 #include <cstdint>
+#include <vector>
 
 #include "engine/storage/btree/KeyPath.h"
 #include "engine/storage/btree/KeyRef.h"
@@ -48,6 +49,10 @@ class TVTRBTreePageIndex {
   int32_t GetKey(int32_t session_id, const TVTRKeyPath& path);
   uint16_t GetValue(int32_t session_id, const TVTRKeyPath& path);
   void SetValue(int32_t session_id, const TVTRKeyPath& path, uint16_t value);
+  // Appends the page numbers of the entries from the one a path ends at to
+  // the end of its leaf, at most `most` of them, the leaf taken once; the
+  // path then ends at the last one appended.
+  void AppendKeysAlongLeaf(int32_t session_id, TVTRKeyPath& path, size_t most, std::vector<int32_t>& keys);
 
   // A page whose amount passes HasRoom, looking at the last leaf (from its
   // end) and then the first leaf (from its start) only, which favours the

@@ -18,12 +18,6 @@ TVTRSmallRecordPage::TVTRSmallRecordPage(TVTRPage& page, int32_t records_per_pag
     throw EVTRException(20140, "Invalid number of records on page");
 }
 
-uint8_t TVTRSmallRecordPage::UsedBits(const uint8_t* data, int32_t records_per_page, int32_t byte_index) {
-  const int32_t bits_in_byte = records_per_page - byte_index * 8;
-  const uint8_t mask = bits_in_byte >= 8 ? 0xFF : static_cast<uint8_t>((1u << bits_in_byte) - 1);
-  return data[byte_index] & mask;
-}
-
 int64_t TVTRSmallRecordPage::UsedDataEnd(const uint8_t* data, int32_t records_per_page, int32_t record_size) {
   const int32_t bitmap_size = (records_per_page + 7) / 8;
   int32_t slots = 0;  // up to the highest used one
@@ -32,10 +26,6 @@ int64_t TVTRSmallRecordPage::UsedDataEnd(const uint8_t* data, int32_t records_pe
     if (bits != 0) slots = i * 8 + 8 - std::countl_zero(bits);
   }
   return bitmap_size + int64_t{slots} * record_size;
-}
-
-int64_t TVTRSmallRecordPage::SlotEnd(int32_t records_per_page, int32_t record_size, int32_t slot) {
-  return (records_per_page + 7) / 8 + (int64_t{slot} + 1) * record_size;
 }
 
 bool TVTRSmallRecordPage::IsUsedIn(const uint8_t* data, int32_t records_per_page, int32_t slot) {
@@ -81,14 +71,12 @@ int32_t TVTRSmallRecordPage::UsedAtOrAbove(int32_t slot) const {
 }
 
 int32_t TVTRSmallRecordPage::UsedAtOrAboveIn(const uint8_t* data, int32_t records_per_page, int32_t slot) {
-  if (slot < 0) slot = 0;
-  const int32_t bitmap_size = (records_per_page + 7) / 8;
-  for (int32_t i = slot / 8; i < bitmap_size; ++i) {
-    uint8_t bits = UsedBits(data, records_per_page, i);
-    if (i == slot / 8) bits &= static_cast<uint8_t>(0xFF << (slot % 8));
-    if (bits != 0) return i * 8 + std::countr_zero(bits);
-  }
-  return -1;
+  int32_t found = -1;
+  VisitUsedIn(data, records_per_page, slot, [&](int32_t used) {
+    found = used;
+    return true;
+  });
+  return found;
 }
 
 int32_t TVTRSmallRecordPage::UsedAtOrBelow(int32_t slot) const {

@@ -11,10 +11,11 @@
 //   B + s × R  R               slot s: a stored record; meaningless while free
 //   B + N × R  rest            never written
 // Bitmap bits past slot N - 1 carry nothing and are never read.
+#include <bit>
 #include <cstdint>
 
-#include "engine/storage/pager/Page.h"
 #include "engine/storage/base/RecordID.h"
+#include "engine/storage/pager/Page.h"
 
 class TVTRSmallRecordPage {
  public:
@@ -52,11 +53,28 @@ class TVTRSmallRecordPage {
   static int64_t UsedDataEnd(const uint8_t* data, int32_t records_per_page, int32_t record_size);
   // Where a slot's bytes end in the data area: after the bitmap and every
   // slot up to this one.
-  static int64_t SlotEnd(int32_t records_per_page, int32_t record_size, int32_t slot);
+  static int64_t SlotEnd(int32_t records_per_page, int32_t record_size, int32_t slot) {
+    return (records_per_page + 7) / 8 + (int64_t{slot} + 1) * record_size;
+  }
   // The slot AddRecord fills on a data area: its lowest free slot, or -1.
   static int32_t FreeSlotIn(const uint8_t* data, int32_t records_per_page);
   // The lowest used slot at or above `slot` of a data area, or -1.
   static int32_t UsedAtOrAboveIn(const uint8_t* data, int32_t records_per_page, int32_t slot);
+  // Calls visit(slot) for each used slot at or above `slot` of a data area,
+  // lowest first, until it answers true; answers whether it did. Each
+  // bitmap byte is read once and its clear bits are stepped over together.
+  template <typename Visit>
+  static bool VisitUsedIn(const uint8_t* data, int32_t records_per_page, int32_t slot, Visit&& visit) {
+    if (slot < 0) slot = 0;
+    const int32_t bitmap_size = (records_per_page + 7) / 8;
+    for (int32_t i = slot / 8; i < bitmap_size; ++i) {
+      uint32_t bits = UsedBits(data, records_per_page, i);
+      if (i == slot / 8) bits &= 0xFFu << (slot % 8);
+      for (; bits != 0; bits &= bits - 1)
+        if (visit(i * 8 + std::countr_zero(bits))) return true;
+    }
+    return false;
+  }
   // Where a slot's stored bytes begin in the data area.
   static int64_t SlotStart(int32_t records_per_page, int32_t record_size, int32_t slot) {
     return SlotEnd(records_per_page, record_size, slot) - record_size;
@@ -67,7 +85,11 @@ class TVTRSmallRecordPage {
 
  private:
   // The bitmap byte with the bits past slot N - 1 cleared.
-  static uint8_t UsedBits(const uint8_t* data, int32_t records_per_page, int32_t byte_index);
+  static uint8_t UsedBits(const uint8_t* data, int32_t records_per_page, int32_t byte_index) {
+    const int32_t bits_in_byte = records_per_page - byte_index * 8;
+    const uint8_t mask = bits_in_byte >= 8 ? 0xFF : static_cast<uint8_t>((1u << bits_in_byte) - 1);
+    return data[byte_index] & mask;
+  }
   uint8_t UsedBits(int32_t byte_index) const { return UsedBits(data_, records_per_page_, byte_index); }
   void SetUsed(int32_t slot, bool used);
   // The used slot at or above / at or below `slot`, or -1.

@@ -55,10 +55,13 @@ void TVTRDiskRecordManager::WalkListedPages(int32_t session_id, TVTRKeyPath& pat
     batch.clear();
     while (batch.size() < kWalkBatchPages && (more = RecordPageIndex.Next(session_id, path))) {
       walk.Moved(path);
-      const int32_t next = RecordPageIndex.GetKey(session_id, path);
-      // Out of order only in a damaged map, where the walk would go round in circles.
-      if (next <= page_no) throw EVTRException(20104, "Invalid page number");
-      batch.push_back(page_no = next);
+      const size_t first = batch.size();
+      RecordPageIndex.AppendKeysAlongLeaf(session_id, path, kWalkBatchPages - first, batch);
+      for (size_t i = first; i < batch.size(); ++i) {
+        // Out of order only in a damaged map, where the walk would go round in circles.
+        if (batch[i] <= page_no) throw EVTRException(20104, "Invalid page number");
+        page_no = batch[i];
+      }
     }
     if (!batch.empty() && VisitBatch(session_id, batch, visit, request)) return;
   }
@@ -94,15 +97,13 @@ bool TVTRDiskRecordManager::VisitBatch(int32_t session_id, std::span<const int32
 
 bool TVTRDiskRecordManager::VisitPageRecords(const uint8_t* data, int32_t page_no, int32_t slot,
                                              const StoredVisit& visit, NavigationRequest& request) const {
-  for (slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot); slot >= 0;
-       slot = TVTRSmallRecordPage::UsedAtOrAboveIn(data, RecordsPerPage, slot + 1)) {
-    const TVTRRecordID id{page_no, static_cast<uint16_t>(slot)};
-    if (visit.Visit(id, data + TVTRSmallRecordPage::SlotStart(RecordsPerPage, DiskRecordSize, slot))) {
-      Arrive(id, request);
-      return true;
-    }
-  }
-  return false;
+  return TVTRSmallRecordPage::VisitUsedIn(data, RecordsPerPage, slot, [&](int32_t used) {
+    const TVTRRecordID id{page_no, static_cast<uint16_t>(used)};
+    if (!visit.Visit(id, data + TVTRSmallRecordPage::SlotStart(RecordsPerPage, DiskRecordSize, used)))
+      return false;
+    Arrive(id, request);
+    return true;
+  });
 }
 
 void TVTRDiskRecordManager::RequestAhead(const uint8_t* data, int32_t slot, TVTRStoredBytesRead read) const {
