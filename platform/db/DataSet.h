@@ -356,7 +356,12 @@ class TDataSet : public TComponent {
   int MaxLinkBufferCount() const;
   static void Fire(const TDataSetNotifyEvent& event, TDataSet* dataset);
 
-  bool GetFieldDataAs(TField* field, void* buffer, bool native);
+  // Inline, since every read of a field passes here: a native read goes
+  // straight to the descendant, only a converted one takes the call below.
+  bool GetFieldDataAs(TField* field, void* buffer, bool native) {
+    return native || buffer == nullptr ? GetFieldData(field, buffer) : GetConvertedFieldData(field, buffer);
+  }
+  bool GetConvertedFieldData(TField* field, void* buffer);
   void SetFieldDataAs(TField* field, const void* buffer, bool native);
 
   TDataSetState state_ = dsInactive;

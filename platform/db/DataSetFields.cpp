@@ -1,6 +1,7 @@
 // Fields of a dataset: making and binding them, the calculated area, and the
 // passage of values between fields and the descendant.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -141,11 +142,17 @@ TRecordBuffer TDataSet::StateRecordBuffer() const {
   }
 }
 
-bool TDataSet::GetFieldDataAs(TField* field, void* buffer, bool native) {
-  if (native || buffer == nullptr) return GetFieldData(field, buffer);
-  std::vector<uint8_t> temp(field->DataSize());
-  if (!GetFieldData(field, temp.data())) return false;
-  DataConvert(field, temp.data(), buffer, false);
+bool TDataSet::GetConvertedFieldData(TField* field, void* buffer) {
+  // A date or time is a few bytes: it passes through the stack, not the heap.
+  alignas(std::max_align_t) uint8_t local[32]{};
+  std::vector<uint8_t> long_value;
+  uint8_t* temp = local;
+  if (static_cast<size_t>(field->DataSize()) > sizeof local) {
+    long_value.resize(static_cast<size_t>(field->DataSize()));
+    temp = long_value.data();
+  }
+  if (!GetFieldData(field, temp)) return false;
+  DataConvert(field, temp, buffer, false);
   return true;
 }
 

@@ -124,6 +124,23 @@ TEST_F(FieldKindsTest, WideTextIsStoredAsZeroTerminatedUtf16CutToTheFieldSize) {
   EXPECT_EQ("กขคงจ", F("WNAME")->AsString());
 }
 
+// Reads pass a field's bytes through a buffer of their own, on the stack for
+// short fields; text longer than that buffer reads back whole.
+TEST(FieldBuffers, TextOfEveryLengthReadsBackWhole) {
+  TArrayDataSet dataset{nullptr, {{"WIDE", ftWideString, 300}, {"TEXT", ftString, 300}}};
+  dataset.Open();
+  for (const size_t length : {1, 15, 16, 17, 40, 255, 256, 300}) {
+    std::string thai;
+    for (size_t n = 0; n < length; ++n) thai += n % 2 == 0 ? "ก" : "a";
+    dataset.Append();
+    dataset.FieldByName("WIDE")->SetAsString(thai);
+    dataset.FieldByName("TEXT")->SetAsString(std::string(length, 'x'));
+    dataset.Post();
+    EXPECT_EQ(thai, dataset.FieldByName("WIDE")->AsString()) << length;
+    EXPECT_EQ(std::string(length, 'x'), dataset.FieldByName("TEXT")->AsString()) << length;
+  }
+}
+
 TEST_F(FieldKindsTest, TextIsCutAtACharacterBoundary) {
   const struct {
     const char* field;
