@@ -64,8 +64,8 @@ bool UnicodeToCp874(char32_t code_point, uint8_t& byte) {
 }
 
 std::string Cp874ToUtf8(std::string_view text) {
+  if (IsAsciiText(text)) return std::string(text);
   const size_t ascii = AsciiPrefixLength(text);
-  if (ascii == text.size()) return std::string(text);
   std::string out;
   out.reserve(text.size() * 3);
   out.append(text.substr(0, ascii));

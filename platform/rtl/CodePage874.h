@@ -28,7 +28,32 @@ inline size_t AsciiPrefixLength(std::string_view text) {
 }
 
 // Whether every byte is ASCII: such text is the same in code page 874 and in UTF-8.
-inline bool IsAsciiText(std::string_view text) { return AsciiPrefixLength(text) == text.size(); }
+// The high bits of all words are gathered and tested once; the tail is one
+// word that overlaps the last whole one, so no byte is tested alone.
+inline bool IsAsciiText(std::string_view text) {
+  const char* data = text.data();
+  const size_t size = text.size();
+  if (size >= sizeof(uint64_t)) {
+    uint64_t any = 0;
+    for (size_t n = 0; n + sizeof(uint64_t) <= size; n += sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, data + n, sizeof word);
+      any |= word;
+    }
+    uint64_t last;
+    std::memcpy(&last, data + size - sizeof last, sizeof last);
+    return ((any | last) & 0x8080808080808080ULL) == 0;
+  }
+  if (size >= sizeof(uint32_t)) {
+    uint32_t first, last;
+    std::memcpy(&first, data, sizeof first);
+    std::memcpy(&last, data + size - sizeof last, sizeof last);
+    return ((first | last) & 0x80808080U) == 0;
+  }
+  uint8_t any = 0;
+  for (size_t n = 0; n < size; ++n) any |= static_cast<uint8_t>(data[n]);
+  return (any & 0x80) == 0;
+}
 
 std::string Cp874ToUtf8(std::string_view text);
 std::string Utf8ToCp874(std::string_view text);

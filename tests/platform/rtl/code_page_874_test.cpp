@@ -66,6 +66,11 @@ TEST(CodePage874, ABytePastAsciiIsFoundAtEveryPlace) {
     EXPECT_TRUE(IsAsciiText(text)) << length;
     EXPECT_EQ(Cp874ToUtf8(text), text) << length;
     EXPECT_EQ(Utf8ToCp874(text), text) << length;
+    for (size_t place = 0; place < length; ++place) {
+      std::string thai = text;
+      thai[place] = '\xA1';
+      EXPECT_FALSE(IsAsciiText(thai)) << length << " " << place;
+    }
   }
   for (size_t place = 0; place < ascii.size(); ++place) {
     std::string cp874 = ascii;
