@@ -120,3 +120,7 @@ bool TVTRJoinLookUp::Next() {
   cursor_.CurrentRecord = record_.data();
   return cursor_.GetRecord(fmNext) == grOK;
 }
+
+bool TVTRJoinLookUp::HoldsSearchedKey() const {
+  return !GetBufferBit(key_field_no_, record_.data()) && KeyBytes(record_.data()) == KeyBytes(key_.data());
+}

@@ -58,6 +58,11 @@ class TVTRJoinLookUp {
   // Reads the next record in the index's order; false past the last, and
   // at once for a unique index, whose run is the record found.
   bool Next();
+  // Whether the record read holds, not NULL, the very bytes the key field
+  // took from the searched value. The value converted to the field exactly,
+  // and a value compares equal to itself (a NaN too): the join's key pair
+  // is then equal without comparing it.
+  bool HoldsSearchedKey() const;
 
  private:
   // Searches the key in key_ and reads its first record.

@@ -32,7 +32,8 @@ int64_t RowsAtMost(TVTRAO& input) {
 // Whether the stored table's records fit in its share of the page cache.
 bool StaysCached(TVTRAO& table) {
   const auto* cursor = dynamic_cast<const TVTRLocalCursor*>(table.Result().Handle());
-  if (cursor == nullptr || cursor->TableData == nullptr || cursor->TableData->PageManager == nullptr) return false;
+  if (cursor == nullptr || cursor->TableData == nullptr || cursor->TableData->PageManager == nullptr)
+    return false;
   const TVTRPageManager& pages = *cursor->TableData->PageManager;
   const int64_t cache_bytes = static_cast<int64_t>(pages.CacheCapacity()) * pages.PageSize();
   return RowsAtMost(table) * cursor->RecordSize * kCacheShareOfInner <= cache_bytes;
@@ -56,7 +57,8 @@ void TVTRAOJoin::ChooseLookUp() {
     road = TSearchRoad::kNone;
     const TVTRFieldLink& key = Columns[inner_keys.front()];
     if (!LinksTo(key, &inner)) return std::string();
-    const std::string name = TVTRJoinLookUp::KeyIndexName(inner, key.SourceFieldNo, Columns[outer_keys.front()]);
+    const std::string name =
+        TVTRJoinLookUp::KeyIndexName(inner, key.SourceFieldNo, Columns[outer_keys.front()]);
     if (!name.empty()) road = SearchRoad(outer, inner);
     return road == TSearchRoad::kNone ? std::string() : name;
   };
@@ -120,10 +122,11 @@ bool TVTRAOJoin::NextLookedUp() {
       left_matched_ = false;
       if (ReadLeftKeys()) in_run_ = lookup_->Seek(left_value_);
     }
-    // The run of the first key ends at the first record of another key.
-    if (in_run_ && ComparePair(0) != crEqual) in_run_ = false;
+    // The run of the first key ends at the first record of another key; a
+    // record holding the searched key's bytes is of that key.
+    if (in_run_ && !lookup_->HoldsSearchedKey() && ComparePair(0) != crEqual) in_run_ = false;
     if (in_run_) {
-      // The first pair was compared just above; the others are checked here.
+      // The first pair was settled just above; the others are checked here.
       if (CompareKeys(1) == crEqual && ConditionHolds()) {
         left_matched_ = true;
         return Emit(false, false);

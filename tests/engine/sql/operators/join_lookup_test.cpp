@@ -1,7 +1,9 @@
-// The inner input of a join searched through a unique index of one column:
-// once it has searched a quarter of the table's records' count of keys, it
+// The inner input of a join searched through an index of one column: once
+// it has searched a quarter of a unique index's records' count of keys, it
 // reads the table whole and searches only keys no record holds byte for
-// byte. Each key must find what a search of the index finds.
+// byte. Each key must find what a search of the index finds, and a record
+// is taken as the searched key's without comparing only where it holds that
+// key's bytes.
 #include "engine/access/LocalCursor.h"
 #include "engine/sql/operators/JoinLookUp.h"
 #include "engine/storage/table/TableData.h"
@@ -101,6 +103,48 @@ TEST_F(JoinLookUps, AKeyFindsWhatASearchFindsOnceTheTableIsReadWhole) {
   }
   EXPECT_EQ(search("K35"), "45 name35");
   data.SearchTrace = nullptr;
+}
+
+TEST_F(JoinLookUps, OnlyARecordHoldingTheSearchedKeysBytesIsTakenAsThatKeys) {
+  // Runs of keys that abut, keys that differ in case or by a trailing
+  // blank, and keys made NULL that still hold the bytes of the smallest and
+  // the largest key: NULLs stand first in an index, so the walk of the
+  // smallest key down a descending one meets them.
+  std::vector<Row> donors;
+  const char* const keys[] = {"K1", "K1", "K10", "k1", "K1 ", "ก1", "ก1", "A0", "A0", "ฮ9", "ฮ9", "K2"};
+  for (size_t n = 0; n < std::size(keys); ++n) donors.push_back({keys[n], std::to_string(n + 1), "name"});
+  CreateTable("donors", {{"cust_no", adtString, 20}, {"d", adtInteger}, {"name", adtString, 20}}, donors,
+              {Index("donors_no", "cust_no"), Index("donors_down", "cust_no", kIndexDescendingBit)});
+  {
+    TVTRTable table(&form_);
+    table.SetDatabaseName("d_main");
+    table.SetTableName("donors");
+    table.Open();
+    for (const char* d : {"9", "11"}) {
+      ASSERT_TRUE(table.Locate("d", Variant(d), {}));
+      table.Edit();
+      table.Fields()[0]->Clear();
+      table.Post();
+    }
+  }
+  const std::unique_ptr<TVTRAOTable> inner = Node("donors");
+  TVTRCursor& cursor = *inner->Result().Handle();
+  for (const char* index : {"donors_no", "donors_down"}) {
+    for (const char* key : {"K1", "K10", "k1", "K1 ", "ก1", "A0", "ฮ9", "K2"}) {
+      TVTRJoinLookUp lookup(*inner, 0, index);
+      const std::string searched = Utf8ToCp874(key);
+      int taken = 0;
+      for (bool read = lookup.Seek(Key(key)); read; read = lookup.Next()) {
+        cursor.CurrentRecord = inner->FetchedRecord;
+        TVTRVariant number;
+        cursor.GetFieldValue(number, 0, true);
+        const bool holds = !number.IsNull() && number.GetAsString() == searched;
+        EXPECT_EQ(lookup.HoldsSearchedKey(), holds) << "'" << key << "' at " << Found(*inner, true);
+        taken += holds ? 1 : 0;
+      }
+      EXPECT_GE(taken, 1) << "'" << key << "'";
+    }
+  }
 }
 
 }  // namespace
