@@ -4,9 +4,10 @@
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/containers/UniqueName.h"
+#include "engine/storage/index/IndexPositionCache.h"
 #include "engine/storage/index/RecordIndex.h"
-#include "platform/rtl/TextCase.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/TextCase.h"
 
 TVTRBaseIndexManager::TVTRBaseIndexManager(TVTRIndexTable& table_data,
                                            TVTRPageManager* temporary_page_manager)
@@ -173,14 +174,18 @@ void TVTRBaseIndexManager::RebuildTemporaryIndexes(TVTRCursor& cursor) {
 void TVTRBaseIndexManager::GetRecord(int32_t session_id, NavigationRequest& request, int32_t change_count,
                                      TVTRIndexPositionCache* cache) {
   const bool from_record = !request.Bof && !request.Eof;
-  if (from_record) {
+  TVTRIndex& index = GetIndexByID(request.IndexID);
+  // The index finds the record's key from the record, unless the cursor's
+  // cache keeps its place under this change count: no change since, so the
+  // record stands there and need not be read.
+  if (from_record &&
+      (cache == nullptr || !cache->Holds(index.Def.ObjectID, request.RecordID, change_count))) {
     NavigationRequest current = request;
     current.Direction = fmCurrent;
     TableData.GetRecord(session_id, current);
     // A record gone (deleted by another process since) is no damage.
     if (current.Result != grOK) return;
   }
-  TVTRIndex& index = GetIndexByID(request.IndexID);
   index.GetRecord(session_id, request, change_count, cache);
   // The walk starts from the stored record just read: an index that does not
   // find that record's key is damaged.
