@@ -96,7 +96,8 @@ TEST_F(CheckedReads, PagesWrittenEarlyAreServedAfterTheCommitForTheCounterAlone)
   counter_.Take();
   {
     CheckedReadScope checked(*writer);
-    for (size_t i = 0; i < added.size(); ++i) ASSERT_EQ(PageContent(*writer, 0, added[i]), i) << "page " << added[i];
+    for (size_t i = 0; i < added.size(); ++i)
+      ASSERT_EQ(PageContent(*writer, 0, added[i]), i) << "page " << added[i];
   }
   EXPECT_EQ(counter_.Take(), 1) << "only the counter";
 
