@@ -278,26 +278,12 @@ bool TVTRLocalCursor::RetakeTable() {
   return false;
 }
 
-namespace {
-
-bool SameObjects(const TVTRMetaObjectDefs& kept, const TVTRMetaObjectDefs& current) {
-  if (kept.GetCount() != current.GetCount()) return false;
-  for (int32_t i = 0; i < kept.GetCount(); ++i) {
-    const TVTRMetaObjectDef& a = kept.GetItem(i);
-    const TVTRMetaObjectDef& b = current.GetItem(i);
-    if (a.ObjectID != b.ObjectID || !SameBytes(a.Name, b.Name)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool TVTRLocalCursor::HasKeptShape() const {
   if (disk_table_ == nullptr || disk_table_->TableID != released_table_id_) return false;
-  if (!SameObjects(TableFieldDefs, TableData->FieldManager->FieldDefs)) return false;
-  if (!SameObjects(IndexDefs, TableData->IndexManager->IndexDefs)) return false;
+  if (!TableFieldDefs.SameIDsAndNames(TableData->FieldManager->FieldDefs)) return false;
+  if (!IndexDefs.SameIDsAndNames(TableData->IndexManager->IndexDefs)) return false;
   if (TableData->ConstraintManager)
-    return SameObjects(ConstraintDefs, TableData->ConstraintManager->ConstraintDefs);
+    return ConstraintDefs.SameIDsAndNames(TableData->ConstraintManager->ConstraintDefs);
   return ConstraintDefs.GetCount() == 0;
 }
 

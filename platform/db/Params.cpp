@@ -108,7 +108,7 @@ template void TParam::SetNumber(TFieldType, uint16_t, double);
 
 void TParam::SetText(TFieldType type, std::string_view text) {
   const std::string* held = value_.StringValue();
-  if (type != data_type_ || held == nullptr || *held != text) {
+  if (type != data_type_ || held == nullptr || !SameBytes(*held, text)) {
     data_type_ = type;
     value_.SetString(text);
     ValueChanged();

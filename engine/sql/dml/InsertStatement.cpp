@@ -227,8 +227,12 @@ void TVTRSQLInsert::InsertValues(TVTRTable& table, bool same_shape) {
     value_targets_.clear();
     value_targets_ = TargetsOfColumns(table, static_cast<int32_t>(Values.size()));
     targets_in_record_.clear();
-    for (const int32_t target : value_targets_)
-      targets_in_record_.push_back(TakesValuesInRecord(cursor.FieldDefs.GetFieldDef(target)));
+    record_fields_.clear();
+    for (const int32_t target : value_targets_) {
+      const bool in_record = TakesValuesInRecord(cursor.FieldDefs.GetFieldDef(target));
+      targets_in_record_.push_back(in_record);
+      record_fields_.push_back(in_record ? cursor.TableFieldNo(target) : -1);
+    }
   }
   const std::vector<int32_t>& targets = value_targets_;
   for (size_t i = 0; i < Values.size(); ++i)
@@ -244,7 +248,7 @@ void TVTRSQLInsert::InsertValues(TVTRTable& table, bool same_shape) {
                                        GetAdvancedTypeName(def.DataType));
       }
       if (targets_in_record_[i])
-        cursor.SetFieldFromValue(*value, targets[i], false, record);
+        cursor.SetTableFieldFromValue(*value, record_fields_[i], record);
       else
         AssignValueToField(value, table, targets[i]);
     }

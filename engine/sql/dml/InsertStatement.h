@@ -75,6 +75,9 @@ class TVTRSQLInsert final : public TVTRSQLCommand {
   // (TakesValuesInRecord), found with value_targets_; a byte each, read
   // without the bit arithmetic of a vector of bool.
   std::vector<uint8_t> targets_in_record_;
+  // Per value taken in the record: its target's number in the cursor's
+  // TableFieldDefs, found with value_targets_ (else -1).
+  std::vector<int32_t> record_fields_;
   // VALUES: per value, the lexer's value of the parameter marker that is the
   // whole value, else nil. Such a value is read there, where its node would
   // copy it from: its node is neither reloaded nor evaluated.

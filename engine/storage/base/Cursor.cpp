@@ -94,6 +94,12 @@ void TVTRCursor::SetFieldFromValue(const TVTRVariant& value, int32_t field_no, b
   WriteConvertedValue(field, table_field_no, value, record);
 }
 
+int32_t TVTRCursor::TableFieldNo(int32_t field_no) const {
+  int32_t table_field_no;
+  ResolveField(field_no, false, 10317, 10317, table_field_no);
+  return table_field_no;
+}
+
 void TVTRCursor::WriteConvertedValue(const TVTRFieldDef& field, int32_t table_field_no, const TVTRVariant& value,
                                      uint8_t* record) const {
   if (HasFixedValueSize(field.BaseType)) {
@@ -119,12 +125,16 @@ void TVTRCursor::WriteVariant(const TVTRFieldDef& field, int32_t table_field_no,
 void TVTRCursor::WriteValueBytes(const TVTRFieldDef& field, int32_t table_field_no, const uint8_t* data,
                                  int32_t size, uint8_t* record) const {
   if (!record) record = CurrentRecord;
-  if (size > field.MemoryDataSize) throw EVTRException(20056, "Buffer size exceeded");
+  if (size > field.MemoryDataSize) RaiseBufferSizeExceeded();
   uint8_t* target = record + field.MemoryOffset;
   std::memcpy(target, data, static_cast<size_t>(size));
   // A shorter value must not leave the tail of the one before it behind.
   if (size < field.MemoryDataSize) std::memset(target + size, 0, static_cast<size_t>(field.MemoryDataSize - size));
   SetBufferBit(false, table_field_no, record);
+}
+
+void TVTRCursor::RaiseBufferSizeExceeded() {
+  throw EVTRException(20056, "Buffer size exceeded");
 }
 
 uint8_t* TVTRCursor::AllocRecordBuffer() const {

@@ -18,6 +18,7 @@
 // the codes are in ResultCodes.h). A read that another process's table lock
 // outlasts answers grError with kResultTableLocked in LastResult.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/foundation/VTRVariant.h"
+#include "engine/foundation/containers/BufferBits.h"
 #include "engine/foundation/stream/VTRStream.h"
 #include "engine/storage/base/Expression.h"
 #include "engine/storage/base/RecordBitmap.h"
@@ -174,6 +176,25 @@ class TVTRCursor {
   // field of a fixed size.
   void SetFieldFromValue(const TVTRVariant& value, int32_t field_no, bool by_table_field,
                          uint8_t* record) const;
+  // The number in TableFieldDefs of the field numbered `field_no` in
+  // FieldDefs (10317 when either number is out of range).
+  int32_t TableFieldNo(int32_t field_no) const;
+  // SetFieldFromValue into `record` by a table field number that TableFieldNo
+  // gave for the cursor's current fields: a statement writing many records
+  // resolves its fields once. NULL and a value of the field's base type are
+  // written in line.
+  void SetTableFieldFromValue(const TVTRVariant& value, int32_t table_field_no, uint8_t* record) const {
+    const TVTRFieldDef& field = TableFieldDefs.GetFieldDef(table_field_no);
+    if (value.IsNull()) return SetBufferBit(true, table_field_no, record);
+    if (value.DataType() != field.BaseType) return WriteConvertedValue(field, table_field_no, value, record);
+    if (value.Size() > field.MemoryDataSize) RaiseBufferSizeExceeded();
+    uint8_t* target = record + field.MemoryOffset;
+    std::memcpy(target, value.Data(), static_cast<size_t>(value.Size()));
+    // A shorter value must not leave the tail of the one before it behind.
+    if (value.Size() < field.MemoryDataSize)
+      std::memset(target + value.Size(), 0, static_cast<size_t>(field.MemoryDataSize - value.Size()));
+    SetBufferBit(false, table_field_no, record);
+  }
 
   // A zero-filled record buffer of the engine memory manager.
   uint8_t* AllocRecordBuffer() const;
@@ -281,6 +302,8 @@ class TVTRCursor {
   // (nil: CurrentRecord), zeroing the rest of the field.
   void WriteValueBytes(const TVTRFieldDef& field, int32_t table_field_no, const uint8_t* data, int32_t size,
                        uint8_t* record) const;
+  // 20056 "Buffer size exceeded": a value longer than its field.
+  [[noreturn]] static void RaiseBufferSizeExceeded();
 };
 
 // Holds the database's critical section of a cursor for a scope.

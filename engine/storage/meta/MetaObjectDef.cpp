@@ -114,6 +114,16 @@ int32_t TVTRMetaObjectDefs::IndexOfObjectID(int32_t id) const {
   return -1;
 }
 
+bool TVTRMetaObjectDefs::SameIDsAndNames(const TVTRMetaObjectDefs& other) const {
+  if (items_.size() != other.items_.size()) return false;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const TVTRMetaObjectDef& a = *items_[i];
+    const TVTRMetaObjectDef& b = *other.items_[i];
+    if (a.ObjectID != b.ObjectID || !SameBytes(a.Name, b.Name)) return false;
+  }
+  return true;
+}
+
 TVTRMetaObjectDef* TVTRMetaObjectDefs::GetDefByObjectID(int32_t id) const {
   const int32_t index = IndexOfObjectID(id);
   return index < 0 ? nullptr : items_[index].get();

@@ -72,6 +72,9 @@ class TVTRMetaObjectDefs {
   int32_t IndexOf(std::string_view name) const;
   TVTRMetaObjectDef* FindByName(std::string_view name) const;
   int32_t IndexOfObjectID(int32_t id) const;
+  // Whether `other` holds as many definitions, with the same object IDs and
+  // the same names byte for byte, in the same order.
+  bool SameIDsAndNames(const TVTRMetaObjectDefs& other) const;
   TVTRMetaObjectDef* GetDefByObjectID(int32_t id) const;
 
  protected:

@@ -102,11 +102,10 @@ int32_t TVTRPageManager::EarlyWriteBatch() const {
   return std::max(1, std::min(early_write_bound_ / 2, kEarlyWriteBatchBytes / std::max(page_size_, 1)));
 }
 
-void TVTRPageManager::WriteColdNewPages(SessionPageSet& set) {
+void TVTRPageManager::LookForColdNewPages(SessionPageSet& set) {
+  if (!MayWriteEarly()) return;
   const uint64_t uses = set.DirtyPages.Uses();
   const auto batch = static_cast<size_t>(EarlyWriteBatch());
-  const bool lane_holds_a_batch = static_cast<size_t>(set.DirtyPages.LaneCount(clNew)) >= batch;
-  if (uses < set.ColdCheckAt || !lane_holds_a_batch || !MayWriteEarly()) return;
   const uint64_t span = ColdUses();
   std::vector<TVTRPage*>& early = early_batch_;
   early.clear();

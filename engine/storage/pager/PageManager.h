@@ -439,7 +439,15 @@ class TVTRPageManager {
   // Writes a batch of the session's new pages, BLOB pages aside, that are
   // unused, may go early under its mark and lay unused for ColdUses uses of
   // its changed pages, whatever the bound, and hands it to the disk (1.17).
-  void WriteColdNewPages(SessionPageSet& set);
+  // Inline: every release of a changed page asks, and mostly no page can
+  // have grown cold since the last look, or the new pages fill no batch.
+  void WriteColdNewPages(SessionPageSet& set) {
+    if (set.DirtyPages.Uses() >= set.ColdCheckAt && set.DirtyPages.LaneCount(clNew) >= EarlyWriteBatch())
+      LookForColdNewPages(set);
+  }
+  // WriteColdNewPages once its session's uses reached the next look and its
+  // new pages fill a batch.
+  void LookForColdNewPages(SessionPageSet& set);
   // Moves pages just written early from the session's changes to the clean cache.
   void KeepWrittenEarly(SessionPageSet& set, std::span<TVTRPage* const> written_pages);
   // The pages one early write takes at most.

@@ -18,6 +18,20 @@ TStringList Strings(std::initializer_list<const char*> items) {
   return list;
 }
 
+// The value `set` gives.
+template <typename Set>
+TVTRVariant ValueOf(Set set) {
+  TVTRVariant value;
+  set(value);
+  return value;
+}
+
+// A value for the field of that number.
+struct FieldValue {
+  int32_t field;
+  TVTRVariant value;
+};
+
 // A cursor on ID INTEGER, NAME VARCHAR(5), QTY SMALLINT.
 class CursorBase : public ::testing::Test {
  protected:
@@ -102,22 +116,14 @@ TEST_F(CursorBase, FieldValuesAreConvertedToTheFieldsType) {
 }
 
 TEST_F(CursorBase, AValueWrittenFromItsOwnPlaceFillsTheRecordAsAConvertedOneAndStaysAsItWas) {
-  const auto make = [](auto set) {
-    TVTRVariant value;
-    set(value);
-    return value;
-  };
-  const struct {
-    int32_t field;
-    TVTRVariant value;
-  } cases[] = {
-      {2, make([](TVTRVariant& v) { v.SetAsDouble(7.9); })},
-      {0, make([](TVTRVariant& v) { v.SetAsDouble(-2.9); })},
-      {0, make([](TVTRVariant& v) { v.SetAsString("12"); })},
-      {2, make([](TVTRVariant& v) { v.SetAsLargeInt(70000); })},
-      {1, make([](TVTRVariant& v) { v.SetAsInteger(42); })},
-      {1, make([](TVTRVariant& v) { v.SetAsString("x"); })},
-      {0, make([](TVTRVariant& v) { v.Clear(bdtDouble); })},
+  const FieldValue cases[] = {
+      {2, ValueOf([](TVTRVariant& v) { v.SetAsDouble(7.9); })},
+      {0, ValueOf([](TVTRVariant& v) { v.SetAsDouble(-2.9); })},
+      {0, ValueOf([](TVTRVariant& v) { v.SetAsString("12"); })},
+      {2, ValueOf([](TVTRVariant& v) { v.SetAsLargeInt(70000); })},
+      {1, ValueOf([](TVTRVariant& v) { v.SetAsInteger(42); })},
+      {1, ValueOf([](TVTRVariant& v) { v.SetAsString("x"); })},
+      {0, ValueOf([](TVTRVariant& v) { v.Clear(bdtDouble); })},
   };
   for (const auto& c : cases) {
     Bytes converted_copy = record_;
@@ -130,10 +136,42 @@ TEST_F(CursorBase, AValueWrittenFromItsOwnPlaceFillsTheRecordAsAConvertedOneAndS
   }
 
   const Bytes kept = record_;
-  const TVTRVariant bad = make([](TVTRVariant& v) { v.SetAsString("4x"); });
+  const TVTRVariant bad = ValueOf([](TVTRVariant& v) { v.SetAsString("4x"); });
   EXPECT_ENGINE_ERROR(cursor_.SetFieldFromValue(bad, 0, true, nullptr), 30051,
                       "Cannot cast from 'STRING' to 'INTEGER'");
   EXPECT_EQ(record_, kept) << "a failed conversion writes nothing";
+}
+
+TEST_F(CursorBase, AValueWrittenByItsTableFieldNumberFillsTheRecordAsOneWrittenByItsCursorFieldNumber) {
+  cursor_.SetProjection(Strings({"QTY", "NAME", "ID"}), Strings({"", "", ""}));
+  EXPECT_EQ(cursor_.TableFieldNo(0), 2);
+  EXPECT_EQ(cursor_.TableFieldNo(2), 0);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.TableFieldNo(3); }), 10317);
+  // In turn on one record: a shorter text after a longer one, NULL after a
+  // value and a value after NULL, values of the field's type and converted.
+  const FieldValue cases[] = {
+      {1, ValueOf([](TVTRVariant& v) { v.SetAsString("abcde"); })},
+      {1, ValueOf([](TVTRVariant& v) { v.SetAsString("xy"); })},
+      {2, ValueOf([](TVTRVariant& v) { v.SetAsInteger(42); })},
+      {2, ValueOf([](TVTRVariant& v) { v.Clear(bdtInteger); })},
+      {0, ValueOf([](TVTRVariant& v) { v.SetAsDouble(7.9); })},
+      {0, ValueOf([](TVTRVariant& v) { v.SetAsSmallInt(3); })},
+      {1, ValueOf([](TVTRVariant& v) { v.Clear(bdtString); })},
+      {1, ValueOf([](TVTRVariant& v) { v.SetAsString("q"); })},
+      {2, ValueOf([](TVTRVariant& v) { v.SetAsString("12"); })},
+  };
+  Bytes by_cursor_field = record_;
+  for (const auto& c : cases) {
+    cursor_.SetFieldFromValue(c.value, c.field, false, by_cursor_field.data());
+    cursor_.SetTableFieldFromValue(c.value, cursor_.TableFieldNo(c.field), record_.data());
+    EXPECT_EQ(record_, by_cursor_field) << "field " << c.field << " from type " << int{c.value.DataType()};
+  }
+
+  const Bytes kept = record_;
+  const TVTRVariant too_long = ValueOf([](TVTRVariant& v) { v.SetAsString("abcdef"); });
+  EXPECT_ENGINE_ERROR(cursor_.SetTableFieldFromValue(too_long, cursor_.TableFieldNo(1), record_.data()),
+                      20056, "Buffer size exceeded");
+  EXPECT_EQ(record_, kept) << "a refused value writes nothing";
 }
 
 TEST_F(CursorBase, FieldNumbersOutsideTheListsFailWithTheirCodes) {
