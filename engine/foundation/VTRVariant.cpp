@@ -347,14 +347,22 @@ std::u16string TVTRVariant::GetAsWideString() const {
   return text;
 }
 
-#define VTR_FIXED_ACCESSORS(Name, Type, BaseType) \
-  void TVTRVariant::SetAs##Name(Type value) {     \
-    SetAsTyped(&value, BaseType);                 \
-  }                                               \
-  Type TVTRVariant::GetAs##Name() const {         \
-    Type value;                                   \
-    GetFixed(&value, sizeof value, BaseType);     \
-    return value;                                 \
+// Each Type is the size of its BaseType: a value of that type that owns its
+// buffer takes the number in place, as SetAsTyped would, without the calls
+// that look up the type and its size.
+#define VTR_FIXED_ACCESSORS(Name, Type, BaseType)                                 \
+  void TVTRVariant::SetAs##Name(Type value) {                                     \
+    if (data_type_ == BaseType && data_ && !borrowed_ && size_ == sizeof value) { \
+      std::memcpy(data_, &value, sizeof value);                                   \
+      null_ = false;                                                              \
+      return;                                                                     \
+    }                                                                             \
+    SetAsTyped(&value, BaseType);                                                 \
+  }                                                                               \
+  Type TVTRVariant::GetAs##Name() const {                                         \
+    Type value;                                                                   \
+    GetFixed(&value, sizeof value, BaseType);                                     \
+    return value;                                                                 \
   }
 
 VTR_FIXED_ACCESSORS(ShortInt, int8_t, bdtShortInt)

@@ -235,6 +235,49 @@ TEST(Value, BytesGoIntoTheOwnedBufferWhileItHasRoomAndNotMuchMore) {
   }
 }
 
+// A number set over a value overwrites the buffer the value owns only when
+// the value is of the number's own type: a NULL value becomes that number,
+// a borrowed one takes a buffer of its own and leaves the lender alone, and
+// a value of another type of the same size converts the number to its type.
+TEST(Value, ANumberOverAValueIsWrittenInPlaceOnlyOverAnOwnedValueOfItsType) {
+  int32_t lender = 7;
+  const auto integer_then_null = [](TVTRVariant& value) {
+    value.SetAsInteger(1);
+    value.SetNull();
+  };
+  const struct {
+    const char* what;
+    std::function<void(TVTRVariant&)> before;
+    TVTRBaseDataType type;
+    bool in_place;
+  } cases[] = {
+      {"an owned integer", [](TVTRVariant& value) { value.SetAsInteger(1); }, bdtInteger, true},
+      {"a NULL integer", integer_then_null, bdtInteger, true},
+      {"a borrowed integer",
+       [&](TVTRVariant& value) { value.SetBuffer(&lender, 4, bdtInteger, TVTRBufferMode::Borrow); },
+       bdtInteger, false},
+      {"a float of the same size", [](TVTRVariant& value) { value.SetAsSingle(1); }, bdtSingle, false},
+      {"a date of the same size", [](TVTRVariant& value) { value.SetAsDayNumber(1); }, bdtDate, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVTRVariant value(c.type);
+    c.before(value);
+    const uint8_t* before = value.Data();
+    value.SetAsInteger(730000);
+    // A value of the type that never had a buffer converts as any does.
+    TVTRVariant fresh(c.type);
+    fresh.SetAsInteger(730000);
+    EXPECT_EQ(value.DataType(), c.type);
+    ASSERT_FALSE(value.IsNull());
+    ASSERT_EQ(value.Size(), fresh.Size());
+    EXPECT_EQ(std::memcmp(value.Data(), fresh.Data(), static_cast<size_t>(fresh.Size())), 0);
+    if (c.in_place) EXPECT_EQ(value.Data(), before);
+    EXPECT_FALSE(value.IsBorrowed());
+  }
+  EXPECT_EQ(lender, 7) << "a lender's bytes are never written";
+}
+
 // A value copied from one that borrows part of its own bytes reads them
 // before it lets its buffer go.
 TEST(Value, ACopyFromABorrowerOfItsOwnBytesReadsThemBeforeLettingThemGo) {
