@@ -137,6 +137,7 @@ void TVTRSQLInsert::ParseValues() {
     if (value->IsEmpty()) RaiseAtToken(30357, "Error parsing parameter '%s' at line %d, column %d");
     const TVTRExprNodeParameter* marker = AsParameter(*value->Root());
     marker_values_.push_back(marker ? &marker->Bound() : nullptr);
+    if (!marker) expression_values_.push_back(Values.size());
     Values.push_back(std::move(value));
   } while (Token.kind != tktRightParenthesis);
   values_line_ = Token.line;
@@ -146,8 +147,7 @@ void TVTRSQLInsert::ParseValues() {
 }
 
 void TVTRSQLInsert::ReloadParameters() {
-  for (size_t i = 0; i < Values.size(); ++i)
-    if (!marker_values_[i]) Values[i]->ReloadParameters();
+  for (const size_t i : expression_values_) Values[i]->ReloadParameters();
 }
 
 void TVTRSQLInsert::RaiseCountMismatch(size_t names, size_t values) const {
@@ -235,8 +235,7 @@ void TVTRSQLInsert::InsertValues(TVTRTable& table, bool same_shape) {
     }
   }
   const std::vector<int32_t>& targets = value_targets_;
-  for (size_t i = 0; i < Values.size(); ++i)
-    if (!marker_values_[i]) Values[i]->AssignCursor(cursor, nullptr, nullptr);
+  for (const size_t i : expression_values_) Values[i]->AssignCursor(cursor, nullptr, nullptr);
   table.Append();
   uint8_t* record = table.PendingRecord();
   try {

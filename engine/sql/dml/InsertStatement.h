@@ -82,4 +82,7 @@ class TVTRSQLInsert final : public TVTRSQLCommand {
   // whole value, else nil. Such a value is read there, where its node would
   // copy it from: its node is neither reloaded nor evaluated.
   std::vector<const TVTRVariant*> marker_values_;
+  // VALUES: the positions of the values that are not a whole marker, in
+  // order: the only ones reloaded and evaluated at a run.
+  std::vector<size_t> expression_values_;
 };
