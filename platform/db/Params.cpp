@@ -1,6 +1,5 @@
 #include "platform/db/Params.h"
 
-#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -8,6 +7,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Stamp.h"
 #include "platform/rtl/TextCase.h"
 
 namespace {
@@ -74,13 +74,6 @@ bool SameBits(const Variant& a, const Variant& b) {
   }
 }
 
-// One sequence for the names stamps of lists and the value stamps of
-// parameters: a stamp is never handed out twice.
-uint64_t NewStamp() {
-  static std::atomic<uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
 }  // namespace
 
 void TParam::Set(TFieldType type, Variant value) {
@@ -116,7 +109,7 @@ void TParam::SetText(TFieldType type, std::string_view text) {
   bound_ = true;
 }
 
-uint64_t TParam::NewValueStamp() { return NewStamp(); }
+uint64_t TParam::NewValueStamp() { return NewProcessStamp(); }
 
 void TParam::SetName(std::string name) {
   name_ = std::move(name);
@@ -158,7 +151,7 @@ void TParam::Assign(const TPersistent* source) {
   }
 }
 
-uint64_t TParams::NewNamesStamp() { return NewStamp(); }
+uint64_t TParams::NewNamesStamp() { return NewProcessStamp(); }
 
 void TParams::NamesChanged() {
   name_repeats_ = NameRepeats::kUnknown;

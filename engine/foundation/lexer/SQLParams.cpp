@@ -1,39 +1,29 @@
 #include "engine/foundation/lexer/SQLParams.h"
 
-#include <atomic>
-
+#include "platform/rtl/Stamp.h"
 #include "platform/rtl/TextCase.h"
 
-namespace {
-
-uint64_t NewStamp() {
-  static std::atomic<uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-}  // namespace
-
-TVTRSQLParams::TVTRSQLParams() : names_stamp_(NewStamp()) {}
+TVTRSQLParams::TVTRSQLParams() : names_stamp_(NewProcessStamp()) {}
 
 TVTRSQLParam& TVTRSQLParams::Items(int32_t index) {
   Item& entry = items_.at(index);
-  entry.stamp = entry.name_stamp = names_stamp_ = NewStamp();
+  entry.stamp = entry.name_stamp = names_stamp_ = NewProcessStamp();
   return *entry.item;
 }
 
 TVTRVariant& TVTRSQLParams::Value(int32_t index) {
   Item& entry = items_.at(index);
-  entry.stamp = NewStamp();
+  entry.stamp = NewProcessStamp();
   return *entry.item;
 }
 
 void TVTRSQLParams::Clear() {
   items_.clear();
-  names_stamp_ = NewStamp();
+  names_stamp_ = NewProcessStamp();
 }
 
 TVTRSQLParam& TVTRSQLParams::AddParam() {
-  const uint64_t stamp = names_stamp_ = NewStamp();
+  const uint64_t stamp = names_stamp_ = NewProcessStamp();
   return *items_.emplace_back(Item{.item = std::make_unique<TVTRSQLParam>(), .stamp = stamp, .name_stamp = stamp})
               .item;
 }
