@@ -278,13 +278,28 @@ bool TVTRLocalCursor::RetakeTable() {
   return false;
 }
 
-bool TVTRLocalCursor::HasKeptShape() const {
+std::array<uint64_t, 6> TVTRLocalCursor::ShapeStamps() const {
+  const TVTRBaseConstraintManager* constraints = TableData->ConstraintManager.get();
+  return {TableFieldDefs.Stamp(),
+          IndexDefs.Stamp(),
+          ConstraintDefs.Stamp(),
+          TableData->FieldManager->FieldDefs.Stamp(),
+          TableData->IndexManager->IndexDefs.Stamp(),
+          constraints ? constraints->ConstraintDefs.Stamp() : 0};
+}
+
+bool TVTRLocalCursor::HasKeptShape() {
   if (disk_table_ == nullptr || disk_table_->TableID != released_table_id_) return false;
+  // Stamps no list held before: equal ones are the same lists, unchanged.
+  const std::array<uint64_t, 6> stamps = ShapeStamps();
+  if (stamps == same_shape_stamps_) return true;
   if (!TableFieldDefs.SameIDsAndNames(TableData->FieldManager->FieldDefs)) return false;
   if (!IndexDefs.SameIDsAndNames(TableData->IndexManager->IndexDefs)) return false;
-  if (TableData->ConstraintManager)
-    return ConstraintDefs.SameIDsAndNames(TableData->ConstraintManager->ConstraintDefs);
-  return ConstraintDefs.GetCount() == 0;
+  const bool same = TableData->ConstraintManager
+                        ? ConstraintDefs.SameIDsAndNames(TableData->ConstraintManager->ConstraintDefs)
+                        : ConstraintDefs.GetCount() == 0;
+  if (same) same_shape_stamps_ = stamps;
+  return same;
 }
 
 void TVTRLocalCursor::LockDatabaseData() {

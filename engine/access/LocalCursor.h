@@ -20,6 +20,7 @@
 // CurrentRecord holds again what the caller had in it. Every operation runs
 // under the database object's critical section; the waits sleep while it
 // stays held.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -184,8 +185,12 @@ class TVTRLocalCursor final : public TVTRCursor {
   // Attaches to the table object and sets the per-open state; the index
   // definitions are the caller's to load.
   void AttachTable(TVTRTableData& table_data);
-  // Whether the open table object still has the definitions the cursor kept.
-  bool HasKeptShape() const;
+  // Whether the open table object still has the definitions the cursor
+  // kept: compared only when a stamp moved since the last compare found them so.
+  bool HasKeptShape();
+  // The stamps of the cursor's definition lists and the table's (0 for no
+  // constraint manager), in that order.
+  std::array<uint64_t, 6> ShapeStamps() const;
   void ReloadIndexDefs();
   void ReloadConstraintDefs();
   // Runs a change of the table named TableName on a short-lived attachment;
@@ -226,6 +231,7 @@ class TVTRLocalCursor final : public TVTRCursor {
   // reading and by every change of TableData.
   bool field_defs_current_ = false;
   int32_t released_table_id_ = -1;           // the disk table's object ID at ReleaseTable
+  std::array<uint64_t, 6> same_shape_stamps_{};  // ShapeStamps when definitions last compared the same
   std::vector<uint8_t> saved_record_;        // the caller's record while the stored one is re-read (sized then)
   bool record_lock_taken_ = false;           // the last Edit holds its record's lock until Post or Cancel
 };

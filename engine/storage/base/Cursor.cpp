@@ -27,6 +27,7 @@ void TVTRCursor::RenameField(std::string_view old_name, std::string_view new_nam
     throw EVTRException::CreateFmt(30346, "Cannot rename field '%s'. Field '%s' already exists", old_name,
                                    new_name);
   field->Name = new_name.substr(0, kMaxShortStringLength);
+  TableFieldDefs.Touch();
 }
 
 void TVTRCursor::FreeRecordBuffer(uint8_t*& record) {

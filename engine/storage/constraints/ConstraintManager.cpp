@@ -77,6 +77,7 @@ void TVTRBaseConstraintManager::NameUnnamedConstraints() {
     }
     const std::string kind = def.ConstraintType == ctNotNull ? "C_NotNull" : "C_Check";
     def.Name = FreeName(("$" + kind + "$" + def.TableName + "$" + def.TargetName).substr(0, kMaxNameLength));
+    ConstraintDefs.Touch();
   }
 }
 
@@ -85,6 +86,7 @@ void TVTRBaseConstraintManager::AddIndexConstraint(const TVTRIndexDef& index_def
   if (def == nullptr) return;
   try {
     def->ObjectID = TableData.GetNextObjectID();
+    ConstraintDefs.Touch();
     ResolveConstraint(*def);
   } catch (...) {
     ConstraintDefs.Delete(ConstraintDefs.GetCount() - 1);

@@ -119,15 +119,19 @@ void TVTRFieldDefs::CopyFields(const TVTRFieldDefs& source, bool check_names) {
     field->AssignField(static_cast<const TVTRFieldDef&>(*item));
     items_.push_back(std::move(field));
   }
+  Touch();
 }
 
 void TVTRFieldDefs::TakeFrom(TVTRFieldDefs& source) {
   Clear();
   items_.swap(source.items_);
+  Touch();
+  source.Touch();
 }
 
 TVTRFieldDef& TVTRFieldDefs::AddFieldDef() {
   // A definition made here is of the list's kind without asking.
+  Touch();
   return static_cast<TVTRFieldDef&>(*items_.emplace_back(std::make_unique<TVTRFieldDef>()));
 }
 

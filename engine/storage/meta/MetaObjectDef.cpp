@@ -1,5 +1,6 @@
 #include "engine/storage/meta/MetaObjectDef.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/foundation/VTRExcept.h"
@@ -21,9 +22,15 @@ void TVTRMetaObjectDef::LoadFromStream(TStream& stream) {
   ObjectID = ReadI32(stream, 10169);
 }
 
+uint64_t TVTRMetaObjectDefs::NextStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 int32_t TVTRMetaObjectDefs::Add(std::unique_ptr<TVTRMetaObjectDef> def) {
   CheckKind(*def);
   items_.push_back(std::move(def));
+  Touch();
   return GetCount() - 1;
 }
 
@@ -66,17 +73,20 @@ void TVTRMetaObjectDefs::Assign(const TVTRMetaObjectDefs& source) {
     items_.push_back(CreateDef());
     items_.back()->Assign(*def);
   }
+  Touch();
 }
 
 void TVTRMetaObjectDefs::Delete(int32_t index) {
   CheckIndex(index, GetCount());
   items_.erase(items_.begin() + index);
+  Touch();
 }
 
 void TVTRMetaObjectDefs::Insert(int32_t index, std::unique_ptr<TVTRMetaObjectDef> def) {
   CheckIndex(index, GetCount() + 1);
   CheckKind(*def);
   items_.insert(items_.begin() + index, std::move(def));
+  Touch();
 }
 
 void TVTRMetaObjectDefs::Move(int32_t from, int32_t to) {
@@ -85,16 +95,19 @@ void TVTRMetaObjectDefs::Move(int32_t from, int32_t to) {
   auto def = std::move(items_[from]);
   items_.erase(items_.begin() + from);
   items_.insert(items_.begin() + to, std::move(def));
+  Touch();
 }
 
 void TVTRMetaObjectDefs::Clear() {
   items_.clear();
+  Touch();
 }
 
 void TVTRMetaObjectDefs::SetItem(int32_t index, std::unique_ptr<TVTRMetaObjectDef> def) {
   CheckIndex(index, GetCount());
   CheckKind(*def);
   items_[index] = std::move(def);
+  Touch();
 }
 
 int32_t TVTRMetaObjectDefs::IndexOf(std::string_view name) const {

@@ -77,6 +77,16 @@ class TVTRMetaObjectDefs {
   bool SameIDsAndNames(const TVTRMetaObjectDefs& other) const;
   TVTRMetaObjectDef* GetDefByObjectID(int32_t id) const;
 
+  // A stamp that no other list of the process ever held, moved by every
+  // change of the list's definitions, their order, names or object IDs:
+  // while it stands, the list holds the IDs and names it held when it was
+  // read. The list's own changes move it; whoever changes the name or the
+  // object ID of a listed definition in place (through GetItem) calls Touch,
+  // unless the list's own add moved it in the same step, for the definition
+  // it just added.
+  uint64_t Stamp() const { return stamp_; }
+  void Touch() { stamp_ = NextStamp(); }
+
  protected:
   // The class name that messages show.
   virtual std::string_view ClassName() const { return "TVTRMetaObjectDefs"; }
@@ -91,9 +101,12 @@ class TVTRMetaObjectDefs {
   std::vector<std::unique_ptr<TVTRMetaObjectDef>> items_;
 
  private:
+  static uint64_t NextStamp();
   void CheckIndex(int32_t index, int32_t count) const;
   [[noreturn]] static void RaiseOutOfRange();
   void CheckKind(const TVTRMetaObjectDef& def) const;
+
+  uint64_t stamp_ = NextStamp();
 };
 
 // The smallest image a stored definition can have: an empty name and the ID.

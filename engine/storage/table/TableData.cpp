@@ -34,6 +34,7 @@ TVTRTableData::~TVTRTableData() {
 
 void TVTRTableData::AssignObjectIDs(TVTRMetaObjectDefs& defs) {
   for (int32_t i = 0; i < defs.GetCount(); ++i) defs.GetItem(i).ObjectID = Database.GetNextObjectID();
+  defs.Touch();
 }
 
 int32_t TVTRTableData::GetRecordBufferSize() const {
@@ -114,6 +115,7 @@ void TVTRTableData::RenameField(std::string_view old_name, std::string_view new_
     throw EVTRException::CreateFmt(30344, "Cannot rename field '%s'. Field '%s' already exists", old_name,
                                    new_name);
   field->Name = ShortString(new_name);
+  FieldManager->FieldDefs.Touch();
   if (IndexManager) IndexManager->RenameFieldInIndexes(old_name, field->Name);
 }
 

@@ -93,6 +93,7 @@ void TVTRTemporaryTableData::TakeUpAgain(TVTRCursor& cursor, TVTRFieldDefs& fiel
   const TVTRFieldDefs& fields = FieldManager->FieldDefs;
   for (int32_t i = 0; i < fields.GetCount(); ++i)
     field_defs.GetFieldDef(i).ObjectID = fields.GetFieldDef(i).ObjectID;
+  field_defs.Touch();
   InitCursorSizes(cursor);
   AutoCommit(SessionOf(&cursor), SessionInTransaction(cursor));
 }

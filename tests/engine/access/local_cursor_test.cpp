@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/containers/BufferBits.h"
@@ -137,6 +138,40 @@ TEST_F(LocalCursor, AnIndexAddedInARolledBackTransactionIsGoneAtTheNextOpen) {
   EXPECT_EQ(donations.Cursor().GetRecordCount(), 0);
   ASSERT_EQ(donations.Insert({2, "Malee", 20}), kResultOK);
   EXPECT_EQ(IDs(donations.All()), std::vector<int32_t>{2});
+}
+
+// A cursor let go of its table between runs takes it back as it is only
+// while the definitions it kept are the table's: a second cursor keeps the
+// table object loaded, and changes it in place meanwhile.
+TEST_F(LocalCursor, ACursorTakesItsTableBackAsItIsOnlyWhileTheTableKeepsItsDefinitions) {
+  const std::pair<const char*, void (*)(TVTRLocalCursor&)> changes[] = {
+      {"nothing", [](TVTRLocalCursor&) {}},
+      {"a field renamed", [](TVTRLocalCursor& other) { other.RenameField("Donor", "Giver"); }},
+      {"an index dropped", [](TVTRLocalCursor& other) { other.DeleteIndex("ByDonor"); }},
+      {"an index added",
+       [](TVTRLocalCursor& other) {
+         TVTRIndexDef by_amount;
+         by_amount.Name = "ByAmount";
+         by_amount.SetColumnCount(1);
+         by_amount.GetColumn(0).FieldName = "Amount";
+         other.AddIndex(by_amount);
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    const DonateDefinitions definitions;
+    Named("Donate").CreateTable(definitions.fields, definitions.indexes, definitions.constraints);
+    DonateCursor kept(*session_);
+    DonateCursor other(*session_);
+    // The first take back compares; the second finds nothing moved since.
+    for (int run = 0; run < 2; ++run) {
+      kept.Cursor().ReleaseTable();
+      ASSERT_TRUE(kept.Cursor().RetakeTable());
+    }
+    kept.Cursor().ReleaseTable();
+    change(other.Cursor());
+    EXPECT_EQ(kept.Cursor().RetakeTable(), std::string_view(name) == "nothing");
+  }
 }
 
 TEST_F(LocalCursor, AViolatedConstraintEndsAsAResultWithItsMessageAndACorrectedPostFollows) {

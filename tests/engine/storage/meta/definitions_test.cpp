@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+
 #include "engine/storage/VTRBase.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
 #include "tests/support/TableDefinitions.h"
@@ -285,6 +288,47 @@ TEST(DefinitionLists, LookupsIgnoreCaseAndFindObjectIDs) {
   EXPECT_EQ(defs.IndexOfObjectID(41), -1);
   defs.Move(1, 0);
   EXPECT_EQ(defs.IndexOf("ByDate"), 0);
+}
+
+TEST(DefinitionLists, EveryChangeOfAListMovesItsStampAndReadsLeaveIt) {
+  TVTRFieldDefs source;
+  AddNineFields(source);
+  const Bytes image = ImageOf([&](TStream& s) { source.SaveToStream(s); });
+  TVTRFieldDefs given;
+  const std::pair<const char*, std::function<void(TVTRFieldDefs&)>> changes[] = {
+      {"Add", [](TVTRFieldDefs& defs) { defs.Add(std::make_unique<TVTRFieldDef>()); }},
+      {"AddFieldDef", [](TVTRFieldDefs& defs) { defs.AddFieldDef(); }},
+      {"Insert", [](TVTRFieldDefs& defs) { defs.Insert(1, std::make_unique<TVTRFieldDef>()); }},
+      {"SetItem", [](TVTRFieldDefs& defs) { defs.SetItem(1, std::make_unique<TVTRFieldDef>()); }},
+      {"Delete", [](TVTRFieldDefs& defs) { defs.Delete(0); }},
+      {"Move", [](TVTRFieldDefs& defs) { defs.Move(0, 2); }},
+      {"Clear", [](TVTRFieldDefs& defs) { defs.Clear(); }},
+      {"Assign", [&](TVTRFieldDefs& defs) { defs.Assign(source); }},
+      {"AssignDistinct", [&](TVTRFieldDefs& defs) { defs.AssignDistinct(source); }},
+      {"LoadFromStream",
+       [&](TVTRFieldDefs& defs) {
+         TVTRMemoryStream stream;
+         FillStream(stream, image);
+         defs.LoadFromStream(stream);
+       }},
+      {"TakeFrom", [&](TVTRFieldDefs& defs) { defs.TakeFrom(given); }},
+  };
+  for (const auto& [name, change] : changes) {
+    TVTRFieldDefs defs;
+    defs.Assign(source);
+    given.Assign(source);
+    const uint64_t before = defs.Stamp();
+    const uint64_t given_before = given.Stamp();
+    EXPECT_EQ(defs.IndexOf("NAME"), 1);
+    EXPECT_TRUE(defs.SameIDsAndNames(source));
+    EXPECT_EQ(ImageOf([&](TStream& s) { defs.SaveToStream(s); }), image);
+    EXPECT_EQ(defs.Stamp(), before) << name << ": reads";
+    change(defs);
+    EXPECT_NE(defs.Stamp(), before) << name;
+    // A stamp is never copied: no other list holds it.
+    EXPECT_NE(defs.Stamp(), source.Stamp()) << name;
+    EXPECT_EQ(given.Stamp() != given_before, std::string_view(name) == "TakeFrom") << name;
+  }
 }
 
 TStringList Strings(std::initializer_list<const char*> items) {
