@@ -1,10 +1,10 @@
 #include "engine/storage/meta/MetaObjectDef.h"
 
-#include <atomic>
 #include <stdexcept>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/meta/DefImage.h"
+#include "platform/rtl/Stamp.h"
 #include "platform/rtl/TextCase.h"
 
 void TVTRMetaObjectDef::Assign(const TVTRMetaObjectDef& source) {
@@ -22,10 +22,7 @@ void TVTRMetaObjectDef::LoadFromStream(TStream& stream) {
   ObjectID = ReadI32(stream, 10169);
 }
 
-uint64_t TVTRMetaObjectDefs::NextStamp() {
-  static std::atomic<uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+uint64_t TVTRMetaObjectDefs::NextStamp() { return NewProcessStamp(); }
 
 int32_t TVTRMetaObjectDefs::Add(std::unique_ptr<TVTRMetaObjectDef> def) {
   CheckKind(*def);
