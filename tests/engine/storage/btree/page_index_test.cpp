@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "tests/engine/storage/btree/BTreeTestSupport.h"
@@ -180,6 +181,86 @@ TEST_F(RecordPageMap, AddingAtTheFoundPlaceCountsTheFoundPageEvenAfterTheMapMove
   WithTreeRoot(pages_, key_ref_, kSession, map_.Root(), [](TVTRBTreePage& root) {
     EXPECT_FALSE(root.Leaf()) << "the map should span several leaves";
   });
+}
+
+TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothingElseChanged) {
+  // Each case finds a page with room and counts a record at its place, then
+  // changes what the next search must see; the search must answer as one
+  // that looks at the leaves.
+  struct Case {
+    const char* what;
+    std::function<void(TVTRPageManager&, TVTRBTreeRecordPageIndex&)> before;
+    std::function<void(TVTRPageManager&, TVTRBTreeRecordPageIndex&)> after;
+    int32_t searching_session;
+    std::optional<int32_t> expected;
+  };
+  const auto fill = [](TVTRBTreeRecordPageIndex& map, int32_t page_no, int records) {
+    for (int i = 0; i < records; ++i) map.AddRecord(kSession, page_no);
+  };
+  const auto nothing = [](TVTRPageManager&, TVTRBTreeRecordPageIndex&) {};
+  const auto full_9_and_7_with_one = [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+    fill(map, 9, 3);
+    fill(map, 7, 1);
+  };
+  const auto committed_empty_then_7_with_one = [&](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
+    pages.Commit(kSession);
+    fill(map, 7, 1);
+  };
+  const Case cases[] = {
+      {"nothing changed", full_9_and_7_with_one, nothing, kSession, 7},
+      {"the page filled up", full_9_and_7_with_one,
+       [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+         int32_t page_no = -1;
+         TVTRKeyPathLevel place{-1, 0, 0};
+         ASSERT_TRUE(map.FindPageWithRoom(kSession, page_no, &place));
+         map.AddRecordAt(kSession, page_no, place);
+       },
+       kSession, std::nullopt},
+      {"a page searched first got room", full_9_and_7_with_one,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.RemoveRecord(kSession, 9); }, kSession, 9},
+      {"the page's amount was set", full_9_and_7_with_one,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+         TVTRKeyPath path;
+         ASSERT_TRUE(map.Find(kSession, 7, path));
+         map.SetValue(kSession, path, 3);
+       },
+       kSession, std::nullopt},
+      {"the page left the map", full_9_and_7_with_one,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.SubtractAmount(kSession, 3, 7); }, kSession,
+       std::nullopt},
+      {"a page entered the map", full_9_and_7_with_one,
+       [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { fill(map, 11, 1); }, kSession, 11},
+      {"the map was emptied", full_9_and_7_with_one,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.EmptyTree(kSession); }, kSession, std::nullopt},
+      {"a rollback to the mark",
+       [&](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
+         pages.MarkSession(kSession);
+         fill(map, 7, 1);
+       },
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex&) { pages.RollbackToMark(kSession); }, kSession,
+       std::nullopt},
+      {"a rollback", committed_empty_then_7_with_one,
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex&) { pages.Rollback(kSession); }, kSession,
+       std::nullopt},
+      {"another session searches", committed_empty_then_7_with_one, nothing, kSession + 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryPageManager pages;
+    TVTRBTreeRecordPageIndex map(pages);
+    map.Capacity = 3;
+    map.CreateTree(kSession);
+    c.before(pages, map);
+    int32_t page_no = -1;
+    TVTRKeyPathLevel place{-1, 0, 0};
+    ASSERT_TRUE(map.FindPageWithRoom(kSession, page_no, &place));
+    ASSERT_EQ(page_no, 7);
+    map.AddRecordAt(kSession, page_no, place);
+    c.after(pages, map);
+    page_no = -1;
+    const bool found = map.FindPageWithRoom(c.searching_session, page_no);
+    EXPECT_EQ(found ? std::optional<int32_t>(page_no) : std::nullopt, c.expected);
+  }
 }
 
 TEST_F(RecordPageMap, RecordNumbersWalkThePagesInPageOrderAcrossLeaves) {
