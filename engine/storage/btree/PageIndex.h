@@ -36,7 +36,7 @@ class TVTRBTreePageIndex {
   // Deletes every page but the root, which becomes an empty root leaf.
   void EmptyTree(int32_t session_id);
   void SetRoot(int32_t page_no) {
-    found_.reset();
+    ForgetRoom();
     root_ = page_no;
   }
   int32_t Root() const { return root_; }
@@ -65,6 +65,9 @@ class TVTRBTreePageIndex {
   // counted at its place by the same session, with nothing else changed in
   // the map and no view change of the page manager since, is answered again
   // without a look while it passes HasRoom: the looks would find it first.
+  // Likewise, once the looks met no room, none is answered without a look
+  // while the only changes since are a page entered through AddAmount and
+  // that page's records counted, until it is full.
   bool FindPageWithRoom(int32_t session_id, int32_t amount, int32_t& page_no,
                         TVTRKeyPathLevel* place = nullptr);
   // Enters a page with the amount, or adds the amount to its entry (20106
@@ -91,6 +94,13 @@ class TVTRBTreePageIndex {
                          TVTRKeyPathLevel& found_at);
   // Whether `found_` is the session's answer for `amount` in its present view.
   bool FoundStands(int32_t session_id, int32_t amount) const;
+  // Whether `ends_full_` holds for the session's search for `amount` in its present view.
+  bool EndsFullStand(int32_t session_id, int32_t amount) const;
+  // The map changed otherwise than the remembered answers allow for.
+  void ForgetRoom() {
+    found_.reset();
+    ends_full_.reset();
+  }
 
   // What FindPageWithRoom answered last, and once AddAmountAt counted that
   // page at its place, the amount it stores since. Any other change of the
@@ -104,6 +114,17 @@ class TVTRBTreePageIndex {
     std::optional<uint16_t> CountedStored;
   };
   std::optional<FoundRoom> found_;
+  // Known since the looks met no room: no entry of the last and first leaves
+  // but ExceptPage's (-1: none) has room for Amount in the session's view.
+  // A page entered since is the exception; entries only move between
+  // leaves by splits, which keep the ends' entries within the ends.
+  struct EndsFull {
+    int32_t SessionID = kInvalidSessionID;
+    uint64_t ViewChanges = 0;
+    int32_t Amount = 0;
+    int32_t ExceptPage = -1;
+  };
+  std::optional<EndsFull> ends_full_;
   int32_t root_ = -1;
 };
 

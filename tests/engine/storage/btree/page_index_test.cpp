@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <span>
 
 #include "tests/engine/storage/btree/BTreeTestSupport.h"
 #include "tests/support/EngineErrors.h"
@@ -183,17 +184,38 @@ TEST_F(RecordPageMap, AddingAtTheFoundPlaceCountsTheFoundPageEvenAfterTheMapMove
   });
 }
 
+using MapStep = std::function<void(TVTRPageManager&, TVTRBTreeRecordPageIndex&)>;
+
+// A search after a fixed run of finds and counts: `before` comes first, on a
+// new map of capacity 3, and `after` changes what the search must see.
+struct SearchCase {
+  const char* what;
+  MapStep before;
+  MapStep after;
+  int32_t searching_session;
+  std::optional<int32_t> expected;
+};
+
+// Each case's search must answer as one that looks at the leaves.
+void ExpectSearches(std::span<const SearchCase> cases, const MapStep& run) {
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryPageManager pages;
+    TVTRBTreeRecordPageIndex map(pages);
+    map.Capacity = 3;
+    map.CreateTree(kSession);
+    c.before(pages, map);
+    run(pages, map);
+    if (::testing::Test::HasFatalFailure()) return;
+    c.after(pages, map);
+    int32_t page_no = -1;
+    const bool found = map.FindPageWithRoom(c.searching_session, page_no);
+    EXPECT_EQ(found ? std::optional<int32_t>(page_no) : std::nullopt, c.expected);
+  }
+}
+
 TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothingElseChanged) {
-  // Each case finds a page with room and counts a record at its place, then
-  // changes what the next search must see; the search must answer as one
-  // that looks at the leaves.
-  struct Case {
-    const char* what;
-    std::function<void(TVTRPageManager&, TVTRBTreeRecordPageIndex&)> before;
-    std::function<void(TVTRPageManager&, TVTRBTreeRecordPageIndex&)> after;
-    int32_t searching_session;
-    std::optional<int32_t> expected;
-  };
+  // The run finds page 7 with room and counts a record at its place.
   const auto fill = [](TVTRBTreeRecordPageIndex& map, int32_t page_no, int records) {
     for (int i = 0; i < records; ++i) map.AddRecord(kSession, page_no);
   };
@@ -206,7 +228,7 @@ TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothin
     pages.Commit(kSession);
     fill(map, 7, 1);
   };
-  const Case cases[] = {
+  const SearchCase cases[] = {
       {"nothing changed", full_9_and_7_with_one, nothing, kSession, 7},
       {"the page filled up", full_9_and_7_with_one,
        [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
@@ -231,7 +253,8 @@ TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothin
       {"a page entered the map", full_9_and_7_with_one,
        [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { fill(map, 11, 1); }, kSession, 11},
       {"the map was emptied", full_9_and_7_with_one,
-       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.EmptyTree(kSession); }, kSession, std::nullopt},
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.EmptyTree(kSession); }, kSession,
+       std::nullopt},
       {"a rollback to the mark",
        [&](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
          pages.MarkSession(kSession);
@@ -244,23 +267,63 @@ TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothin
        std::nullopt},
       {"another session searches", committed_empty_then_7_with_one, nothing, kSession + 1, std::nullopt},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MemoryPageManager pages;
-    TVTRBTreeRecordPageIndex map(pages);
-    map.Capacity = 3;
-    map.CreateTree(kSession);
-    c.before(pages, map);
+  ExpectSearches(cases, [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
     int32_t page_no = -1;
     TVTRKeyPathLevel place{-1, 0, 0};
     ASSERT_TRUE(map.FindPageWithRoom(kSession, page_no, &place));
     ASSERT_EQ(page_no, 7);
     map.AddRecordAt(kSession, page_no, place);
-    c.after(pages, map);
-    page_no = -1;
-    const bool found = map.FindPageWithRoom(c.searching_session, page_no);
-    EXPECT_EQ(found ? std::optional<int32_t>(page_no) : std::nullopt, c.expected);
-  }
+  });
+}
+
+TEST(RecordPageMapSearch, ASearchThatMetNoRoomMeetsNoneAgainOnlyWhileNewPagesFillingUpAreAllThatChanged) {
+  // The run fills pages 5 and 9, meets no room, enters page 11 and fills it
+  // through its found place, and meets no room again.
+  const auto nothing = [](TVTRPageManager&, TVTRBTreeRecordPageIndex&) {};
+  const SearchCase cases[] = {
+      {"nothing changed", nothing, nothing, kSession, std::nullopt},
+      {"a full page got room", nothing,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.RemoveRecord(kSession, 5); }, kSession, 5},
+      {"a full page's amount was set", nothing,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+         TVTRKeyPath path;
+         ASSERT_TRUE(map.Find(kSession, 9, path));
+         map.SetValue(kSession, path, 1);
+       },
+       kSession, 9},
+      {"another page entered", nothing,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.AddRecord(kSession, 13); }, kSession, 13},
+      {"a rollback to the mark",
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
+         map.AddRecord(kSession, 5);
+         pages.MarkSession(kSession);
+       },
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex&) { pages.RollbackToMark(kSession); }, kSession,
+       5},
+      {"another session searches",
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
+         map.AddRecord(kSession, 5);
+         pages.Commit(kSession);
+       },
+       nothing, kSession + 1, 5},
+  };
+  ExpectSearches(cases, [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+    for (const int32_t page_no : {5, 9}) {
+      TVTRKeyPath path;
+      while (!map.Find(kSession, page_no, path) || map.GetValue(kSession, path) < 3)
+        map.AddRecord(kSession, page_no);
+    }
+    int32_t page_no = -1;
+    ASSERT_FALSE(map.FindPageWithRoom(kSession, page_no));
+    map.AddRecord(kSession, 11);
+    for (int record = 2; record <= 3; ++record) {
+      TVTRKeyPathLevel place{-1, 0, 0};
+      ASSERT_TRUE(map.FindPageWithRoom(kSession, page_no, &place));
+      ASSERT_EQ(page_no, 11);
+      map.AddRecordAt(kSession, page_no, place);
+    }
+    ASSERT_FALSE(map.FindPageWithRoom(kSession, page_no));
+  });
 }
 
 TEST_F(RecordPageMap, RecordNumbersWalkThePagesInPageOrderAcrossLeaves) {
