@@ -70,17 +70,38 @@ bool ProbeTreeEnd(TVTRBTreePage& root, int32_t session_id, uint8_t* key, TVTRKey
   return true;
 }
 
-bool InsertAtPlace(TVTRBTreePage& root, int32_t session_id, uint8_t* key, const uint8_t* record_id,
-                   const TVTRKeyPlace& place) {
-  TVTRBTreePage step = root.Sibling();
-  TVTRBTreePage* page = FollowRoute(root, step, session_id, place, TVTRPageTake::kToChange);
-  if (page == nullptr || !Brackets(*page, session_id, key, place.Position)) return false;
-  TVTRBTreePageController& leaf = page->Controller();
+namespace {
+
+// Inserts the entry at the place's position of the leaf held, and splits the
+// leaf as the insert does.
+void InsertIntoLeaf(TVTRBTreePage& page, int32_t session_id, uint8_t* key, const uint8_t* record_id,
+                    const TVTRKeyPlace& place) {
+  TVTRBTreePageController& leaf = page.Controller();
   leaf.InsertEntryAt(key, record_id, place.Position);
   if (leaf.IsOverfull()) {
     TVTRKeyPath path;
     path.Assign(place.Nodes);
     leaf.SplitPage(session_id, path);
   }
+}
+
+}  // namespace
+
+bool InsertAtPlace(TVTRBTreePage& root, int32_t session_id, uint8_t* key, const uint8_t* record_id,
+                   const TVTRKeyPlace& place) {
+  TVTRBTreePage step = root.Sibling();
+  TVTRBTreePage* page = FollowRoute(root, step, session_id, place, TVTRPageTake::kToChange);
+  if (page == nullptr || !Brackets(*page, session_id, key, place.Position)) return false;
+  InsertIntoLeaf(*page, session_id, key, record_id, place);
+  return true;
+}
+
+bool InsertAtProbedLeaf(TVTRPageManager& pages, TVTRBTreeKeyRef& key_ref, int32_t session_id, uint8_t* key,
+                        const uint8_t* record_id, const TVTRKeyPlace& place) {
+  TVTRBTreePage leaf(pages, key_ref, place.Nodes.Depth());
+  leaf.WillChangeOnly(TVTRBTreeChange::kLeafInsert, place.Position);
+  leaf.GetPage(session_id, place.LeafPage);
+  if (!Brackets(leaf, session_id, key, place.Position)) return false;
+  InsertIntoLeaf(leaf, session_id, key, record_id, place);
   return true;
 }

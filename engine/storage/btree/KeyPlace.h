@@ -53,3 +53,10 @@ bool ProbeTreeEnd(TVTRBTreePage& root, int32_t session_id, uint8_t* key, TVTRKey
 // parent it changes anew), so a root that is no leaf may be taken so too.
 bool InsertAtPlace(TVTRBTreePage& root, int32_t session_id, uint8_t* key, const uint8_t* record_id,
                    const TVTRKeyPlace& place);
+
+// InsertAtPlace without following the route: for a place whose tree nothing
+// changed since ProbeKey or ProbeTreeEnd gave it, so that the route still
+// leads to its leaf. The leaf is taken to change straight away; false, with
+// nothing changed, when the key no longer goes at the place's position.
+bool InsertAtProbedLeaf(TVTRPageManager& pages, TVTRBTreeKeyRef& key_ref, int32_t session_id, uint8_t* key,
+                        const uint8_t* record_id, const TVTRKeyPlace& place);

@@ -21,6 +21,7 @@ void CheckPath(const TVTRKeyPath& path, int32_t native_error) {
 }  // namespace
 
 void TVTRBTreePageIndex::CreateTree(int32_t session_id) {
+  ForgetRoom();
   TVTRBTreePage root(page_manager_, key_ref_);
   root.NewPage(session_id);
   root.InitRootLeaf();
@@ -29,6 +30,7 @@ void TVTRBTreePageIndex::CreateTree(int32_t session_id) {
 }
 
 void TVTRBTreePageIndex::DropTree(int32_t session_id) {
+  ForgetRoom();
   if (root_ == -1) return;
   WithTreeRoot(page_manager_, key_ref_, session_id, root_,
                [&](TVTRBTreePage& root) { root.FreePages(session_id, false); });
@@ -36,6 +38,7 @@ void TVTRBTreePageIndex::DropTree(int32_t session_id) {
 }
 
 void TVTRBTreePageIndex::EmptyTree(int32_t session_id) {
+  ForgetRoom();
   if (root_ == -1) return;
   WithTreeRoot(page_manager_, key_ref_, session_id, root_, [&](TVTRBTreePage& root) {
     root.FreePages(session_id, true);
@@ -108,6 +111,7 @@ uint16_t TVTRBTreePageIndex::GetValue(int32_t session_id, const TVTRKeyPath& pat
 
 void TVTRBTreePageIndex::SetValue(int32_t session_id, const TVTRKeyPath& path, uint16_t value) {
   CheckPath(path, 20108);
+  ForgetRoom();
   TVTRBTreePage leaf(page_manager_, key_ref_);
   leaf.GetPage(session_id, path.Deepest().PageNo);
   StoreU16(leaf.EntryValue(path.Deepest().Position), value);
@@ -117,13 +121,51 @@ void TVTRBTreePageIndex::SetValue(int32_t session_id, const TVTRKeyPath& path, u
 bool TVTRBTreePageIndex::FindPageWithRoom(int32_t session_id, int32_t amount, int32_t& page_no,
                                           TVTRKeyPathLevel* place) {
   CheckTree(root_, 20116, "Index error: invalid page number");
+  const bool ends_full = EndsFullStand(session_id, amount);
+  if (FoundStands(session_id, amount) && found_->CountedStored) {
+    // Only that entry's amount changed since the looks that found it, and the
+    // entries they passed before it had no room for `amount` then.
+    if (HasRoom(*found_->CountedStored, amount)) {
+      page_no = found_->PageNo;
+      if (place != nullptr) *place = found_->Place;
+      found_->CountedStored.reset();
+      return true;
+    }
+    if (ends_full && ends_full_->ExceptPage == found_->PageNo) {
+      ends_full_->ExceptPage = -1;
+      found_.reset();
+      return false;
+    }
+  } else if (ends_full && ends_full_->ExceptPage == -1) {
+    found_.reset();
+    return false;
+  }
+  found_.reset();
   TVTRKeyPathLevel found_at{-1, -1, 0};
   RoomPass pass = FindRoomAtEnd(session_id, true, amount, page_no, found_at);
-  if (pass == RoomPass::kNoEntries) return false;
   if (pass == RoomPass::kNone) pass = FindRoomAtEnd(session_id, false, amount, page_no, found_at);
-  if (pass != RoomPass::kFound) return false;
+  if (pass != RoomPass::kFound) {
+    // An empty leaf at an end is left to the looks.
+    if (pass == RoomPass::kNone)
+      ends_full_ = EndsFull{session_id, page_manager_.ViewChanges(), amount, -1};
+    else
+      ends_full_.reset();
+    return false;
+  }
+  if (!ends_full || ends_full_->ExceptPage != page_no) ends_full_.reset();
+  found_ = FoundRoom{session_id, page_manager_.ViewChanges(), amount, page_no, found_at, std::nullopt};
   if (place != nullptr) *place = found_at;
   return true;
+}
+
+bool TVTRBTreePageIndex::FoundStands(int32_t session_id, int32_t amount) const {
+  return found_ && found_->SessionID == session_id && found_->ViewChanges == page_manager_.ViewChanges() &&
+         found_->Amount == amount;
+}
+
+bool TVTRBTreePageIndex::EndsFullStand(int32_t session_id, int32_t amount) const {
+  return ends_full_ && ends_full_->SessionID == session_id &&
+         ends_full_->ViewChanges == page_manager_.ViewChanges() && ends_full_->Amount == amount;
 }
 
 namespace {
@@ -180,6 +222,12 @@ TVTRBTreePageIndex::RoomPass TVTRBTreePageIndex::FindRoomAtEnd(int32_t session_i
 }
 
 void TVTRBTreePageIndex::AddAmount(int32_t session_id, int32_t amount, int32_t page_no) {
+  // The ends' entries keep their amounts, and a split keeps them at the ends:
+  // only this page's entry may have room once it is added.
+  std::optional<EndsFull> ends_full;
+  if (ends_full_ && ends_full_->ExceptPage == -1 && EndsFullStand(session_id, ends_full_->Amount))
+    ends_full = ends_full_;
+  ForgetRoom();
   CheckTree(root_, 20118, "Index error: invalid page number");
   TVTRKeyPath path;
   if (!Find(session_id, page_no, path)) {
@@ -188,11 +236,14 @@ void TVTRBTreePageIndex::AddAmount(int32_t session_id, int32_t amount, int32_t p
     StoreU16(value, static_cast<uint16_t>(amount));
     WithTreeRoot(page_manager_, key_ref_, session_id, root_,
                  [&](TVTRBTreePage& root) { root.Insert(session_id, key, path, value); });
-    return;
+  } else {
+    const uint16_t stored = GetValue(session_id, path);
+    if (!HasRoom(stored, amount)) throw EVTRException(20106, "Cannot add data item to page. Page is full");
+    SetValue(session_id, path, static_cast<uint16_t>(stored + amount));
   }
-  const uint16_t stored = GetValue(session_id, path);
-  if (!HasRoom(stored, amount)) throw EVTRException(20106, "Cannot add data item to page. Page is full");
-  SetValue(session_id, path, static_cast<uint16_t>(stored + amount));
+  if (!ends_full) return;
+  ends_full_ = ends_full;
+  ends_full_->ExceptPage = page_no;
 }
 
 void TVTRBTreePageIndex::AddAmountAt(int32_t session_id, int32_t amount, int32_t page_no,
@@ -209,6 +260,14 @@ void TVTRBTreePageIndex::AddAmountAt(int32_t session_id, int32_t amount, int32_t
       if (!HasRoom(stored, amount)) throw EVTRException(20106, "Cannot add data item to page. Page is full");
       StoreU16(value, static_cast<uint16_t>(stored + amount));
       leaf.SetDirty();
+      const bool found_here = FoundStands(session_id, amount) && !found_->CountedStored &&
+                              found_->PageNo == page_no && found_->Place.PageNo == place.PageNo &&
+                              found_->Place.Position == place.Position;
+      if (!found_here) {
+        ForgetRoom();
+        return;
+      }
+      found_->CountedStored = static_cast<uint16_t>(stored + amount);
       return;
     }
   }
@@ -216,6 +275,7 @@ void TVTRBTreePageIndex::AddAmountAt(int32_t session_id, int32_t amount, int32_t
 }
 
 void TVTRBTreePageIndex::SubtractAmount(int32_t session_id, int32_t amount, int32_t page_no) {
+  ForgetRoom();
   CheckTree(root_, 20110, "Invalid page number");
   TVTRKeyPath path;
   if (!Find(session_id, page_no, path)) throw EVTRException(20111, "Invalid page number");

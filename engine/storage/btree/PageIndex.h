@@ -10,6 +10,7 @@
 // stores it with the table's metadata and gives it back with SetRoot.
 // Callers hold the database's critical section.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/storage/btree/KeyPath.h"
@@ -34,7 +35,10 @@ class TVTRBTreePageIndex {
   void DropTree(int32_t session_id);
   // Deletes every page but the root, which becomes an empty root leaf.
   void EmptyTree(int32_t session_id);
-  void SetRoot(int32_t page_no) { root_ = page_no; }
+  void SetRoot(int32_t page_no) {
+    ForgetRoom();
+    root_ = page_no;
+  }
   int32_t Root() const { return root_; }
 
   // The first or last entry, on a cleared path; 20115 and 20116 without a tree.
@@ -57,7 +61,13 @@ class TVTRBTreePageIndex {
   // A page whose amount passes HasRoom, looking at the last leaf (from its
   // end) and then the first leaf (from its start) only, which favours the
   // highest-numbered pages. `place`, when given, receives the leaf and the
-  // position of the page's entry, for AddAmountAt.
+  // position of the page's entry, for AddAmountAt. A page found and then
+  // counted at its place by the same session, with nothing else changed in
+  // the map and no view change of the page manager since, is answered again
+  // without a look while it passes HasRoom: the looks would find it first.
+  // Likewise, once the looks met no room, none is answered without a look
+  // while the only changes since are a page entered through AddAmount and
+  // that page's records counted, until it is full.
   bool FindPageWithRoom(int32_t session_id, int32_t amount, int32_t& page_no,
                         TVTRKeyPathLevel* place = nullptr);
   // Enters a page with the amount, or adds the amount to its entry (20106
@@ -82,7 +92,39 @@ class TVTRBTreePageIndex {
   // the first leaf from its start, scanned while the descent holds it.
   RoomPass FindRoomAtEnd(int32_t session_id, bool backward, int32_t amount, int32_t& page_no,
                          TVTRKeyPathLevel& found_at);
+  // Whether `found_` is the session's answer for `amount` in its present view.
+  bool FoundStands(int32_t session_id, int32_t amount) const;
+  // Whether `ends_full_` holds for the session's search for `amount` in its present view.
+  bool EndsFullStand(int32_t session_id, int32_t amount) const;
+  // The map changed otherwise than the remembered answers allow for.
+  void ForgetRoom() {
+    found_.reset();
+    ends_full_.reset();
+  }
 
+  // What FindPageWithRoom answered last, and once AddAmountAt counted that
+  // page at its place, the amount it stores since. Any other change of the
+  // map drops it.
+  struct FoundRoom {
+    int32_t SessionID = kInvalidSessionID;
+    uint64_t ViewChanges = 0;
+    int32_t Amount = 0;
+    int32_t PageNo = -1;
+    TVTRKeyPathLevel Place;
+    std::optional<uint16_t> CountedStored;
+  };
+  std::optional<FoundRoom> found_;
+  // Known since the looks met no room: no entry of the last and first leaves
+  // but ExceptPage's (-1: none) has room for Amount in the session's view.
+  // A page entered since is the exception; entries only move between
+  // leaves by splits, which keep the ends' entries within the ends.
+  struct EndsFull {
+    int32_t SessionID = kInvalidSessionID;
+    uint64_t ViewChanges = 0;
+    int32_t Amount = 0;
+    int32_t ExceptPage = -1;
+  };
+  std::optional<EndsFull> ends_full_;
   int32_t root_ = -1;
 };
 

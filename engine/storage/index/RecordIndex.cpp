@@ -108,11 +108,13 @@ void TVTRBTreeRecordIndex::OpenIndex(const TVTRIndexDef& def) {
 }
 
 void TVTRBTreeRecordIndex::DropIndex(int32_t session_id) {
+  ForgetCheckedPlace();
   CheckRoot(20119);
   WithRoot(session_id, [&](TVTRBTreePage& root) { root.FreePages(session_id, false); });
 }
 
 void TVTRBTreeRecordIndex::EmptyIndex(int32_t session_id) {
+  ForgetCheckedPlace();
   CheckRoot(20120);
   WithRoot(session_id, [&](TVTRBTreePage& root) {
     root.FreePages(session_id, true);
@@ -147,6 +149,7 @@ bool TVTRBTreeRecordIndex::ProbeFreeKey(int32_t session_id, uint8_t* key) {
         switch (past_end ? TVTRKeyProbe::kAbsent : ProbeKey(root, session_id, key, checked_place_)) {
           case TVTRKeyProbe::kAbsent:
             checked_key_.assign(key, key + key_ref_->KeyLength);
+            checked_view_ = {session_id, Pages().ViewChanges()};
             return true;
           case TVTRKeyProbe::kPresent:
             return false;
@@ -163,6 +166,10 @@ bool TVTRBTreeRecordIndex::InsertAtCheckedPlace(int32_t session_id, uint8_t* key
   if (checked_key_.empty()) return false;
   const bool same_key = std::equal(checked_key_.begin(), checked_key_.end(), key);
   checked_key_.clear();
+  const bool as_checked =
+      checked_view_.SessionID == session_id && checked_view_.ViewChanges == Pages().ViewChanges();
+  if (same_key && as_checked && checked_place_.Nodes.Depth() > 0)
+    return InsertAtProbedLeaf(Pages(), *key_ref_, session_id, key, record_id, checked_place_);
   // Only the leaf of the place is changed, and the pages a split changes are
   // taken to change them then: the nodes above the leaf are passed reading.
   const TVTRPageTake root_take =
@@ -202,6 +209,7 @@ void TVTRBTreeRecordIndex::InsertKey(TVTRCursor& cursor) {
 }
 
 void TVTRBTreeRecordIndex::DeleteKey(TVTRCursor& cursor) {
+  ForgetCheckedPlace();
   const int32_t session_id = SessionOf(&cursor);
   BuiltKey key(*key_ref_, cursor.CurrentRecord, cursor.CurrentRecordID);
   uint8_t value[kRecordIDSize];
@@ -214,6 +222,7 @@ void TVTRBTreeRecordIndex::DeleteKey(TVTRCursor& cursor) {
 }
 
 void TVTRBTreeRecordIndex::UpdateKey(TVTRCursor& cursor) {
+  ForgetCheckedPlace();
   if (CompareRecordKeys(cursor.OldRecord, cursor.CurrentRecord, key_ref_->ColumnCount()) == 0) return;
   const int32_t session_id = SessionOf(&cursor);
   uint8_t value[kRecordIDSize];

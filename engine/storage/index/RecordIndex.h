@@ -116,10 +116,21 @@ class TVTRBTreeRecordIndex : public TVTRIndex {
   // would go for the insert that follows the check.
   bool ProbeFreeKey(int32_t session_id, uint8_t* key);
   // Inserts at the place the last check left for this key, when it still
-  // holds; the place is used at most once.
+  // holds; the place is used at most once. While the tree is as the check
+  // left it (checked_view_), the leaf is taken without the route.
   bool InsertAtCheckedPlace(int32_t session_id, uint8_t* key, const uint8_t* record_id);
+  // The tree changes through this object: the check's place may no longer hold.
+  void ForgetCheckedPlace() { checked_key_.clear(); }
 
   std::unique_ptr<TVTRRecordKeyRef> key_ref_;
   TVTRKeyPlace checked_place_;
   std::vector<uint8_t> checked_key_;  // the key of checked_place_; empty when there is none
+  // The session of the check that found checked_key_ free, and the page
+  // manager's ViewChanges then: while both stand and checked_key_ is kept,
+  // the tree is as the check saw it.
+  struct CheckedView {
+    int32_t SessionID = -1;
+    uint64_t ViewChanges = 0;
+  };
+  CheckedView checked_view_;
 };

@@ -340,6 +340,7 @@ void TVTRPageManager::ForgetCheckedPages() {
   known_counter_.reset();
   counter_trusted_ = false;
   ++check_epoch_;
+  ++view_changes_;
 }
 
 TVTRPage* TVTRPageManager::AddPage(int32_t session_id, uint16_t page_type) {
@@ -503,6 +504,7 @@ void TVTRPageManager::CheckReleased(const SessionPageSet& set) const {
 }
 
 void TVTRPageManager::Commit(int32_t session_id) {
+  ++view_changes_;
   SessionPageSet* set = FindSessionSet(session_id);
   if (set == nullptr) return;
   if (!set->Empty()) TakeDeferredCopies();
@@ -557,6 +559,7 @@ void TVTRPageManager::WriteNewPages(std::span<TVTRPage* const> pages) {
 }
 
 void TVTRPageManager::Rollback(int32_t session_id) {
+  ++view_changes_;
   SessionPageSet* set = FindSessionSet(session_id);
   if (set == nullptr) return;
   if (!set->Empty()) TakeDeferredCopies();

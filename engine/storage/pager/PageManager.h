@@ -306,6 +306,10 @@ class TVTRPageManager {
   void RollbackToMark(int32_t session_id);
   // Ends the mark, keeping every change.
   void ReleaseMark(int32_t session_id);
+  // Raised by every commit, rollback and rollback to a mark, and when pages
+  // in storage may have changed behind the cache: while it stands, every
+  // session sees the pages as it last saw them but for its own changes since.
+  uint64_t ViewChanges() const { return view_changes_; }
 
   int32_t PageSize() const { return page_size_; }
   int32_t PageHeaderSize() const { return page_header_size_; }
@@ -515,6 +519,7 @@ class TVTRPageManager {
   // seen starts a new epoch.
   std::optional<int32_t> known_counter_;
   uint32_t check_epoch_ = 1;
+  uint64_t view_changes_ = 0;
   int32_t checked_reads_ = 0;     // depth of BeginCheckedRead
   bool counter_trusted_ = false;  // the counter read since the latest begin was a committed one
   bool counter_unread_ = false;   // a begin has not read the counter yet

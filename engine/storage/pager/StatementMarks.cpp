@@ -127,6 +127,7 @@ void TVTRPageManager::MarkSession(int32_t session_id) {
 }
 
 void TVTRPageManager::RollbackToMark(int32_t session_id) {
+  ++view_changes_;
   SessionPageSet* set = FindSessionSet(session_id);
   if (set == nullptr || !set->Mark) return;
   if (!set->Empty()) TakeDeferredCopies();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
+#include <span>
 
 #include "tests/engine/storage/btree/BTreeTestSupport.h"
 #include "tests/support/EngineErrors.h"
@@ -179,6 +181,148 @@ TEST_F(RecordPageMap, AddingAtTheFoundPlaceCountsTheFoundPageEvenAfterTheMapMove
   for (const auto& [page_no, records] : model) ASSERT_EQ(amount_of(page_no), records) << "page " << page_no;
   WithTreeRoot(pages_, key_ref_, kSession, map_.Root(), [](TVTRBTreePage& root) {
     EXPECT_FALSE(root.Leaf()) << "the map should span several leaves";
+  });
+}
+
+using MapStep = std::function<void(TVTRPageManager&, TVTRBTreeRecordPageIndex&)>;
+
+// A search after a fixed run of finds and counts: `before` comes first, on a
+// new map of capacity 3, and `after` changes what the search must see.
+struct SearchCase {
+  const char* what;
+  MapStep before;
+  MapStep after;
+  int32_t searching_session;
+  std::optional<int32_t> expected;
+};
+
+// Each case's search must answer as one that looks at the leaves.
+void ExpectSearches(std::span<const SearchCase> cases, const MapStep& run) {
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryPageManager pages;
+    TVTRBTreeRecordPageIndex map(pages);
+    map.Capacity = 3;
+    map.CreateTree(kSession);
+    c.before(pages, map);
+    run(pages, map);
+    if (::testing::Test::HasFatalFailure()) return;
+    c.after(pages, map);
+    int32_t page_no = -1;
+    const bool found = map.FindPageWithRoom(c.searching_session, page_no);
+    EXPECT_EQ(found ? std::optional<int32_t>(page_no) : std::nullopt, c.expected);
+  }
+}
+
+TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothingElseChanged) {
+  // The run finds page 7 with room and counts a record at its place.
+  const auto fill = [](TVTRBTreeRecordPageIndex& map, int32_t page_no, int records) {
+    for (int i = 0; i < records; ++i) map.AddRecord(kSession, page_no);
+  };
+  const auto nothing = [](TVTRPageManager&, TVTRBTreeRecordPageIndex&) {};
+  const auto full_9_and_7_with_one = [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+    fill(map, 9, 3);
+    fill(map, 7, 1);
+  };
+  const auto committed_empty_then_7_with_one = [&](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
+    pages.Commit(kSession);
+    fill(map, 7, 1);
+  };
+  const SearchCase cases[] = {
+      {"nothing changed", full_9_and_7_with_one, nothing, kSession, 7},
+      {"the page filled up", full_9_and_7_with_one,
+       [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+         int32_t page_no = -1;
+         TVTRKeyPathLevel place{-1, 0, 0};
+         ASSERT_TRUE(map.FindPageWithRoom(kSession, page_no, &place));
+         map.AddRecordAt(kSession, page_no, place);
+       },
+       kSession, std::nullopt},
+      {"a page searched first got room", full_9_and_7_with_one,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.RemoveRecord(kSession, 9); }, kSession, 9},
+      {"the page's amount was set", full_9_and_7_with_one,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+         TVTRKeyPath path;
+         ASSERT_TRUE(map.Find(kSession, 7, path));
+         map.SetValue(kSession, path, 3);
+       },
+       kSession, std::nullopt},
+      {"the page left the map", full_9_and_7_with_one,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.SubtractAmount(kSession, 3, 7); }, kSession,
+       std::nullopt},
+      {"a page entered the map", full_9_and_7_with_one,
+       [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { fill(map, 11, 1); }, kSession, 11},
+      {"the map was emptied", full_9_and_7_with_one,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.EmptyTree(kSession); }, kSession,
+       std::nullopt},
+      {"a rollback to the mark",
+       [&](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
+         pages.MarkSession(kSession);
+         fill(map, 7, 1);
+       },
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex&) { pages.RollbackToMark(kSession); }, kSession,
+       std::nullopt},
+      {"a rollback", committed_empty_then_7_with_one,
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex&) { pages.Rollback(kSession); }, kSession,
+       std::nullopt},
+      {"another session searches", committed_empty_then_7_with_one, nothing, kSession + 1, std::nullopt},
+  };
+  ExpectSearches(cases, [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+    int32_t page_no = -1;
+    TVTRKeyPathLevel place{-1, 0, 0};
+    ASSERT_TRUE(map.FindPageWithRoom(kSession, page_no, &place));
+    ASSERT_EQ(page_no, 7);
+    map.AddRecordAt(kSession, page_no, place);
+  });
+}
+
+TEST(RecordPageMapSearch, ASearchThatMetNoRoomMeetsNoneAgainOnlyWhileNewPagesFillingUpAreAllThatChanged) {
+  // The run fills pages 5 and 9, meets no room, enters page 11 and fills it
+  // through its found place, and meets no room again.
+  const auto nothing = [](TVTRPageManager&, TVTRBTreeRecordPageIndex&) {};
+  const SearchCase cases[] = {
+      {"nothing changed", nothing, nothing, kSession, std::nullopt},
+      {"a full page got room", nothing,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.RemoveRecord(kSession, 5); }, kSession, 5},
+      {"a full page's amount was set", nothing,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+         TVTRKeyPath path;
+         ASSERT_TRUE(map.Find(kSession, 9, path));
+         map.SetValue(kSession, path, 1);
+       },
+       kSession, 9},
+      {"another page entered", nothing,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.AddRecord(kSession, 13); }, kSession, 13},
+      {"a rollback to the mark",
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
+         map.AddRecord(kSession, 5);
+         pages.MarkSession(kSession);
+       },
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex&) { pages.RollbackToMark(kSession); }, kSession,
+       5},
+      {"another session searches",
+       [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
+         map.AddRecord(kSession, 5);
+         pages.Commit(kSession);
+       },
+       nothing, kSession + 1, 5},
+  };
+  ExpectSearches(cases, [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
+    for (const int32_t page_no : {5, 9}) {
+      TVTRKeyPath path;
+      while (!map.Find(kSession, page_no, path) || map.GetValue(kSession, path) < 3)
+        map.AddRecord(kSession, page_no);
+    }
+    int32_t page_no = -1;
+    ASSERT_FALSE(map.FindPageWithRoom(kSession, page_no));
+    map.AddRecord(kSession, 11);
+    for (int record = 2; record <= 3; ++record) {
+      TVTRKeyPathLevel place{-1, 0, 0};
+      ASSERT_TRUE(map.FindPageWithRoom(kSession, page_no, &place));
+      ASSERT_EQ(page_no, 11);
+      map.AddRecordAt(kSession, page_no, place);
+    }
+    ASSERT_FALSE(map.FindPageWithRoom(kSession, page_no));
   });
 }
 

@@ -226,6 +226,35 @@ TEST_F(CheckedInsert, ChecksOfAscendingKeysFindTheTreeEndWhateverHappensInBetwee
   EXPECT_GT(refused, 100);
 }
 
+// A check whose place lies on a leaf made after the mark, then a rollback to
+// the mark: the leaf is given back, and the insert must find the key's place
+// in the tree as it stands again.
+TEST_F(CheckedInsert, AnInsertAfterARollbackToTheMarkGoesWhereTheTreeAsRestoredSays) {
+  for (int i = 0; i < 300; ++i) InsertUnchecked();
+  const auto names = names_;
+  const auto codes = codes_;
+  const auto rows = rows_;
+  MemoryPageManager& pages = table_.Pages();
+  const int32_t live_at_mark = pages.LivePages();
+  pages.MarkSession(0);
+  int next = 100000;  // six digits after five nines: past every code drawn, in number order
+  const auto row_at_end = [&next] {
+    Row row;
+    row.name = "z" + std::to_string(next);
+    row.code = "99999" + std::to_string(next++);
+    return row;
+  };
+  while (pages.LivePages() == live_at_mark) Add(row_at_end());
+  const Row checked = row_at_end();
+  ASSERT_TRUE(Checked(checked));
+  pages.RollbackToMark(0);
+  names_ = names;
+  codes_ = codes;
+  rows_ = rows;
+  ASSERT_NO_THROW(InsertAfterCheck(true, checked));
+  ExpectBothInOrder();
+}
+
 // The bytes of a record index's page that mean something: the page's
 // header, the tree's header and its entries.
 int64_t UsedTreeBytes(const std::vector<uint8_t>& page) {
