@@ -272,7 +272,7 @@ TEST(Value, ANumberOverAValueIsWrittenInPlaceOnlyOverAnOwnedValueOfItsType) {
     ASSERT_FALSE(value.IsNull());
     ASSERT_EQ(value.Size(), fresh.Size());
     EXPECT_EQ(std::memcmp(value.Data(), fresh.Data(), static_cast<size_t>(fresh.Size())), 0);
-    if (c.in_place) EXPECT_EQ(value.Data(), before);
+    EXPECT_EQ(value.Data() == before, c.in_place);
     EXPECT_FALSE(value.IsBorrowed());
   }
   EXPECT_EQ(lender, 7) << "a lender's bytes are never written";

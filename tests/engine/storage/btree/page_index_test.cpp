@@ -196,6 +196,16 @@ struct SearchCase {
   std::optional<int32_t> expected;
 };
 
+// A step that changes nothing.
+const MapStep kNothing = [](TVTRPageManager&, TVTRBTreeRecordPageIndex&) {};
+
+// Sets the amount of a page the map holds.
+void SetAmountOf(TVTRBTreeRecordPageIndex& map, int32_t page_no, uint16_t amount) {
+  TVTRKeyPath path;
+  ASSERT_TRUE(map.Find(kSession, page_no, path));
+  map.SetValue(kSession, path, amount);
+}
+
 // Each case's search must answer as one that looks at the leaves.
 void ExpectSearches(std::span<const SearchCase> cases, const MapStep& run) {
   for (const SearchCase& c : cases) {
@@ -219,7 +229,6 @@ TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothin
   const auto fill = [](TVTRBTreeRecordPageIndex& map, int32_t page_no, int records) {
     for (int i = 0; i < records; ++i) map.AddRecord(kSession, page_no);
   };
-  const auto nothing = [](TVTRPageManager&, TVTRBTreeRecordPageIndex&) {};
   const auto full_9_and_7_with_one = [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
     fill(map, 9, 3);
     fill(map, 7, 1);
@@ -229,7 +238,7 @@ TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothin
     fill(map, 7, 1);
   };
   const SearchCase cases[] = {
-      {"nothing changed", full_9_and_7_with_one, nothing, kSession, 7},
+      {"nothing changed", full_9_and_7_with_one, kNothing, kSession, 7},
       {"the page filled up", full_9_and_7_with_one,
        [&](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
          int32_t page_no = -1;
@@ -241,12 +250,8 @@ TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothin
       {"a page searched first got room", full_9_and_7_with_one,
        [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.RemoveRecord(kSession, 9); }, kSession, 9},
       {"the page's amount was set", full_9_and_7_with_one,
-       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
-         TVTRKeyPath path;
-         ASSERT_TRUE(map.Find(kSession, 7, path));
-         map.SetValue(kSession, path, 3);
-       },
-       kSession, std::nullopt},
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { SetAmountOf(map, 7, 3); }, kSession,
+       std::nullopt},
       {"the page left the map", full_9_and_7_with_one,
        [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.SubtractAmount(kSession, 3, 7); }, kSession,
        std::nullopt},
@@ -265,7 +270,7 @@ TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothin
       {"a rollback", committed_empty_then_7_with_one,
        [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex&) { pages.Rollback(kSession); }, kSession,
        std::nullopt},
-      {"another session searches", committed_empty_then_7_with_one, nothing, kSession + 1, std::nullopt},
+      {"another session searches", committed_empty_then_7_with_one, kNothing, kSession + 1, std::nullopt},
   };
   ExpectSearches(cases, [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
     int32_t page_no = -1;
@@ -279,19 +284,13 @@ TEST(RecordPageMapSearch, APageCountedWhereItWasFoundIsFoundAgainOnlyWhileNothin
 TEST(RecordPageMapSearch, ASearchThatMetNoRoomMeetsNoneAgainOnlyWhileNewPagesFillingUpAreAllThatChanged) {
   // The run fills pages 5 and 9, meets no room, enters page 11 and fills it
   // through its found place, and meets no room again.
-  const auto nothing = [](TVTRPageManager&, TVTRBTreeRecordPageIndex&) {};
   const SearchCase cases[] = {
-      {"nothing changed", nothing, nothing, kSession, std::nullopt},
-      {"a full page got room", nothing,
+      {"nothing changed", kNothing, kNothing, kSession, std::nullopt},
+      {"a full page got room", kNothing,
        [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.RemoveRecord(kSession, 5); }, kSession, 5},
-      {"a full page's amount was set", nothing,
-       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
-         TVTRKeyPath path;
-         ASSERT_TRUE(map.Find(kSession, 9, path));
-         map.SetValue(kSession, path, 1);
-       },
-       kSession, 9},
-      {"another page entered", nothing,
+      {"a full page's amount was set", kNothing,
+       [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { SetAmountOf(map, 9, 1); }, kSession, 9},
+      {"another page entered", kNothing,
        [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) { map.AddRecord(kSession, 13); }, kSession, 13},
       {"a rollback to the mark",
        [](TVTRPageManager& pages, TVTRBTreeRecordPageIndex& map) {
@@ -305,7 +304,7 @@ TEST(RecordPageMapSearch, ASearchThatMetNoRoomMeetsNoneAgainOnlyWhileNewPagesFil
          map.AddRecord(kSession, 5);
          pages.Commit(kSession);
        },
-       nothing, kSession + 1, 5},
+       kNothing, kSession + 1, 5},
   };
   ExpectSearches(cases, [](TVTRPageManager&, TVTRBTreeRecordPageIndex& map) {
     for (const int32_t page_no : {5, 9}) {
