@@ -123,17 +123,6 @@ void TVTRCursor::WriteVariant(const TVTRFieldDef& field, int32_t table_field_no,
   WriteValueBytes(field, table_field_no, value.Data(), value.Size(), record);
 }
 
-void TVTRCursor::WriteValueBytes(const TVTRFieldDef& field, int32_t table_field_no, const uint8_t* data,
-                                 int32_t size, uint8_t* record) const {
-  if (!record) record = CurrentRecord;
-  if (size > field.MemoryDataSize) RaiseBufferSizeExceeded();
-  uint8_t* target = record + field.MemoryOffset;
-  std::memcpy(target, data, static_cast<size_t>(size));
-  // A shorter value must not leave the tail of the one before it behind.
-  if (size < field.MemoryDataSize) std::memset(target + size, 0, static_cast<size_t>(field.MemoryDataSize - size));
-  SetBufferBit(false, table_field_no, record);
-}
-
 void TVTRCursor::RaiseBufferSizeExceeded() {
   throw EVTRException(20056, "Buffer size exceeded");
 }

@@ -187,13 +187,7 @@ class TVTRCursor {
     const TVTRFieldDef& field = TableFieldDefs.GetFieldDef(table_field_no);
     if (value.IsNull()) return SetBufferBit(true, table_field_no, record);
     if (value.DataType() != field.BaseType) return WriteConvertedValue(field, table_field_no, value, record);
-    if (value.Size() > field.MemoryDataSize) RaiseBufferSizeExceeded();
-    uint8_t* target = record + field.MemoryOffset;
-    std::memcpy(target, value.Data(), static_cast<size_t>(value.Size()));
-    // A shorter value must not leave the tail of the one before it behind.
-    if (value.Size() < field.MemoryDataSize)
-      std::memset(target + value.Size(), 0, static_cast<size_t>(field.MemoryDataSize - value.Size()));
-    SetBufferBit(false, table_field_no, record);
+    WriteValueBytes(field, table_field_no, value.Data(), value.Size(), record);
   }
 
   // A zero-filled record buffer of the engine memory manager.
@@ -300,8 +294,18 @@ class TVTRCursor {
                     uint8_t* record) const;
   // Writes `size` bytes of a value of the field's base type into `record`
   // (nil: CurrentRecord), zeroing the rest of the field.
+  // Inline: a statement writing many records writes each value here.
   void WriteValueBytes(const TVTRFieldDef& field, int32_t table_field_no, const uint8_t* data, int32_t size,
-                       uint8_t* record) const;
+                       uint8_t* record) const {
+    if (!record) record = CurrentRecord;
+    if (size > field.MemoryDataSize) RaiseBufferSizeExceeded();
+    uint8_t* target = record + field.MemoryOffset;
+    std::memcpy(target, data, static_cast<size_t>(size));
+    // A shorter value must not leave the tail of the one before it behind.
+    if (size < field.MemoryDataSize)
+      std::memset(target + size, 0, static_cast<size_t>(field.MemoryDataSize - size));
+    SetBufferBit(false, table_field_no, record);
+  }
   // 20056 "Buffer size exceeded": a value longer than its field.
   [[noreturn]] static void RaiseBufferSizeExceeded();
 };
