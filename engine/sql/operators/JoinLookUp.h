@@ -61,6 +61,8 @@ class TVTRJoinLookUp {
   // reads that record into the look-up's buffer and sets `found`. False,
   // reading nothing, where none was kept under them: Seek then decides.
   bool SeekKept(const uint8_t* bytes, bool& found);
+  // Whether the look-up keeps what keys find (a unique index): SeekKept may then decide.
+  bool KeepsWhatKeysFind() const { return unique_; }
   const TVTRFieldDef& KeyField() const;
   // Reads the next record in the index's order; false past the last, and
   // at once for a unique index, whose run is the record found.

@@ -145,7 +145,7 @@ bool TVTRAOJoin::NextLookedUp() {
 }
 
 bool TVTRAOJoin::SeekLeftKeyBytes() {
-  if (LeftKeys.size() != 1) return false;
+  if (LeftKeys.size() != 1 || !lookup_->KeepsWhatKeysFind()) return false;
   TFieldSource source;
   if (!GetColumnSource(LeftKeys.front(), source) || source.record == nullptr) return false;
   if (source.cursor != left_key_cursor_ || source.field_no != left_key_field_) {
