@@ -116,6 +116,10 @@ class TVTRAOJoin : public TVTRAO {
   // Reads the left keys, the first one last: false at a NULL one; true
   // with left_value_ holding the first key's value.
   bool ReadLeftKeys();
+  // Seeks the outer row's one key by its stored bytes where they are what
+  // the inner key field holds for the value (CopiesAsBytes) and the look-up
+  // kept what they find, setting in_run_; false where it cannot decide so.
+  bool SeekLeftKeyBytes();
   bool RightHasNullKey();
   bool ConditionHolds();
   // Sets the missing sides for the row about to be given.
@@ -135,4 +139,8 @@ class TVTRAOJoin : public TVTRAO {
   size_t run_index_ = 0;
   TVTRVariant left_value_, right_value_;
   std::unique_ptr<TVTRJoinLookUp> lookup_;  // the inner (right) input of the nested loop
+  // The outer key's stored field last met, and whether its bytes serve SeekLeftKeyBytes.
+  const TVTRCursor* left_key_cursor_ = nullptr;
+  int32_t left_key_field_ = -1;
+  bool left_key_bytes_serve_ = false;
 };

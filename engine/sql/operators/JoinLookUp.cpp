@@ -84,6 +84,22 @@ bool TVTRJoinLookUp::Seek(const TVTRVariant& key) {
   return found;
 }
 
+bool TVTRJoinLookUp::SeekKept(const uint8_t* bytes, bool& found) {
+  if (!unique_) return false;
+  const std::string_view key(reinterpret_cast<const char*>(bytes), found_.KeySize());
+  const TVTRKeyedRecords::Kept kept = found_.Find(key);
+  if (!kept.known) return false;
+  // The searched key, as HoldsSearchedKey compares it.
+  std::copy(key.begin(), key.end(), key_.begin() + key_offset_);
+  found = kept.record != nullptr;
+  if (found) std::copy_n(kept.record, record_.size(), record_.begin());
+  return true;
+}
+
+const TVTRFieldDef& TVTRJoinLookUp::KeyField() const {
+  return cursor_.TableFieldDefs.GetFieldDef(key_field_no_);
+}
+
 std::string_view TVTRJoinLookUp::KeyBytes(const uint8_t* record) const {
   return {reinterpret_cast<const char*>(record) + key_offset_, found_.KeySize()};
 }

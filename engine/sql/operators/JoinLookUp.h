@@ -34,6 +34,7 @@
 
 class TVTRAO;
 class TVTRCursor;
+class TVTRFieldDef;
 
 class TVTRJoinLookUp {
  public:
@@ -55,6 +56,14 @@ class TVTRJoinLookUp {
   // Reads the first record whose key equals the (non-NULL) value; false
   // when there is none.
   bool Seek(const TVTRVariant& key);
+  // Seek for a value held as `bytes`, the bytes its key field would hold
+  // (KeyField()'s size), where a unique look-up kept what those bytes find:
+  // reads that record into the look-up's buffer and sets `found`. False,
+  // reading nothing, where none was kept under them: Seek then decides.
+  bool SeekKept(const uint8_t* bytes, bool& found);
+  // Whether the look-up keeps what keys find (a unique index): SeekKept may then decide.
+  bool KeepsWhatKeysFind() const { return unique_; }
+  const TVTRFieldDef& KeyField() const;
   // Reads the next record in the index's order; false past the last, and
   // at once for a unique index, whose run is the record found.
   bool Next();

@@ -5,7 +5,10 @@
 
 #include "engine/access/LocalCursor.h"
 #include "engine/access/Table.h"
+#include "engine/foundation/containers/BufferBits.h"
 #include "engine/sql/operators/AOJoin.h"
+#include "engine/sql/operators/JoinLookUp.h"
+#include "engine/sql/operators/ResultWriting.h"
 #include "engine/sql/operators/SortSpec.h"
 #include "engine/storage/base/Cursor.h"
 #include "platform/rtl/TextCase.h"
@@ -120,7 +123,7 @@ bool TVTRAOJoin::NextLookedUp() {
     } else {
       if (Left->EofResult()) return false;
       left_matched_ = false;
-      if (ReadLeftKeys()) in_run_ = lookup_->Seek(left_value_);
+      if (!SeekLeftKeyBytes() && ReadLeftKeys()) in_run_ = lookup_->Seek(left_value_);
     }
     // The run of the first key ends at the first record of another key; a
     // record holding the searched key's bytes is of that key.
@@ -139,4 +142,28 @@ bool TVTRAOJoin::NextLookedUp() {
     }
     Left->NextResult();
   }
+}
+
+bool TVTRAOJoin::SeekLeftKeyBytes() {
+  if (LeftKeys.size() != 1 || !lookup_->KeepsWhatKeysFind()) return false;
+  TFieldSource source;
+  if (!GetColumnSource(LeftKeys.front(), source) || source.record == nullptr) return false;
+  if (source.cursor != left_key_cursor_ || source.field_no != left_key_field_) {
+    left_key_cursor_ = source.cursor;
+    left_key_field_ = source.field_no;
+    const TVTRFieldDefs& fields = source.cursor->TableFieldDefs;
+    left_key_bytes_serve_ = source.field_no >= 0 && source.field_no < fields.GetCount() &&
+                            CopiesAsBytes(fields.GetFieldDef(source.field_no), lookup_->KeyField());
+  }
+  if (!left_key_bytes_serve_) return false;
+  // A NULL key pairs with nothing, as ReadLeftKeys decides.
+  if (GetBufferBit(source.field_no, source.record)) {
+    in_run_ = false;
+    return true;
+  }
+  const int32_t offset = source.cursor->TableFieldDefs.GetFieldDef(source.field_no).MemoryOffset;
+  bool found = false;
+  if (!lookup_->SeekKept(source.record + offset, found)) return false;
+  in_run_ = found;
+  return true;
 }

@@ -261,8 +261,12 @@ class TVTRDiskTableData : public TVTRTableData {
   // before this object was loaded.
   const ReadHold* CurrentReadHold(int32_t session_id) const;
   std::optional<int64_t> ReadHoldNumber(int32_t session_id) const;
-  // Whether the counters in memory stand for the session's view of the file.
-  bool CountersCurrentFor(int32_t session_id) const;
+  // LoadMostUpdated for a session whose read hold's number (ReadHoldNumber)
+  // the caller found under the database's section it still holds.
+  void LoadMostUpdatedUnder(int32_t session_id, std::optional<int64_t> read_hold);
+  // Whether the counters in memory stand for the session's view of the file,
+  // read_hold being its ReadHoldNumber.
+  bool CountersCurrentFor(int32_t session_id, std::optional<int64_t> read_hold) const;
 
   // Per slot: the read hold it last began. Valid only while that hold lasts;
   // every hold begins through LockTable.

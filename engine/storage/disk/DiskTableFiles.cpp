@@ -112,15 +112,19 @@ void TVTRDiskTableData::SaveMostUpdated(int32_t session_id) {
   counters_view_ = CountersView{session_id, ReadHoldNumber(session_id)};
 }
 
-bool TVTRDiskTableData::CountersCurrentFor(int32_t session_id) const {
+bool TVTRDiskTableData::CountersCurrentFor(int32_t session_id, std::optional<int64_t> read_hold) const {
   if (!counters_view_ || counters_view_->session_id != session_id) return false;
   if (!Database.MultiUser) return true;
-  return counters_view_->read_hold && counters_view_->read_hold == ReadHoldNumber(session_id);
+  return counters_view_->read_hold && counters_view_->read_hold == read_hold;
 }
 
 void TVTRDiskTableData::LoadMostUpdated(int32_t session_id) {
+  LoadMostUpdatedUnder(session_id, ReadHoldNumber(session_id));
+}
+
+void TVTRDiskTableData::LoadMostUpdatedUnder(int32_t session_id, std::optional<int64_t> read_hold) {
   if (!MostUpdatedFile) throw EVTRException(20176, "Pointer is nil");
-  if (CountersCurrentFor(session_id)) return;
+  if (CountersCurrentFor(session_id, read_hold)) return;
   counters_view_.reset();
   const int32_t size = MostUpdatedFile->GetUncompressedSize(session_id);
   // Checked before the buffer is made; the readers refuse what is too short.
@@ -131,5 +135,5 @@ void TVTRDiskTableData::LoadMostUpdated(int32_t session_id) {
   int32_t offset = 0;
   FieldManager->LoadAutoincValues(image, offset);
   DiskRecords().LoadCounters(image, offset);
-  counters_view_ = CountersView{session_id, ReadHoldNumber(session_id)};
+  counters_view_ = CountersView{session_id, read_hold};
 }

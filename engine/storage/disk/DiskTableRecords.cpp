@@ -37,14 +37,15 @@ class TVTRDiskTableData::ReadBracket {
   ReadBracket(TVTRDiskTableData& table, const TVTRCursor& cursor)
       : table_(table), session_id_(SessionOf(&cursor)) {
     if (!table.Database.MultiUser) return;
-    std::optional<int64_t> held_since = table.ReadHeldSince(session_id_);
-    if (!held_since) {
+    const ReadHold* hold = table.CurrentReadHold(session_id_);
+    if (hold == nullptr) {
       locked_ = held_ = table.LockTable(session_id_, tltRead, kReadLockTries, kReadLockDelayMs);
       if (!locked_) return;
-      held_since = table.ReadHeldSince(session_id_);
+      hold = table.CurrentReadHold(session_id_);
     }
-    if (held_since) {
-      checked_.emplace(*table.PageManager, *held_since);
+    if (hold != nullptr) {
+      hold_ = *hold;
+      checked_.emplace(*table.PageManager, hold->counter_reads_since);
     } else {
       checked_.emplace(*table.PageManager);
     }
@@ -64,12 +65,16 @@ class TVTRDiskTableData::ReadBracket {
   // Whether the bracket took the read lock itself: the hold then ends with this read.
   bool TookItsOwnLock() const { return locked_; }
   bool Held() const { return held_; }
+  // The number of the session's read hold the read runs under, if any: no
+  // lock is taken or given back within the bracket, so it stays as found.
+  std::optional<int64_t> HoldNumber() const { return hold_ ? std::optional(hold_->number) : std::nullopt; }
 
  private:
   TVTRDiskTableData& table_;
   int32_t session_id_;
   bool locked_ = false;
   bool held_ = true;
+  std::optional<ReadHold> hold_;
   std::optional<CheckedReadScope> checked_;
 };
 
@@ -90,11 +95,11 @@ TVTRGetRecordResult TVTRDiskTableData::GetRecord(TVTRCursor& cursor, TVTRFetchMo
     return grError;
   }
   const int32_t session_id = SessionOf(&cursor);
-  if (direction != fmCurrent) LoadMostUpdated(session_id);
+  if (direction != fmCurrent) LoadMostUpdatedUnder(session_id, bracket.HoldNumber());
   IndexManager->RebuildTemporaryIndexes(cursor);
   // Records read by their IDs under a hold longer than this read read the
   // pages after a missed one in runs.
-  if (!bracket.TookItsOwnLock()) DiskRecords().ReadHold = ReadHoldNumber(session_id);
+  if (!bracket.TookItsOwnLock()) DiskRecords().ReadHold = bracket.HoldNumber();
   const ScopeExit after_read([&]() noexcept { DiskRecords().ReadHold.reset(); });
   return TVTRTableData::GetRecord(cursor, direction);
 }

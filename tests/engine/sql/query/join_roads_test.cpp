@@ -124,6 +124,22 @@ TEST_F(JoinRoads, EveryJoinGivesTheRowsOfTheMergedInputs) {
   EXPECT_EQ(RowsFor("SELECT n, d FROM lines, donors WHERE lines.cust_no = donors.cust_no AND n > 1000"), Rows{});
 }
 
+TEST_F(JoinRoads, AnOuterKeyMadeNullPairsWithNothingThoughItsBytesHoldAKeyFoundBefore) {
+  // The lines of "C1" after the first few lose their key: each still holds
+  // the bytes of a key the look-up kept what it found under.
+  for (const char* suffix : {"", "_plain"})
+    Run(On("UPDATE lines% SET cust_no = NULL WHERE cust_no = 'C1' AND n > 40", suffix));
+  const char* const statements[] = {
+      "SELECT n, d FROM lines% JOIN unique_donors% u ON lines%.cust_no = u.cust_no ORDER BY n",
+      "SELECT n, d FROM lines% LEFT JOIN unique_donors% u ON lines%.cust_no = u.cust_no ORDER BY n",
+  };
+  for (const char* statement : statements) {
+    const auto [searched, merged] = BothRoads(statement);
+    EXPECT_EQ(searched, merged) << statement;
+  }
+  EXPECT_EQ(RowsFor("SELECT COUNT(*) FROM lines WHERE cust_no IS NULL AND n IN (44, 55, 66, 77, 88)"), Rows{"5"});
+}
+
 TEST_F(JoinRoads, TheReportWalksTheDateIndexAndSearchesEachDonor) {
   const std::string statement =
       "SELECT bill_date, n, d, name FROM lines%, donors% WHERE lines%.cust_no = donors%.cust_no "
