@@ -19,6 +19,11 @@ bool ReadFieldFromRecord(int32_t field_no, const TVTRFieldDefs& defs, void* dest
                          const uint8_t* record);
 // The same for a field already resolved: `field` is definition `field_no` of the record's list.
 bool ReadFieldValue(const TVTRFieldDef& field, int32_t field_no, void* destination, const uint8_t* record);
+// For a single-byte text field (`field` is definition `field_no` of the
+// record's list): true with `bytes` at its stored bytes in `record`, `size` of
+// them, or null when the field is null. False for every other type.
+bool LendTextValue(const TVTRFieldDef& field, int32_t field_no, const uint8_t* record, const char*& bytes,
+                   size_t& size);
 // A nil source, or an empty text, makes the field null. Text is copied up to
 // its terminator, at most the field's characters, and the rest of the field
 // zeroed, so a stored text always ends inside its field. A field number outside the

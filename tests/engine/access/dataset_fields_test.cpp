@@ -126,6 +126,24 @@ TEST_F(FieldValues, TextIsStoredInCodePage874AndWideTextIsCutToItsSize) {
   EXPECT_EQ(table->FieldByName("Name")->AsString(), "ทดสอบ") << "the stored record is unchanged";
 }
 
+TEST_F(FieldValues, AClearedTextReadsEmptyThoughItsFormerBytesStayInTheRecord) {
+  auto table = OpenEntry();
+  TField* name = table->FieldByName("Name");
+  table->Edit();
+  name->Clear();
+  EXPECT_TRUE(name->IsNull());
+  EXPECT_EQ(name->AsString(), "") << "while editing";
+  table->Post();
+  table->Close();
+  table->Open();
+  name = table->FieldByName("Name");
+  EXPECT_TRUE(name->IsNull());
+  EXPECT_EQ(name->AsString(), "") << "as stored";
+  table->Edit();
+  name->SetAsString("Anan");
+  EXPECT_EQ(name->AsString(), "Anan");
+}
+
 TEST_F(FieldValues, FieldsAreWrittenOnlyWhileEditing) {
   auto table = OpenEntry();
   EXPECT_ENGINE_ERROR(table->FieldByName("Name")->SetAsString("x"), 10007, "Dataset not in edit or insert mode");
