@@ -114,18 +114,6 @@ bool ReadFieldValue(const TVTRFieldDef& field, int32_t field_no, void* destinati
   return true;
 }
 
-bool LendTextValue(const TVTRFieldDef& field, int32_t field_no, const uint8_t* record, const char*& bytes,
-                   size_t& size) {
-  if (field.DataType != adtChar && field.DataType != adtString) return false;
-  if (GetBufferBit(field_no, record)) {
-    bytes = nullptr;
-  } else {
-    bytes = reinterpret_cast<const char*>(record + field.MemoryOffset);
-    size = static_cast<size_t>(field.MemoryDataSize);
-  }
-  return true;
-}
-
 void WriteFieldToRecord(int32_t field_no, const TVTRFieldDefs& defs, const void* source, uint8_t* record) {
   CheckFieldNo(field_no, defs, 10004);
   WriteFieldValue(defs.GetFieldDef(field_no), field_no, source, record);

@@ -8,8 +8,10 @@
 //   SINGLE, EXTENDED                  <-> double
 // Every other type is exchanged as stored. Text is exchanged zero-terminated.
 // Field numbers count the given definitions.
+#include <cstddef>
 #include <cstdint>
 
+#include "engine/foundation/containers/BufferBits.h"
 #include "engine/storage/meta/FieldDef.h"
 
 // False when the field is null (the destination is left alone); true without
@@ -21,9 +23,19 @@ bool ReadFieldFromRecord(int32_t field_no, const TVTRFieldDefs& defs, void* dest
 bool ReadFieldValue(const TVTRFieldDef& field, int32_t field_no, void* destination, const uint8_t* record);
 // For a single-byte text field (`field` is definition `field_no` of the
 // record's list): true with `bytes` at its stored bytes in `record`, `size` of
-// them, or null when the field is null. False for every other type.
-bool LendTextValue(const TVTRFieldDef& field, int32_t field_no, const uint8_t* record, const char*& bytes,
-                   size_t& size);
+// them, or null when the field is null. False for every other type. Inline,
+// since every read of a text field passes here.
+inline bool LendTextValue(const TVTRFieldDef& field, int32_t field_no, const uint8_t* record,
+                          const char*& bytes, size_t& size) {
+  if (field.DataType != adtChar && field.DataType != adtString) return false;
+  if (GetBufferBit(field_no, record)) {
+    bytes = nullptr;
+  } else {
+    bytes = reinterpret_cast<const char*>(record + field.MemoryOffset);
+    size = static_cast<size_t>(field.MemoryDataSize);
+  }
+  return true;
+}
 // A nil source, or an empty text, makes the field null. Text is copied up to
 // its terminator, at most the field's characters, and the rest of the field
 // zeroed, so a stored text always ends inside its field. A field number outside the
