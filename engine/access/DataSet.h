@@ -189,7 +189,7 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
   void CloseBlob(TField* field) override;
   bool GetFieldData(TField* field, void* buffer) override;
-  bool LendFieldText(TField* field, const char*& bytes, size_t& size) override;
+  bool LendFieldValue(TField* field, const char*& bytes, size_t& size) override;
   void SetFieldData(TField* field, const void* buffer) override;
   // Time stamps: the native form is the engine's 8-byte date-time.
   void DataConvert(TField* field, const void* source, void* dest, bool to_native) override;

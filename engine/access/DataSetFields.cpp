@@ -70,14 +70,16 @@ bool TVTRDataSet::GetFieldData(TField* field, void* buffer) {
   return true;
 }
 
-bool TVTRDataSet::LendFieldText(TField* field, const char*& bytes, size_t& size) {
+bool TVTRDataSet::LendFieldValue(TField* field, const char*& bytes, size_t& size) {
   const TRecordBuffer record = CurrentRecordBuffer();
   if (!Active() || record == nullptr) {
     bytes = nullptr;
     return true;
   }
   const TVTRCursor& cursor = CheckedCursor(10050);
-  return !IsCalculated(field) && cursor.LendFieldText(field->FieldNo() - 1, record, bytes, size);
+  // A date-time's native form is converted from the engine's (GetFieldData).
+  return !IsCalculated(field) && field->DataType() != ftDateTime &&
+         cursor.LendFieldValue(field->FieldNo() - 1, record, bytes, size);
 }
 
 void TVTRDataSet::SetFieldData(TField* field, const void* buffer) {

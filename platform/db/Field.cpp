@@ -97,9 +97,9 @@ bool TField::GetData(void* buffer, bool native) const {
   return dataset_->GetFieldDataAs(const_cast<TField*>(this), buffer, native);
 }
 
-bool TField::LendText(const char*& bytes, size_t& size) const {
+bool TField::LendValue(const char*& bytes, size_t& size) const {
   if (dataset_ == nullptr) DatabaseError(Format(SDataSetMissing, DisplayName()));
-  return !validating_ && dataset_->LendFieldText(const_cast<TField*>(this), bytes, size);
+  return !validating_ && dataset_->LendFieldValue(const_cast<TField*>(this), bytes, size);
 }
 
 void TField::SetData(const void* buffer, bool native) {

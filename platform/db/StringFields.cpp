@@ -49,7 +49,7 @@ std::string TStringField::AsString() const {
   // back from the decoding, which is then the one copy made.
   const char* lent = nullptr;
   size_t lent_size = 0;
-  if (LendText(lent, lent_size)) {
+  if (LendValue(lent, lent_size)) {
     if (lent == nullptr) return {};
     return DecodeStored(
         std::string_view(lent, strnlen(lent, std::min(lent_size, static_cast<size_t>(Size())))));

@@ -21,13 +21,30 @@ bool ReadFieldFromRecord(int32_t field_no, const TVTRFieldDefs& defs, void* dest
                          const uint8_t* record);
 // The same for a field already resolved: `field` is definition `field_no` of the record's list.
 bool ReadFieldValue(const TVTRFieldDef& field, int32_t field_no, void* destination, const uint8_t* record);
-// For a single-byte text field (`field` is definition `field_no` of the
+// Whether a value of `type` is exchanged as it is stored: every type but a
+// BLOB and those the list above converts (ReadFieldValue's cases). One test
+// of a mask, since every read of a field in place asks it.
+inline bool IsExchangedAsStored(TVTRAdvancedDataType type) {
+  constexpr uint64_t kNotAsStored = [] {
+    uint64_t mask = 0;
+    for (const TVTRAdvancedDataType converted :
+         {adtShortInt, adtByte, adtCardinal, adtAutoIncShortInt, adtAutoIncSmallInt, adtAutoIncByte,
+          adtAutoIncWord, adtSingle, adtExtended})
+      mask |= uint64_t{1} << converted;
+    for (int blob = adtBlob; blob <= adtWideMemo; ++blob) mask |= uint64_t{1} << blob;
+    return mask;
+  }();
+  static_assert(adtWideMemo < 64);
+  const auto bit = static_cast<uint32_t>(type);
+  return bit >= 64 || ((kNotAsStored >> bit) & 1) == 0;
+}
+// For a field exchanged as stored (`field` is definition `field_no` of the
 // record's list): true with `bytes` at its stored bytes in `record`, `size` of
-// them, or null when the field is null. False for every other type. Inline,
-// since every read of a text field passes here.
-inline bool LendTextValue(const TVTRFieldDef& field, int32_t field_no, const uint8_t* record,
-                          const char*& bytes, size_t& size) {
-  if (field.DataType != adtChar && field.DataType != adtString) return false;
+// them, or null when the field is null; the bytes ReadFieldValue would copy.
+// False for every other type. Inline, since every read of a field passes here.
+inline bool LendStoredValue(const TVTRFieldDef& field, int32_t field_no, const uint8_t* record,
+                            const char*& bytes, size_t& size) {
+  if (!IsExchangedAsStored(field.DataType)) return false;
   if (GetBufferBit(field_no, record)) {
     bytes = nullptr;
   } else {
