@@ -189,6 +189,7 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
   void CloseBlob(TField* field) override;
   bool GetFieldData(TField* field, void* buffer) override;
+  bool LendFieldValue(TField* field, const char*& bytes, size_t& size) override;
   void SetFieldData(TField* field, const void* buffer) override;
   // Time stamps: the native form is the engine's 8-byte date-time.
   void DataConvert(TField* field, const void* source, void* dest, bool to_native) override;
@@ -284,8 +285,25 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   // forms; the restructure copy follows when it is reached.
   void ShowIndexDefs(const TVTRIndexDefs& engine_indexes);
   // The buffer of the current state's record (nullptr: none), which the
-  // cursor is given before each record operation.
-  TRecordBuffer CurrentRecordBuffer() const;
+  // cursor is given before each record operation. Inline, since every read
+  // of a field passes here.
+  TRecordBuffer CurrentRecordBuffer() const {
+    switch (State()) {
+      case dsBrowse:
+        return IsEmpty() ? nullptr : ActiveBuffer();
+      case dsEdit:
+      case dsInsert:
+        return ActiveBuffer();
+      case dsSetKey:
+        return key_buffer_;
+      case dsCalcFields:
+        return CalcBuffer();
+      case dsFilter:
+        return filter_buffer_;
+      default:
+        return nullptr;
+    }
+  }
   // Re-reads the active index's fields from the cursor (10325 for an index
   // name the cursor does not know).
   void ReadIndexFieldList();
@@ -296,7 +314,11 @@ class TVTRDataSet : public TDataSet, public TVTRSessionDataSet {
   // The key buffer that set-key state shows the fields of.
   void SetEditedKeyBuffer(uint8_t* key) { key_buffer_ = key; }
   // The cursor; without one EVTRException `native_error` "Nil pointer occured".
-  TVTRCursor& CheckedCursor(int32_t native_error) const;
+  TVTRCursor& CheckedCursor(int32_t native_error) const {
+    if (!cursor_) RaiseNoCursor(native_error);
+    return *cursor_;
+  }
+  [[noreturn]] static void RaiseNoCursor(int32_t native_error);
   // Raises EVTREngineError for a non-zero LastResult of the cursor.
   void CheckCursorResult() const;
 

@@ -70,6 +70,18 @@ bool TVTRDataSet::GetFieldData(TField* field, void* buffer) {
   return true;
 }
 
+bool TVTRDataSet::LendFieldValue(TField* field, const char*& bytes, size_t& size) {
+  const TRecordBuffer record = CurrentRecordBuffer();
+  if (!Active() || record == nullptr) {
+    bytes = nullptr;
+    return true;
+  }
+  const TVTRCursor& cursor = CheckedCursor(10050);
+  // A date-time's native form is converted from the engine's (GetFieldData).
+  return !IsCalculated(field) && field->DataType() != ftDateTime &&
+         cursor.LendFieldValue(field->FieldNo() - 1, record, bytes, size);
+}
+
 void TVTRDataSet::SetFieldData(TField* field, const void* buffer) {
   const TDataSetState state = State();
   if (!WritableState(state)) throw EVTRException(10007, "Dataset not in edit or insert mode");

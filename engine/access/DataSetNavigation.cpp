@@ -33,24 +33,6 @@ TVTRFetchMode FetchMode(TGetMode mode) {
 
 }  // namespace
 
-TRecordBuffer TVTRDataSet::CurrentRecordBuffer() const {
-  switch (State()) {
-    case dsBrowse:
-      return IsEmpty() ? nullptr : ActiveBuffer();
-    case dsEdit:
-    case dsInsert:
-      return ActiveBuffer();
-    case dsSetKey:
-      return key_buffer_;
-    case dsCalcFields:
-      return CalcBuffer();
-    case dsFilter:
-      return filter_buffer_;
-    default:
-      return nullptr;
-  }
-}
-
 TGetResult TVTRDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool do_check) {
   TVTRCursor& cursor = CheckedCursor(10041);
   cursor.CurrentRecord = buffer;

@@ -114,9 +114,8 @@ void TVTRDataSet::ClearDBFlagQuietly(TVTRDBFlag flag) {
   }
 }
 
-TVTRCursor& TVTRDataSet::CheckedCursor(int32_t native_error) const {
-  if (!cursor_) throw EVTRException(native_error, kNilPointer);
-  return *cursor_;
+void TVTRDataSet::RaiseNoCursor(int32_t native_error) {
+  throw EVTRException(native_error, kNilPointer);
 }
 
 void TVTRDataSet::SetActive(bool active) {

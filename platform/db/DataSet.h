@@ -208,6 +208,12 @@ class TDataSet : public TComponent {
   // Descendant: the field's native value of the current state's record; a null
   // buffer only asks whether there is a value. False when null.
   virtual bool GetFieldData(TField* field, void* buffer) { return false; }
+  // Descendant: where the current state's record keeps the field's native
+  // value as GetFieldData would copy it, lent for a read that needs no copy:
+  // `bytes` (null when the value is null) and `size` of them (a text's up to
+  // its first NUL). False when the descendant lends none; the caller then
+  // reads a copy through GetFieldData.
+  virtual bool LendFieldValue(TField* field, const char*& bytes, size_t& size) { return false; }
   // Descendant: stores a native value (null buffer: null) into the current
   // state's record, validating it and announcing the change.
   virtual void SetFieldData(TField* field, const void* buffer) = 0;

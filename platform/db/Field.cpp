@@ -97,6 +97,11 @@ bool TField::GetData(void* buffer, bool native) const {
   return dataset_->GetFieldDataAs(const_cast<TField*>(this), buffer, native);
 }
 
+bool TField::LendValue(const char*& bytes, size_t& size) const {
+  if (dataset_ == nullptr) DatabaseError(Format(SDataSetMissing, DisplayName()));
+  return !validating_ && dataset_->LendFieldValue(const_cast<TField*>(this), bytes, size);
+}
+
 void TField::SetData(const void* buffer, bool native) {
   if (dataset_ == nullptr) DatabaseError(Format(SDataSetMissing, DisplayName()));
   const TDataSetState state = dataset_->State();

@@ -108,6 +108,9 @@ class TField : public TComponent {
   // asks for null. With native false, date, time and wide-string values come in
   // their value form (TDateTime, std::u16string) through the dataset's DataConvert.
   bool GetData(void* buffer, bool native = true) const;
+  // The native value of the current record where the dataset lends it (see
+  // TDataSet::LendFieldValue); false when it does not, or while OnValidate runs.
+  bool LendValue(const char*& bytes, size_t& size) const;
   // Stores a value in native (or value) form; null stores null.
   void SetData(const void* buffer, bool native = true);
 

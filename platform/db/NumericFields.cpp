@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/db/DBConsts.h"
 #include "platform/db/DatabaseError.h"
@@ -180,6 +181,12 @@ void TFloatField::SetRange(double min_value, double max_value) {
 
 double TFloatField::AsFloat() const {
   double value = 0;
+  const char* lent = nullptr;
+  size_t lent_size = 0;
+  if (LendValue(lent, lent_size)) {
+    if (lent != nullptr) std::memcpy(&value, lent, sizeof value);
+    return value;
+  }
   return GetData(&value) ? value : 0;
 }
 

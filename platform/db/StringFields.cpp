@@ -1,5 +1,6 @@
 #include "platform/db/StringFields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,16 @@ void TStringField::CheckTypeSize(int size) const {
 }
 
 std::string TStringField::AsString() const {
-  // The stored bytes go on the stack unless the field is long: the text
-  // comes back from the decoding, which is the one copy made.
+  // The stored bytes are read where the dataset keeps them when it lends
+  // them, else copied to the stack unless the field is long: the text comes
+  // back from the decoding, which is then the one copy made.
+  const char* lent = nullptr;
+  size_t lent_size = 0;
+  if (LendValue(lent, lent_size)) {
+    if (lent == nullptr) return {};
+    return DecodeStored(
+        std::string_view(lent, strnlen(lent, std::min(lent_size, static_cast<size_t>(Size())))));
+  }
   char local[kStackTextSize];
   std::vector<char> long_text;
   char* native = local;
@@ -54,7 +63,10 @@ std::string TStringField::AsString() const {
   }
   std::memset(native, 0, static_cast<size_t>(DataSize()));
   if (!GetData(native)) return {};
-  std::string_view text(native, strnlen(native, static_cast<size_t>(Size())));
+  return DecodeStored(std::string_view(native, strnlen(native, static_cast<size_t>(Size()))));
+}
+
+std::string TStringField::DecodeStored(std::string_view text) const {
   if (FixedChar()) text = text.substr(0, text.find_last_not_of(' ') + 1);
   return Codec().Decode(text);
 }

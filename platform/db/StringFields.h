@@ -2,6 +2,8 @@
 // Text fields. A string field stores Size bytes of the dataset's codec plus a
 // terminating zero; a wide-string field Size UTF-16 units plus a zero. Text
 // longer than the field is cut at a character boundary.
+#include <string_view>
+
 #include "platform/db/Field.h"
 
 class TStringField : public TField {
@@ -30,6 +32,11 @@ class TStringField : public TField {
  protected:
   TStringField(TComponent* owner, TFieldType type, int size);
   void CheckTypeSize(int size) const override;
+
+ private:
+  // The text of the stored bytes `text` (up to the first NUL); a fixed-length
+  // field's without its trailing blanks.
+  std::string DecodeStored(std::string_view text) const;
 };
 
 // A GUID as its 38-character text "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}".

@@ -62,6 +62,13 @@ bool TVTRCursor::GetFieldData(int32_t field_no, void* destination, const uint8_t
   return ReadFieldValue(field, table_field_no, destination, record);
 }
 
+bool TVTRCursor::LendFieldValue(int32_t field_no, const uint8_t* record, const char*& bytes,
+                                size_t& size) const {
+  int32_t table_field_no;
+  const TVTRFieldDef& field = ResolveField(field_no, false, 10005, 10005, table_field_no);
+  return LendStoredValue(field, table_field_no, record, bytes, size);
+}
+
 void TVTRCursor::SetFieldData(int32_t field_no, const void* source, uint8_t* record) const {
   int32_t table_field_no;
   const TVTRFieldDef& field = ResolveField(field_no, false, 10006, 10006, table_field_no);

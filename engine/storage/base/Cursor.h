@@ -163,6 +163,9 @@ class TVTRCursor {
   // Field numbers count FieldDefs; each entry shows the table field its
   // FieldNo names. A number outside FieldDefs raises 10005 (get) or 10006 (set).
   bool GetFieldData(int32_t field_no, void* destination, const uint8_t* record) const;
+  // Where `record` keeps a field's value, as LendStoredValue answers; numbers
+  // as GetFieldData's.
+  bool LendFieldValue(int32_t field_no, const uint8_t* record, const char*& bytes, size_t& size) const;
   void SetFieldData(int32_t field_no, const void* source, uint8_t* record) const;
   // The field of CurrentRecord as a value of its base type; numbers count
   // TableFieldDefs with by_table_field (else 20191 / 10317 out of range).

@@ -126,6 +126,60 @@ TEST_F(FieldValues, TextIsStoredInCodePage874AndWideTextIsCutToItsSize) {
   EXPECT_EQ(table->FieldByName("Name")->AsString(), "ทดสอบ") << "the stored record is unchanged";
 }
 
+TEST_F(FieldValues, AClearedTextReadsEmptyThoughItsFormerBytesStayInTheRecord) {
+  auto table = OpenEntry();
+  TField* name = table->FieldByName("Name");
+  table->Edit();
+  name->Clear();
+  EXPECT_TRUE(name->IsNull());
+  EXPECT_EQ(name->AsString(), "") << "while editing";
+  table->Post();
+  table->Close();
+  table->Open();
+  name = table->FieldByName("Name");
+  EXPECT_TRUE(name->IsNull());
+  EXPECT_EQ(name->AsString(), "") << "as stored";
+  table->Edit();
+  name->SetAsString("Anan");
+  EXPECT_EQ(name->AsString(), "Anan");
+}
+
+TEST_F(FieldValues, FloatColumnsOfEachStoredWidthReadBackTheirValueAndANullReadsZero) {
+  // Values every width holds exactly: a read that took a narrower or wider
+  // stored form for a double would show.
+  const struct {
+    TVTRAdvancedDataType type;
+    double value;
+  } cases[] = {{adtSingle, -1234.75}, {adtFloat, 0.1}, {adtExtended, 2.5e300}, {adtCurrency, 42.5}};
+  {
+    auto table = Table("Numbers");
+    for (const auto& c : cases) {
+      TVTRAdvFieldDef& column = table->AdvFieldDefs().AddFieldDef();
+      column.Name = "F" + std::to_string(c.type);
+      column.DataType = c.type;
+    }
+    table->CreateTable();
+  }
+  auto table = Table("Numbers");
+  table->Open();
+  for (int row = 0; row < 2; ++row) {
+    table->Append();
+    if (row == 0)
+      for (const auto& c : cases) table->FieldByName("F" + std::to_string(c.type))->SetAsFloat(c.value);
+    table->Post();
+  }
+  table->First();
+  for (const auto& c : cases)
+    EXPECT_EQ(table->FieldByName("F" + std::to_string(c.type))->AsFloat(), c.value)
+        << "type " << static_cast<int>(c.type);
+  table->Next();
+  for (const auto& c : cases) {
+    TField* field = table->FieldByName("F" + std::to_string(c.type));
+    EXPECT_TRUE(field->IsNull()) << "type " << static_cast<int>(c.type);
+    EXPECT_EQ(field->AsFloat(), 0) << "type " << static_cast<int>(c.type);
+  }
+}
+
 TEST_F(FieldValues, FieldsAreWrittenOnlyWhileEditing) {
   auto table = OpenEntry();
   EXPECT_ENGINE_ERROR(table->FieldByName("Name")->SetAsString("x"), 10007, "Dataset not in edit or insert mode");
