@@ -139,8 +139,10 @@ class TVTRAOJoin : public TVTRAO {
   size_t run_index_ = 0;
   TVTRVariant left_value_, right_value_;
   std::unique_ptr<TVTRJoinLookUp> lookup_;  // the inner (right) input of the nested loop
-  // The outer key's stored field last met, and whether its bytes serve SeekLeftKeyBytes.
+  // The outer key's stored field last met, whether its bytes serve
+  // SeekLeftKeyBytes, and where its record keeps them.
   const TVTRCursor* left_key_cursor_ = nullptr;
   int32_t left_key_field_ = -1;
   bool left_key_bytes_serve_ = false;
+  int32_t left_key_offset_ = 0;
 };

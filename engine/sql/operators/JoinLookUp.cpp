@@ -73,11 +73,7 @@ bool TVTRJoinLookUp::Seek(const TVTRVariant& key) {
     ReadWhole();
     kept = found_.Find(bytes);
   }
-  if (kept.known) {
-    if (kept.record == nullptr) return false;
-    std::copy_n(kept.record, record_.size(), record_.begin());
-    return true;
-  }
+  if (kept.known) return TakeKept(kept);
   ++searches_;
   const bool found = Search();
   found_.Keep(bytes, found ? record_.data() : nullptr);
@@ -91,8 +87,13 @@ bool TVTRJoinLookUp::SeekKept(const uint8_t* bytes, bool& found) {
   if (!kept.known) return false;
   // The searched key, as HoldsSearchedKey compares it.
   std::copy(key.begin(), key.end(), key_.begin() + key_offset_);
-  found = kept.record != nullptr;
-  if (found) std::copy_n(kept.record, record_.size(), record_.begin());
+  found = TakeKept(kept);
+  return true;
+}
+
+bool TVTRJoinLookUp::TakeKept(const TVTRKeyedRecords::Kept& kept) {
+  if (kept.record == nullptr) return false;
+  std::copy_n(kept.record, record_.size(), record_.begin());
   return true;
 }
 

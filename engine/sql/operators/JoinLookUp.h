@@ -78,6 +78,9 @@ class TVTRJoinLookUp {
   bool Search();
   // The key field's bytes in a record buffer.
   std::string_view KeyBytes(const uint8_t* record) const;
+  // Reads into the look-up's buffer the record a known key found; false
+  // when it found none.
+  bool TakeKept(const TVTRKeyedRecords::Kept& kept);
   // Keeps every record of the table whose key is not NULL in found_.
   void ReadWhole();
 

@@ -152,8 +152,12 @@ bool TVTRAOJoin::SeekLeftKeyBytes() {
     left_key_cursor_ = source.cursor;
     left_key_field_ = source.field_no;
     const TVTRFieldDefs& fields = source.cursor->TableFieldDefs;
-    left_key_bytes_serve_ = source.field_no >= 0 && source.field_no < fields.GetCount() &&
-                            CopiesAsBytes(fields.GetFieldDef(source.field_no), lookup_->KeyField());
+    left_key_bytes_serve_ = false;
+    if (source.field_no >= 0 && source.field_no < fields.GetCount()) {
+      const TVTRFieldDef& field = fields.GetFieldDef(source.field_no);
+      left_key_bytes_serve_ = CopiesAsBytes(field, lookup_->KeyField());
+      left_key_offset_ = field.MemoryOffset;
+    }
   }
   if (!left_key_bytes_serve_) return false;
   // A NULL key pairs with nothing, as ReadLeftKeys decides.
@@ -161,9 +165,8 @@ bool TVTRAOJoin::SeekLeftKeyBytes() {
     in_run_ = false;
     return true;
   }
-  const int32_t offset = source.cursor->TableFieldDefs.GetFieldDef(source.field_no).MemoryOffset;
   bool found = false;
-  if (!lookup_->SeekKept(source.record + offset, found)) return false;
+  if (!lookup_->SeekKept(source.record + left_key_offset_, found)) return false;
   in_run_ = found;
   return true;
 }
