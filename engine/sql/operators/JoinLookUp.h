@@ -11,9 +11,9 @@
 // or none, and the inner table does not change while the join runs (it is
 // read under the statement's lock): the look-up keeps what each key found,
 // by the key field's bytes, and a key met again reads that instead of
-// searching. The inner table is one the page cache holds, or at most an
-// eighth of the outer one's size, so what it keeps stays within the table's
-// own size. Once it has searched as many keys as a quarter of the table's
+// searching. The inner table is one the page cache holds, or the outer one
+// is at most an eighth of its size, so what it keeps stays within the inner
+// table's own size. Once it has searched as many keys as a quarter of the table's
 // records, it reads the table whole in storage order instead, keeping every
 // record by its key field's bytes (NULL keys left out): a key whose bytes
 // a record holds finds that one record, as the search would, and only a
