@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/HeapPolicy.h"
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/VTRBTree.h"
 #include "engine/storage/VTRDiskEngine.h"
@@ -149,5 +150,8 @@ BENCHMARK(BM_InsertRandom)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SeekRandom)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(8192);
 
 }  // namespace
+
+// The heap keeps freed memory, as in the programs, from before main.
+[[maybe_unused]] const bool kHeapKept = KeepFreedHeapMemory();
 
 BENCHMARK_MAIN();

@@ -23,6 +23,7 @@
 #include "bench/StepClock.h"
 #include "engine/access/Database.h"
 #include "engine/access/Table.h"
+#include "engine/foundation/HeapPolicy.h"
 #include "engine/sql/SQLEngineStartup.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
@@ -131,6 +132,7 @@ class MdiFrame : public TForm {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedHeapMemory();
   const int donations = std::stoi(Option(argc, argv, "--donations", "100000"));
   const char* tmp = std::getenv("TMPDIR");
   const std::filesystem::path base = Option(argc, argv, "--folder", tmp != nullptr ? tmp : "/tmp");

@@ -21,6 +21,7 @@
 #include "app/donation/Ref_Cust.h"
 #include "bench/StepClock.h"
 #include "engine/access/Table.h"
+#include "engine/foundation/HeapPolicy.h"
 #include "engine/sql/SQLEngineStartup.h"
 #include "platform/db/DB.h"
 #include "platform/ui/FormsApplication.h"
@@ -71,6 +72,7 @@ StepTime Shown(const std::function<void()>& step) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedHeapMemory();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const int donors = std::stoi(Option(argc, argv, "donors", "100000"));
   const fs::path folder =

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/HeapPolicy.h"
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/VTRBaseEngine.h"
 #include "engine/storage/VTRMemEngine.h"
@@ -117,5 +118,8 @@ BENCHMARK(BM_TempSpilled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The heap keeps freed memory, as in the programs, from before main.
+[[maybe_unused]] const bool kHeapKept = KeepFreedHeapMemory();
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/core/InstallEngineUi.h"
+#include "engine/foundation/HeapPolicy.h"
 #include "engine/sql/SQLEngineStartup.h"
 #include "platform/ui/FormsApplication.h"
 
@@ -26,6 +27,7 @@ int RunProgram(int argc, char** argv, const char* program_name, const std::funct
     std::fprintf(stderr, "%s needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set.\n", program_name);
     return 1;
   }
+  KeepFreedHeapMemory();
   InitializeSQLEngine();
   TFormsApplication application(argc, argv);
   auto engine_ui = InstallEngineUi();

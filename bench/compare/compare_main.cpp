@@ -24,6 +24,7 @@
 #include "bench/compare/SideProcess.h"
 #include "bench/compare/SqliteEngine.h"
 #include "bench/compare/VtrEngine.h"
+#include "engine/foundation/HeapPolicy.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void PrintSettings(const BenchEngine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedHeapMemory();
   const BenchOptions options = ParseBenchOptions(argc, argv, {}, kTakesUp);
   try {
     const BenchFolder folder(options.folder, "vtr-compare");

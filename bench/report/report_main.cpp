@@ -22,6 +22,7 @@
 #include "bench/compare/SideProcess.h"
 #include "bench/report/SqliteReport.h"
 #include "bench/report/VtrReport.h"
+#include "engine/foundation/HeapPolicy.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void PrintLine(const std::vector<std::vector<StepResult>>& sides, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedHeapMemory();
   const BenchOptions options = ParseBenchOptions(argc, argv, {.repeat = 3}, kTakesRepeat);
   try {
     const BenchFolder folder(options.folder, "vtr-report");

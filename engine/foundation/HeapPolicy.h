@@ -1,14 +1,18 @@
 #pragma once
-// The C heap's policy in a process that uses the engine: memory freed on the
+// The C heap's policy a program may choose at its start: memory freed on the
 // heap stays there for the next blocks instead of going back to the system.
+// It is a setting of the whole process, so the engine never sets it itself:
+// both programs and the benchmarks do, before any other work.
 //
 // By default glibc gives back the top of its heap once 128 KiB are free
 // there, and serves a block from that size up (a bound it moves as blocks
 // are freed) from a mapping of its own, unmapped at the block's free. Either
 // way the next statement that needs the memory touches it for the first time
 // again, a page fault for every 4 KiB: the first run of a statement after a
-// larger one paid for each page its heap had held before. Kept, the heap
-// holds at most its highest use plus kHeapTopKeptBytes.
+// larger one paid for each page its heap had held before. Kept, each of the
+// process's heaps (glibc gives threads arenas of their own, up to eight per
+// core) holds at most its highest use plus kHeapTopKeptBytes, whoever freed
+// the memory.
 #include <cstddef>
 
 // Blocks below this come from the heap (glibc's largest bound for it).

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/foundation/BlockSlabs.h"
-#include "engine/foundation/HeapPolicy.h"
 #include "engine/foundation/LargeBlocks.h"
 #include "engine/foundation/VTRExcept.h"
 #include "platform/os/SystemMemory.h"
@@ -205,9 +204,6 @@ int32_t TVTRMemoryManager::GetFreeMemorySize() {
 }
 
 TVTRMemoryManager& EngineMemoryManager() {
-  // Set once, at the process's first use of the engine (rule 1.20).
-  static const bool heap_kept = KeepFreedHeapMemory();
-  (void)heap_kept;
   static TVTRMemoryManager manager;
   return manager;
 }
