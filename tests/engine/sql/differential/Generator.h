@@ -49,7 +49,7 @@ class Generator {
   };
   // The SELECT being made, as a parent of the subqueries in it.
   struct Frame {
-    // One table, no grouping, no set operation, and so for every SELECT it is in.
+    // The statement's own SELECT of one table, with no grouping and no set operation.
     bool plain = true;
   };
   // Where an expression stands.
@@ -60,7 +60,6 @@ class Generator {
     int depth = 0;                 // subquery nesting: 0 in the statement itself
     bool subqueries = true;
     bool outputs = true;           // a value a result shows: no date literal, which would show as text
-    bool item = false;             // in a select list
     bool correlate = false;
   };
 

@@ -93,8 +93,9 @@ SelectPtr Generator::Subquery(Purpose purpose, Kind kind, const Place& outer) {
   place.subqueries = place.depth < 2;
   place.outputs = false;
   place.correlate = (Allowed(shapes::kCorrelatedUnderAnyParent) || outer.frame->plain) && Chance(0.7);
-  // Nor is one in a select list, or a correlated one.
-  frame.plain = !grouped && outer.frame->plain && !outer.item && !place.correlate;
+  // A subquery is no plain parent: a correlated subquery inside one, even an
+  // uncorrelated one, is read through the wrong columns.
+  frame.plain = false;
   if (place.correlate) SubqueryCorrelation(outer, frame, scope, conjuncts);
   for (size_t i = Below(3); i > 0; --i) conjuncts.push_back(Condition(place, 1));
   select->where = Conjunction(std::move(conjuncts));
@@ -150,7 +151,20 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
   place.outputs = false;
   Place item_place = place;
   item_place.outputs = !options.insert_source;
-  item_place.item = true;
+  const bool distinct =
+      !grouped && Chance(tables < 3 ? 0.2 : 0.4) && (tables < 3 || Allowed(shapes::kDistinctJoinOfJoins));
+  // DISTINCT over three tables that shows the last one's columns only and
+  // compares a column of the first with one of the last: the rows of the first
+  // that differ in the compared column only must all meet the comparison.
+  Scope last;
+  if (distinct && tables == 3 && Chance(0.5)) {
+    last.tables = {scope.tables.back()};
+    item_place.scope = &last;
+    const Kind kind = Pick(std::vector<Kind>{Kind::Int, Kind::Float, Kind::Text});
+    conjuncts.push_back(Compare(Pick(std::vector<std::string>{"<", ">", "<>"}),
+                                ColumnRef(scope.tables.front().alias, Pick(ColumnsOfKind(kind)), kind),
+                                ColumnRef(scope.tables.back().alias, Pick(ColumnsOfKind(kind)), kind)));
+  }
 
   std::vector<Kind> kinds = options.kinds;
   if (kinds.empty())
@@ -199,7 +213,7 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
       shapes_->insert("having");
     }
   }
-  if (!grouped && Chance(0.2) && (tables < 3 || Allowed(shapes::kDistinctJoinOfJoins))) {
+  if (distinct) {
     select->distinct = true;
     shapes_->insert("distinct");
     if (tables == 3) shapes_->insert(shapes::kDistinctJoinOfJoins);

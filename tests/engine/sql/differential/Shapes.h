@@ -9,8 +9,7 @@
 namespace differential::shapes {
 
 // A correlated subquery in a SELECT that joins tables, groups or is an
-// operand of a set operation, in a subquery of a select list, or in a
-// correlated subquery, or inside a subquery of one of these.
+// operand of a set operation, or inside another subquery.
 inline const std::string kCorrelatedUnderAnyParent = "correlated-any-parent";
 // EXISTS, IN or a scalar subquery in the WHERE of an UPDATE or a DELETE.
 inline const std::string kDmlSubquery = "dml-subquery";
