@@ -1,0 +1,370 @@
+// The generator's statements: SELECTs with their FROM and subqueries, set
+// operations, UPDATE, DELETE and INSERT ... SELECT.
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "tests/engine/sql/differential/Generator.h"
+#include "tests/engine/sql/differential/Shapes.h"
+#include "tests/engine/sql/differential/TreeBuilders.h"
+
+namespace differential {
+
+namespace {
+
+const std::vector<Kind> kItemKinds{Kind::Int, Kind::Int, Kind::Float, Kind::Text, Kind::Text, Kind::Date};
+
+}  // namespace
+
+ExprPtr Generator::JoinEquality(const Scope& scope, size_t right) {
+  const size_t left = Below(right);
+  const Kind kind = Pick(std::vector<Kind>{Kind::Int, Kind::Int, Kind::Int, Kind::Text, Kind::Text, Kind::Date});
+  ExprPtr a = ColumnRef(scope.tables[left].alias, Pick(ColumnsOfKind(kind)), kind);
+  ExprPtr b = ColumnRef(scope.tables[right].alias, Pick(ColumnsOfKind(kind)), kind);
+  return Chance(0.5) ? Compare("=", a, b) : Compare("=", b, a);
+}
+
+From Generator::MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::vector<ExprPtr>& join_conditions) {
+  From from;
+  from.explicit_joins = explicit_joins;
+  for (size_t i = 0; i < tables; ++i) scope.tables.push_back({Pick(TableNames()), NewAlias()});
+  from.tables = scope.tables;
+  for (size_t i = 1; i < tables; ++i) {
+    if (!explicit_joins) {
+      if (Chance(0.85)) join_conditions.push_back(JoinEquality(scope, i));
+      continue;
+    }
+    // A CROSS JOIN only joins the last table: our dialect reads the joins
+    // after one as joins of the table it crosses with, not of the whole.
+    const bool last = i + 1 == tables;
+    const std::string type = last && Chance(0.1) ? "CROSS" : Chance(0.12) ? "LEFT" : "INNER";
+    from.join_types.push_back(type);
+    shapes_->insert(type == "INNER" ? "inner-join" : type == "LEFT" ? "left-join" : "cross-join");
+    if (type == "CROSS") {
+      from.on.push_back(nullptr);
+      continue;
+    }
+    std::vector<ExprPtr> on{JoinEquality(scope, i)};
+    if (type == "INNER" && Chance(0.3)) {
+      // A further condition on the tables joined so far.
+      Scope joined;
+      joined.tables.assign(scope.tables.begin(), scope.tables.begin() + static_cast<long>(i) + 1);
+      Frame frame;
+      Place place;
+      place.scope = &joined;
+      place.frame = &frame;
+      place.subqueries = false;
+      place.outputs = false;
+      on.push_back(Condition(place, 1));
+    }
+    from.on.push_back(Conjunction(std::move(on)));
+  }
+  shapes_->insert(tables == 1 ? "one-table" : tables == 2 ? "join-2" : "join-3");
+  if (tables > 1) shapes_->insert(explicit_joins ? "explicit-join" : "implicit-join");
+  return from;
+}
+
+// The correlation of a subquery: a comparison of one of its columns with one
+// of the enclosing query's, mostly an equality.
+void Generator::SubqueryCorrelation(const Place& outer, Frame& frame, const Scope& scope,
+                                    std::vector<ExprPtr>& conjuncts) {
+  const Kind kind = Pick(std::vector<Kind>{Kind::Int, Kind::Int, Kind::Int, Kind::Float, Kind::Text, Kind::Date});
+  const TableRef& inner = Pick(scope.tables);
+  const TableRef& enclosing = Pick(outer.scope->tables);
+  ExprPtr mine = ColumnRef(inner.alias, Pick(ColumnsOfKind(kind)), kind);
+  ExprPtr theirs = ColumnRef(outer.scope->bare ? std::string() : enclosing.alias, Pick(ColumnsOfKind(kind)), kind);
+  conjuncts.push_back(Compare(Chance(0.7) ? "=" : Pick(std::vector<std::string>{"<>", "<", ">="}), mine, theirs));
+  shapes_->insert("correlated");
+  if (!outer.frame->plain) shapes_->insert(shapes::kCorrelatedUnderAnyParent);
+}
+
+SelectPtr Generator::Subquery(Purpose purpose, Kind kind, const Place& outer) {
+  auto select = std::make_shared<Select>();
+  Scope scope;
+  Frame frame;
+  std::vector<ExprPtr> conjuncts;
+  const bool grouped = purpose != Purpose::Scalar && Chance(0.1);
+  select->from = MakeFrom(Chance(0.2) ? 2 : 1, false, scope, conjuncts);
+  Place place;
+  place.scope = &scope;
+  place.outer = outer.scope;
+  place.frame = &frame;
+  place.depth = outer.depth + 1;
+  place.subqueries = place.depth < 2;
+  place.outputs = false;
+  place.correlate = (Allowed(shapes::kCorrelatedUnderAnyParent) || outer.frame->plain) && Chance(0.7);
+  // A subquery is no plain parent: a correlated subquery inside one, even an
+  // uncorrelated one, is read through the wrong columns.
+  frame.plain = false;
+  if (place.correlate) SubqueryCorrelation(outer, frame, scope, conjuncts);
+  for (size_t i = Below(3); i > 0; --i) conjuncts.push_back(Condition(place, 1));
+  select->where = Conjunction(std::move(conjuncts));
+
+  // Items and groups name the subquery's own tables only.
+  Place item_place = place;
+  item_place.subqueries = false;
+  item_place.correlate = false;
+  item_place.outputs = true;
+  switch (purpose) {
+    case Purpose::Exists:
+      if (grouped) {
+        // Grouping with an aggregate: an empty input still gives its one row.
+        select->group_by.push_back(ColumnOf(Pick(kItemKinds), item_place));
+        select->items.push_back({Aggregate(Kind::Int, item_place), "c0"});
+        if (Chance(0.5)) select->having = Compare(">", Aggregate(Kind::Int, item_place), ConstantOf(MakeLiteral(Kind::Int, false)));
+        shapes_->insert("group-by");
+      } else if (Chance(0.5)) {
+        select->items.push_back({Value(Pick(kItemKinds), item_place, 1), "c0"});
+      }
+      break;
+    case Purpose::In: {
+      ExprPtr item = Value(kind, item_place, 1);
+      if (grouped && item->op == Expr::Op::Column) {
+        select->group_by.push_back(item);
+        shapes_->insert("group-by");
+      }
+      select->distinct = select->group_by.empty() && Chance(0.15);
+      select->items.push_back({item, "c0"});
+      break;
+    }
+    case Purpose::Scalar:
+      select->items.push_back({Aggregate(kind, item_place), "c0"});
+      break;
+  }
+  shapes_->insert("subquery");
+  return select;
+}
+
+SelectPtr Generator::MakeSelect(const SelectOptions& options) {
+  auto select = std::make_shared<Select>();
+  Scope scope;
+  Frame frame;
+  std::vector<ExprPtr> conjuncts;
+  const size_t tables = options.insert_source ? 1 + Below(2) : std::vector<size_t>{1, 1, 1, 2, 2, 2, 3, 3}[Below(8)];
+  const bool explicit_joins = tables > 1 && Chance(0.5);
+  select->from = MakeFrom(tables, explicit_joins, scope, conjuncts);
+  const bool grouped = !options.insert_source && Chance(0.28);
+  frame.plain = !grouped && !options.set_operand && tables == 1;
+  Place place;
+  place.scope = &scope;
+  place.frame = &frame;
+  place.outputs = false;
+  Place item_place = place;
+  item_place.outputs = !options.insert_source;
+  const bool distinct =
+      !grouped && Chance(tables < 3 ? 0.2 : 0.4) && (tables < 3 || Allowed(shapes::kDistinctJoinOfJoins));
+  // DISTINCT over three tables that shows the last one's columns only and
+  // compares a column of the first with one of the last: the rows of the first
+  // that differ in the compared column only must all meet the comparison.
+  Scope last;
+  if (distinct && tables == 3 && Chance(0.5)) {
+    last.tables = {scope.tables.back()};
+    item_place.scope = &last;
+    const Kind kind = Pick(std::vector<Kind>{Kind::Int, Kind::Float, Kind::Text});
+    conjuncts.push_back(Compare(Pick(std::vector<std::string>{"<", ">", "<>"}),
+                                ColumnRef(scope.tables.front().alias, Pick(ColumnsOfKind(kind)), kind),
+                                ColumnRef(scope.tables.back().alias, Pick(ColumnsOfKind(kind)), kind)));
+  }
+
+  std::vector<Kind> kinds = options.kinds;
+  if (kinds.empty())
+    for (size_t i = 1 + Below(4); i > 0; --i) kinds.push_back(Pick(kItemKinds));
+  // Whether an item shows a stored column an earlier item shows.
+  auto repeats = [&](const ExprPtr& item) {
+    return item->op == Expr::Op::Column && std::any_of(select->items.begin(), select->items.end(), [&](const Item& shown) {
+             return shown.expr->op == Expr::Op::Column && shown.expr->qualifier == item->qualifier &&
+                    shown.expr->column == item->column;
+           });
+  };
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    ExprPtr item;
+    if (options.insert_source && i == 0) {
+      // k of the first table, which is never a missing join side.
+      item = ColumnRef(scope.tables.front().alias, "k", Kind::Int);
+      if (Chance(0.3)) item = Binary(Expr::Op::Add, Kind::Int, item, ConstantOf(MakeLiteral(Kind::Int, false)));
+    } else if (grouped) {
+      Place group_place = item_place;
+      group_place.subqueries = false;
+      if (Chance(0.5)) item = ColumnOf(kinds[i], group_place);
+      if (!item || (repeats(item) && !Allowed(shapes::kRepeatedColumn)))
+        item = Aggregate(kinds[i], group_place);
+      else
+        select->group_by.push_back(item);
+    } else {
+      // A text computed into an INSERT's column must not be declared wider than it.
+      const bool narrow = options.insert_source && kinds[i] == Kind::Text && !Allowed(shapes::kInsertWideText);
+      item = Value(kinds[i], item_place, narrow ? 0 : 2);
+      for (int tries = 0; repeats(item) && !Allowed(shapes::kRepeatedColumn); ++tries)
+        item = tries < 4 ? Value(kinds[i], item_place, narrow ? 0 : 2) : ScalarSubquery(kinds[i], item_place);
+      if (options.insert_source && item->op == Expr::Op::Concat) shapes_->insert(shapes::kInsertWideText);
+    }
+    if (repeats(item)) shapes_->insert(shapes::kRepeatedColumn);
+    select->items.push_back({item, "c" + std::to_string(i)});
+  }
+  if (grouped) {
+    shapes_->insert(select->group_by.empty() ? "aggregate-only" : "group-by");
+    if (Chance(0.3)) {
+      Place having_place = place;
+      having_place.subqueries = false;
+      const Kind kind = Chance(0.7) ? Kind::Int : Kind::Float;
+      ExprPtr right = Chance(0.7) ? ConstantOf(MakeLiteral(kind, false)) : Aggregate(kind, having_place);
+      select->having = Compare(Pick(std::vector<std::string>{"=", "<>", "<", ">", ">="}),
+                               Aggregate(kind, having_place), right);
+      shapes_->insert("having");
+    }
+  }
+  if (distinct) {
+    select->distinct = true;
+    shapes_->insert("distinct");
+    if (tables == 3) shapes_->insert(shapes::kDistinctJoinOfJoins);
+  }
+  if (Chance(0.75))
+    for (size_t i = 1 + Below(3); i > 0; --i) conjuncts.push_back(Condition(place, 2));
+  select->where = Conjunction(std::move(conjuncts));
+  if (options.order_by && Chance(0.35)) {
+    // Each item once: our ORDER BY takes the direction of a name it lists
+    // twice from the list of descending names, for both places.
+    std::vector<size_t> order(select->items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random_);
+    for (size_t i = 0; i < order.size() && (i == 0 || Chance(0.4)); ++i)
+      select->order_by.push_back({order[i], Chance(0.4)});
+    shapes_->insert("order-by");
+  }
+  return select;
+}
+
+QueryPtr Generator::MakeQuery() {
+  auto leaf = [](SelectPtr select) {
+    auto query = std::make_shared<Query>();
+    query->select = std::move(select);
+    return query;
+  };
+  if (!Chance(0.15)) {
+    shapes_->insert("select");
+    return leaf(MakeSelect({.order_by = true}));
+  }
+  shapes_->insert("set-operation");
+  SelectPtr first = MakeSelect({.set_operand = true});
+  std::vector<Kind> kinds;
+  for (const Item& item : first->items) kinds.push_back(item.expr->kind);
+  auto op = [&] {
+    return Pick(std::vector<Query::Op>{Query::Op::Union, Query::Op::UnionAll, Query::Op::Intersect, Query::Op::Except});
+  };
+  auto combine = [&](QueryPtr left, QueryPtr right) {
+    auto query = std::make_shared<Query>();
+    query->op = op();
+    query->left = std::move(left);
+    query->right = std::move(right);
+    return QueryPtr(query);
+  };
+  QueryPtr result = combine(leaf(first), leaf(MakeSelect({.kinds = kinds, .set_operand = true})));
+  if (Chance(0.3)) {
+    QueryPtr third = leaf(MakeSelect({.kinds = kinds, .set_operand = true}));
+    result = Chance(0.5) ? combine(result, third) : combine(third, result);
+  }
+  if (Chance(0.35)) {
+    auto ordered = std::make_shared<Query>(*result);
+    ordered->order_by.push_back({Below(kinds.size()), Chance(0.4)});
+    result = ordered;
+    shapes_->insert("order-by");
+  }
+  return result;
+}
+
+Statement Generator::MakeUpdate() {
+  Statement statement;
+  statement.kind = Statement::Kind::Update;
+  statement.target = {Pick(TableNames()), NewAlias()};
+  Scope set_scope;
+  set_scope.tables = {statement.target};
+  set_scope.bare = true;
+  Frame frame;
+  Place set_place;
+  set_place.scope = &set_scope;
+  set_place.frame = &frame;
+  set_place.subqueries = false;
+  set_place.outputs = false;
+  std::vector<std::string> columns{"n", "f", "s", "w", "d"};
+  std::shuffle(columns.begin(), columns.end(), random_);
+  for (size_t i = 1 + Below(3); i > 0; --i) {
+    const std::string& column = columns[i - 1];
+    const Kind kind = std::find_if(Columns().begin(), Columns().end(), [&](const ColumnDef& c) {
+                        return c.name == column;
+                      })->kind;
+    // Numbers move by a constant at most, so that repeated UPDATEs stay far
+    // from any overflow.
+    ExprPtr value = Value(kind, set_place, kind == Kind::Text ? 1 : 0);
+    if ((kind == Kind::Int || kind == Kind::Float) && Chance(0.5))
+      value = Binary(Chance(0.5) ? Expr::Op::Add : Expr::Op::Subtract, kind, ColumnOf(kind, set_place),
+                     ConstantOf(MakeLiteral(kind, false)));
+    statement.set.push_back({column, value});
+  }
+  shapes_->insert("update");
+  return statement;
+}
+
+Statement Generator::MakeDelete() {
+  Statement statement;
+  statement.kind = Statement::Kind::Delete;
+  statement.target = {Pick(TableNames()), NewAlias()};
+  shapes_->insert("delete");
+  return statement;
+}
+
+Statement Generator::MakeInsert() {
+  Statement statement;
+  statement.kind = Statement::Kind::InsertSelect;
+  statement.target = {Chance(0.5) ? "tb" : "tc", ""};
+  std::vector<Kind> kinds;
+  if (Chance(0.5)) {
+    for (const ColumnDef& column : Columns()) kinds.push_back(column.kind);
+  } else {
+    statement.columns.push_back("k");
+    kinds.push_back(Kind::Int);
+    for (const ColumnDef& column : Columns())
+      if (column.name != "k" && Chance(0.5)) {
+        statement.columns.push_back(column.name);
+        kinds.push_back(column.kind);
+      }
+  }
+  statement.source = MakeSelect({.kinds = kinds, .insert_source = true});
+  shapes_->insert("insert-select");
+  return statement;
+}
+
+Statement Generator::Next() {
+  Statement statement;
+  aliases_ = 0;
+  std::set<std::string> shapes;
+  shapes_ = &shapes;
+  const size_t choice = Below(100);
+  if (choice < 78) {
+    statement.query = MakeQuery();
+  } else if (choice < 94) {
+    statement = choice < 88 ? MakeUpdate() : MakeDelete();
+    if (Chance(0.85)) {
+      // The WHERE names the target by its alias; its subqueries may refer to it.
+      Scope scope;
+      scope.tables = {statement.target};
+      Frame frame;
+      Place place;
+      place.scope = &scope;
+      place.frame = &frame;
+      place.subqueries = Allowed(shapes::kDmlSubquery);
+      place.outputs = false;
+      std::vector<ExprPtr> conjuncts;
+      if (place.subqueries && Chance(0.5)) conjuncts.push_back(SubqueryPredicate(place));
+      for (size_t i = 1 + Below(2); i > 0; --i) conjuncts.push_back(Condition(place, 2));
+      statement.where = Conjunction(std::move(conjuncts));
+      if (shapes.count("subquery")) shapes.insert(shapes::kDmlSubquery);
+    }
+  } else {
+    statement = MakeInsert();
+  }
+  statement.shapes = std::move(shapes);
+  shapes_ = nullptr;
+  return statement;
+}
+
+}  // namespace differential

@@ -1,0 +1,37 @@
+#pragma once
+// The names of the shapes a generated statement holds. Those below are gates
+// as well: a shape the run holds back is never generated (the five
+// classes of wrong answers, and two faults found beside them, held back until
+// their mends are in); the others only count statements for the closing figures.
+#include <set>
+#include <string>
+
+namespace differential::shapes {
+
+// A correlated subquery in a SELECT that joins tables, groups or is an
+// operand of a set operation, or inside another subquery.
+inline const std::string kCorrelatedUnderAnyParent = "correlated-any-parent";
+// EXISTS, IN or a scalar subquery in the WHERE of an UPDATE or a DELETE.
+inline const std::string kDmlSubquery = "dml-subquery";
+// DISTINCT over a join whose input is itself a join (three tables).
+inline const std::string kDistinctJoinOfJoins = "distinct-join-of-joins";
+// value IN (subquery) where the value may be NULL.
+inline const std::string kNullProbe = "null-probe";
+// The literal '' anywhere.
+inline const std::string kEmptyText = "empty-text";
+
+// Two more where our engine fails on a statement the grammar allows:
+// one stored column shown twice in a select list, under two aliases (an ORDER BY
+// of either alias, or an INSERT ... SELECT of the list, fails);
+inline const std::string kRepeatedColumn = "repeated-column";
+// INSERT ... SELECT of a computed text declared wider than the column it goes
+// into, though its value fits (20056 "Buffer size exceeded").
+inline const std::string kInsertWideText = "insert-wide-text";
+
+inline const std::set<std::string>& Gates() {
+  static const std::set<std::string> gates{kCorrelatedUnderAnyParent, kDmlSubquery, kDistinctJoinOfJoins,
+                                           kNullProbe, kEmptyText, kRepeatedColumn, kInsertWideText};
+  return gates;
+}
+
+}  // namespace differential::shapes
