@@ -179,6 +179,10 @@ Currency DocumentWindow::ShowLinesTotal(const std::string& line_table, const std
   return total;
 }
 
+LineAmounts DocumentWindow::ReadTypedAmounts() {
+  return ReadNumbersOf({&MaskEdit12, &MaskEdit13, &MaskEdit14}, [this] { return TypedAmounts(); });
+}
+
 void DocumentWindow::ShowLineAmount() {
   MaskEdit15.SetText(FloatToStr(TypedAmounts().total));
 }
@@ -197,7 +201,7 @@ void DocumentWindow::Button8Click(TObject*) {
 void DocumentWindow::MaskEdit14KeyPress(TObject*, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
-  ShowLineAmount();
+  MaskEdit15.SetText(FloatToStr(ReadTypedAmounts().total));
   Button9.SetFocus();
 }
 

@@ -189,6 +189,9 @@ class DocumentWindow : public TForm, public DocumentEntry {
 
   // The amounts typed in the line's boxes; a text that is no number raises.
   virtual LineAmounts TypedAmounts() const = 0;
+  // TypedAmounts for the line's save and the discount's Enter: the box that
+  // holds no number takes the focus, its text selected, as its message shows.
+  LineAmounts ReadTypedAmounts();
   // Shows the typed line's amount in its box.
   void ShowLineAmount();
   // Hides the line panel and goes back to browsing.

@@ -311,7 +311,7 @@ void Tdonate::Button9Click(TObject*) {
   purpose_.cut_stock = found.FieldByName("cut_stock")->AsString();
   found.Close();
 
-  const LineAmounts amounts = TypedAmounts();
+  const LineAmounts amounts = ReadTypedAmounts();
   const std::vector<QueryParameter> parameters = LineParameters(amounts.qty, amounts.price, amounts.disc_rate,
                                                                 amounts.total);
   const bool add = LineState() == LineEntryState::kAdd;

@@ -414,6 +414,11 @@ TEST_F(DonationWindowTest, AnUnknownCodeIsToldBeforeTheAmountsAndAnAmountThatIsN
     EXPECT_EQ(Dialogs().Transcript().back().text, c.message);
     EXPECT_EQ(Writes(), 0u);
     EXPECT_TRUE(seen::Visible(w.Panel1)) << "the line stays open to be mended";
+    if (c.box != nullptr) {
+      EXPECT_TRUE(seen::HasFocus(*c.box)) << "the box named is the one to mend";
+      user::Type("3");
+      EXPECT_EQ(seen::Text(*c.box), "3") << "its text was selected";
+    }
     user::Click(w.Button8);
   }
 }
