@@ -130,7 +130,9 @@ void DocumentWindow::ShowEntryButtons(bool entering) {
 void DocumentWindow::BeginHeaderEntry(DocumentState state, const std::string& shown) {
   StartHeader(state, shown);
   ShowEntryButtons(true);
-  if (state == DocumentState::kAdd) DataSource2.SetEnabled(false);
+  if (state != DocumentState::kAdd) return;
+  DataSource2.SetEnabled(false);
+  Label26.SetCaption({});
 }
 
 void DocumentWindow::EndHeaderEntry() {

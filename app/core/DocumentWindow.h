@@ -12,6 +12,7 @@
 //   lines of the header shown before do not show.
 // - Enter in the discount box shows the line's amount and moves to the line's
 //   save button, as Enter in the amount box does.
+// - A new header shows no total until its lines are entered.
 // - Closing frees the window after closing its queries and its connection.
 //
 // The base makes what every document window has under the same names: the

@@ -209,7 +209,9 @@ TEST_F(DonationWindowTest, TwoWindowsKeepTheirOwnStateDonorAndNumber) {
 
 TEST_F(DonationWindowTest, SavingANewDonationNumbersItAfterTheHighestOfItsSeries) {
   Tdonate& w = Open();
+  ASSERT_EQ(seen::Text(w.Label26), "1,250.50");
   user::Click(w.Button16);
+  EXPECT_EQ(seen::Text(w.Label26), "") << "no total of the donation shown before";
   w.DonationCustNo = "C0002";
   user::Click(w.Button12);
   ASSERT_EQ(Writes(), 1u);

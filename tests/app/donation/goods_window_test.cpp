@@ -154,6 +154,25 @@ TEST_F(GoodsWindowTest, SalesAndPurchasesAreNumberedInTheirOwnSeries) {
   EXPECT_EQ(seen::Text(purchase.Edit16), "PU011000008");
 }
 
+TEST_F(GoodsWindowTest, ANewDocumentShowsNoTotalAndItsSaveLeavesTheNextEnterToStartItsFirstLine) {
+  Tedit_fill& w = Open("3");
+  ASSERT_EQ(seen::Text(w.Label26), "200.00");
+  w.Button16.SetFocus();
+  seen::OnModalForm([](TForm& picker) { user::CloseWindow(picker); });
+  user::PressEnter();
+  ASSERT_EQ(w.HeaderState(), DocumentState::kAdd);
+  EXPECT_EQ(seen::Text(w.Label26), "") << "no total of the document shown before";
+  user::ActivateWindow(w);  // back from the supplier register
+  w.Button12.SetFocus();
+  user::PressEnter();
+  ASSERT_EQ(w.HeaderState(), DocumentState::kNormal);
+  EXPECT_EQ(seen::Text(w.Edit16), "PU011000008");
+  EXPECT_TRUE(seen::HasFocus(w.Button5));
+  user::PressEnter();
+  EXPECT_TRUE(seen::Visible(w.Panel1)) << "the Enter after the save starts a line";
+  EXPECT_TRUE(seen::HasFocus(w.Edit7));
+}
+
 TEST_F(GoodsWindowTest, TabGoesThroughTheLinePanelAsItReads) {
   Tedit_fill& w = Open("1");
   user::Click(w.Button5);
