@@ -215,12 +215,15 @@ void Tdonate::RadioGroup2Click(TObject*) {
 void Tdonate::Edit7KeyPress(TObject*, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
+  const std::string shown_code = Edit9.Text();
   LocatePurpose(RadioGroup2.ItemIndex(), Edit7.Text());
   TDataSet& row = Query_Find_Acc.Rows();
   if (row.Active() && !row.IsEmpty()) {
-    Edit9.SetText(row.FieldByName("accessory_no")->AsString());
+    const std::string code = row.FieldByName("accessory_no")->AsString();
+    Edit9.SetText(code);
     Edit10.SetText(row.FieldByName("accessory_name")->AsString());
-    Edit8.SetText(row.FieldByName("accessory_unit")->AsString());
+    // The unit typed for the purpose shown stays; another purpose brings its own.
+    if (code != shown_code) Edit8.SetText(row.FieldByName("accessory_unit")->AsString());
   }
   if (LineState() == LineEntryState::kAdd) {
     for (TMaskEdit* box : {&MaskEdit12, &MaskEdit13, &MaskEdit14, &MaskEdit15}) box->SetText("0");

@@ -448,6 +448,28 @@ TEST_F(DonationWindowTest, EditingALineChangesOnlyThatLineAndDeletingOneAsksFirs
   EXPECT_EQ(Parameter("q_bill_id").AsInteger(), 1);
 }
 
+TEST_F(DonationWindowTest, SearchingAgainWhileALineIsEditedKeepsATypedUnitUnlessAnotherPurposeIsFound) {
+  Tdonate& w = Open();
+  user::ClickCell(w.DBGrid2, 1, 2);
+  user::Click(w.Button6);
+  ASSERT_EQ(seen::Text(w.Edit8), "ชุด");
+  user::Click(w.Edit8);
+  w.Edit8.SelectAll();
+  user::Type("กล่อง");
+  struct Case {
+    const char* code;
+    const char* unit;
+  };
+  for (const Case& c : {Case{"002", "กล่อง"}, Case{"001", "บาท"}}) {
+    user::Click(w.Edit7);
+    w.Edit7.SelectAll();
+    user::Type(c.code);
+    user::PressEnter();
+    EXPECT_EQ(seen::Text(w.Edit9), c.code);
+    EXPECT_EQ(seen::Text(w.Edit8), c.unit) << c.code;
+  }
+}
+
 TEST_F(DonationWindowTest, ADonationWithLinesCannotBeDeleted) {
   Tdonate& w = Open();
   Dialogs().Answer(mrOk);
