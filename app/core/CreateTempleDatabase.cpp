@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/core/FileConnection.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr const char* kTempleName = "วัดตัวอย่าง";
+// The titles a new installation offers in the donor register, in this order.
+constexpr const char* kCommonNamePrefixes[] = {"คุณ", "นาย", "นาง", "นางสาว", "พระ"};
 // The placeholder picture: plain light grey, of the proportions of a passport
 // photograph.
 constexpr int kPlaceholderWidth = 120;
@@ -128,6 +131,12 @@ std::vector<TableRow> StartingRows() {
           {"password", {{"usrname", kAdminUserName}, {"passwd", kAdminPassword}, {"ac1", "1"}}}};
 }
 
+std::vector<TableRow> NamePrefixRows() {
+  std::vector<TableRow> rows;
+  for (const char* name : kCommonNamePrefixes) rows.push_back({"cust_prefix", {{"prefix_name", name}}});
+  return rows;
+}
+
 // Puts a file's bytes, or a folder's names, on the disk; a failure raises.
 void SyncToDisk(const std::filesystem::path& path) {
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -149,15 +158,13 @@ void LinkUnlessPresent(const std::filesystem::path& file, const std::filesystem:
     throw Exception("Cannot create the file '" + target.string() + "': " + std::strerror(errno));
 }
 
-}  // namespace
-
-std::filesystem::path CreateTempleDatabase(const std::filesystem::path& folder) {
+// Makes the database file of `folder` with `rows`, as CreateTempleDatabase.
+std::filesystem::path CreateDatabaseWith(const std::filesystem::path& folder, const std::vector<TableRow>& rows) {
   const std::filesystem::path target = NewDatabaseFile(folder);
   const StagingFolder staging(folder);
   const std::filesystem::path built = staging.Path() / kDatabaseFileName;
   CreateFile(built);
   CreateTables(built);
-  const std::vector<TableRow> rows = StartingRows();
   AppendRows(built, rows);
   SyncToDisk(built);
   // A link never replaces an existing name, unlike a rename.
@@ -167,6 +174,12 @@ std::filesystem::path CreateTempleDatabase(const std::filesystem::path& folder) 
   }
   SyncToDisk(folder);
   return target;
+}
+
+}  // namespace
+
+std::filesystem::path CreateTempleDatabase(const std::filesystem::path& folder) {
+  return CreateDatabaseWith(folder, StartingRows());
 }
 
 std::filesystem::path CreateTempleInstallation(const std::filesystem::path& folder) {
@@ -187,5 +200,7 @@ std::filesystem::path CreateTempleInstallation(const std::filesystem::path& fold
     }
   }
   SyncToDisk(folder);
-  return CreateTempleDatabase(folder);
+  std::vector<TableRow> rows = StartingRows();
+  for (TableRow& prefix : NamePrefixRows()) rows.push_back(std::move(prefix));
+  return CreateDatabaseWith(folder, rows);
 }

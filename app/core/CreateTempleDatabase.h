@@ -30,8 +30,9 @@ std::filesystem::path CreateTempleDatabase(const std::filesystem::path& folder);
 // and returns the database file's path: the folder "CSV" that the exports
 // write into, the picture folders "person_pict" and "picture" with the
 // placeholder picture "temp.jpg" that the registers show, then the database
-// file as CreateTempleDatabase makes it. Nothing that exists is changed: an
-// existing database file raises EDatabaseFileExists before anything is made,
-// and a folder or picture already there is kept as it is. A failure may leave
-// some of the folders made, which a second run keeps.
+// file as CreateTempleDatabase makes it, with the common name prefixes (คุณ,
+// นาย, นาง, นางสาว, พระ) that the donor register offers. Nothing that exists
+// is changed: an existing database file raises EDatabaseFileExists before
+// anything is made, and a folder or picture already there is kept as it is. A
+// failure may leave some of the folders made, which a second run keeps.
 std::filesystem::path CreateTempleInstallation(const std::filesystem::path& folder);

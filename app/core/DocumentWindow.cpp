@@ -130,7 +130,9 @@ void DocumentWindow::ShowEntryButtons(bool entering) {
 void DocumentWindow::BeginHeaderEntry(DocumentState state, const std::string& shown) {
   StartHeader(state, shown);
   ShowEntryButtons(true);
-  if (state == DocumentState::kAdd) DataSource2.SetEnabled(false);
+  if (state != DocumentState::kAdd) return;
+  DataSource2.SetEnabled(false);
+  Label26.SetCaption({});
 }
 
 void DocumentWindow::EndHeaderEntry() {
@@ -179,6 +181,10 @@ Currency DocumentWindow::ShowLinesTotal(const std::string& line_table, const std
   return total;
 }
 
+LineAmounts DocumentWindow::ReadTypedAmounts() {
+  return ReadNumbersOf({&MaskEdit12, &MaskEdit13, &MaskEdit14}, [this] { return TypedAmounts(); });
+}
+
 void DocumentWindow::ShowLineAmount() {
   MaskEdit15.SetText(FloatToStr(TypedAmounts().total));
 }
@@ -197,7 +203,7 @@ void DocumentWindow::Button8Click(TObject*) {
 void DocumentWindow::MaskEdit14KeyPress(TObject*, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
-  ShowLineAmount();
+  MaskEdit15.SetText(FloatToStr(ReadTypedAmounts().total));
   Button9.SetFocus();
 }
 

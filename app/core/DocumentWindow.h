@@ -12,6 +12,7 @@
 //   lines of the header shown before do not show.
 // - Enter in the discount box shows the line's amount and moves to the line's
 //   save button, as Enter in the amount box does.
+// - A new header shows no total until its lines are entered.
 // - Closing frees the window after closing its queries and its connection.
 //
 // The base makes what every document window has under the same names: the
@@ -189,6 +190,9 @@ class DocumentWindow : public TForm, public DocumentEntry {
 
   // The amounts typed in the line's boxes; a text that is no number raises.
   virtual LineAmounts TypedAmounts() const = 0;
+  // TypedAmounts for the line's save and the discount's Enter: the box that
+  // holds no number takes the focus, its text selected, as its message shows.
+  LineAmounts ReadTypedAmounts();
   // Shows the typed line's amount in its box.
   void ShowLineAmount();
   // Hides the line panel and goes back to browsing.

@@ -5,13 +5,16 @@
 #include "platform/rtl/TextCase.h"
 #include "platform/ui/Edit.h"
 
+ENotANumber::ENotANumber(const TEdit& box, std::string_view caption)
+    : EConvertError(NotANumberMessage(caption)), box_(&box) {}
+
 std::string NotANumberMessage(std::string_view caption) {
   return std::string(kNotANumberPrompt) + std::string(caption);
 }
 
 double NumberInBox(const TEdit& box, std::string_view caption) {
   double value = 0;
-  if (!TryStrToFloat(box.Text(), value)) throw EConvertError(NotANumberMessage(caption));
+  if (!TryStrToFloat(box.Text(), value)) throw ENotANumber(box, caption);
   return value;
 }
 
@@ -26,5 +29,13 @@ void CheckNumberBoxes(const std::vector<NumberBox>& boxes) {
       OptionalNumberInBox(*number.box, number.caption);
     else
       NumberInBox(*number.box, number.caption);
+  }
+}
+
+void FocusBoxOf(const ENotANumber& error, std::initializer_list<TEdit*> boxes) {
+  for (TEdit* box : boxes) {
+    if (box != &error.Box() || !box->CanFocus()) continue;
+    box->SetFocus();
+    box->SelectAll();
   }
 }

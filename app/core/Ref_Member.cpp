@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/SqlRegisterRows.h"
@@ -136,7 +137,9 @@ TRef_Member::TRef_Member(TComponent* owner, const MemberRegisterSettings& settin
   SpeedButton9->SetFlat(true);
   SpeedButton9->OnClick = Bind(this, &TRef_Member::SpeedButton9Click);
   AddOwnButtons({}, {SpeedButton9});
-  AddSearch(kNumberColumn, "mem_name", kRowNotFound);
+  SearchPanelVariant search;
+  search.grid_columns = {{kNumberColumn, "รหัส"}, {"mem_name", "ชื่อฆราวาส"}};
+  AddSearch(kNumberColumn, "mem_name", kRowNotFound, std::move(search));
   BitBtn1->SetBounds(kBoxLeft + 310, 8, 24, 24);
   Panel3->SearchByName();
   OnActivate = Bind(this, &TRef_Member::FormActivate);

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/ThaiDate.h"  // kWrongDateMessage
 
 // The text of no date (day 0).
 inline constexpr std::string_view kBlankDateText = "  /  /    ";
 inline constexpr std::string_view kIncompleteDateMessage = "ข้อมูล วัน เดือน ปี  ไม่ครบ";
-inline constexpr std::string_view kWrongDateMessage = "ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที";
 
 // "05/03/2567" for 5 March 2024; kBlankDateText for day 0.
 std::string DateToThaiText(TDateTime date);

@@ -215,12 +215,15 @@ void Tdonate::RadioGroup2Click(TObject*) {
 void Tdonate::Edit7KeyPress(TObject*, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
+  const std::string shown_code = Edit9.Text();
   LocatePurpose(RadioGroup2.ItemIndex(), Edit7.Text());
   TDataSet& row = Query_Find_Acc.Rows();
   if (row.Active() && !row.IsEmpty()) {
-    Edit9.SetText(row.FieldByName("accessory_no")->AsString());
+    const std::string code = row.FieldByName("accessory_no")->AsString();
+    Edit9.SetText(code);
     Edit10.SetText(row.FieldByName("accessory_name")->AsString());
-    Edit8.SetText(row.FieldByName("accessory_unit")->AsString());
+    // The unit typed for the purpose shown stays; another purpose brings its own.
+    if (code != shown_code) Edit8.SetText(row.FieldByName("accessory_unit")->AsString());
   }
   if (LineState() == LineEntryState::kAdd) {
     for (TMaskEdit* box : {&MaskEdit12, &MaskEdit13, &MaskEdit14, &MaskEdit15}) box->SetText("0");
@@ -311,7 +314,7 @@ void Tdonate::Button9Click(TObject*) {
   purpose_.cut_stock = found.FieldByName("cut_stock")->AsString();
   found.Close();
 
-  const LineAmounts amounts = TypedAmounts();
+  const LineAmounts amounts = ReadTypedAmounts();
   const std::vector<QueryParameter> parameters = LineParameters(amounts.qty, amounts.price, amounts.disc_rate,
                                                                 amounts.total);
   const bool add = LineState() == LineEntryState::kAdd;

@@ -266,7 +266,7 @@ void Tedit_fill::Button9Click(TObject*) {
     ShowMessage(std::string(kNoSuchPurposeMessage));
     return;
   }
-  const LineAmounts amounts = TypedAmounts();
+  const LineAmounts amounts = ReadTypedAmounts();
   const bool counted = item_.stock_flag == "1";
   if (item_.stock_flag != "0" && !counted) {
     ShowShortage(StockAfterLine(0, amounts.qty), amounts.qty);

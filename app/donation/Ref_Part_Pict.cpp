@@ -170,6 +170,7 @@ TRef_Part_Pict::TRef_Part_Pict(TComponent* owner)
   search.fixed_prompt = "พิมพ์รายการที่ค้นหา";
   search.return_caption = "ตกลง";
   search.starts_by_number = true;
+  search.grid_columns = {{kNumberColumn, "รหัส"}, {"pro_name", "ชื่อ"}};
   AddSearch(kNumberColumn, "pro_name", "", std::move(search));
   // The search opens from the button bar, not from the entry page.
   BitBtn1->Hide();

@@ -73,6 +73,7 @@ TRef_Supply::TRef_Supply(TComponent* owner, PickTarget* opener)
   SearchPanelVariant search;
   search.number_item = "รหัสผู้ขาย";
   search.name_item = "ชื่อผู้ขาย";
+  search.grid_columns = {{kPartyNumberColumn, search.number_item}, {"cust_name", search.name_item}};
   AddSearch(kPartyNumberColumn, "cust_name", "", std::move(search));
   BitBtn1->SetBounds(kBoxLeft + 310, 8, 24, 24);
   Panel3->SearchByName();

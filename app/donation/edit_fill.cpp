@@ -338,6 +338,8 @@ void Tedit_fill::Button12Click(TObject*) {
     q_f_master.Rows().Locate("bill_no", Variant(Bookmark()), {});
   }
   PageControl1.SetActivePage(&main);
+  // The saved document takes its lines next.
+  Button5.SetFocus();
 }
 
 void Tedit_fill::SaveHeader() {

@@ -204,6 +204,7 @@ void Tadd_edit::BuildSiteSearchPage() {
   RadioGroup4 = &MakeControl<TRadioGroup>(*this, "RadioGroup4", 4, 4, 300, 60, find_room);
   RadioGroup4->SetCaption("  ค้นหาโดย  ");
   RadioGroup4->SetItems({kind_.site_code_label, kind_.site_name_label});
+  RadioGroup4->SetItemIndex(0);
   RadioGroup4->OnClick = [this](TObject*) { Edit7->SetFocus(); };
   Edit7 = &MakeControl<TEdit>(*this, "Edit7", 320, 20, 200, 22, find_room);
   Edit7->OnKeyPress = Bind(this, &Tadd_edit::Edit6KeyPress);

@@ -278,7 +278,9 @@ LineAmounts Tadd_edit::TypedAmounts() const {
 void Tadd_edit::MaskEdit14KeyPress(TObject*, char32_t& key) {
   if (key != U'\r') return;
   key = 0;
-  MaskEdit15->SetText(FloatToStr(TypedAmounts().total));
+  const LineAmounts amounts =
+      ReadNumbersOf({MaskEdit12, MaskEdit13, MaskEdit14}, [this] { return TypedAmounts(); });
+  MaskEdit15->SetText(FloatToStr(amounts.total));
   Button9->SetFocus();
 }
 
@@ -334,8 +336,10 @@ void Tadd_edit::Button9Click(TObject*) {
   if (!from) return;
   const std::optional<TDateTime> to = ReadThaiDate(MaskEdit2->Text());
   if (!to) return;
-  const TypedLine typed{*from, *to, NumberInBox(*Edit3, kMeterStartCaption), NumberInBox(*Edit4, kMeterEndCaption),
-                        TypedAmounts()};
+  const TypedLine typed = ReadNumbersOf({Edit3, Edit4, MaskEdit12, MaskEdit13, MaskEdit14}, [&] {
+    return TypedLine{*from, *to, NumberInBox(*Edit3, kMeterStartCaption), NumberInBox(*Edit4, kMeterEndCaption),
+                     TypedAmounts()};
+  });
   const double qty = typed.amounts.qty;
   bool stock_enough = true;
   if (item_.cut_stock == "Y") {

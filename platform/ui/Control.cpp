@@ -179,8 +179,12 @@ void TControlImpl::FocusMoved(TWinControl& control, bool entered) {
   TFormImpl& form_impl = form->FormNative();
   TWinControl* previous = form_impl.FocusedControl();
   if (!entered || previous == &control) return;
+  if (previous != nullptr) {
+    Guarded(previous, [previous] { previous->DoExit(); });
+    // An OnExit that took the focus back (a refused text) leaves this control unentered.
+    if (QApplication::focusWidget() != FocusWidget()) return;
+  }
   form_impl.SetFocusedControl(control);
-  if (previous != nullptr) Guarded(previous, [previous] { previous->DoExit(); });
   Guarded(&control, [&control] { control.DoEnter(); });
 }
 

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <cmath>
+#include <string>
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ThaiDate.h"
 #include "platform/ui/internal/CalendarPopup.h"
 #include "platform/ui/internal/ControlImpl.h"
@@ -109,12 +111,32 @@ void TDateTimePicker::UserDate(TDateTime date) {
 }
 
 void TDateTimePicker::TextEdited() {
+  // A text that is no date is refused at Enter or on leaving (KeyPress,
+  // DoExit); here a date typed before the focus went to another window is taken.
   TDateTime date = 0;
-  if (TryParseBuddhistDate(FromQString(EditOf(*this)->text()), date)) {
+  if (TryParseBuddhistDate(FromQString(EditOf(*this)->text()), date)) UserDate(date);
+}
+
+bool TDateTimePicker::TakeTypedText() {
+  QLineEdit* edit = EditOf(*this);
+  TDateTime date = 0;
+  if (TryParseBuddhistDate(FromQString(edit->text()), date)) {
     UserDate(date);
-  } else {
-    ShowValue();
+    return true;
   }
+  ShowMessage(std::string(kWrongDateMessage));
+  if (CanFocus()) SetFocus();
+  edit->selectAll();
+  return false;
+}
+
+char32_t TDateTimePicker::KeyPress(char32_t key) {
+  if (key == U'\r' && !TakeTypedText()) return 0;
+  return TWinControl::KeyPress(key);
+}
+
+void TDateTimePicker::DoExit() {
+  if (TakeTypedText()) TWinControl::DoExit();
 }
 
 void TDateTimePicker::ApplyColor(TColor color) {

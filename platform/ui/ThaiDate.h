@@ -7,6 +7,8 @@
 #include "platform/rtl/DateTime.h"
 
 inline constexpr int kBuddhistEraOffset = 543;
+// What the user is told of a typed text that is no date.
+inline constexpr std::string_view kWrongDateMessage = "ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที";
 
 std::string BuddhistDateText(TDateTime value);
 // FormatDateTime with the year in the Buddhist era.

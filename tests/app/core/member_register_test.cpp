@@ -52,6 +52,7 @@ TEST_F(MemberRegister, NewMembersAreNumberedFromZeroAndPickedWhenShown) {
   // The search panel empties its box: a later save still works.
   user::Click(*w.BitBtn1);
   EXPECT_EQ(seen::Text(*w.Panel3->Label45), "ชื่อที่ต้องการค้นหา");
+  EXPECT_EQ(seen::Titles(*w.Panel3->DBGrid1), (std::vector<std::string>{"รหัส", "ชื่อฆราวาส"}));
   user::Click(*w.Panel3->Button1);
   AddMember(w, "นายสอง");
   EXPECT_TRUE(Dialogs().Transcript().empty());

@@ -209,7 +209,9 @@ TEST_F(DonationWindowTest, TwoWindowsKeepTheirOwnStateDonorAndNumber) {
 
 TEST_F(DonationWindowTest, SavingANewDonationNumbersItAfterTheHighestOfItsSeries) {
   Tdonate& w = Open();
+  ASSERT_EQ(seen::Text(w.Label26), "1,250.50");
   user::Click(w.Button16);
+  EXPECT_EQ(seen::Text(w.Label26), "") << "no total of the donation shown before";
   w.DonationCustNo = "C0002";
   user::Click(w.Button12);
   ASSERT_EQ(Writes(), 1u);
@@ -414,6 +416,11 @@ TEST_F(DonationWindowTest, AnUnknownCodeIsToldBeforeTheAmountsAndAnAmountThatIsN
     EXPECT_EQ(Dialogs().Transcript().back().text, c.message);
     EXPECT_EQ(Writes(), 0u);
     EXPECT_TRUE(seen::Visible(w.Panel1)) << "the line stays open to be mended";
+    if (c.box != nullptr) {
+      EXPECT_TRUE(seen::HasFocus(*c.box)) << "the box named is the one to mend";
+      user::Type("3");
+      EXPECT_EQ(seen::Text(*c.box), "3") << "its text was selected";
+    }
     user::Click(w.Button8);
   }
 }
@@ -439,6 +446,28 @@ TEST_F(DonationWindowTest, EditingALineChangesOnlyThatLineAndDeletingOneAsksFirs
   user::Click(w.Button7);
   EXPECT_EQ(Written().rfind(" delete from donate ", 0), 0u) << Written();
   EXPECT_EQ(Parameter("q_bill_id").AsInteger(), 1);
+}
+
+TEST_F(DonationWindowTest, SearchingAgainWhileALineIsEditedKeepsATypedUnitUnlessAnotherPurposeIsFound) {
+  Tdonate& w = Open();
+  user::ClickCell(w.DBGrid2, 1, 2);
+  user::Click(w.Button6);
+  ASSERT_EQ(seen::Text(w.Edit8), "ชุด");
+  user::Click(w.Edit8);
+  w.Edit8.SelectAll();
+  user::Type("กล่อง");
+  struct Case {
+    const char* code;
+    const char* unit;
+  };
+  for (const Case& c : {Case{"002", "กล่อง"}, Case{"001", "บาท"}}) {
+    user::Click(w.Edit7);
+    w.Edit7.SelectAll();
+    user::Type(c.code);
+    user::PressEnter();
+    EXPECT_EQ(seen::Text(w.Edit9), c.code);
+    EXPECT_EQ(seen::Text(w.Edit8), c.unit) << c.code;
+  }
 }
 
 TEST_F(DonationWindowTest, ADonationWithLinesCannotBeDeleted) {

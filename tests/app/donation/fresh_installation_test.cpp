@@ -1,7 +1,8 @@
 // The donation program on an installation just made by the installation tool,
 // as the run command makes it, used by keyboard as a clerk's first day goes:
-// the donation report exports to CSV on the first try, and the registers show
-// their placeholder pictures and the goods types.
+// the donation report exports to CSV on the first try, the registers show
+// their placeholder pictures and the goods types, and the donor register
+// offers the common name prefixes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "app/core/Ref_Person.h"
 #include "app/core/TableRows.h"
 #include "app/core/myVar.h"
+#include "app/donation/Ref_Cust.h"
 #include "app/donation/Ref_Part_Pict.h"
 #include "app/donation/Rep_Donate.h"
 #include "engine/sql/SQLEngineStartup.h"
@@ -122,6 +124,25 @@ TEST_F(FreshInstallation, TheRegistersShowTheirPlaceholderPictureAndTheGoodsType
   TRef_Person& staff = Open<TRef_Person>();
   user::Click(*staff.SpeedButton1);
   EXPECT_FALSE(staff.Image1->Picture().Empty()) << "person_pict/temp.jpg";
+}
+
+TEST_F(FreshInstallation, TheDonorRegisterOffersTheCommonNamePrefixesForANewDonor) {
+  myVar.PickCaller = "0";
+  // Opened from the menu: no window to pick for.
+  TRef_Cust& w = *FormsApplication().CreateForm<TRef_Cust>(static_cast<PickTarget*>(nullptr));
+  w.Show();
+  user::ProcessEvents();
+  user::Click(*w.SpeedButton1);
+  ASSERT_TRUE(seen::Visible(*w.ComboBox2));
+  const std::vector<std::string> prefixes{"คุณ", "นาย", "นาง", "นางสาว", "พระ"};
+  for (size_t i = 0; i < prefixes.size(); ++i) {
+    user::ChooseComboItem(*w.ComboBox2, static_cast<int>(i));
+    EXPECT_EQ(seen::Text(*w.Edit3), prefixes[i]);
+  }
+  user::Click(*w.Edit3);
+  user::Type("สมชาย");
+  user::Click(*w.SpeedButton8);
+  EXPECT_EQ(seen::Text(*w.Edit3), "พระสมชาย") << "the donor is saved under the title chosen";
 }
 
 }  // namespace

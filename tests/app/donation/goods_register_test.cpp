@@ -229,6 +229,7 @@ TEST_F(GoodsRegister, TheSearchPageAsksForTheItemAndOpensOnTheNumberEachTime) {
   user::Click(*w.SpeedButton5);
   EXPECT_EQ(seen::Text(*search.Label45), "พิมพ์รายการที่ค้นหา");
   EXPECT_EQ(seen::Text(*search.Button1), "ตกลง");
+  EXPECT_EQ(seen::Titles(*search.DBGrid1), (std::vector<std::string>{"รหัส", "ชื่อ"}));
   user::ClickItem(*search.RadioGroup1, 1);
   EXPECT_EQ(seen::Text(*search.Label45), "พิมพ์รายการที่ค้นหา");
   user::Type("เทียน");

@@ -154,6 +154,25 @@ TEST_F(GoodsWindowTest, SalesAndPurchasesAreNumberedInTheirOwnSeries) {
   EXPECT_EQ(seen::Text(purchase.Edit16), "PU011000008");
 }
 
+TEST_F(GoodsWindowTest, ANewDocumentShowsNoTotalAndItsSaveLeavesTheNextEnterToStartItsFirstLine) {
+  Tedit_fill& w = Open("3");
+  ASSERT_EQ(seen::Text(w.Label26), "200.00");
+  w.Button16.SetFocus();
+  seen::OnModalForm([](TForm& picker) { user::CloseWindow(picker); });
+  user::PressEnter();
+  ASSERT_EQ(w.HeaderState(), DocumentState::kAdd);
+  EXPECT_EQ(seen::Text(w.Label26), "") << "no total of the document shown before";
+  user::ActivateWindow(w);  // back from the supplier register
+  w.Button12.SetFocus();
+  user::PressEnter();
+  ASSERT_EQ(w.HeaderState(), DocumentState::kNormal);
+  EXPECT_EQ(seen::Text(w.Edit16), "PU011000008");
+  EXPECT_TRUE(seen::HasFocus(w.Button5));
+  user::PressEnter();
+  EXPECT_TRUE(seen::Visible(w.Panel1)) << "the Enter after the save starts a line";
+  EXPECT_TRUE(seen::HasFocus(w.Edit7));
+}
+
 TEST_F(GoodsWindowTest, TabGoesThroughTheLinePanelAsItReads) {
   Tedit_fill& w = Open("1");
   user::Click(w.Button5);
@@ -323,6 +342,8 @@ TEST_F(GoodsWindowTest, AnUncountedItemIsStoredUncheckedAndATypedUnknownNumberIs
   EXPECT_TRUE(Stored("select qty from outstock where accessory_no = 'ZZ9'", "qty").empty());
 }
 
+// The box named takes the focus with its text selected, so the next key
+// types over it, whether the save or Enter in the discount box found it.
 TEST_F(GoodsWindowTest, AnUnknownNumberIsToldBeforeTheAmountsAndAnAmountThatIsNoNumberNamesItsBox) {
   Tedit_fill& w = Open("1");
   struct Case {
@@ -330,11 +351,13 @@ TEST_F(GoodsWindowTest, AnUnknownNumberIsToldBeforeTheAmountsAndAnAmountThatIsNo
     TEdit* box;
     const char* typed;
     const char* message;
+    bool discount_enter;
   };
-  for (const Case& c : {Case{"NOPE", nullptr, "", "ไม่พบข้อมูลนี้..."},
-                        Case{"B01", &w.MaskEdit13, "abc", "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ"},
-                        Case{"B01", &w.MaskEdit12, " ", "กรุณาใส่ตัวเลขในช่อง จำนวน"},
-                        Case{"B01", &w.MaskEdit14, "1O", "กรุณาใส่ตัวเลขในช่อง ส่วนลด %"}}) {
+  for (const Case& c : {Case{"NOPE", nullptr, "", "ไม่พบข้อมูลนี้...", false},
+                        Case{"B01", &w.MaskEdit13, "abc", "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ", false},
+                        Case{"B01", &w.MaskEdit12, " ", "กรุณาใส่ตัวเลขในช่อง จำนวน", false},
+                        Case{"B01", &w.MaskEdit14, "1O", "กรุณาใส่ตัวเลขในช่อง ส่วนลด %", false},
+                        Case{"B01", &w.MaskEdit12, "x", "กรุณาใส่ตัวเลขในช่อง จำนวน", true}}) {
     SCOPED_TRACE(c.message);
     user::Click(w.Button5);
     if (c.box == nullptr) {
@@ -349,9 +372,19 @@ TEST_F(GoodsWindowTest, AnUnknownNumberIsToldBeforeTheAmountsAndAnAmountThatIsNo
       user::Type(c.typed);
     }
     Dialogs().Answer(mrOk);
-    user::Click(w.Button9);
+    if (c.discount_enter) {
+      user::Click(w.MaskEdit14);
+      user::PressEnter();
+    } else {
+      user::Click(w.Button9);
+    }
     EXPECT_EQ(LastMessage(), c.message);
     EXPECT_TRUE(seen::Visible(w.Panel1)) << "the line stays open to be mended";
+    if (c.box != nullptr) {
+      EXPECT_TRUE(seen::HasFocus(*c.box));
+      user::Type("3");
+      EXPECT_EQ(seen::Text(*c.box), "3") << "the text was selected";
+    }
     user::Click(w.Button8);
   }
   EXPECT_TRUE(Stored("select qty from outstock where bill_no = 'AB011000041'", "qty").empty());

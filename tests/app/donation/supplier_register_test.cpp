@@ -72,6 +72,7 @@ TEST_F(SupplierRegister, TheSearchChoosesBetweenTheSuppliersNumberAndName) {
   TRegisterSearchPanel& search = *w.Panel3;
   EXPECT_EQ(search.RadioGroup1->Items(), (std::vector<std::string>{"รหัสผู้ขาย", "ชื่อผู้ขาย"}));
   EXPECT_EQ(search.RadioGroup1->ItemIndex(), 1) << "it starts on the name";
+  EXPECT_EQ(seen::Titles(*search.DBGrid1), (std::vector<std::string>{"รหัสผู้ขาย", "ชื่อผู้ขาย"}));
   user::Click(*search.Edit1);
   search.Edit1->SelectAll();
   user::Type("ร้านส");

@@ -233,6 +233,8 @@ TEST_F(UsageVoucherLines, ADateThatIsNoDateStopsTheSaveWithTheHelpersMessage) {
   EXPECT_EQ(StoredLines("HALL1000002", {"qty"}).size(), 2u);
 }
 
+// The box named takes the focus with its text selected, so the next key
+// types over it, whether the save or Enter in the discount box found it.
 TEST_F(UsageVoucherLines, AnAmountOrReadingThatIsNoNumberIsToldByItsBoxAndNothingIsStored) {
   Tadd_edit& w = Open();
   PickSite(w, "H01");
@@ -240,10 +242,12 @@ TEST_F(UsageVoucherLines, AnAmountOrReadingThatIsNoNumberIsToldByItsBoxAndNothin
     int type;
     TEdit* box;
     const char* message;
+    bool discount_enter;
   };
-  for (const Case& c : {Case{0, w.MaskEdit13, "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ"},
-                        Case{0, w.MaskEdit12, "กรุณาใส่ตัวเลขในช่อง จำนวนใช้งาน"},
-                        Case{1, w.Edit4, "กรุณาใส่ตัวเลขในช่อง สิ้นสุดวัด (เลขมิเตอร์)"}}) {
+  for (const Case& c : {Case{0, w.MaskEdit13, "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ", false},
+                        Case{0, w.MaskEdit12, "กรุณาใส่ตัวเลขในช่อง จำนวนใช้งาน", false},
+                        Case{1, w.Edit4, "กรุณาใส่ตัวเลขในช่อง สิ้นสุดวัด (เลขมิเตอร์)", false},
+                        Case{0, w.MaskEdit13, "กรุณาใส่ตัวเลขในช่อง ราคาหน่วยละ", true}}) {
     SCOPED_TRACE(c.message);
     Dialogs().Clear();
     if (c.type == 0)
@@ -256,8 +260,16 @@ TEST_F(UsageVoucherLines, AnAmountOrReadingThatIsNoNumberIsToldByItsBoxAndNothin
       user::PressEnter();  // the reading gives the quantity
       Dialogs().Answer(mrOk);
     }
-    user::Click(*w.Button9);
+    if (c.discount_enter) {
+      user::Click(*w.MaskEdit14);
+      user::PressEnter();
+    } else {
+      user::Click(*w.Button9);
+    }
     EXPECT_EQ(Messages(), std::vector<std::string>(c.type == 1 ? 2 : 1, c.message));
+    EXPECT_TRUE(seen::HasFocus(*c.box));
+    user::Type("3");
+    EXPECT_EQ(seen::Text(*c.box), "3") << "the text was selected";
     user::Click(*w.Button8);
   }
   EXPECT_EQ(StoredLines("HALL1000002", {"qty"}).size(), 2u);

@@ -70,6 +70,7 @@ TEST_F(UsageVoucher, TheSiteListShowsEachSitesStateWhereContractsAreRequired) {
 TEST_F(UsageVoucher, ASiteSearchThatFindsNothingSaysSo) {
   Tadd_edit& w = Open();
   user::Click(*w.Button12);
+  EXPECT_EQ(w.RadioGroup4->ItemIndex(), 0) << "the search opens on the code";
   user::Type("X9");
   Dialogs().Answer(mrOk);
   user::PressEnter();

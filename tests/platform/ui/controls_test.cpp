@@ -28,6 +28,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/internal/CalendarPopup.h"
 #include "platform/ui/internal/ControlImpl.h"
+#include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/UiTest.h"
 
 namespace {
@@ -221,11 +222,50 @@ TEST_F(ControlsTest, PickerTakesATypedBuddhistEraDate) {
   user::PressEnter();
   EXPECT_EQ(picker->DateTime(), EncodeDate(2023, 12, 31));
   EXPECT_EQ(log_.size(), 1u);
-  edit->selectAll();
-  user::Type("32/12/2566");
-  user::PressEnter();
-  EXPECT_EQ(edit->text(), "31/12/2566");
-  EXPECT_EQ(log_.size(), 1u);
+}
+
+// Enter or Tab after a text that is no date: the user is told, and corrects
+// the text where it stands; the window's own Enter handling never sees it.
+TEST_F(ControlsTest, APickerRefusesATextThatIsNoDateAndKeepsTheFocusOnIt) {
+  auto* picker = new TDateTimePicker(form_);
+  auto* next = new TEdit(form_);
+  next->SetBounds(8, 40, 100, 21);
+  picker->SetDate(EncodeDate(2023, 12, 31));
+  picker->OnChange = Counter("change");
+  picker->OnExit = Counter("exit");
+  picker->OnKeyPress = [this](TObject*, char32_t& key) {
+    if (key == U'\r') log_.push_back("enter");
+  };
+  auto* edit = static_cast<QLineEdit*>(picker->Native().FocusWidget());
+  struct Case {
+    const char* name;
+    void (*leave)();
+    const char* day;
+    TDateTime date;
+  };
+  for (const Case& c : {Case{"Enter", user::PressEnter, "01/01/2567", EncodeDate(2024, 1, 1)},
+                        Case{"Tab", user::PressTab, "02/01/2567", EncodeDate(2024, 1, 2)}}) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    picker->SetFocus();
+    edit->selectAll();
+    user::Type("32/13/2569");
+    Dialogs().Answer(mrOk);
+    c.leave();
+    ASSERT_FALSE(Dialogs().Transcript().empty());
+    EXPECT_EQ(Dialogs().Transcript().back().text, "ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที");
+    EXPECT_TRUE(seen::HasFocus(*picker));
+    EXPECT_EQ(edit->text(), "32/13/2569") << "the typed text stays to be corrected";
+    EXPECT_TRUE(log_.empty()) << "neither the window's Enter, a change nor leaving ran";
+    EXPECT_NE(picker->DateTime(), c.date);
+
+    user::Type(c.day);  // over the selected text
+    c.leave();
+    EXPECT_EQ(picker->DateTime(), c.date);
+    EXPECT_EQ(log_.front(), "change");
+  }
+  EXPECT_TRUE(seen::HasFocus(*next)) << "a date lets the focus go";
+  EXPECT_EQ(Dialogs().Transcript().size(), 2u);
 }
 
 TEST_F(ControlsTest, PageControlSwitchesHiddenTabsByCode) {
