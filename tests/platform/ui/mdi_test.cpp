@@ -153,7 +153,7 @@ TEST_F(MdiTest, AChildShowsItsControlsAndItsCloseBoxFreesIt) {
   user::ProcessEvents();
   ASSERT_EQ(frame_->ActiveMDIChild(), entry);
   const QImage grab = frame_->FormNative().Window()->grab().toImage();
-  const std::string artefact = "mdi_child_" + QGuiApplication::platformName().toStdString() + ".png";
+  const std::string artefact = std::string(VTR_TEST_PICTURES) + "/mdi_child_" + QGuiApplication::platformName().toStdString() + ".png";
   EXPECT_TRUE(grab.save(QString::fromStdString(artefact), "PNG"));
   // Where the child's client area is on the frame, below its title bar.
   const QWidget* sub_window = entry->FormNative().SubWindow();
