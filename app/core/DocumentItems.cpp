@@ -76,3 +76,17 @@ void WrapWithin(TQRCustomLabel* text, int height) {
   text->SetAutoStretch(false);
   text->SetHeight(height);
 }
+
+void SetCaptionShrunkToFit(TQRLabel* label, std::string caption) {
+  label->SetCaption(std::move(caption));
+  // The documents make their texts in the default font.
+  for (int height = TFont().Height();; --height) {
+    label->Font().SetHeight(height);
+    if (height <= kSmallestTextHeight) return;
+    // The lines its room holds are all the lines the caption wraps into.
+    label->SetAutoStretch(true);
+    const size_t wrapped = label->Lines(label->Caption()).size();
+    label->SetAutoStretch(false);
+    if (label->Lines(label->Caption()).size() == wrapped) return;
+  }
+}

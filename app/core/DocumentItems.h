@@ -44,3 +44,8 @@ void KeepBefore(TQRCustomLabel* text, const TQRPrintable& next);
 // prints as many of them as `height` pixels hold: a text that does not fit
 // its line goes on below it instead of being cut.
 void WrapWithin(TQRCustomLabel* text, int height);
+// Sets the caption of a label that WrapWithin keeps in its room, to print
+// whole there: in the documents' font when its lines fit the room, else in the
+// largest smaller font whose lines do, down to kSmallestTextHeight pixels.
+inline constexpr int kSmallestTextHeight = 8;
+void SetCaptionShrunkToFit(TQRLabel* label, std::string caption);

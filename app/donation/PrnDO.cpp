@@ -65,7 +65,7 @@ void TPrnDO4s::PrnDOBeforePrint(TQuickRep*, bool&) {
                  {QRLabel1, QRLabel20, QRLabel21, QRLabel18, QRLabel30, QRLabel24, QRLabel25});
   const std::string tax_id = Trim(Office("OF_TAXID"));
   QRLabel30->SetCaption(tax_id.empty() ? std::string() : "เลขประจำตัวผู้เสียภาษี  " + Office("OF_TAXID"));
-  QRLabel22->SetCaption(Customer("CUST_NAME"));
+  SetCaptionShrunkToFit(QRLabel22, Customer("CUST_NAME"));
   QRLabel13->SetCaption(JoinAddressParts(
       {Customer("CUST_ADD1"), Customer("CUST_ADD2"), Customer("CUST_ADD4"), Customer("CUST_ZIP")}));
   Query3.Rows().Close();

@@ -82,6 +82,41 @@ TEST_F(PrintedDocuments, NoTwoTextsOfAnyDocumentRunIntoEachOther) {
   }
 }
 
+TEST_F(PrintedDocuments, EveryReceiptPrintsTheWholeNameOfItsDonorOrCustomer) {
+  struct Case {
+    const char* document;
+    const char* number;
+    std::function<TDonationDocument*()> make;
+    const char* name_item;
+  };
+  const Case cases[] = {
+      {"receipt", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate4s>(); }, "QRLabel14"},
+      {"receipt on A4", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate8>(); }, "QRLabel14"},
+      {"sale on half a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO4s>(); }, "QRLabel22"},
+      {"sale on a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO8>(); }, "QRLabel42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    myVar.PrintBillNo = c.number;
+    myVar.PrintDocKind = "0";
+    myVar.PrintDocTitle = "ใบรับบริจาค";
+    c.make()->Preview();
+    user::ProcessEvents();
+    const TQRPrintedReport& printout = preview_->Last();
+    const TQRPrintedItem* name = printout.pages.at(0).Find(c.name_item);
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(IsLongText(name->text)) << name->text;
+    std::string printed;
+    for (const TQRTextLine& line : name->lines) printed += line.text;
+    std::erase(printed, ' ');
+    std::string whole = name->text;
+    std::erase(whole, ' ');
+    EXPECT_EQ(printed, whole);
+    EXPECT_EQ(OverlappingTexts(printout), std::vector<std::string>{});
+    EXPECT_EQ(TextsOffThePaper(printout), std::vector<std::string>{});
+  }
+}
+
 // An address too long for one line, in the words that it is written in:
 // Thai without blanks between its words, as an address is written. " " is a
 // blank.
