@@ -82,7 +82,7 @@ TEST_F(PrintedDocuments, NoTwoTextsOfAnyDocumentRunIntoEachOther) {
   }
 }
 
-TEST_F(PrintedDocuments, EveryReceiptPrintsTheWholeNameOfItsDonorOrCustomer) {
+TEST_F(PrintedDocuments, EveryReceiptPrintsItsPartysWholeNameAndItsTitleWithinItsRules) {
   struct Case {
     const char* document;
     const char* number;
@@ -114,6 +114,18 @@ TEST_F(PrintedDocuments, EveryReceiptPrintsTheWholeNameOfItsDonorOrCustomer) {
     EXPECT_EQ(printed, whole);
     EXPECT_EQ(OverlappingTexts(printout), std::vector<std::string>{});
     EXPECT_EQ(TextsOffThePaper(printout), std::vector<std::string>{});
+    // The title stands within the rules, which span the document's width.
+    double rules_end = 0;
+    for (const TQRPrintedItem& item : printout.pages.at(0).items) {
+      if (item.item_kind == TQRItemKind::Shape) rules_end = std::max(rules_end, item.bounds.Right());
+    }
+    const TQRPrintedItem* title = printout.pages.at(0).Find("QRLabel1");
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(PrintedArea(*title).Right(), rules_end);
+    // A sale's terms of payment stand a clear gap before their value.
+    if (const TQRPrintedItem* terms = printout.pages.at(0).Find("QRLabel15"); terms != nullptr && terms->text == "กำหนดชำระเงิน") {
+      EXPECT_GE(printout.pages.at(0).Find("CreditRate")->bounds.left - PrintedArea(*terms).Right(), 4.0);
+    }
   }
 }
 
