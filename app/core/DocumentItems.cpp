@@ -1,5 +1,7 @@
 #include "app/core/DocumentItems.h"
 
+#include <utility>
+
 namespace {
 
 // The room kept between a text and what follows it on its line.
@@ -43,7 +45,9 @@ std::vector<TQRLabel*> MakeDocumentHeadings(TQRBand* band, int top, std::initial
 TQRLabel* MakeDocumentTitle(TQRBand* band, const char* name, int top, TAlignment alignment) {
   TQRLabel* title = MakeDocumentLabel(band, name, "", 0, top);
   title->SetAlignment(alignment);
-  title->SetAlignToBand(true);
+  // Sized to its text, the title keeps the right edge, or the centre, of the
+  // document's width.
+  title->SetWidth(kDocumentWidth);
   return title;
 }
 
@@ -75,4 +79,19 @@ void WrapWithin(TQRCustomLabel* text, int height) {
   text->SetWordWrap(true);
   text->SetAutoStretch(false);
   text->SetHeight(height);
+}
+
+void SetCaptionShrunkToFit(TQRLabel* label, std::string caption) {
+  label->SetCaption(std::move(caption));
+  // The report's font, whatever an earlier print left.
+  label->SetParentFont(true);
+  for (int height = std::as_const(*label).Font().Height();; --height) {
+    label->Font().SetHeight(height);
+    if (height <= kSmallestTextHeight) return;
+    // The lines its room holds are all the lines the caption wraps into.
+    label->SetAutoStretch(true);
+    const size_t wrapped = label->Lines(label->Caption()).size();
+    label->SetAutoStretch(false);
+    if (label->Lines(label->Caption()).size() == wrapped) return;
+  }
 }

@@ -27,7 +27,8 @@ struct DocumentHeading {
 // Makes the headings side by side on one row of `band`, `top` down; returns
 // them in order.
 std::vector<TQRLabel*> MakeDocumentHeadings(TQRBand* band, int top, std::initializer_list<DocumentHeading> headings);
-// A title placed by its alignment across the band's width, `top` down.
+// A title placed by its alignment across the document's width, within its
+// rules, `top` down.
 TQRLabel* MakeDocumentTitle(TQRBand* band, const char* name, int top, TAlignment alignment);
 // The logo's image "QRImage1", `size` pixels square at (`left`, 4); PlaceLogo
 // loads it.
@@ -44,3 +45,8 @@ void KeepBefore(TQRCustomLabel* text, const TQRPrintable& next);
 // prints as many of them as `height` pixels hold: a text that does not fit
 // its line goes on below it instead of being cut.
 void WrapWithin(TQRCustomLabel* text, int height);
+// Sets the caption of a label that WrapWithin keeps in its room, to print
+// whole there: in the report's font when its lines fit the room, else in the
+// largest smaller font whose lines do, down to kSmallestTextHeight pixels.
+inline constexpr int kSmallestTextHeight = 8;
+void SetCaptionShrunkToFit(TQRLabel* label, std::string caption);

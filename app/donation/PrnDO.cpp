@@ -32,12 +32,15 @@ TPrnDO4s::TPrnDO4s(TComponent* owner, const WindowQueryFactory& make_query)
   // The taxpayer number on the title's line, left of the title.
   QRLabel30 = MakeLabel(PageHeaderBand1, "QRLabel30", "", 8, 64);
   QRLabel1 = MakeDocumentTitle(PageHeaderBand1, "QRLabel1", 64, taRightJustify);
-  std::tie(BillDate, QRLabel22) = BuildNumberAndParty(92, 580, "BillDate", "QRLabel22", "ชื่อลูกค้า");
+  // The values stand clear of their longest caption, "กำหนดชำระเงิน".
+  constexpr int value_left = 590;
+  std::tie(BillDate, QRLabel22) = BuildNumberAndParty(92, value_left, "BillDate", "QRLabel22", "ชื่อลูกค้า");
   QRLabel15 = MakeLabel(PageHeaderBand1, "QRLabel15", "กำหนดชำระเงิน", 480, 132);
-  CreditRate = &PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 580, "", 140);
+  CreditRate = &PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", value_left, "",
+                             kDocumentWidth - value_left);
   CreditRate->SetTop(132);
   QRLabel16 = MakeLabel(PageHeaderBand1, "QRLabel16", "วันครบกำหนด", 480, 152);
-  DueDate = MakeLabel(PageHeaderBand1, "DueDate", "", 580, 152);
+  DueDate = MakeLabel(PageHeaderBand1, "DueDate", "", value_left, 152);
   KeepWithin(DueDate);
   QRShape1 = MakeRule(PageHeaderBand1, "QRShape1", 0, 176, 720);
   BuildLineHeadings(184, 460, 630);
@@ -65,7 +68,7 @@ void TPrnDO4s::PrnDOBeforePrint(TQuickRep*, bool&) {
                  {QRLabel1, QRLabel20, QRLabel21, QRLabel18, QRLabel30, QRLabel24, QRLabel25});
   const std::string tax_id = Trim(Office("OF_TAXID"));
   QRLabel30->SetCaption(tax_id.empty() ? std::string() : "เลขประจำตัวผู้เสียภาษี  " + Office("OF_TAXID"));
-  QRLabel22->SetCaption(Customer("CUST_NAME"));
+  SetCaptionShrunkToFit(QRLabel22, Customer("CUST_NAME"));
   QRLabel13->SetCaption(JoinAddressParts(
       {Customer("CUST_ADD1"), Customer("CUST_ADD2"), Customer("CUST_ADD4"), Customer("CUST_ZIP")}));
   Query3.Rows().Close();

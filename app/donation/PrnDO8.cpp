@@ -88,6 +88,7 @@ void TPrnDO8::BuildPageHeader() {
   KeepBefore(QRLabel13, *QRLabel15);
   KeepBefore(QRLabel18, *QRLabel16);
   for (TQRLabel* address : {QRLabel13, QRLabel18}) WrapWithin(address, kAddressRows * kRowHeight);
+  WrapWithin(QRLabel42, kRowHeight);
   for (TQRLabel* value : {QRLabel57, BillDate, DueDate, QRLabel14}) KeepWithin(value);
   QRShape3 = MakeRule(PageHeaderBand1, "QRShape3", 0, 240, 720);
   MakeDocumentHeadings(PageHeaderBand1, 250,
@@ -161,7 +162,7 @@ void TPrnDO8::PrnDOBeforePrint(TQuickRep*, bool&) {
   QRLabel13->SetHeight(first_rows * kRowHeight);
   QRLabel18->SetTop(kAddressTop + first_rows * kRowHeight);
   QRLabel43->SetCaption(Customer("CUST_NO"));
-  QRLabel42->SetCaption(Customer("CUST_NAME"));
+  SetCaptionShrunkToFit(QRLabel42, Customer("CUST_NAME"));
   Query3.Rows().Close();
   QRLabel57->SetCaption(Column(Query1, "bill_no"));
   BillDate->SetCaption(SaleDate("bill_date"));

@@ -91,7 +91,7 @@ void TPrnDonate::PrnDOBeforePrint(TQuickRep*, bool&) {
                   QRLabel4, QRLabel5, QRLabel6, QRLabel7, QRLabel8, QRLabel9, QRLabel10, QRLabel12, QRLabel19},
                  {QRLabel1, QRLabel20, QRLabel21, QRLabel18, QRLabel24, QRLabel25});
   const auto donor = [this](const char* column) { return Column(Query1, column); };
-  QRLabel14->SetCaption(donor("cust_name"));
+  SetCaptionShrunkToFit(QRLabel14, donor("cust_name"));
   QRLabel13->SetCaption(
       JoinAddressParts({donor("cust_add1"), donor("cust_add2"), donor("cust_add4"), donor("cust_zip")}));
   ShowOrganisation(paper_.organisation_left_with_logo, paper_.organisation_left_without_logo);

@@ -59,6 +59,7 @@ std::pair<TQRLabel*, TQRLabel*> TShortDocument<Document>::BuildNumberAndParty(in
   for (TQRLabel* value : {QRLabel57, date}) KeepWithin(value);
   KeepBefore(party, *QRLabel2);
   KeepBefore(QRLabel13, *QRLabel3);
+  WrapWithin(party, kRowGap);
   WrapWithin(QRLabel13, kAddressRows * kRowGap);
   return {date, party};
 }

@@ -44,7 +44,10 @@ void TDBEdit::SetMaxLength(int length) {
 }
 
 void TDBEdit::ApplyEditing() {
-  LineEditOf(*this)->setReadOnly(ReadOnly() || !link_.Editing());
+  QLineEdit* edit = LineEditOf(*this);
+  const bool read_only = ReadOnly() || !link_.Editing();
+  edit->setReadOnly(read_only);
+  if (read_only && !edit->hasFocus()) edit->home(false);
 }
 
 void TDBEdit::ApplyMaxLength() {

@@ -33,12 +33,25 @@ void TEdit::SetText(const std::string& text) {
   const QString value = ToQString(text);
   if (value == edit->text()) return;
   edit->setText(value);
+  // Qt leaves the cursor after the text, which shows the end of a long one;
+  // a box the user cannot type in shows where its text starts until the user
+  // goes into it.
+  if (edit->isReadOnly() && !edit->hasFocus()) edit->home(false);
   Change();
 }
 
 void TEdit::SetReadOnly(bool read_only) {
   read_only_ = read_only;
-  LineEditOf(*this)->setReadOnly(read_only);
+  QLineEdit* edit = LineEditOf(*this);
+  edit->setReadOnly(read_only);
+  if (read_only && !edit->hasFocus()) edit->home(false);
+}
+
+void TEdit::DoEnter() {
+  // A box left showing its start takes typing after its text, as any other.
+  QLineEdit* edit = LineEditOf(*this);
+  if (edit->cursorPosition() == 0 && !edit->hasSelectedText()) edit->end(false);
+  TWinControl::DoEnter();
 }
 
 void TEdit::SetMaxLength(int length) {

@@ -1,7 +1,8 @@
 #pragma once
 // One-line edit boxes. OnChange runs whenever the text changes, by typing or by
-// code. A read-only box still reports its keys to OnKeyPress. The length limit
-// holds for typing only: text set by code is kept whole.
+// code. A read-only box still reports its keys to OnKeyPress, and shows its
+// text from the start however long it is. The length limit holds for typing
+// only: text set by code is kept whole.
 #include <string>
 
 #include "platform/ui/Control.h"
@@ -28,6 +29,7 @@ class TEdit : public TWinControl {
  protected:
   void ApplyColor(TColor color) override;
   char32_t KeyPress(char32_t key) override;
+  void DoEnter() override;
   virtual void Change();
   // The most characters typing may reach (0: no limit), apart from MaxLength.
   void LimitTyping(int characters) { typing_limit_ = characters; }

@@ -11,6 +11,7 @@
 #include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/Guard.h"
 #include "platform/ui/internal/PictureImpl.h"
+#include "platform/ui/internal/WindowKeys.h"
 
 namespace {
 
@@ -42,8 +43,9 @@ class FormReaper : public QObject {
 
 class TFormsApplicationImpl {
  public:
-  TFormsApplicationImpl(int& argc, char** argv) : application(argc, argv) {}
+  TFormsApplicationImpl(int& argc, char** argv) : application(argc, argv) { application.installEventFilter(&keys); }
   QApplication application;
+  WindowKeys keys;
   std::vector<TModalLoop*> modal_loops;
   bool override_cursor = false;
   bool running = false;

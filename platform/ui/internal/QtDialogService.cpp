@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,12 +44,28 @@ constexpr std::array<std::pair<TMsgDlgBtn, QMessageBox::StandardButton>, 7> kBut
     {mbIgnore, QMessageBox::Ignore},
 }};
 
+// Makes the box at least as wide as the title bar needs for its whole title:
+// the title in bold, as title bars print it, beside the bar's icon and its
+// three buttons, each about a line of the title high. Qt sizes a box by its
+// text alone, so a short message under a long title cut the title.
+void FitTitle(QMessageBox& box) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int width = metrics.horizontalAdvance(box.windowTitle()) + 4 * (metrics.height() + 4);
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 }  // namespace
 
 void QtDialogService::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, ToQString(Application().Title()), WithLineBreaks(text),
                   QMessageBox::Ok, QApplication::activeWindow());
   box.button(QMessageBox::Ok)->setText(ButtonCaption(mbOK));
+  FitTitle(box);
   box.exec();
 }
 
@@ -58,6 +76,7 @@ TModalResult QtDialogService::MessageDlg(const std::string& caption, const std::
   for (const auto& [button, standard] : kButtons) {
     if (buttons.Contains(button)) box.addButton(standard)->setText(ButtonCaption(button));
   }
+  FitTitle(box);
   const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
   for (const auto& [button, standard] : kButtons) {
     if (standard == chosen) return ModalResultOf(button);

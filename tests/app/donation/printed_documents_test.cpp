@@ -82,6 +82,53 @@ TEST_F(PrintedDocuments, NoTwoTextsOfAnyDocumentRunIntoEachOther) {
   }
 }
 
+TEST_F(PrintedDocuments, EveryReceiptPrintsItsPartysWholeNameAndItsTitleWithinItsRules) {
+  struct Case {
+    const char* document;
+    const char* number;
+    std::function<TDonationDocument*()> make;
+    const char* name_item;
+  };
+  const Case cases[] = {
+      {"receipt", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate4s>(); }, "QRLabel14"},
+      {"receipt on A4", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate8>(); }, "QRLabel14"},
+      {"sale on half a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO4s>(); }, "QRLabel22"},
+      {"sale on a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO8>(); }, "QRLabel42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    myVar.PrintBillNo = c.number;
+    myVar.PrintDocKind = "0";
+    myVar.PrintDocTitle = "ใบรับบริจาค";
+    c.make()->Preview();
+    user::ProcessEvents();
+    const TQRPrintedReport& printout = preview_->Last();
+    const TQRPrintedItem* name = printout.pages.at(0).Find(c.name_item);
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(IsLongText(name->text)) << name->text;
+    std::string printed;
+    for (const TQRTextLine& line : name->lines) printed += line.text;
+    std::erase(printed, ' ');
+    std::string whole = name->text;
+    std::erase(whole, ' ');
+    EXPECT_EQ(printed, whole);
+    EXPECT_EQ(OverlappingTexts(printout), std::vector<std::string>{});
+    EXPECT_EQ(TextsOffThePaper(printout), std::vector<std::string>{});
+    // The title stands within the rules, which span the document's width.
+    double rules_end = 0;
+    for (const TQRPrintedItem& item : printout.pages.at(0).items) {
+      if (item.item_kind == TQRItemKind::Shape) rules_end = std::max(rules_end, item.bounds.Right());
+    }
+    const TQRPrintedItem* title = printout.pages.at(0).Find("QRLabel1");
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(PrintedArea(*title).Right(), rules_end);
+    // A sale's terms of payment stand a clear gap before their value.
+    if (const TQRPrintedItem* terms = printout.pages.at(0).Find("QRLabel15"); terms != nullptr && terms->text == "กำหนดชำระเงิน") {
+      EXPECT_GE(printout.pages.at(0).Find("CreditRate")->bounds.left - PrintedArea(*terms).Right(), 4.0);
+    }
+  }
+}
+
 // An address too long for one line, in the words that it is written in:
 // Thai without blanks between its words, as an address is written. " " is a
 // blank.

@@ -164,7 +164,7 @@ TEST_F(PreviewWindowTest, SavingAsPdfAsksInThaiAndWritesTheFileChosen) {
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(name, nullptr);
       EXPECT_EQ(QString::fromUtf8("DONA1000001.pdf"), name->text());
-      const std::string artefact = "save_pdf_dialog_" + QGuiApplication::platformName().toStdString() + ".png";
+      const std::string artefact = std::string(VTR_TEST_PICTURES) + "/save_pdf_dialog_" + QGuiApplication::platformName().toStdString() + ".png";
       EXPECT_TRUE(dialog->grab().save(QString::fromStdString(artefact), "PNG"));
       name->setText(QString::fromStdString(folder.File("เอกสาร.pdf")));
       for (QAbstractButton* button : buttons->buttons()) {
@@ -217,7 +217,7 @@ TEST_F(PreviewWindowTest, ThaiReceiptIsShapedOnScreen) {
   WhileShown(receipt.report, [&](QWidget& window) {
     Click(window, "actualSize");
     const QImage grab = window.grab().toImage();
-    const std::string artefact = "report_preview_" + QGuiApplication::platformName().toStdString() + ".png";
+    const std::string artefact = std::string(VTR_TEST_PICTURES) + "/report_preview_" + QGuiApplication::platformName().toStdString() + ".png";
     EXPECT_TRUE(grab.save(QString::fromStdString(artefact), "PNG"));
     // Where the window shows the title: the page is centred in its view.
     const auto* page = window.findChild<QLabel*>("page");

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/internal/ControlImpl.h"
+#include "tests/platform/ui/support/Grab.h"
 #include "tests/platform/ui/support/UiTest.h"
 #include "tests/support/ArrayDataSet.h"
 
@@ -299,6 +301,45 @@ TEST_F(DBControlsTest, EditShowsTheDisplayTextAndTheEditTextWhileFocused) {
   EXPECT_TRUE(LineEdit(*edit).isReadOnly());
   settings_source_.SetEnabled(true);
   EXPECT_EQ(edit->Text(), "1,234.50");
+}
+
+// The ink inside the box's frame: a text of wide letters shows much, one of
+// dots little.
+int InkInside(const TEdit& edit) {
+  const QImage picture = GrabControl(edit);
+  return InkedPixels(picture, picture.rect().adjusted(3, 3, -3, -3));
+}
+
+TEST_F(DBControlsTest, AReadOnlyBoxShowsTheStartOfATextTooLongForIt) {
+  const std::string text = "WWWWWW..............";  // the start wide letters, the end dots
+  auto narrow = [](auto* edit, int top) {
+    edit->SetBounds(8, top, 40, 21);
+    return edit;
+  };
+  TEdit* dots = narrow(new TEdit(form_), 8);
+  dots->SetText("..............");
+  TEdit* read_only_first = narrow(new TEdit(form_), 40);
+  read_only_first->SetReadOnly(true);
+  read_only_first->SetText(text);
+  TEdit* read_only_after = narrow(new TEdit(form_), 72);
+  read_only_after->SetText(text);
+  read_only_after->SetReadOnly(true);
+  // The field holds 20 characters: the last dot is typed.
+  settings_.Edit();
+  Settings("NAME")->SetAsString(text.substr(0, 19));
+  settings_.Post();
+  TDBEdit* browsing = narrow(NewEdit("NAME", 104), 104);
+  TDBEdit* posted = narrow(NewEdit("NAME", 136), 136);
+  posted->SetFocus();
+  user::Press(user::Key::kEnd);
+  user::Type(".");
+  narrow(new TEdit(form_), 168)->SetFocus();
+  settings_.Post();
+  ASSERT_EQ(Settings("NAME")->AsString(), text);
+  user::ProcessEvents();
+  const int end_ink = InkInside(*dots);
+  for (const TEdit* edit : std::initializer_list<const TEdit*>{read_only_first, read_only_after, browsing, posted})
+    EXPECT_GT(InkInside(*edit), 3 * end_ink) << edit->Top();
 }
 
 TEST_F(DBControlsTest, AMissingRequiredValueFocusesItsEdit) {

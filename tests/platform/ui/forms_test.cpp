@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -430,6 +432,37 @@ TEST_F(FormsTest, MessageBoxesOnScreenBreakLinesAtCrAndReturnTheButton) {
   std::string value = "000001";
   EXPECT_FALSE(on_screen.InputQuery("ค้นหา", "เลขที่", value));
   EXPECT_EQ(value, "000001");
+}
+
+TEST_F(FormsTest, AMessageBoxOnScreenIsAsWideAsItsTitleBarNeeds) {
+  // A program's title over short messages, as a clerk meets them.
+  const std::string title = "Quill Orvane2.02 <DONATE>";
+  const std::string previous = Application().Title();
+  Application().SetTitle(title);
+  QtDialogService on_screen;
+  const std::function<void()> shows[] = {
+      [&on_screen] { on_screen.ShowMessage("ไม่พบ"); },
+      [&on_screen, &title] { on_screen.MessageDlg(title, "ลบ ?", mtConfirmation, mbYesNo); },
+  };
+  for (const auto& show : shows) {
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      // The title bar prints the title in bold beside its three buttons, each at least a line high.
+      QFont bold = box->font();
+      bold.setBold(true);
+      const QFontMetrics metrics(bold);
+      needed = metrics.horizontalAdvance(box->windowTitle()) + 3 * metrics.height();
+      width = box->width();
+      box->reject();
+    });
+    show();
+    EXPECT_GE(width, needed);
+    EXPECT_GT(needed, 0);
+  }
+  Application().SetTitle(previous);
 }
 
 TEST_F(FormsTest, MessageAndInputBoxesOnScreenCaptionTheirButtonsInThai) {

@@ -1,6 +1,6 @@
 // Keys as the windows rely on them: OnKeyPress before the control applies the
 // key, Enter moving the focus and pressing buttons, swallowed keys, read-only
-// boxes and Tab.
+// boxes and Tab, and Alt with a letter that a button caption marks.
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -260,6 +260,71 @@ TEST_F(ButtonKeysTest, AButtonFocusedByCodeShowsTheFocusCue) {
   user::PressTab();
   ASSERT_TRUE(form_->Button1->Focused());
   EXPECT_EQ(button->grab().toImage(), by_code);
+}
+
+// A bar of buttons whose Thai captions mark their letters, two of them the
+// same one, as the register windows have them; each press is logged.
+class TBarForm : public TForm {
+ public:
+  explicit TBarForm(TComponent* owner)
+      : TForm(owner),
+        Edit1(new TEdit(this)),
+        SpeedButton4(Made(new TSpeedButton(this), "&ลบ", 8)),
+        SpeedButton2(Made(new TSpeedButton(this), "เ&ลิก", 72)),
+        Button9(Made(new TButton(this), "บัน&ทึก", 136)) {
+    SetBounds(0, 0, 400, 120);
+    Edit1->SetBounds(8, 40, 120, 21);
+  }
+
+  TEdit* Edit1;
+  TSpeedButton* SpeedButton4;
+  TSpeedButton* SpeedButton2;
+  TButton* Button9;
+  std::vector<std::string> pressed;
+
+ private:
+  template <typename Button>
+  Button* Made(Button* button, const char* caption, int left) {
+    button->SetBounds(left, 8, 60, 24);
+    button->SetCaption(caption);
+    button->OnClick = [this, caption](TObject*) { pressed.push_back(caption); };
+    return button;
+  }
+};
+
+class AltKeysTest : public UiTest {};
+
+TEST_F(AltKeysTest, TheKeyOfAMarkedThaiLetterPressesItsButtonUnderEitherLayout) {
+  auto* form = FormsApplication().CreateForm<TBarForm>();
+  form->Show();
+  user::ProcessEvents();
+  form->Edit1->SetFocus();
+  struct Case {
+    const char* layout;
+    char us_key;
+    const char* typed;
+    const char* pressed;
+  };
+  const Case cases[] = {
+      {"Thai", 'm', "ท", "บัน&ทึก"},
+      {"US", 'm', "m", "บัน&ทึก"},
+      // Two buttons mark ล: the first made is pressed.
+      {"Thai", ']', "ล", "&ลบ"},
+      {"US", ']', "]", "&ลบ"},
+  };
+  for (const Case& c : cases) {
+    form->pressed.clear();
+    user::PressAltWithKeyOf(c.us_key, c.typed);
+    EXPECT_EQ(form->pressed, std::vector<std::string>{c.pressed}) << c.layout << " " << c.us_key;
+    EXPECT_EQ(form->Edit1->Text(), "") << "the key typed nothing";
+  }
+  // A hidden button, or a disabled one, is never pressed.
+  form->pressed.clear();
+  form->SpeedButton4->SetVisible(false);
+  form->Button9->SetEnabled(false);
+  user::PressAltWithKeyOf(']', "ล");
+  user::PressAltWithKeyOf('m', "ท");
+  EXPECT_EQ(form->pressed, std::vector<std::string>{"เ&ลิก"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/QtDialogService.h"
 #include "tests/platform/ui/support/Grab.h"
+#include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/UiTest.h"
 #include "tests/support/ArrayDataSet.h"
 #include "tests/support/ScratchFolder.h"
@@ -153,7 +155,7 @@ TEST_F(MdiTest, AChildShowsItsControlsAndItsCloseBoxFreesIt) {
   user::ProcessEvents();
   ASSERT_EQ(frame_->ActiveMDIChild(), entry);
   const QImage grab = frame_->FormNative().Window()->grab().toImage();
-  const std::string artefact = "mdi_child_" + QGuiApplication::platformName().toStdString() + ".png";
+  const std::string artefact = std::string(VTR_TEST_PICTURES) + "/mdi_child_" + QGuiApplication::platformName().toStdString() + ".png";
   EXPECT_TRUE(grab.save(QString::fromStdString(artefact), "PNG"));
   // Where the child's client area is on the frame, below its title bar.
   const QWidget* sub_window = entry->FormNative().SubWindow();
@@ -370,6 +372,49 @@ TEST_F(MdiTest, ClosingTheActiveChildActivatesTheOther) {
   EXPECT_EQ(frame_->ActiveMDIChild(), first_);
   user::ProcessEvents();
   EXPECT_EQ(first_->activations, 2);
+}
+
+TEST_F(MdiTest, CtrlF4ClosesTheActiveWindowOnlyWhenItHasACloseBox) {
+  // Each window has a box that takes the keys and frees itself when closed.
+  auto alive = [](const TForm* form) {
+    const std::vector<TForm*>& forms = FormsApplication().Forms();
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
+  };
+  auto typing_in = [](TForm* form) {
+    auto* edit = new TEdit(form);
+    form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+    return edit;
+  };
+  // An about box: a child without border icons, so without a close box.
+  auto* about = FormsApplication().CreateForm<TPicker>();
+  about->SetFormStyle(fsMDIChild);
+  about->SetBorderStyle(bsSingle);
+  about->SetBorderIcons({});
+  TEdit* about_edit = typing_in(about);
+  about->Show();
+  about_edit->SetFocus();
+  user::PressCtrlF4();
+  ASSERT_TRUE(alive(about));
+  EXPECT_TRUE(seen::OnScreen(*about));
+
+  TEdit* register_edit = typing_in(second_);
+  user::Click(*second_);
+  register_edit->SetFocus();
+  user::PressCtrlF4();
+  EXPECT_FALSE(alive(second_));
+  EXPECT_TRUE(alive(about));
+
+  // A window of its own, shown modally, with its close box.
+  auto* picker = FormsApplication().CreateForm<TPicker>();
+  TEdit* picker_edit = typing_in(picker);
+  seen::OnModalForm([picker_edit](TForm&) {
+    picker_edit->SetFocus();
+    user::PressCtrlF4();
+  });
+  EXPECT_EQ(picker->ShowModal(), mrCancel);
+  user::ProcessEvents();
+  EXPECT_FALSE(alive(picker));
+  EXPECT_TRUE(seen::OnScreen(*frame_));
 }
 
 TEST_F(MdiTest, ClosingTheFrameFreesEveryChild) {

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/MenuImpl.h"
+#include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/UiTest.h"
 
 namespace {
@@ -98,6 +101,36 @@ TEST_F(MenusTest, ItemsKnowTheirPlace) {
   form_->m_report->Add(form_->mm_exit);
   EXPECT_EQ(form_->m_main->Count(), 2);
   EXPECT_EQ(form_->mm_exit->Parent(), form_->m_report);
+}
+
+// The title the keyboard is on in the menu bar, or "" when it is elsewhere.
+std::string HighlightedTitle(const TMainMenu& menu) {
+  const QAction* active = MenuBarOf(menu)->activeAction();
+  return active == nullptr ? "" : active->text().toStdString();
+}
+
+TEST_F(MenusTest, F10AndALoneAltTakeTheKeyboardToTheMenuBarAndEscGivesItBack) {
+  // The frame of a program, with a child window in which the user types.
+  form_->SetFormStyle(fsMDIForm);
+  form_->Serv->SetVisible(false);
+  auto* child = FormsApplication().CreateForm<TForm>();
+  child->SetFormStyle(fsMDIChild);
+  auto* edit = new TEdit(child);
+  child->Show();
+  edit->SetFocus();
+  user::ProcessEvents();
+  const std::function<void()> keys[] = {[] { user::Press(user::Key::kF10); }, [] { user::PressAltAlone(); }};
+  for (const auto& open_bar : keys) {
+    ASSERT_TRUE(seen::HasFocus(*edit));
+    open_bar();
+    EXPECT_EQ(HighlightedTitle(*form_->MainMenu1), "รายการ");
+    user::Press(user::Key::kRight);
+    EXPECT_EQ(HighlightedTitle(*form_->MainMenu1), "&Ref");
+    user::PressEscape();
+    EXPECT_EQ(HighlightedTitle(*form_->MainMenu1), "");
+    EXPECT_TRUE(seen::HasFocus(*edit));
+    EXPECT_TRUE(form_->chosen.empty());
+  }
 }
 
 TEST_F(MenusTest, AColouredFramePaintsItsClientAreaButNotTheMenuBar) {

@@ -80,7 +80,7 @@ TEST_F(ThaiTextTest, LabelsInCordiaShowThaiGlyphs) {
   EXPECT_DOUBLE_EQ(positions[1].x(), positions[2].x());
 
   const QImage grab = form->FormNative().Window()->grab().toImage();
-  const std::string artefact = "thai_labels_" + QGuiApplication::platformName().toStdString() + ".png";
+  const std::string artefact = std::string(VTR_TEST_PICTURES) + "/thai_labels_" + QGuiApplication::platformName().toStdString() + ".png";
   EXPECT_TRUE(grab.save(QString::fromStdString(artefact), "PNG"));
   for (const TLabel* label : {label1, label2}) {
     const QRect area = label->Native().Widget()->geometry();

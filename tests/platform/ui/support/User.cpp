@@ -207,6 +207,10 @@ void Press(Key key) {
       return SendKey(Qt::Key_Up);
     case Key::kDown:
       return SendKey(Qt::Key_Down);
+    case Key::kLeft:
+      return SendKey(Qt::Key_Left);
+    case Key::kRight:
+      return SendKey(Qt::Key_Right);
     case Key::kPageUp:
       return SendKey(Qt::Key_PageUp);
     case Key::kPageDown:
@@ -215,7 +219,17 @@ void Press(Key key) {
       return SendKey(Qt::Key_Home);
     case Key::kEnd:
       return SendKey(Qt::Key_End);
+    case Key::kF10:
+      return SendKey(Qt::Key_F10);
   }
+}
+
+void PressAltAlone() {
+  SendKey(Qt::Key_Alt, {}, Qt::AltModifier);
+}
+
+void PressCtrlF4() {
+  SendKey(Qt::Key_F4, {}, Qt::ControlModifier);
 }
 
 void PressAlt(char letter) {
@@ -223,6 +237,10 @@ void PressAlt(char letter) {
     QTest::keyClick(window, letter, Qt::AltModifier);
   }
   ProcessEvents();
+}
+
+void PressAltWithKeyOf(char us_key, const std::string& typed) {
+  SendKey(static_cast<Qt::Key>(QChar(us_key).toUpper().unicode()), ToQString(typed), Qt::AltModifier);
 }
 
 bool ChooseMenu(const TMenuItem& item) {

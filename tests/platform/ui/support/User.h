@@ -47,14 +47,21 @@ void PressEnter();
 void PressKeypadEnter();
 void PressTab();
 void PressEscape();
-// Keys that move rather than type.
-enum class Key { kUp, kDown, kPageUp, kPageDown, kHome, kEnd };
+// Keys that move rather than type, and F10.
+enum class Key { kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd, kF10 };
 void Press(Key key);
+// Alt pressed and let go with no other key.
+void PressAltAlone();
+void PressCtrlF4();
 // Chooses the item through the menu bar and its menus with the mouse; false
 // when a step cannot be taken (a hidden or disabled item on the way).
 bool ChooseMenu(const TMenuItem& item);
 // Alt and the letter, as a user opens a menu bar item by its accelerator.
 void PressAlt(char letter);
+// Alt and the key that carries `us_key` on a US keyboard, where the layout in
+// use makes it type `typed` (Thai on a Thai keyboard): the key's code is the
+// place's, as the window system gives it for shortcuts.
+void PressAltWithKeyOf(char us_key, const std::string& typed);
 // Opens the drop-down list and clicks the item.
 void ChooseComboItem(const TComboBox& combo, int index);
 // Opens the calendar and clicks the day of the month it shows.
