@@ -6,7 +6,7 @@
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRLexer.h"
-#include "engine/sql/operators/AO.h"
+#include "engine/sql/operators/AOOuterRow.h"
 #include "engine/sql/operators/ResultWriting.h"
 #include "engine/sql/nodes/TextValues.h"
 #include "engine/sql/query/SQLUnion.h"
@@ -127,7 +127,7 @@ TVTRTable& TVTRExprNodeSubquery::Result() {
   {
     const OuterRow outer(outer_cursor_, outer_buffer_);
     bool read_only = true;
-    statement->Execute(query_, false, true, read_only, outer_ao_, outer_cursor_);
+    statement->Execute(query_, false, true, read_only, OuterInput(), outer_cursor_);
   }
   ++subquery_runs;
   TVTRTable& result = *statement->GetResultDataSet();
@@ -274,10 +274,25 @@ void TVTRExprNodeSubquery::AssignAO(TVTRAO* ao, TVTRAO*, TVTRCursor* outer_curso
   outer_ao_ = ao;
   outer_cursor_ = outer_cursor;
   outer_buffer_ = nullptr;
+  outer_row_.reset();
+  if (ao && correlated_) ResolveOuterNames(*ao);
+}
+
+void TVTRExprNodeSubquery::ResolveOuterNames(TVTRAO& ao) {
+  outer_row_ = std::make_unique<TVTRAOOuterRow>(ao);
+  // Building the tree asks the outer input for every name the subquery does not find inside.
+  const std::unique_ptr<TVTRSQLUnion> statement = Reread();
+  statement->BuildAO(query_, true, outer_row_.get(), outer_cursor_, true);
+  outer_row_->EndResolving();
+}
+
+TVTRAO* TVTRExprNodeSubquery::OuterInput() const {
+  return outer_row_ ? outer_row_.get() : outer_ao_;
 }
 
 void TVTRExprNodeSubquery::AssignCursor(TVTRCursor* cursor, TVTRAO* outer_ao, TVTRCursor*) {
   outer_ao_ = outer_ao;
+  outer_row_.reset();
   outer_cursor_ = cursor;
   outer_buffer_ = cursor ? cursor->CurrentRecord : nullptr;
 }
@@ -288,13 +303,13 @@ void TVTRExprNodeSubquery::AssignRecordBuffer(const uint8_t* buffer, int32_t) {
 
 TVTRAdvancedDataType TVTRExprNodeSubquery::GetDataType() {
   const std::unique_ptr<TVTRSQLUnion> statement = Reread();
-  const TVTRAOPtr tree = statement->BuildAO(query_, true, outer_ao_, outer_cursor_, true);
+  const TVTRAOPtr tree = statement->BuildAO(query_, true, OuterInput(), outer_cursor_, true);
   return tree->GetColumnDataType(tree->GetSelectedColumn(0));
 }
 
 int32_t TVTRExprNodeSubquery::GetDataSize() {
   const std::unique_ptr<TVTRSQLUnion> statement = Reread();
-  const TVTRAOPtr tree = statement->BuildAO(query_, true, outer_ao_, outer_cursor_, true);
+  const TVTRAOPtr tree = statement->BuildAO(query_, true, OuterInput(), outer_cursor_, true);
   return tree->GetColumnSize(tree->GetSelectedColumn(0));
 }
 

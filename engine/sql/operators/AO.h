@@ -27,6 +27,7 @@
 #include "engine/sql/SelectListItem.h"
 #include "engine/sql/expression/SQLExpression.h"
 #include "engine/sql/operators/FieldLink.h"
+#include "platform/db/DBTypes.h"
 #include "platform/rtl/StringList.h"
 
 class TVTRCursor;
@@ -181,6 +182,12 @@ class TVTRAO {
   // is written apart the node keeps its inputs and its columns reading them,
   // and stays unmaterialised, instead of reading its result table.
   bool KeepsInputs = false;
+  // Set by UPDATE and DELETE on a root that is a projection over the stored
+  // table they change, testing what the table's own filter cannot (a
+  // subquery): the root writes no result and keeps its input; it collects
+  // the bookmarks of the table's rows its filter passes, in PassedRows.
+  bool CollectsPassedRows = false;
+  std::vector<TBookmark> PassedRows;
   std::unique_ptr<TVTRTable> ResultTable;
   std::vector<int32_t> SelectedColumns;
   bool LeftIsNull = false;
@@ -244,6 +251,8 @@ class TVTRAO {
   // Materialize of a root that KeepsInputs: the result's names, fields and
   // projection are made at its first run and kept for the next.
   void MaterializeKeptRoot();
+  // Materialize of a root that CollectsPassedRows.
+  void CollectPassedRows();
   // The result table's field definitions, one per visible column, and the
   // names the result shows; 10312 for a hidden column selected.
   OutputNames DefineResultFields();

@@ -106,6 +106,7 @@ void TVTRAO::MaterializeAndSort() {
 void TVTRAO::Materialize() {
   if (IsMaterialized) return;
   if (KeepsInputs) return MaterializeKeptRoot();
+  if (CollectsPassedRows) return CollectPassedRows();
   const OutputNames output = DefineResultFields();
   CreateResultTable();
   const bool had_top_limit = TopLimit >= 0;
@@ -127,6 +128,13 @@ void TVTRAO::MaterializeKeptRoot() {
   }
   FillResultTable();
   if (kept_output_->shows_projection) ShowProjection(kept_output_->output);
+}
+
+void TVTRAO::CollectPassedRows() {
+  TVTRTable& table = Left->Result();
+  PassedRows.clear();
+  for (FirstResult(); !EofResult(); NextResult())
+    if (!Filter || !Filter->Root() || Filter->GetBooleanValue()) PassedRows.push_back(table.GetBookmark());
 }
 
 TVTRAO::OutputNames TVTRAO::DefineResultFields() {
