@@ -186,13 +186,14 @@ bool TVTRExprNodeSubquery::HasRows() {
 
 bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
   // Kept texts answer a text of their type at once.
-  if (!correlated_ && text_type_ != bdtUnknown && value.DataType() == text_type_)
-    return texts_.contains(AnsiTextOf(value));
+  const auto kept_text = [&] {
+    return !correlated_ && text_type_ != bdtUnknown && value.DataType() == text_type_ && !value.IsNull();
+  };
+  if (kept_text()) return texts_.contains(AnsiTextOf(value));
   if (!correlated_ && cache_valid_ && value.Compare(last_probe_, {}) == crEqual) return cached_answer_;
   const Reading reading(*this);
   if (!correlated_ && kept_values_ == KeptValues::NotRead) KeepValues(reading.result);
-  if (!correlated_ && text_type_ != bdtUnknown && value.DataType() == text_type_)
-    return texts_.contains(AnsiTextOf(value));
+  if (kept_text()) return texts_.contains(AnsiTextOf(value));
   bool found;
   if (kept_values_ == KeptValues::Kept) {
     found = std::ranges::binary_search(*values_, value, ValueOrder{});
@@ -227,7 +228,6 @@ void TVTRExprNodeSubquery::KeepValues(TVTRTable& result) {
   TVTRVariant value;
   for (result.First(); !result.Eof(); result.Next()) {
     result.GetFieldVariant(value, 0, false);
-    if (value.IsNull()) continue;  // a NULL row matches nothing
     if (values.size() == KeptValuesLimit()) {
       // Too many to hold: each probe searches the result, through an index on its first field.
       kept_values_ = KeptValues::Searched;
@@ -248,13 +248,15 @@ void TVTRExprNodeSubquery::KeepValues(TVTRTable& result) {
 }
 
 void TVTRExprNodeSubquery::KeepTexts() {
+  // NULLs sort first; a NULL probe never reaches the texts.
   const std::vector<TVTRVariant>& values = *values_;
-  if (values.empty()) return;
-  const TVTRBaseDataType type = values.front().DataType();
+  const auto texts = std::ranges::find_if(values, [](const TVTRVariant& value) { return !value.IsNull(); });
+  if (texts == values.end()) return;
+  const TVTRBaseDataType type = texts->DataType();
   if (type != bdtString && type != bdtFixedChar) return;
-  if (!std::ranges::all_of(values, [type](const TVTRVariant& value) { return value.DataType() == type; }))
+  if (!std::all_of(texts, values.end(), [type](const TVTRVariant& value) { return value.DataType() == type; }))
     return;
-  for (const TVTRVariant& value : values) texts_.emplace(AnsiTextOf(value));
+  for (auto text = texts; text != values.end(); ++text) texts_.emplace(AnsiTextOf(*text));
   text_type_ = type;
 }
 

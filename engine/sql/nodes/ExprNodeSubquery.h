@@ -59,9 +59,8 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
 
   // EXISTS: the result has a row.
   bool HasRows();
-  // IN: a row's first field equals the value (exactly, case-sensitively).
-  // The value is never NULL: IN gives NULL for a NULL value without asking,
-  // and a NULL row matches nothing. An uncorrelated subquery answers a
+  // IN: a row's first field equals the value (exactly, case-sensitively);
+  // a NULL value finds a NULL row and nothing else. An uncorrelated subquery answers a
   // repeated probe from the last answer; it reads its values once into a
   // sorted list when they are at most KeptValuesLimit(), else it searches
   // its result through an index on the first field. Kept values that are
@@ -128,7 +127,7 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   int32_t token_no_;
   std::unique_ptr<TVTRSQLUnion> statement_;  // the run whose result is kept
   KeptValues kept_values_ = KeptValues::NotRead;
-  TVTRKeyValueSet values_;  // the kept result's first fields, sorted, without NULLs
+  TVTRKeyValueSet values_;  // the kept result's first fields, sorted, NULLs first
   // The kept texts' bytes when every kept value is a text of type text_type_
   // (bdtString or bdtFixedChar); bdtUnknown otherwise.
   struct TextHash {

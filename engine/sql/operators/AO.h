@@ -89,7 +89,8 @@ class TVTRAO {
   // A negative first row counts as 1.
   void SetTopRowCount(int64_t first_row, int64_t count);
   // The columns named in the list (";"-separated) make rows equal; an empty
-  // list switches DISTINCT off. A join passes it on to its children.
+  // list switches DISTINCT off. A join passes it on to its inputs as it
+  // executes, where that drops no row anything above could tell apart.
   void SetDistinct(std::string_view field_list);
 
   // ---- Reading the node.
@@ -223,8 +224,6 @@ class TVTRAO {
   // After the materialisation, before the children are freed (a grouping
   // node closes its second cursor on the child's result).
   virtual void ReleaseInputs() {}
-  // Called when the node becomes distinct (a join passes it on).
-  virtual void PassDistinctOn() {}
   // The fields the result table shows and the names it shows them under
   // (an empty display name keeps the field's name).
   struct OutputNames {

@@ -381,5 +381,4 @@ void TVTRAO::SetDistinct(std::string_view field_list) {
     const auto found = std::ranges::find_if(Columns, [&](const TVTRFieldLink& c) { return SameText(c.Name, names[i]); });
     DistinctColumns.push_back(found == Columns.end() ? -1 : static_cast<int32_t>(found - Columns.begin()));
   }
-  PassDistinctOn();
 }
