@@ -216,10 +216,11 @@ TVTRDiskPageManager::JournalFit TVTRDiskPageManager::FitOf(const JournalContents
   if (header.PageSize != PageSize() || header.HeaderOffset != header_offset_) return JournalFit::kForeign;
   if (header.Salt != header_.CommitMark) {
     // Its commit never marked the file, or ended and cleared the mark,
-    // raising the counter by one.
-    const auto ended = static_cast<int32_t>(static_cast<uint32_t>(header.ChangeCounter) + 1);
-    const bool spent = header_.ChangeCounter == header.ChangeCounter || header_.ChangeCounter == ended;
-    return spent ? JournalFit::kSpent : JournalFit::kForeign;
+    // raising the counter by one, or was rolled back, which raised it by
+    // two; the rollback's process may have died before removing it.
+    const auto raised =
+        static_cast<uint32_t>(header_.ChangeCounter) - static_cast<uint32_t>(header.ChangeCounter);
+    return raised <= 2 ? JournalFit::kSpent : JournalFit::kForeign;
   }
   // The file header's before-image comes first; every image lies inside the old file.
   const bool whole =
