@@ -258,6 +258,11 @@ void TVTRDiskPageManager::RollBack(const JournalContents& journal) {
     if (version != kFreedPageVersion) SetPageVersionOf(before.data(), RollbackVersion(version, PageVersionOf(now.data())));
     file_.WriteBuffer(before.data(), 10469, offset, entry.Length);
   }
+  // Flushed before the header goes back, as a commit flushes its pages
+  // before its last header: a disk that reorders the writes since a flush
+  // could otherwise keep the header and lose a page, and the file would read
+  // as whole with a page of the cut commit in it.
+  file_.FlushFileBuffers();
   if (file_header != nullptr) {
     journal_->ReadImage(*file_header, before.data());
     // The counter goes two past the cut commit's start, past the value its

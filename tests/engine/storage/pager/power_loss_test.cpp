@@ -3,8 +3,8 @@
 // power went at event k holds, of each file, what its last flush before k
 // forced to it, and of what was written since nothing when it keeps the
 // order of writes, any choice when it reorders them. The files are rebuilt
-// so for every k (and choice) of a run of commits and opened as the next
-// user would.
+// so for every k (and choice) of a run of commits, or of the rollback of a
+// commit that a kill cut short, and opened as the next user would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "platform/os/FileSystem.h"
@@ -127,6 +128,29 @@ class PowerLoss : public ::testing::Test {
     }
   }
 
+  // Records the rollback of the next open of the files a kill left, as the
+  // seam sees it.
+  void RecordRollback() {
+    killed_database_ = FileBytes(name_);
+    killed_journal_ = FileBytes(journal_);
+    rollback_.events.clear();
+    ScopedFileSeam installed(rollback_);
+    OpenDatabaseFile(name_);
+  }
+
+  // For each power loss in the rollback recorded, on a disk that reorders
+  // writes: the next open finds the file without a repair as it was before
+  // the commit `commit` that the kill cut short.
+  void ExpectEveryPowerLossInTheRollbackLeavesTheCommitBefore(size_t commit) {
+    for (const PowerCut& cut : ReorderedPowerCuts(rollback_.events)) {
+      SCOPED_TRACE("rollback, " + Where(cut));
+      PutFiles(*OnDisk(killed_database_, rollback_.events, cut, false),
+               OnDisk(killed_journal_, rollback_.events, cut, true));
+      ASSERT_TRUE(OpenedState(commit - 1, commit - 1, true)) << "the pages are not those before the cut commit";
+      if (HasFailure()) return;
+    }
+  }
+
   static std::string Where(const PowerCut& cut) {
     std::string where = "power lost before event " + std::to_string(cut.end);
     if (cut.kept.empty()) return where;
@@ -192,6 +216,9 @@ class PowerLoss : public ::testing::Test {
   std::vector<size_t> started_at_;    // the events recorded when commit 1, 2, ... began
   std::vector<size_t> returned_at_;   // and when it returned
   std::vector<bool> was_flushed_;
+  DiskCacheSeam rollback_{name_};
+  std::vector<uint8_t> killed_database_;
+  std::vector<uint8_t> killed_journal_;
   // What the opens found: the commit in flight absent, or whole.
   int before_ = 0;
   int after_ = 0;
@@ -219,6 +246,31 @@ TEST_F(PowerLoss, AFlushedCommitOnADiskThatReordersWritesIsFoundWholeOrAbsent) {
   ExpectEveryPowerLossLeavesACommit(ReorderedPowerCuts(seam_.events, started_at_[1]));
   EXPECT_GT(before_, 0);
   EXPECT_GT(after_, 0);
+}
+
+// The rollback of a commit that a kill cut short, at the next open, on a
+// disk that reorders writes: wherever the power goes, the open after it
+// finds the file as it was before that commit, never with a page of it.
+TEST_F(PowerLoss, ARollbackOnADiskThatReordersWritesLeavesTheFileAsBeforeTheCutCommit) {
+  RunCommitsOfSeveralPages();
+  for (size_t commit = 2; commit <= 3; ++commit) {
+    // The kills before a write that find the file at state 1: the first
+    // leaves no page of the commit written, the last every page.
+    std::vector<size_t> kills;
+    for (size_t end = started_at_[commit - 1]; end < returned_at_[commit - 1]; ++end) {
+      if (seam_.events[end].kind != DiskEvent::kWrite) continue;
+      LeaveKilledFiles(name_, start_, seam_.events, end);
+      if (FileBytes(name_).at(kDatabaseStateOffset) == 1) kills.push_back(end);
+    }
+    ASSERT_GT(kills.size(), 2u) << "too few kills left commit " << commit << " to roll back";
+    for (const size_t end : {kills.front(), kills[kills.size() / 2], kills.back()}) {
+      SCOPED_TRACE("commit " + std::to_string(commit) + " killed before event " + std::to_string(end));
+      LeaveKilledFiles(name_, start_, seam_.events, end);
+      RecordRollback();
+      ExpectEveryPowerLossInTheRollbackLeavesTheCommitBefore(commit);
+      if (HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace
