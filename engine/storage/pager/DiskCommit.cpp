@@ -23,8 +23,9 @@
 // with its last write), its header offset and page size. So a copy of the
 // folder taken after a kill rolls back as the original does, and a journal
 // left beside a file that was since replaced or committed to is never
-// applied. A journal whose commit ended or never began writing the file goes;
-// one that describes nothing of the file is set aside, never deleted.
+// applied. A journal whose commit ended, was rolled back or never began
+// writing the file goes; one that describes nothing of the file is set
+// aside, never deleted.
 #include <algorithm>
 
 #include "engine/foundation/VTRExcept.h"
