@@ -23,8 +23,9 @@
 // with its last write), its header offset and page size. So a copy of the
 // folder taken after a kill rolls back as the original does, and a journal
 // left beside a file that was since replaced or committed to is never
-// applied. A journal whose commit ended or never began writing the file goes;
-// one that describes nothing of the file is set aside, never deleted.
+// applied. A journal whose commit ended, was rolled back or never began
+// writing the file goes; one that describes nothing of the file is set
+// aside, never deleted.
 #include <algorithm>
 
 #include "engine/foundation/VTRExcept.h"
@@ -216,10 +217,11 @@ TVTRDiskPageManager::JournalFit TVTRDiskPageManager::FitOf(const JournalContents
   if (header.PageSize != PageSize() || header.HeaderOffset != header_offset_) return JournalFit::kForeign;
   if (header.Salt != header_.CommitMark) {
     // Its commit never marked the file, or ended and cleared the mark,
-    // raising the counter by one.
-    const auto ended = static_cast<int32_t>(static_cast<uint32_t>(header.ChangeCounter) + 1);
-    const bool spent = header_.ChangeCounter == header.ChangeCounter || header_.ChangeCounter == ended;
-    return spent ? JournalFit::kSpent : JournalFit::kForeign;
+    // raising the counter by one, or was rolled back, which raised it by
+    // two; the rollback's process may have died before removing it.
+    const auto raised =
+        static_cast<uint32_t>(header_.ChangeCounter) - static_cast<uint32_t>(header.ChangeCounter);
+    return raised <= 2 ? JournalFit::kSpent : JournalFit::kForeign;
   }
   // The file header's before-image comes first; every image lies inside the old file.
   const bool whole =
@@ -257,6 +259,11 @@ void TVTRDiskPageManager::RollBack(const JournalContents& journal) {
     if (version != kFreedPageVersion) SetPageVersionOf(before.data(), RollbackVersion(version, PageVersionOf(now.data())));
     file_.WriteBuffer(before.data(), 10469, offset, entry.Length);
   }
+  // Flushed before the header goes back, as a commit flushes its pages
+  // before its last header: a disk that reorders the writes since a flush
+  // could otherwise keep the header and lose a page, and the file would read
+  // as whole with a page of the cut commit in it.
+  file_.FlushFileBuffers();
   if (file_header != nullptr) {
     journal_->ReadImage(*file_header, before.data());
     // The counter goes two past the cut commit's start, past the value its

@@ -123,6 +123,36 @@ TEST_F(TwoProcesses, ACommitKilledAtAnyWriteOrMidWriteIsRolledBackWhole) {
   }
 }
 
+// Writes of the rollback, at the open after a commit was killed past its page
+// write: the page put back, the header, the journal's cleared header. Killed
+// at any of them, the rollback is finished by the next open, which removes
+// the journal of the spent commit and sets nothing aside.
+TEST_F(TwoProcesses, ARollbackKilledAtAnyWriteIsFinishedByTheNextOpen) {
+  const std::vector<uint8_t> whole = FileBytes(name_);
+  int32_t writes = 0;
+  for (int32_t write = 1; writes == 0 && write < 20; ++write) {
+    SCOPED_TRACE("rollback killed at write " + std::to_string(write));
+    WriteFileBytes(name_, whole);
+    DeleteFileIfPresent(JournalFileName(name_));
+    HelperProcess committer({name_, "stop-commit", std::to_string(page_no_), "9", "4", "kill"});
+    ASSERT_TRUE(WIFSIGNALED(committer.Wait()));
+    ASSERT_EQ(FileBytes(name_)[42], 1);
+    HelperProcess opener({name_, "stop-open", std::to_string(write)});
+    if (opener.Answer() == "opened") {
+      writes = write - 1;
+      break;
+    }
+    const int status = opener.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    OpenResult result{};
+    auto manager = OpenDatabaseFile(name_, true, &result);
+    EXPECT_FALSE(result.needs_repair);
+    EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
+    EXPECT_EQ(folder_.Files(), std::vector<std::string>{name_}) << "the journal stayed or was set aside";
+  }
+  EXPECT_EQ(writes, 3);
+}
+
 TEST_F(TwoProcesses, AnOpenWaitsForACommitAndRollsBackOneWhoseProcessDied) {
   auto reader = OpenDatabaseFile(name_, true);
   EXPECT_EQ(PageContent(*reader, 0, page_no_), 1);

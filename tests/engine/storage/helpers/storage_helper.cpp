@@ -9,6 +9,11 @@
 //                           prints "paused" and waits for a line ("pause");
 //                           a commit that runs to its end prints "committed"
 //                           and waits until standard input closes
+//   stop-open WRITE         opens the file, the process killed at write WRITE
+//                           of the open to the file or its journal (those of
+//                           the rollback of a commit cut short); an open that
+//                           runs to its end prints "opened" and waits until
+//                           standard input closes
 //   change PAGE VALUE       changes the page, prints "changed", waits for a line
 //                           on standard input, commits and prints "committed",
 //                           then waits until standard input closes
@@ -32,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/foundation/VTRExcept.h"
@@ -139,6 +145,12 @@ int main(int argc, char** argv) {
   const std::string command = argv[2];
   const int32_t page_no = argc > 3 ? std::atoi(argv[3]) : 0;
   const uint8_t value = argc > 4 ? static_cast<uint8_t>(std::atoi(argv[4])) : 0;
+  StoppingFileSeam open_seam(argv[1]);
+  std::optional<ScopedFileSeam> open_seam_installed;
+  if (command == "stop-open" && argc > 3) {
+    open_seam_installed.emplace(open_seam);
+    open_seam.Arm(std::atoi(argv[3]), StoppingFileSeam::kKill);
+  }
   try {
     TVTRDiskPageManager manager;
     bool multi_user = true;
@@ -160,6 +172,9 @@ int main(int argc, char** argv) {
       manager.Commit(0, true);
       seam.Disarm();
       Say("committed");
+      WaitForEnd();
+    } else if (command == "stop-open" && open_seam_installed) {
+      Say("opened");
       WaitForEnd();
     } else if (command == "change") {
       ChangePage(manager, page_no, value);
