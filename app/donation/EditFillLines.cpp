@@ -148,12 +148,9 @@ LineAmounts Tedit_fill::TypedAmounts() const {
 }
 
 void Tedit_fill::Button5Click(TObject*) {
-  SetLineState(LineEntryState::kAdd);
-  DisableHeaderButtons();
-  EnableLineButtons(false);
   CheckBox1.SetChecked(false);
   Panel1.SetBounds(138, 3, Panel1.Width(), Panel1.Height());
-  Panel1.Show();
+  BeginLineEntry(LineEntryState::kAdd);
   if (RadioGroup2.ItemIndex() != kByNumber) {
     RadioGroup2.SetItemIndex(kByNumber);
     LoadProductList(kByNumber, RadioGroup3.ItemIndex());
@@ -174,10 +171,7 @@ void Tedit_fill::Button5Click(TObject*) {
 }
 
 void Tedit_fill::Button6Click(TObject*) {
-  SetLineState(LineEntryState::kEdit);
-  DisableHeaderButtons();
-  EnableLineButtons(false);
-  Panel1.Show();
+  BeginLineEntry(LineEntryState::kEdit);
   RadioGroup2.SetItemIndex(kByNumber);
   Edit9.SetReadOnly(true);
   Edit10.SetReadOnly(true);
