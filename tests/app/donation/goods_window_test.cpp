@@ -1,7 +1,8 @@
 // The goods window on a database file, through the SQL engine: sale and
 // purchase documents numbered in their own series, lines checked against the
 // stock on hand before and inside their transaction, a line's item taken by
-// its typed number, and what a refused or failed save leaves behind.
+// its typed number, what a refused or failed save leaves behind, and the
+// window staying the active one after its party register closes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/core/myVar.h"
+#include "app/donation/cdonate.h"
 #include "app/donation/edit_fill.h"
 #include "engine/access/Database.h"
 #include "engine/access/Query.h"
@@ -255,6 +257,27 @@ TEST_F(GoodsWindowTest, ASaleLineByItsTypedNumberStoresTheItemsName) {
     stored_names.push_back(stored);
     EXPECT_EQ(Stored(names, "accessory_name"), stored_names);
   }
+}
+
+TEST_F(GoodsWindowTest, ThePurchaseWindowStaysTheActiveOneAfterItsRegisterPickWithTheDonationWindowOpen) {
+  FormsApplication().CreateForm<Tdonate>()->Show();
+  user::ProcessEvents();
+  Tedit_fill& w = Open("3");
+  ASSERT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+  // The register opens with a new document, and again by its button; the
+  // second time by Enter, which the purchase window has taken back.
+  const auto pick = [] { seen::OnModalForm([](TForm& picker) { user::CloseWindow(picker); }); };
+  pick();
+  user::Click(w.Button16);
+  EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+  pick();
+  user::Click(w.Button14);
+  EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+  ASSERT_TRUE(seen::HasFocus(w.Button14));
+  pick();
+  user::PressEnter();
+  EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+  EXPECT_TRUE(seen::HasFocus(w.Button14));
 }
 
 TEST_F(GoodsWindowTest, TheFirstDocumentOfAPrefixTakesTheDefaultFirstNumber) {
