@@ -38,7 +38,7 @@ inline constexpr std::string_view kToolsDoneMessage = "เสร็จแล้�
 inline constexpr std::string_view kOfficeNameStatement = "Select of_name from tresksys";
 inline constexpr std::string_view kToolsFileInUseMessage =
     "ยังซ่อมหรือบีบอัดข้อมูลไม่ได้ มีหน้าต่างอื่นหรือโปรแกรมอื่นกำลังใช้ข้อมูลอยู่ "
-    "กรุณาปิดหน้าต่างและโปรแกรมอื่นที่ใช้ข้อมูลนี้ให้หมดก่อน แล้วลองใหม่อีกครั้ง";
+    "กรุณาปิดหน้าต่างอื่นและโปรแกรมอื่นที่ใช้ข้อมูลนี้ให้หมดก่อน แล้วลองใหม่อีกครั้ง";
 
 class Tdata_hotel_tools : public TForm {
   // First, as the references below are made from them.
