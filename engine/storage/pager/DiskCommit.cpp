@@ -214,7 +214,13 @@ bool TVTRDiskPageManager::JournalPutsBackCutCommit() {
 TVTRDiskPageManager::JournalFit TVTRDiskPageManager::FitOf(const JournalContents& journal) const {
   const JournalHeader& header = journal.Header;
   if (header.PageSize != PageSize() || header.HeaderOffset != header_offset_) return JournalFit::kForeign;
-  if (header.Salt != header_.CommitMark) {
+  // A commit of the earlier engine marked nothing but the state: its cut
+  // commit is a file at state 1, unmarked, at the counter its journal began with.
+  const bool marked_by_it =
+      header.EarlierLayout ? header_.CommitMark == 0 && header_.DatabaseState == dsCommitting &&
+                                 header.ChangeCounter == header_.ChangeCounter
+                           : header.Salt == header_.CommitMark;
+  if (!marked_by_it) {
     // Its commit never marked the file, or ended and cleared the mark,
     // raising the counter by one.
     const auto ended = static_cast<int32_t>(static_cast<uint32_t>(header.ChangeCounter) + 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "platform/os/FileSystem.h"
 #include "tests/engine/storage/StorageFixtures.h"
@@ -169,41 +170,84 @@ KeepAtWrite CutCommit(const std::string& name, int32_t page_no, uint8_t value) {
   return seam;
 }
 
-// A journal that describes nothing of the file beside it is neither applied
-// nor deleted: it is set aside under a name of its own, the first free one,
-// and the file it lay beside still needs repair.
-TEST_F(Journal, AJournalThatDescribesNothingOfTheFileIsSetAsideNeverDeleted) {
+// What a kill left, as the earlier engine would have left it: the file
+// header without the commit mark, and the journal in the earlier layout (a
+// 68-byte header that named the database file by device and inode, then the
+// same entries).
+struct KilledFiles {
+  std::vector<uint8_t> database;
+  std::vector<uint8_t> journal;
+};
+
+KilledFiles InEarlierLayout(const KeepAtWrite& cut) {
+  const std::optional<JournalHeader> header = DecodeJournalHeader(cut.journal_bytes);
+  EXPECT_TRUE(header.has_value());
+  std::vector<uint8_t> journal(kEarlierJournalHeaderSize);
+  uint8_t* p = journal.data();
+  std::copy(kEarlierJournalSignature.begin(), kEarlierJournalSignature.end(), p);
+  StoreU32(p + 16, header->Salt);
+  StoreI32(p + 20, header->PageSize);
+  StoreU64(p + 24, static_cast<uint64_t>(header->HeaderOffset));
+  StoreU64(p + 32, 0x803);  // a device and an inode that nothing here has
+  StoreU64(p + 40, 7340033);
+  StoreI32(p + 48, header->ChangeCounter);
+  StoreI32(p + 52, header->PageCount);
+  StoreU64(p + 56, static_cast<uint64_t>(header->FileSize));
+  StoreU32(p + 64, JournalChecksum(0, p, 64));
+  journal.insert(journal.end(), cut.journal_bytes.begin() + kJournalHeaderSize, cut.journal_bytes.end());
+  std::vector<uint8_t> database = cut.database_bytes;
+  StoreU32(database.data() + kCommitMarkOffset, 0);
+  return {database, journal};
+}
+
+// A journal rolls back the commit cut short that the file beside it shows,
+// whichever layout it has, and goes once applied or once its commit is
+// spent; one that describes nothing of the file is neither applied nor
+// deleted: it is set aside under a name of its own, the first free one, and
+// the file it lay beside still needs repair.
+TEST_F(Journal, AJournalRollsBackOnlyTheCommitItDescribesAndIsSetAsideWhenItDescribesNothing) {
+  const std::vector<uint8_t> whole = FileBytes(name_);
   const KeepAtWrite first = CutCommit(name_, page_no_, 2);
   const KeepAtWrite second = CutCommit(name_, page_no_, 3);
   ASSERT_EQ(first.database_bytes.at(42), 1) << "the bytes were not kept mid-commit";
   std::vector<uint8_t> torn = first.journal_bytes;
   torn[20] ^= 0xFF;  // the page size: the header's checksum fails
+  const KilledFiles earlier = InEarlierLayout(first);
+  const KilledFiles earlier_next = InEarlierLayout(second);
+  enum Outcome { kRolledBack, kRemoved, kSetAside };
   struct Case {
     const char* what;
+    const std::vector<uint8_t>& database;
     const std::vector<uint8_t>& journal;
+    Outcome outcome;
   };
-  const Case cases[] = {{"the journal of the next commit", second.journal_bytes}, {"a torn header", torn}};
+  const Case cases[] = {
+      {"the journal of the next commit", first.database_bytes, second.journal_bytes, kSetAside},
+      {"a torn header", first.database_bytes, torn, kSetAside},
+      {"the earlier layout's journal of the next commit", earlier.database, earlier_next.journal, kSetAside},
+      {"the earlier layout's journal of the cut commit", earlier.database, earlier.journal, kRolledBack},
+      {"the earlier layout's journal of a commit that never began", whole, earlier.journal, kRemoved},
+      {"its own journal", first.database_bytes, first.journal_bytes, kRolledBack},
+  };
   std::vector<std::vector<uint8_t>> set_aside;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFileBytes(name_, first.database_bytes);
+    WriteFileBytes(name_, c.database);
     WriteFileBytes(journal_, c.journal);
-    set_aside.push_back(c.journal);
+    if (c.outcome == kSetAside) set_aside.push_back(c.journal);
     OpenResult result{};
     auto manager = OpenDatabaseFile(name_, false, &result);
-    EXPECT_TRUE(result.needs_repair);
-    EXPECT_EQ(FileBytes(name_), first.database_bytes) << "the file changed";
+    EXPECT_EQ(result.needs_repair, c.outcome == kSetAside);
+    if (c.outcome == kRolledBack) {
+      EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
+    } else {
+      EXPECT_EQ(FileBytes(name_), c.database) << "the file changed";
+    }
     EXPECT_FALSE(FileExists(journal_));
     for (size_t n = 1; n <= set_aside.size(); ++n)
       EXPECT_EQ(FileBytes(journal_ + "." + std::to_string(n)), set_aside[n - 1]) << n;
+    EXPECT_FALSE(FileExists(journal_ + "." + std::to_string(set_aside.size() + 1)));
   }
-  // Its own journal, put back beside it, still rolls the cut commit back.
-  WriteFileBytes(name_, first.database_bytes);
-  WriteFileBytes(journal_, first.journal_bytes);
-  OpenResult result{};
-  auto manager = OpenDatabaseFile(name_, false, &result);
-  EXPECT_FALSE(result.needs_repair);
-  EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
 }
 
 std::unique_ptr<TVTRDiskPageManager> OpenEnciphered(const std::string& name, OpenResult& result) {
