@@ -140,12 +140,12 @@ uint32_t TVTRDatabaseFile::Permissions(int32_t native_error) {
   }
 }
 
-bool TVTRDatabaseFile::IsUnlinked() {
-  CheckOpen("IsUnlinked");
+bool TVTRDatabaseFile::IsNamedByItsFileName() {
+  CheckOpen("IsNamedByItsFileName");
   try {
-    return file_.IsUnlinked();
+    return file_.IsNamedByItsPath();
   } catch (const EOSError&) {
-    return true;
+    return false;
   }
 }
 

@@ -62,8 +62,10 @@ class TVTRDatabaseFile {
   FileIdentity Identity() const { return file_.Identity(); }
   // The file's permission bits; raises native_error when they cannot be had.
   uint32_t Permissions(int32_t native_error);
-  // Whether the open file has lost its name; one that cannot be examined counts as lost.
-  bool IsUnlinked();
+  // Whether the name it was opened with still names this open file (not
+  // deleted, renamed away or replaced); one that cannot be examined counts as
+  // not named.
+  bool IsNamedByItsFileName();
 
   // Reads count bytes at position; false on an I/O error. A read at or past
   // the end succeeds and leaves the rest of the buffer as it was.

@@ -46,7 +46,9 @@ void SyncFolder(const std::string& file_name) {
 }  // namespace
 
 void TVTRJournal::OpenFile(const std::function<uint32_t()>& permissions) {
-  if (file_.IsOpen() && !file_.IsUnlinked()) return;
+  // The journal is the file its name names: one another process deleted or
+  // set aside since this one opened it is nobody's to write any more.
+  if (file_.IsOpen() && file_.IsNamedByItsFileName()) return;
   Close();
   // The new name must last as long as the journal it holds.
   if (file_.OpenOrCreateFile(file_name_, permissions(), kJournalCreateError)) SyncFolder(file_name_);

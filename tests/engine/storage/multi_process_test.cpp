@@ -158,6 +158,34 @@ TEST_F(TwoProcesses, AnOpenWaitsForACommitAndRollsBackOneWhoseProcessDied) {
   EXPECT_EQ(PageContent(*opener, 0, page_no_), 9);
 }
 
+// A committer keeps its journal open from one commit to the next. Once
+// another process has set that file aside, and perhaps left a new file under
+// its name, the committer journals under the name again: killed in its next
+// commit after the page write, it leaves a file that rolls back whole.
+TEST_F(TwoProcesses, ACommitterWhoseJournalWasSetAsideJournalsUnderItsNameAgain) {
+  const std::string journal = JournalFileName(name_);
+  const std::vector<uint8_t> whole = FileBytes(name_);
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "a new file under the name" : "no file under the name");
+    WriteFileBytes(name_, whole);
+    DeleteFileIfPresent(journal);
+    DeleteFileIfPresent(journal + ".1");
+    HelperProcess committer({name_, "commits", std::to_string(page_no_)});
+    committer.Send("2");
+    ASSERT_EQ(committer.Answer(), "committed");
+    RenameFile(journal, journal + ".1");
+    if (replaced) WriteFileBytes(journal, {});
+    // Writes: the journal, the header with state 1, the page, the header with state 2.
+    committer.Send("3 4");
+    const int status = committer.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    OpenResult result{};
+    auto manager = OpenDatabaseFile(name_, true, &result);
+    EXPECT_FALSE(result.needs_repair);
+    EXPECT_EQ(PageContent(*manager, 0, page_no_), 2) << "the cut commit stands";
+  }
+}
+
 // Pages a process added, by number, with the value they hold.
 using AddedPages = std::map<int32_t, uint8_t>;
 
