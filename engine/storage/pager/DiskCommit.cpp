@@ -40,6 +40,7 @@ namespace {
 constexpr int32_t kExamineError = 30492;
 constexpr int32_t kBeforeImageReadError = 30497;
 constexpr int32_t kRollbackReadError = 30499;
+constexpr int32_t kCutCommitStands = 30501;
 
 uint32_t NewSalt() {
   uint32_t salt = 0;
@@ -68,6 +69,14 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
   // the maps keep the session's new pages allocated whatever becomes of it.
   FreeSpaceManager().WriteHeldAllocations();
   ReadHeader();
+  // The journal of a commit cut short that this process may not roll back
+  // is the only copy of what that commit overwrote: a journal of this commit
+  // would take its place.
+  if (header_.DatabaseState == dsCommitting && !MayRollBack() && JournalPutsBackCutCommit()) {
+    throw EVTRException::CreateFmt(
+        kCutCommitStands, "Cannot commit changes. A commit cut short waits in journal '%s' to be rolled back first",
+        journal_->FileName());
+  }
   // A file left mid-commit without a journal stays marked for repair.
   const uint8_t found_state = header_.DatabaseState;  // 2, or 1 after a crash
   const int32_t counter_before = header_.ChangeCounter;
@@ -183,8 +192,10 @@ void TVTRDiskPageManager::UndoFailedCommit(int32_t session_id, std::vector<int32
 bool TVTRDiskPageManager::MayRollBack() const {
   // Where the file system cannot lock, a committer at work cannot be told
   // from a dead one: its journal is left alone and the file needs repair.
+  // An exclusive open, as the repair makes, holds the file for itself: what
+  // it finds was left by processes that ended.
   return header_lock_depth_ > 0 && free_space_ != nullptr && journal_ != nullptr && !journal_->Active() &&
-         file_.IsWritable() && !file_.LockingUnsupported();
+         file_.IsWritable() && (!file_.LockingUnsupported() || exclusive_);
 }
 
 bool TVTRDiskPageManager::SettleJournal() {

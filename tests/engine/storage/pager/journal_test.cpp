@@ -14,6 +14,7 @@
 #include "platform/os/FileSystem.h"
 #include "tests/engine/storage/StorageFixtures.h"
 #include "tests/engine/storage/common/MapsCheck.h"
+#include "tests/engine/storage/common/LocklessFileSeam.h"
 #include "tests/engine/storage/common/RecordingFileSeam.h"
 
 namespace {
@@ -248,6 +249,41 @@ TEST_F(Journal, AJournalRollsBackOnlyTheCommitItDescribesAndIsSetAsideWhenItDesc
       EXPECT_EQ(FileBytes(journal_ + "." + std::to_string(n)), set_aside[n - 1]) << n;
     EXPECT_FALSE(FileExists(journal_ + "." + std::to_string(set_aside.size() + 1)));
   }
+}
+
+// Without byte locks a commit cut short cannot be told from one under way,
+// so its journal stays and the file needs repair. No commit is let write its
+// own journal over it (which would lose the before-images); an exclusive
+// open, as the repair makes, applies it.
+TEST_F(Journal, WithoutByteLocksNoCommitJournalsOverACutCommitAndAnExclusiveOpenRollsItBack) {
+  const KeepAtWrite cut = CutCommit(name_, page_no_, 2);
+  WriteFileBytes(name_, cut.database_bytes);
+  WriteFileBytes(journal_, cut.journal_bytes);
+  LocklessFileSeam no_locks;
+  ScopedFileSeam installed(no_locks);
+  {
+    OpenResult result{};
+    auto manager = OpenDatabaseFile(name_, true, &result);
+    EXPECT_TRUE(result.needs_repair);
+    ChangePage(*manager, 0, page_no_, 3);
+    try {
+      manager->Commit(0, true);
+      ADD_FAILURE() << "the commit went through";
+    } catch (const EVTRException& e) {
+      EXPECT_EQ(e.NativeError(), 30501) << e.Message();
+      EXPECT_NE(e.Message().find("'" + journal_ + "'"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(FileBytes(journal_), cut.journal_bytes) << "the journal changed";
+    EXPECT_EQ(FileBytes(name_), cut.database_bytes) << "the file changed";
+  }
+  TVTRDiskPageManager manager;
+  bool multi_user = false;
+  bool needs_repair = true;
+  bool read_only = false;
+  manager.OpenDatabase(name_, TVTRPassword{}, multi_user, true, needs_repair, read_only);
+  EXPECT_FALSE(needs_repair);
+  EXPECT_EQ(PageContent(manager, 0, page_no_), 1);
+  EXPECT_FALSE(FileExists(journal_));
 }
 
 std::unique_ptr<TVTRDiskPageManager> OpenEnciphered(const std::string& name, OpenResult& result) {
