@@ -3,9 +3,10 @@
 // database is read, written and locked, with the engine's error messages.
 //
 // Locks are exclusive, never wait, and conflict inside the process too (see
-// OSFile). Only a file system that cannot lock at all makes a failed lock or
-// unlock count as success (LockingUnsupported); a lock held by anyone, this
-// object included, always makes LockByte fail.
+// OSFile). Only a file system or a descriptor (one opened read-only) that
+// cannot lock makes a failed lock or unlock count as success
+// (LockingUnsupported); a lock held by anyone, this object included, always
+// makes LockByte fail, as far as the file system lets it be seen.
 //
 // Windows share modes are kept with marker locks far beyond any data: every
 // opener holds a shared lock on the open marker, an exclusive opener an
