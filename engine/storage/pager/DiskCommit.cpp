@@ -176,9 +176,11 @@ void TVTRDiskPageManager::UndoFailedCommit(int32_t session_id, std::vector<int32
   if (!journal_->Active()) return;
   journal_->Abandon();
   try {
-    // This process's own journal: whatever the header now says, it describes this file.
-    if (JournalContents contents;
-        journal_->Read(contents) == TVTRJournal::Reading::kRead && !contents.Entries.empty())
+    // This commit's own journal, whatever the file header now says. One
+    // whose header never reached the file leaves what it found there: the
+    // images of a commit that returned, whose clear failed.
+    if (JournalContents contents; journal_->Read(contents) == TVTRJournal::Reading::kRead &&
+                                  contents.Header == journal_->Header() && !contents.Entries.empty())
       RollBack(contents);
     journal_->Remove();
     LoadHeader();

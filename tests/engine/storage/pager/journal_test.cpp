@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -74,6 +75,46 @@ TEST_F(Journal, ACommitWhoseJournalCannotBeWrittenFailsBeforeAnyChange) {
     EXPECT_EQ(PageContent(*manager, 0, page_no_), before + 1);
   }
   ExpectHeaderAgreesWithMaps(name_);
+}
+
+// Refuses, as a failing disk would, the write that clears the journal's header.
+class FailingClear : public TVTRFileSeam {
+ public:
+  explicit FailingClear(std::string journal) : journal_(std::move(journal)) {}
+  int BeforeWrite(const std::string& file, int64_t position, const uint8_t* data, int64_t count) override {
+    const bool clear = file == journal_ && position == 0 && count == kJournalHeaderSize &&
+                       std::all_of(data, data + count, [](uint8_t byte) { return byte == 0; });
+    return clear ? EIO : 0;
+  }
+
+ private:
+  std::string journal_;
+};
+
+// A commit whose journal could not be cleared leaves its before-images
+// behind. A later commit whose own journal never reaches the file fails
+// without putting them back: the commit that returned stays.
+TEST_F(Journal, AFailedCommitPutsBackOnlyWhatItsOwnJournalHolds) {
+  auto manager = OpenDatabaseFile(name_);
+  ChangePage(*manager, 0, page_no_, 2);
+  {
+    FailingClear seam(journal_);
+    ScopedFileSeam installed(seam);
+    manager->Commit(0, true);
+  }
+  ASSERT_TRUE(DecodeJournalHeader(FileBytes(journal_)).has_value()) << "the journal was cleared";
+  ChangePage(*manager, 0, page_no_, 3);
+  {
+    RecordingFileSeam disk(journal_);
+    disk.write_error = EIO;
+    ScopedFileSeam installed(disk);
+    EXPECT_EQ(NativeErrorOf([&] { manager->Commit(0, true); }), 30493);
+  }
+  manager.reset();
+  OpenResult result{};
+  manager = OpenDatabaseFile(name_, false, &result);
+  EXPECT_FALSE(result.needs_repair);
+  EXPECT_EQ(PageContent(*manager, 0, page_no_), 2) << "the returned commit was put back";
 }
 
 // Fills the data area of every page with its own byte and commits.
