@@ -41,6 +41,7 @@ namespace {
 constexpr int32_t kExamineError = 30492;
 constexpr int32_t kBeforeImageReadError = 30497;
 constexpr int32_t kRollbackReadError = 30499;
+constexpr int32_t kCutCommitStands = 30501;
 
 uint32_t NewSalt() {
   uint32_t salt = 0;
@@ -69,6 +70,14 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
   // the maps keep the session's new pages allocated whatever becomes of it.
   FreeSpaceManager().WriteHeldAllocations();
   ReadHeader();
+  // The journal of a commit cut short that this process may not roll back
+  // is the only copy of what that commit overwrote: a journal of this commit
+  // would take its place.
+  if (header_.DatabaseState == dsCommitting && !MayRollBack() && JournalPutsBackCutCommit()) {
+    throw EVTRException::CreateFmt(
+        kCutCommitStands, "Cannot commit changes. A commit cut short waits in journal '%s' to be rolled back first",
+        journal_->FileName());
+  }
   // A file left mid-commit without a journal stays marked for repair.
   const uint8_t found_state = header_.DatabaseState;  // 2, or 1 after a crash
   const int32_t counter_before = header_.ChangeCounter;
@@ -168,9 +177,11 @@ void TVTRDiskPageManager::UndoFailedCommit(int32_t session_id, std::vector<int32
   if (!journal_->Active()) return;
   journal_->Abandon();
   try {
-    // This process's own journal: whatever the header now says, it describes this file.
-    if (JournalContents contents;
-        journal_->Read(contents) == TVTRJournal::Reading::kRead && !contents.Entries.empty())
+    // This commit's own journal, whatever the file header now says. One
+    // whose header never reached the file leaves what it found there: the
+    // images of a commit that returned, whose clear failed.
+    if (JournalContents contents; journal_->Read(contents) == TVTRJournal::Reading::kRead &&
+                                  contents.Header == journal_->Header() && !contents.Entries.empty())
       RollBack(contents);
     journal_->Remove();
     LoadHeader();
@@ -184,8 +195,10 @@ void TVTRDiskPageManager::UndoFailedCommit(int32_t session_id, std::vector<int32
 bool TVTRDiskPageManager::MayRollBack() const {
   // Where the file system cannot lock, a committer at work cannot be told
   // from a dead one: its journal is left alone and the file needs repair.
+  // An exclusive open, as the repair makes, holds the file for itself: what
+  // it finds was left by processes that ended.
   return header_lock_depth_ > 0 && free_space_ != nullptr && journal_ != nullptr && !journal_->Active() &&
-         file_.IsWritable() && !file_.LockingUnsupported();
+         file_.IsWritable() && (!file_.LockingUnsupported() || exclusive_);
 }
 
 bool TVTRDiskPageManager::SettleJournal() {
@@ -215,7 +228,13 @@ bool TVTRDiskPageManager::JournalPutsBackCutCommit() {
 TVTRDiskPageManager::JournalFit TVTRDiskPageManager::FitOf(const JournalContents& journal) const {
   const JournalHeader& header = journal.Header;
   if (header.PageSize != PageSize() || header.HeaderOffset != header_offset_) return JournalFit::kForeign;
-  if (header.Salt != header_.CommitMark) {
+  // A commit of the earlier engine marked nothing but the state: its cut
+  // commit is a file at state 1, unmarked, at the counter its journal began with.
+  const bool marked_by_it =
+      header.EarlierLayout ? header_.CommitMark == 0 && header_.DatabaseState == dsCommitting &&
+                                 header.ChangeCounter == header_.ChangeCounter
+                           : header.Salt == header_.CommitMark;
+  if (!marked_by_it) {
     // Its commit never marked the file, or ended and cleared the mark,
     // raising the counter by one, or was rolled back, which raised it by
     // two; the rollback's process may have died before removing it.

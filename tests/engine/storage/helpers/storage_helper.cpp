@@ -14,6 +14,11 @@
 //                           the rollback of a commit cut short); an open that
 //                           runs to its end prints "opened" and waits until
 //                           standard input closes
+//   commits PAGE            answers each line "VALUE" by changing the page to
+//                           VALUE and committing with a flush, printing
+//                           "committed", and each line "VALUE WRITE" likewise
+//                           but killed before write WRITE of that commit to the
+//                           file or its journal, until standard input closes
 //   change PAGE VALUE       changes the page, prints "changed", waits for a line
 //                           on standard input, commits and prints "committed",
 //                           then waits until standard input closes
@@ -106,6 +111,23 @@ void AnswerAllocations(TVTRDiskPageManager& manager) {
   }
 }
 
+void AnswerCommits(TVTRDiskPageManager& manager, int32_t page_no) {
+  StoppingFileSeam seam(manager.DatabaseFile().FileName());
+  ScopedFileSeam installed(seam);
+  std::string line;
+  while (ReadLine(line)) {
+    int value = 0;
+    int write = 0;
+    const int read = std::sscanf(line.c_str(), "%d %d", &value, &write);
+    if (read < 1) continue;
+    if (read == 2) seam.Arm(write, StoppingFileSeam::kKill);
+    ChangePage(manager, page_no, static_cast<uint8_t>(value));
+    manager.Commit(0, true);
+    seam.Disarm();
+    Say("committed");
+  }
+}
+
 void AnswerTableLocks(TVTRDiskPageManager& manager, int32_t start_page) {
   constexpr int32_t kSlot = 1;
   TVTRTableLocksFile area(manager);
@@ -176,6 +198,8 @@ int main(int argc, char** argv) {
     } else if (command == "stop-open" && open_seam_installed) {
       Say("opened");
       WaitForEnd();
+    } else if (command == "commits") {
+      AnswerCommits(manager, page_no);
     } else if (command == "change") {
       ChangePage(manager, page_no, value);
       Say("changed");
