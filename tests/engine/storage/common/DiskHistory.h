@@ -115,15 +115,18 @@ struct PowerCut {
 };
 
 // The power losses a disk that reorders writes is tried with, from event
-// `from` on: just before each flush and after the last event, since a loss
-// between two flushes leaves what a choice of the next one leaves; each with
-// every choice of the unforced events, where they are five at most, and
-// else with none, all, each one alone and all but each one.
-inline std::vector<PowerCut> ReorderedPowerCuts(const std::vector<DiskEvent>& events, size_t from = 0) {
+// `from` to event `to` (the last event): just before each flush and after
+// the last event, since a loss between two flushes leaves what a choice of
+// the next one leaves; each with every choice of the unforced events, where
+// they are five at most, and else with none, all, each one alone and all but
+// each one.
+inline std::vector<PowerCut> ReorderedPowerCuts(const std::vector<DiskEvent>& events, size_t from = 0,
+                                                std::optional<size_t> to = std::nullopt) {
   constexpr size_t kEveryChoiceUpTo = 5;
+  const size_t last = std::min(to.value_or(events.size()), events.size());
   std::vector<PowerCut> cuts;
-  for (size_t end = from; end <= events.size(); ++end) {
-    if (end < events.size() && events[end].kind != DiskEvent::kFlush) continue;
+  for (size_t end = from; end <= last; ++end) {
+    if (end < last && events[end].kind != DiskEvent::kFlush) continue;
     const std::vector<size_t> unforced = UnforcedEvents(events, end);
     const size_t n = unforced.size();
     const auto choose = [&](auto keeps) {

@@ -58,13 +58,13 @@ class PowerLoss : public ::testing::Test {
     }
   }
 
-  // Flushed commits of several pages each: the first adds pages, the second
-  // changes some, gives one back and adds more, the third gives back the
-  // pages at the file's end, so that the file is cut.
-  void RunCommitsOfSeveralPages() {
+  // Flushed commits of several pages each: the first adds pages to the new
+  // file, the second changes some, gives one back and adds more, the third
+  // gives back the pages at the file's end, so that the file is cut.
+  void RunCommitsOfSeveralPages(bool multi_user = false) {
     CreateDatabaseFile(name_);
     start_ = FileBytes(name_);
-    auto manager = OpenDatabaseFile(name_);
+    auto manager = OpenDatabaseFile(name_, multi_user);
     ScopedFileSeam installed(seam_);
     states_.emplace_back();
     PageContents pages;
@@ -247,6 +247,23 @@ TEST_F(PowerLoss, AFlushedCommitOnADiskThatReordersWritesIsFoundWholeOrAbsent) {
   EXPECT_GT(before_, 0);
   EXPECT_GT(after_, 0);
 }
+
+// A new file's first allocations make its first map pages. On a disk that
+// reorders writes its header never stands there counting map pages that are
+// not, so wherever the power goes in its first two commits, the allocations
+// after it find them: allocations held until the commit (single-user) and
+// runs (multi-user) alike.
+class FirstAllocations : public PowerLoss, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstAllocations, OfANewFileOnADiskThatReordersWritesLeaveTheMapsTheNextOnesFind) {
+  RunCommitsOfSeveralPages(GetParam());
+  ExpectEveryPowerLossLeavesACommit(ReorderedPowerCuts(seam_.events, 0, returned_at_[1]));
+  EXPECT_GT(before_, 0);
+  EXPECT_GT(after_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerLoss, FirstAllocations, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MultiUser" : "SingleUser"; });
 
 // The rollback of a commit that a kill cut short, at the next open, on a
 // disk that reorders writes: wherever the power goes, the open after it
