@@ -150,11 +150,11 @@ class PowerLoss : public ::testing::Test {
     }
   }
 
-  // For each kill between the seam's events from `from` on: the machine runs
-  // on and its cache kept every write, so the next open asks no repair and
-  // holds the pages of the last commit returned, or of the one then in flight.
-  void ExpectEveryKillLeavesACommit(size_t from = 0) {
-    for (size_t end = from; end <= seam_.events.size(); ++end) {
+  // For each kill between two of the seam's events: the machine runs on and
+  // its cache kept every write, so the next open asks no repair and holds the
+  // pages of the last commit returned, or of the one then in flight.
+  void ExpectEveryKillLeavesACommit() {
+    for (size_t end = 0; end <= seam_.events.size(); ++end) {
       SCOPED_TRACE("killed before event " + std::to_string(end));
       const auto returned = static_cast<size_t>(
           std::count_if(returned_at_.begin(), returned_at_.end(), [end](size_t at) { return at <= end; }));
