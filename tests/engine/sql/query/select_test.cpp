@@ -138,6 +138,8 @@ TEST_F(Select, IntegerArithmeticNeitherWrapsNorOverflowsUnseen) {
 TEST_F(Select, OrderByNamesAliasesPositionsAndHiddenColumns) {
   EXPECT_EQ(RowsFor("SELECT a + 1 AS x FROM t ORDER BY x"), (Rows{"2", "2", "3", "4"}));
   EXPECT_EQ(RowsFor("SELECT a, b FROM t ORDER BY 2 DESC"), (Rows{"1|z", "3|c", "2|b", "1|a"}));
+  EXPECT_EQ(RowsFor("SELECT a, b FROM t ORDER BY a, a DESC, b DESC"), (Rows{"1|z", "1|a", "2|b", "3|c"}))
+      << "a key on a field sorted by already orders nothing";
   EXPECT_EQ(OpenRows("SELECT b FROM t ORDER BY a DESC, b"), (Rows{"c", "b", "a", "z"}));
   EXPECT_EQ(FieldNames(), Rows{"b"}) << "the sort column is not shown";
   EXPECT_EQ(OpenRows("SELECT b FROM t, u WHERE t.a = u.a ORDER BY c DESC, b"), (Rows{"b", "a", "z"}));
@@ -321,6 +323,8 @@ TEST_F(Select, AColumnShownTwiceGoesByEachOfItsNames) {
       {"SELECT a AS c0, b, a AS c1 FROM t ORDER BY c1 DESC, b", {"c0", "b", "c1"},
        {"3|c|3", "2|b|2", "1|a|1", "1|z|1"}},
       {"SELECT a AS c0, b, a AS c1 FROM t ORDER BY 3, 2 DESC", {"c0", "b", "c1"},
+       {"1|z|1", "1|a|1", "2|b|2", "3|c|3"}},
+      {"SELECT a AS c0, b, a AS c1 FROM t ORDER BY c1, c0 DESC, b DESC", {"c0", "b", "c1"},
        {"1|z|1", "1|a|1", "2|b|2", "3|c|3"}},
       {"SELECT t.a AS c0, t.a AS c1 FROM t WHERE b > 'a' ORDER BY c1 DESC", {"c0", "c1"},
        {"3|3", "2|2", "1|1"}},
