@@ -34,9 +34,19 @@ constexpr size_t kStatementsPerRound = 50;
 // INSERT ... SELECT does not let the tables grow without end.
 constexpr size_t kMostRows = 40;
 
+// The gates whose faults are mended: generated in every run.
+const std::set<std::string> kMended = {
+    shapes::kRepeatedColumn,
+    shapes::kInsertWideText,
+};
+
 // The shapes where our engine still answers wrong, left out of a run unless
 // VTR_DIFFERENTIAL_SHAPES asks for them.
-const std::set<std::string> kHeldBack = shapes::Gates();
+const std::set<std::string> kHeldBack = [] {
+  std::set<std::string> held_back = shapes::Gates();
+  for (const std::string& shape : kMended) held_back.erase(shape);
+  return held_back;
+}();
 
 struct Settings {
   uint64_t seed = 1;
