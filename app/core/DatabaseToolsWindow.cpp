@@ -6,12 +6,15 @@
 #include "app/core/WindowParts.h"
 #include "engine/access/Database.h"
 #include "engine/access/ErrorMessage.h"
+#include "engine/foundation/VTRExcept.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Label.h"
 
 namespace {
 
 const std::string kToolsAlias = "d_h_tools";
+// The engine's refusal to replace a file another connection holds open.
+constexpr int32_t kFileInUse = 20239;
 
 TButton& MakeButton(TForm& form, const std::string& name, std::string_view caption, int top) {
   auto& button = MakeControl<TButton>(form, name, 16, top, 100, 28);
@@ -65,7 +68,12 @@ Tdata_hotel_tools::~Tdata_hotel_tools() = default;
 void Tdata_hotel_tools::Button2Click(TObject*) {
   RunOnClosedDatabase([this] {
     std::string log;
-    maintenance_.repair(Db, log);
+    try {
+      maintenance_.repair(Db, log);
+    } catch (const std::exception& error) {
+      if (TellFileInUse(error)) return;
+      throw;
+    }
     if (log.empty()) {
       ShowMessage(std::string(kToolsDoneMessage));
     } else {
@@ -81,6 +89,7 @@ void Tdata_hotel_tools::Button3Click(TObject*) {
     try {
       maintenance_.compact(Db);
     } catch (const std::exception& error) {
+      if (TellFileInUse(error)) return;
       ShowMessage(ExceptionMessageUtf8(error));
       throw;
     }
@@ -110,6 +119,14 @@ void Tdata_hotel_tools::RunOnClosedDatabase(const std::function<void()>& operati
 void Tdata_hotel_tools::EnableOperations(bool enabled) {
   Button2.SetEnabled(enabled);
   Button3.SetEnabled(enabled);
+}
+
+bool Tdata_hotel_tools::TellFileInUse(const std::exception& error) {
+  const auto* engine = dynamic_cast<const EVTRException*>(&error);
+  if (engine == nullptr || engine->NativeError() != kFileInUse) return false;
+  ShowMessage(std::string(kToolsFileInUseMessage));
+  EnableOperations(true);
+  return true;
 }
 
 void Tdata_hotel_tools::Reopen() {

@@ -3,8 +3,10 @@
 // programs' menus. The window's own connection and query are closed while the
 // operation runs and opened again afterwards, whatever happened, so the
 // office name shows once an operation has run. The engine refuses to replace
-// a file that another connection holds open; that refusal is shown to the user
-// and the file stays as it was.
+// a file that another connection holds open (another window or another copy
+// of a program); the file stays as it was, the user is told to close the
+// others and may run the operation again at once.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +36,9 @@ DatabaseMaintenance EngineMaintenance();
 inline constexpr std::string_view kToolsCaption = " Quill Data Tools";
 inline constexpr std::string_view kToolsDoneMessage = "เสร็จแล้ว ...";
 inline constexpr std::string_view kOfficeNameStatement = "Select of_name from tresksys";
+inline constexpr std::string_view kToolsFileInUseMessage =
+    "ยังซ่อมหรือบีบอัดข้อมูลไม่ได้ มีหน้าต่างอื่นหรือโปรแกรมอื่นกำลังใช้ข้อมูลอยู่ "
+    "กรุณาปิดหน้าต่างอื่นและโปรแกรมอื่นที่ใช้ข้อมูลนี้ให้หมดก่อน แล้วลองใหม่อีกครั้ง";
 
 class Tdata_hotel_tools : public TForm {
   // First, as the references below are made from them.
@@ -63,5 +68,8 @@ class Tdata_hotel_tools : public TForm {
   // afterwards Db and Query1 are opened again in every case.
   void RunOnClosedDatabase(const std::function<void()>& operation);
   void EnableOperations(bool enabled);
+  // When `error` is the engine's refusal of a file in use: tells the user,
+  // gives both buttons back and returns true.
+  bool TellFileInUse(const std::exception& error);
   void Reopen();
 };

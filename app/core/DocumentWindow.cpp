@@ -127,6 +127,13 @@ void DocumentWindow::ShowEntryButtons(bool entering) {
   EnableLineButtons(!entering);
 }
 
+void DocumentWindow::BeginLineEntry(LineEntryState state) {
+  SetLineState(state);
+  DisableHeaderButtons();
+  EnableLineButtons(false);
+  Panel1.Show();
+}
+
 void DocumentWindow::BeginHeaderEntry(DocumentState state, const std::string& shown) {
   StartHeader(state, shown);
   ShowEntryButtons(true);

@@ -6,8 +6,9 @@
 //
 // - Two header button sets: the browsing set is usable only while no header
 //   is entered, the entering set only while one is; the line buttons (add,
-//   edit, delete) are off while a header is entered. A window whose header
-//   has more to switch overrides ShowHeaderButtons.
+//   edit, delete) are off while a header is entered. While a line is entered
+//   neither set is usable. A window whose header has more to switch overrides
+//   ShowHeaderButtons.
 // - While a new header is entered the line list's source is off, so the
 //   lines of the header shown before do not show.
 // - Enter in the discount box shows the line's amount and moves to the line's
@@ -169,6 +170,11 @@ class DocumentWindow : public TForm, public DocumentEntry {
   void EnableLineButtons(bool enabled);
   // The header sets as ShowHeaderButtons, the line buttons the other way.
   void ShowEntryButtons(bool entering);
+  // Starts entering a line in `state` on the header shown and shows the line
+  // panel. Until CloseLinePanel no header control (neither set, the pickers,
+  // the navigator) and no line button is usable, so the header shown cannot
+  // change under the line.
+  void BeginLineEntry(LineEntryState state);
 
   // Starts entering a header (DocumentEntry::StartHeader): entering set,
   // line buttons off.

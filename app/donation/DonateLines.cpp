@@ -118,9 +118,7 @@ void Tdonate::ShowTotal() {
 }
 
 void Tdonate::Button5Click(TObject*) {
-  SetLineState(LineEntryState::kAdd);
-  ShowEntryButtons(true);
-  Panel1.Show();
+  BeginLineEntry(LineEntryState::kAdd);
   RadioGroup2.SetItemIndex(kByCode);
   RadioGroup2.SetEnabled(true);
   Edit9.SetReadOnly(false);
@@ -137,9 +135,7 @@ void Tdonate::Button5Click(TObject*) {
 }
 
 void Tdonate::Button6Click(TObject*) {
-  SetLineState(LineEntryState::kEdit);
-  ShowEntryButtons(true);
-  Panel1.Show();
+  BeginLineEntry(LineEntryState::kEdit);
   RadioGroup2.SetItemIndex(kByCode);
   Edit9.SetReadOnly(true);
   Edit10.SetReadOnly(true);
@@ -273,10 +269,6 @@ void Tdonate::PickPurposeOfCurrentRow() {
 void Tdonate::CloseLinePanel() {
   DocumentWindow::CloseLinePanel();
   Edit8.SetReadOnly(true);
-  // A staff member picked while the line was entered changed no donation: the
-  // header shows the staff number its donation holds again.
-  staff_no_ = donation_staff_no_;
-  Edit18.SetText(donation_staff_no_);
 }
 
 void Tdonate::RecomputeAmountOnLeaving() {

@@ -20,6 +20,7 @@
 #include "platform/db/NumericFields.h"
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/TextCase.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -79,6 +80,7 @@ void Tedit_fill::BuildLinePanel() {
   MaskEdit11.SetColor(clLime);
   CheckBox1.SetCaption("รับของที่ระลึกแล้ว");
   Edit7.OnKeyPress = Bind(this, &Tedit_fill::Edit7KeyPress);
+  Edit9.OnKeyPress = Bind(this, &Tedit_fill::Edit9KeyPress);
   // Enter goes down the amounts to the discount, which shows the amount.
   EnterMovesTo(MaskEdit11, MaskEdit12);
   EnterMovesTo(MaskEdit12, MaskEdit13);
@@ -119,7 +121,7 @@ void Tedit_fill::TakeItemOfCurrentProduct() {
 
 Tedit_fill::Item Tedit_fill::ItemOfRow(TDataSet& row) {
   const auto text = [&row](const char* column) { return row.FieldByName(column)->AsString(); };
-  return {text("pro_no"), text("pro_type"), text("pro_unit"), text("cut_stock"),
+  return {text("pro_no"), text("pro_name"), text("pro_type"), text("pro_unit"), text("cut_stock"),
           row.FieldByName("tax_rate")->AsFloat(), row.FieldByName("pro_total")->AsFloat()};
 }
 
@@ -148,12 +150,9 @@ LineAmounts Tedit_fill::TypedAmounts() const {
 }
 
 void Tedit_fill::Button5Click(TObject*) {
-  SetLineState(LineEntryState::kAdd);
-  DisableHeaderButtons();
-  EnableLineButtons(false);
   CheckBox1.SetChecked(false);
   Panel1.SetBounds(138, 3, Panel1.Width(), Panel1.Height());
-  Panel1.Show();
+  BeginLineEntry(LineEntryState::kAdd);
   if (RadioGroup2.ItemIndex() != kByNumber) {
     RadioGroup2.SetItemIndex(kByNumber);
     LoadProductList(kByNumber, RadioGroup3.ItemIndex());
@@ -174,10 +173,7 @@ void Tedit_fill::Button5Click(TObject*) {
 }
 
 void Tedit_fill::Button6Click(TObject*) {
-  SetLineState(LineEntryState::kEdit);
-  DisableHeaderButtons();
-  EnableLineButtons(false);
-  Panel1.Show();
+  BeginLineEntry(LineEntryState::kEdit);
   RadioGroup2.SetItemIndex(kByNumber);
   Edit9.SetReadOnly(true);
   Edit10.SetReadOnly(true);
@@ -230,14 +226,39 @@ void Tedit_fill::Edit7KeyPress(TObject*, char32_t& key) {
   DBGrid3CellClick(nullptr);
 }
 
+void Tedit_fill::Edit9KeyPress(TObject*, char32_t& key) {
+  if (key != U'\r') return;
+  key = 0;
+  if (Edit9.ReadOnly()) {
+    MaskEdit12.SetFocus();
+    return;
+  }
+  // A number typed in full picks its item as a click on its row does, also
+  // one of the type the list does not show.
+  query_temp.Open({kItemOfNumber, {{"q_t_no", Variant(Edit9.Text())}}});
+  TDataSet& row = query_temp.Rows();
+  if (row.IsEmpty()) {
+    row.Close();
+    ShowMessage(std::string(kNoSuchPurposeMessage));
+    Edit9.SetFocus();
+    return;
+  }
+  PickItemOfRow(row);
+  row.Close();
+}
+
 void Tedit_fill::DBGrid3CellClick(TColumn*) {
   TDataSet& row = Query_Find_Acc.Rows();
   if (!row.Active() || row.IsEmpty()) return;
-  TakeItemOfCurrentProduct();
-  Edit9.SetText(item_.no);
-  Edit10.SetText(row.FieldByName("pro_name")->AsString());
-  stock_on_hand_ = ItemStock();
+  PickItemOfRow(row);
+}
+
+void Tedit_fill::PickItemOfRow(TDataSet& row) {
+  item_ = ItemOfRow(row);
   const double price = row.FieldByName(mode_ == GoodsMode::kSale ? "pro_sprice" : "pro_bprice")->AsFloat();
+  Edit9.SetText(item_.no);
+  Edit10.SetText(item_.name);
+  stock_on_hand_ = ItemStock();
   MaskEdit13.SetText(FloatToStr(price));
   if (LineState() == LineEntryState::kAdd) {
     MaskEdit12.SetText("1");
@@ -338,7 +359,8 @@ std::vector<QueryParameter> Tedit_fill::LineParameters(double qty, double price,
       // Every line carries the document's party and staff member.
       {"pcust_no", Variant(Edit1.Text())},
       {"paccessory_no", Variant(Edit9.Text())},
-      {"paccessory_name", Variant(Edit10.Text())},
+      // A name left blank is the item's own.
+      {"paccessory_name", Variant(Trim(Edit10.Text()).empty() ? item_.name : Edit10.Text())},
       {"paccessory_type", Variant(item_.type)},
       {"paccessory_sn", empty},
       {"pproj_no", Variant(proj_no_)},

@@ -286,6 +286,8 @@ void Tdonate::Button11Click(TObject*) {
 }
 
 void Tdonate::Button13Click(TObject*) {
+  // Browsing, or a line entered on the donation shown: no header to cancel.
+  if (!EnteringHeader()) return;
   EndHeaderEntry();
   SetHeaderReadOnly();
   PageControl1.SetActivePage(&TabSheet1);
@@ -301,6 +303,7 @@ void Tdonate::BackToDonation(const std::string& number) {
 }
 
 void Tdonate::Button12Click(TObject*) {
+  if (!EnteringHeader()) return;
   const std::optional<std::string> number =
       NumberToSave(q_run_bill, kNumberingStatement, series_prefix_, '1', current_number_);
   if (!number) return;

@@ -235,8 +235,7 @@ class Tdonate : public DocumentWindow, public PickTarget {
   // The purpose of the catalogue's current row for the line: its code, name,
   // unit and price_1, then the stock rule.
   void PickPurposeOfCurrentRow();
-  // The unit is typed only while a line is entered; a staff member picked
-  // meanwhile is dropped.
+  // The unit is typed only while a line is entered.
   void CloseLinePanel() override;
   void ApplyStockRule();
   LineAmounts TypedAmounts() const override;

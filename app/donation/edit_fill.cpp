@@ -380,6 +380,7 @@ void Tedit_fill::SaveHeader() {
 }
 
 void Tedit_fill::Button13Click(TObject*) {
+  if (HeaderState() == DocumentState::kNormal) return;
   EndHeaderEntry();
   ClearParty();
   for (TEdit* box : {&Edit19, &Edit16, &Edit4}) box->Clear();

@@ -146,6 +146,7 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   void Button7Click(TObject* sender);
   void Button9Click(TObject* sender);
   void Edit7KeyPress(TObject* sender, char32_t& key);
+  void Edit9KeyPress(TObject* sender, char32_t& key);
   void DBGrid3CellClick(TColumn* column);
   void RadioGroup2Click(TObject* sender);
   void RadioGroup3Click(TObject* sender);
@@ -168,6 +169,7 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   // The item of the line in the editor, as product gives it.
   struct Item {
     std::string no;
+    std::string name;
     std::string type;
     std::string unit;
     std::string stock_flag;  // cut_stock: "1" counted, "0" not
@@ -190,6 +192,9 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   static Item ItemOfRow(TDataSet& row);
   void TakeItemOfCurrentProduct();
   bool ReadItem(const std::string& pro_no);
+  // The item of `row` (a product row) for the line: its number, name and
+  // price, the stock box, and in "add" quantity 1 and no discount.
+  void PickItemOfRow(TDataSet& row);
   double ItemStock() const;
   void ShowStockBox();
   LineAmounts TypedAmounts() const override;

@@ -56,6 +56,20 @@ int32_t Wrap32(int64_t value) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
+// A text that ends at once; `size` bytes from `data` (at least one).
+bool IsEmptyText(const uint8_t* data, int32_t size, TVTRBaseDataType type) {
+  switch (type) {
+    case bdtFixedChar:
+    case bdtString:
+      return data[0] == 0;
+    case bdtFixedWideChar:
+    case bdtWideString:
+      return data[0] == 0 && (size < 2 || data[1] == 0);
+    default:
+      return false;
+  }
+}
+
 bool IsUnsigned(TVTRBaseDataType type) {
   return type == bdtByte || type == bdtWord || type == bdtCardinal;
 }
@@ -191,6 +205,7 @@ void TVTRVariant::CastTo(TVTRBaseDataType data_type) {
     TakeBuffer(converted.data.release(), converted.size);
   }
   data_type_ = data_type;
+  if (!IsNull() && IsEmptyText(data_, size_, data_type_)) Clear();
 }
 
 void TVTRVariant::Assign(const TVTRVariant& source, bool copy) {
@@ -223,9 +238,11 @@ void TVTRVariant::Assign(const TVTRVariant& source, bool copy) {
 
 void TVTRVariant::SetBuffer(const void* buffer, int32_t size, TVTRBaseDataType data_type,
                             TVTRBufferMode mode) {
-  if (mode == TVTRBufferMode::Borrow || size <= 0 || !buffer) {
+  const bool empty =
+      size <= 0 || !buffer || IsEmptyText(static_cast<const uint8_t*>(buffer), size, data_type);
+  if (mode == TVTRBufferMode::Borrow || empty) {
     Clear(data_type);
-    if (mode == TVTRBufferMode::Borrow && buffer && size > 0) {
+    if (mode == TVTRBufferMode::Borrow && !empty) {
       data_ = static_cast<uint8_t*>(const_cast<void*>(buffer));
       size_ = size;
       borrowed_ = true;
@@ -275,6 +292,8 @@ void TVTRVariant::SetAsTyped(const void* value, TVTRBaseDataType value_type) {
                                ? CopyValueToNewBuffer(value_type, value)
                                : ConvertValueBuffer(value, fixed_size, value_type, data_type_);
   TakeBuffer(buffer.data.release(), buffer.size);
+  // A value converted to an empty text (a time of midnight) holds none either.
+  if (!IsNull() && IsEmptyText(data_, size_, data_type_)) Clear();
 }
 
 void TVTRVariant::GetFixed(void* out, int32_t sizeof_out, TVTRBaseDataType wanted) const {

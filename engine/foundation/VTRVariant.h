@@ -59,13 +59,15 @@ class TVTRVariant {
   // A NULL value takes the type; otherwise CastTo, and a value that cannot be
   // converted becomes NULL of the new type.
   void SetDataType(TVTRBaseDataType data_type);
-  // Converts the held value in place (the cast errors of ConvertValueBuffer).
+  // Converts the held value in place (the cast errors of ConvertValueBuffer);
+  // a value that converts to an empty text becomes NULL.
   void CastTo(TVTRBaseDataType data_type);
 
   // Takes type and value of the source: an owned copy, or a reference to the
   // source's buffer (valid while the source keeps it).
   void Assign(const TVTRVariant& source, bool copy);
-  // A value of `size` bytes in the storage format of `data_type`.
+  // A value of `size` bytes in the storage format of `data_type`; NULL of
+  // that type for no bytes or an empty text.
   void SetBuffer(const void* buffer, int32_t size, TVTRBaseDataType data_type, TVTRBufferMode mode);
   // False for NULL and for a text of size 1 or less (nothing copied); raises
   // 20056 when buffer_size is not -1 and below Size().

@@ -262,10 +262,13 @@ uint32_t OSFile::Permissions() const {
   return info.st_mode & 0777;
 }
 
-bool OSFile::IsUnlinked() const {
-  struct stat info {};
-  if (::fstat(descriptor_, &info) != 0) throw EOSError("Cannot examine file", path_, errno);
-  return info.st_nlink == 0;
+bool OSFile::IsNamedByItsPath() const {
+  struct stat named {};
+  if (::stat(path_.c_str(), &named) != 0) {
+    if (errno == ENOENT) return false;
+    throw EOSError("Cannot examine file", path_, errno);
+  }
+  return named.st_dev == device_ && named.st_ino == inode_;
 }
 
 void OSFile::SetSize(int64_t size) {

@@ -71,8 +71,9 @@ class OSFile {
   FileIdentity Identity() const { return {device_, inode_}; }
   // The permission bits (owner, group, others) the file has now.
   uint32_t Permissions() const;
-  // Whether the file has lost its last name (someone deleted it) while open.
-  bool IsUnlinked() const;
+  // Whether the name it was opened with still names this open file: false
+  // once someone deleted it, renamed it away or put another file in its place.
+  bool IsNamedByItsPath() const;
 
   // Reads up to count bytes at offset; fewer only at the end of the file.
   size_t ReadAt(void* buffer, size_t count, int64_t offset);

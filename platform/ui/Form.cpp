@@ -48,6 +48,37 @@ TForm* FormOf(const QMdiSubWindow* sub_window) {
   return dynamic_cast<TForm*>(TControlImpl::ControlOf(sub_window->widget()));
 }
 
+// Where the user worked when a modal form opened: the active window, its
+// active MDI child and the widget with the focus, each while it lives.
+struct WorkPlace {
+  QPointer<QWidget> window;
+  QPointer<QMdiSubWindow> child;
+  QPointer<QWidget> focus;
+
+  static WorkPlace Now() {
+    WorkPlace place{QApplication::activeWindow(), nullptr, QApplication::focusWidget()};
+    if (const QMdiArea* area = place.window ? place.window->findChild<QMdiArea*>() : nullptr)
+      place.child = area->activeSubWindow();
+    return place;
+  }
+
+  // Activates the window again with its child. Without a control to take the
+  // focus back, the child's window takes it, or the window's activation would
+  // hand it to the first control of another child and bring that one to the
+  // front.
+  void GiveBack() const {
+    if (!window || !window->isVisible()) return;
+    const bool child_shown = child && child->isVisible() && child->mdiArea() != nullptr;
+    if (child_shown) child->mdiArea()->setActiveSubWindow(child);
+    if (focus && focus->isVisible() && focus->isEnabled() && focus->window() == window) {
+      focus->setFocus();
+    } else if (child_shown) {
+      child->widget()->setFocus();
+    }
+    window->activateWindow();
+  }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -514,6 +545,9 @@ TModalResult TForm::ShowModal() {
   if (form_impl_->Frame()->isVisible() || form_style_ == fsMDIChild) {
     throw EInvalidOperation("Cannot make a visible window modal");
   }
+  // As on the desktop the programs were made for, the window the user worked
+  // in takes the keyboard back once this form closes.
+  const WorkPlace work_place = WorkPlace::Now();
   Create();
   TFormsApplication& application = FormsApplication();
   TModalLoop modal_loop;
@@ -544,6 +578,7 @@ TModalResult TForm::ShowModal() {
   modal_ = false;
   HideWindow();
   form_impl_->Window()->setWindowModality(Qt::NonModal);
+  work_place.GiveBack();
   if (action == caFree) {
     released_ = false;
     Release();

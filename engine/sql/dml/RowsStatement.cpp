@@ -86,6 +86,7 @@ void TVTRSQLRowsStatement::ParseSelect() {
   SelectLexer->SetCurrentTokenNo(0);
   Select = std::make_unique<TVTRSQLUnion>(*SelectLexer);
   Select->Query = Query;
+  Select->SelectsStoredRows = true;
   Select->Parse();
 }
 
@@ -125,6 +126,8 @@ TVTRTable& TVTRSQLRowsStatement::RunSelect(const TVTRQueryContext& query, Select
   }
   bool result_read_only = false;
   Select->Execute(query, false, true, result_read_only, nullptr, nullptr);
+  // Rows tested beside the table were collected from the table itself.
+  if (Select->Root->CollectsPassedRows) return Select->Root->LeftNode()->Result();
   return *Select->GetResultDataSet();
 }
 
@@ -140,9 +143,13 @@ void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVT
                                               SelectionLock& locked) {
   TVTRCursorDataLock lock(*result.Handle());
   std::vector<TBookmark> rows;
-  locked.TakeRead(*result.Handle());
-  for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.GetBookmark());
-  locked.ReleaseRead();
+  if (Select->Root->CollectsPassedRows) {
+    rows = std::move(Select->Root->PassedRows);
+  } else {
+    locked.TakeRead(*result.Handle());
+    for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.GetBookmark());
+    locked.ReleaseRead();
+  }
 
   // The second component stands on the table the live result shows.
   TVTRQueryContext target = query;

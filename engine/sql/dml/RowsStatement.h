@@ -6,6 +6,12 @@
 // component. A changed row can therefore never come back into the rows
 // still to visit, whatever the order or filter of the live result.
 //
+// A WHERE that the table's filter cannot test whole (a subquery) is tested
+// by a projection over the table, which collects the bookmarks of the rows
+// it passes instead of writing them (TVTRAO::CollectsPassedRows): every row
+// is chosen before any changes, so a subquery reading the changed table
+// sees it as the statement found it.
+//
 // The whole statement holds the database's section (LockDatabaseData) and
 // is all or nothing (StatementChange.h).
 //

@@ -97,8 +97,9 @@ std::optional<bool> TVTRExprNodeBoolean::EvaluateJunction(bool decisive) {
 
 std::optional<bool> TVTRExprNodeBoolean::EvaluateIn() {
   const TVTRVariant& value = Operand(0).GetValue();
-  if (value.IsNull()) return std::nullopt;
+  // A NULL value is in a subquery that holds a NULL row, but in no list.
   if (auto* subquery = dynamic_cast<TVTRExprNodeSubquery*>(&Operand(1))) return subquery->Contains(value);
+  if (value.IsNull()) return std::nullopt;
   const TVTRCompareFlags flags{.raw_result = true, .case_insensitive = CaseInsensitive()};
   for (int32_t i = 1; i < OperandCount(); ++i)
     if (value.Compare(Operand(i).GetValue(), flags) == crEqual) return true;

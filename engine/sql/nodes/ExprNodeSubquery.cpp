@@ -6,7 +6,7 @@
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRLexer.h"
-#include "engine/sql/operators/AO.h"
+#include "engine/sql/operators/AOOuterRow.h"
 #include "engine/sql/operators/ResultWriting.h"
 #include "engine/sql/nodes/TextValues.h"
 #include "engine/sql/query/SQLUnion.h"
@@ -127,7 +127,7 @@ TVTRTable& TVTRExprNodeSubquery::Result() {
   {
     const OuterRow outer(outer_cursor_, outer_buffer_);
     bool read_only = true;
-    statement->Execute(query_, false, true, read_only, outer_ao_, outer_cursor_);
+    statement->Execute(query_, false, true, read_only, OuterInput(), outer_cursor_);
   }
   ++subquery_runs;
   TVTRTable& result = *statement->GetResultDataSet();
@@ -186,13 +186,14 @@ bool TVTRExprNodeSubquery::HasRows() {
 
 bool TVTRExprNodeSubquery::Contains(const TVTRVariant& value) {
   // Kept texts answer a text of their type at once.
-  if (!correlated_ && text_type_ != bdtUnknown && value.DataType() == text_type_)
-    return texts_.contains(AnsiTextOf(value));
+  const auto kept_text = [&] {
+    return !correlated_ && text_type_ != bdtUnknown && value.DataType() == text_type_ && !value.IsNull();
+  };
+  if (kept_text()) return texts_.contains(AnsiTextOf(value));
   if (!correlated_ && cache_valid_ && value.Compare(last_probe_, {}) == crEqual) return cached_answer_;
   const Reading reading(*this);
   if (!correlated_ && kept_values_ == KeptValues::NotRead) KeepValues(reading.result);
-  if (!correlated_ && text_type_ != bdtUnknown && value.DataType() == text_type_)
-    return texts_.contains(AnsiTextOf(value));
+  if (kept_text()) return texts_.contains(AnsiTextOf(value));
   bool found;
   if (kept_values_ == KeptValues::Kept) {
     found = std::ranges::binary_search(*values_, value, ValueOrder{});
@@ -227,7 +228,6 @@ void TVTRExprNodeSubquery::KeepValues(TVTRTable& result) {
   TVTRVariant value;
   for (result.First(); !result.Eof(); result.Next()) {
     result.GetFieldVariant(value, 0, false);
-    if (value.IsNull()) continue;  // a NULL row matches nothing
     if (values.size() == KeptValuesLimit()) {
       // Too many to hold: each probe searches the result, through an index on its first field.
       kept_values_ = KeptValues::Searched;
@@ -248,13 +248,15 @@ void TVTRExprNodeSubquery::KeepValues(TVTRTable& result) {
 }
 
 void TVTRExprNodeSubquery::KeepTexts() {
+  // NULLs sort first; a NULL probe never reaches the texts.
   const std::vector<TVTRVariant>& values = *values_;
-  if (values.empty()) return;
-  const TVTRBaseDataType type = values.front().DataType();
+  const auto texts = std::ranges::find_if(values, [](const TVTRVariant& value) { return !value.IsNull(); });
+  if (texts == values.end()) return;
+  const TVTRBaseDataType type = texts->DataType();
   if (type != bdtString && type != bdtFixedChar) return;
-  if (!std::ranges::all_of(values, [type](const TVTRVariant& value) { return value.DataType() == type; }))
+  if (!std::all_of(texts, values.end(), [type](const TVTRVariant& value) { return value.DataType() == type; }))
     return;
-  for (const TVTRVariant& value : values) texts_.emplace(AnsiTextOf(value));
+  for (auto text = texts; text != values.end(); ++text) texts_.emplace(AnsiTextOf(*text));
   text_type_ = type;
 }
 
@@ -274,10 +276,25 @@ void TVTRExprNodeSubquery::AssignAO(TVTRAO* ao, TVTRAO*, TVTRCursor* outer_curso
   outer_ao_ = ao;
   outer_cursor_ = outer_cursor;
   outer_buffer_ = nullptr;
+  outer_row_.reset();
+  if (ao && correlated_) ResolveOuterNames(*ao);
+}
+
+void TVTRExprNodeSubquery::ResolveOuterNames(TVTRAO& ao) {
+  outer_row_ = std::make_unique<TVTRAOOuterRow>(ao);
+  // Building the tree asks the outer input for every name the subquery does not find inside.
+  const std::unique_ptr<TVTRSQLUnion> statement = Reread();
+  statement->BuildAO(query_, true, outer_row_.get(), outer_cursor_, true);
+  outer_row_->EndResolving();
+}
+
+TVTRAO* TVTRExprNodeSubquery::OuterInput() const {
+  return outer_row_ ? outer_row_.get() : outer_ao_;
 }
 
 void TVTRExprNodeSubquery::AssignCursor(TVTRCursor* cursor, TVTRAO* outer_ao, TVTRCursor*) {
   outer_ao_ = outer_ao;
+  outer_row_.reset();
   outer_cursor_ = cursor;
   outer_buffer_ = cursor ? cursor->CurrentRecord : nullptr;
 }
@@ -288,13 +305,13 @@ void TVTRExprNodeSubquery::AssignRecordBuffer(const uint8_t* buffer, int32_t) {
 
 TVTRAdvancedDataType TVTRExprNodeSubquery::GetDataType() {
   const std::unique_ptr<TVTRSQLUnion> statement = Reread();
-  const TVTRAOPtr tree = statement->BuildAO(query_, true, outer_ao_, outer_cursor_, true);
+  const TVTRAOPtr tree = statement->BuildAO(query_, true, OuterInput(), outer_cursor_, true);
   return tree->GetColumnDataType(tree->GetSelectedColumn(0));
 }
 
 int32_t TVTRExprNodeSubquery::GetDataSize() {
   const std::unique_ptr<TVTRSQLUnion> statement = Reread();
-  const TVTRAOPtr tree = statement->BuildAO(query_, true, outer_ao_, outer_cursor_, true);
+  const TVTRAOPtr tree = statement->BuildAO(query_, true, OuterInput(), outer_cursor_, true);
   return tree->GetColumnSize(tree->GetSelectedColumn(0));
 }
 

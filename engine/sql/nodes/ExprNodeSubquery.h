@@ -12,6 +12,10 @@
 // statement and result are freed after it; an uncorrelated one runs once
 // and keeps its result until the node is freed with its expression. So no
 // result of a subquery outlives the query in "TEMP".
+//
+// Bound to its outer node (AssignAO), a correlated subquery resolves the
+// names it takes from outside there at once, before the node's inputs run
+// (AOOuterRow.h); every run reads the row the node stands on through them.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +26,7 @@
 
 #include "engine/sql/nodes/ExprNodeComparison.h"
 
+class TVTRAOOuterRow;
 class TVTRLexer;
 class TVTRSQLUnion;
 class TVTRTable;
@@ -37,6 +42,7 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
 
   // The scalar value: the first field of the only row.
   TVTRVariant& GetValue() override;
+  // `ao` is the outer node; a correlated subquery resolves its outer names there.
   void AssignAO(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
   // The cursor's current record becomes the outer row.
   void AssignCursor(TVTRCursor* cursor, TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
@@ -53,9 +59,8 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
 
   // EXISTS: the result has a row.
   bool HasRows();
-  // IN: a row's first field equals the value (exactly, case-sensitively).
-  // The value is never NULL: IN gives NULL for a NULL value without asking,
-  // and a NULL row matches nothing. An uncorrelated subquery answers a
+  // IN: a row's first field equals the value (exactly, case-sensitively);
+  // a NULL value finds a NULL row and nothing else. An uncorrelated subquery answers a
   // repeated probe from the last answer; it reads its values once into a
   // sorted list when they are at most KeptValuesLimit(), else it searches
   // its result through an index on the first field. Kept values that are
@@ -87,6 +92,11 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   // A new statement parsed from the remembered position; the lexer's own
   // position is kept.
   std::unique_ptr<TVTRSQLUnion> Reread();
+  // The names the subquery takes from the outer node, each resolved to a
+  // column of it that the node's inputs keep.
+  void ResolveOuterNames(TVTRAO& ao);
+  // What the subquery's runs take as their outer input.
+  TVTRAO* OuterInput() const;
   // Runs the subquery unless its kept result answers; checks its shape
   // (20246, 20249, 20247).
   TVTRTable& Result();
@@ -110,13 +120,14 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   const TVTRQueryContext& query_;
   TVTRLexer& lexer_;
   TVTRAO* outer_ao_ = nullptr;
+  std::unique_ptr<TVTRAOOuterRow> outer_row_;  // over outer_ao_, for a correlated subquery
   TVTRCursor* outer_cursor_ = nullptr;
   const uint8_t* outer_buffer_ = nullptr;
   int32_t command_no_;
   int32_t token_no_;
   std::unique_ptr<TVTRSQLUnion> statement_;  // the run whose result is kept
   KeptValues kept_values_ = KeptValues::NotRead;
-  TVTRKeyValueSet values_;  // the kept result's first fields, sorted, without NULLs
+  TVTRKeyValueSet values_;  // the kept result's first fields, sorted, NULLs first
   // The kept texts' bytes when every kept value is a text of type text_type_
   // (bdtString or bdtFixedChar); bdtUnknown otherwise.
   struct TextHash {

@@ -27,6 +27,7 @@
 #include "engine/sql/SelectListItem.h"
 #include "engine/sql/expression/SQLExpression.h"
 #include "engine/sql/operators/FieldLink.h"
+#include "platform/db/DBTypes.h"
 #include "platform/rtl/StringList.h"
 
 class TVTRCursor;
@@ -88,7 +89,8 @@ class TVTRAO {
   // A negative first row counts as 1.
   void SetTopRowCount(int64_t first_row, int64_t count);
   // The columns named in the list (";"-separated) make rows equal; an empty
-  // list switches DISTINCT off. A join passes it on to its children.
+  // list switches DISTINCT off. A join passes it on to its inputs as it
+  // executes, where that drops no row anything above could tell apart.
   void SetDistinct(std::string_view field_list);
 
   // ---- Reading the node.
@@ -181,6 +183,12 @@ class TVTRAO {
   // is written apart the node keeps its inputs and its columns reading them,
   // and stays unmaterialised, instead of reading its result table.
   bool KeepsInputs = false;
+  // Set by UPDATE and DELETE on a root that is a projection over the stored
+  // table they change, testing what the table's own filter cannot (a
+  // subquery): the root writes no result and keeps its input; it collects
+  // the bookmarks of the table's rows its filter passes, in PassedRows.
+  bool CollectsPassedRows = false;
+  std::vector<TBookmark> PassedRows;
   std::unique_ptr<TVTRTable> ResultTable;
   std::vector<int32_t> SelectedColumns;
   bool LeftIsNull = false;
@@ -216,8 +224,6 @@ class TVTRAO {
   // After the materialisation, before the children are freed (a grouping
   // node closes its second cursor on the child's result).
   virtual void ReleaseInputs() {}
-  // Called when the node becomes distinct (a join passes it on).
-  virtual void PassDistinctOn() {}
   // The fields the result table shows and the names it shows them under
   // (an empty display name keeps the field's name).
   struct OutputNames {
@@ -244,6 +250,8 @@ class TVTRAO {
   // Materialize of a root that KeepsInputs: the result's names, fields and
   // projection are made at its first run and kept for the next.
   void MaterializeKeptRoot();
+  // Materialize of a root that CollectsPassedRows.
+  void CollectPassedRows();
   // The result table's field definitions, one per visible column, and the
   // names the result shows; 10312 for a hidden column selected.
   OutputNames DefineResultFields();

@@ -106,6 +106,7 @@ void TVTRAO::MaterializeAndSort() {
 void TVTRAO::Materialize() {
   if (IsMaterialized) return;
   if (KeepsInputs) return MaterializeKeptRoot();
+  if (CollectsPassedRows) return CollectPassedRows();
   const OutputNames output = DefineResultFields();
   CreateResultTable();
   const bool had_top_limit = TopLimit >= 0;
@@ -127,6 +128,13 @@ void TVTRAO::MaterializeKeptRoot() {
   }
   FillResultTable();
   if (kept_output_->shows_projection) ShowProjection(kept_output_->output);
+}
+
+void TVTRAO::CollectPassedRows() {
+  TVTRTable& table = Left->Result();
+  PassedRows.clear();
+  for (FirstResult(); !EofResult(); NextResult())
+    if (!Filter || !Filter->Root() || Filter->GetBooleanValue()) PassedRows.push_back(table.GetBookmark());
 }
 
 TVTRAO::OutputNames TVTRAO::DefineResultFields() {
@@ -373,5 +381,4 @@ void TVTRAO::SetDistinct(std::string_view field_list) {
     const auto found = std::ranges::find_if(Columns, [&](const TVTRFieldLink& c) { return SameText(c.Name, names[i]); });
     DistinctColumns.push_back(found == Columns.end() ? -1 : static_cast<int32_t>(found - Columns.begin()));
   }
-  PassDistinctOn();
 }

@@ -3,6 +3,7 @@
 
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
+#include "engine/sql/nodes/ExprNodeSubquery.h"
 #include "engine/sql/operators/AOTableExpr.h"
 #include "engine/sql/operators/ConvertedColumn.h"
 #include "platform/rtl/TextCase.h"
@@ -12,6 +13,17 @@ namespace {
 constexpr const char* kInvalidJoinField =
     "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d";
 constexpr const char* kDifferentLengths = "Error - different lists length. L1 = %d, L2 = %d";
+
+bool HoldsSubquery(const TVTRExprNode& node) {
+  if (dynamic_cast<const TVTRExprNodeSubquery*>(&node)) return true;
+  for (int32_t i = 0; i < node.OperandCount(); ++i)
+    if (HoldsSubquery(node.Operand(i))) return true;
+  return false;
+}
+
+bool HoldsSubquery(const TVTRSQLExpression* expression) {
+  return expression && expression->Root() && HoldsSubquery(*expression->Root());
+}
 
 }  // namespace
 
@@ -137,6 +149,10 @@ int32_t TVTRAOJoin::AddConvertedKey(TVTRAOPtr& input, int32_t key, TVTRAdvancedD
 
 void TVTRAOJoin::Execute(bool is_root, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
   if (OnCondition) OnCondition->AssignAO(this, outer_ao, outer_cursor);
+  if (!IsMaterialized && Distinct) {
+    if (Filter) Filter->AssignAO(this, outer_ao, outer_cursor);
+    MakeInputsDistinct();
+  }
   if (!IsMaterialized) ChooseLookUp();
   if (!IsMaterialized && !lookup_) {
     SortAfterFilter(Left);
@@ -171,7 +187,10 @@ void TVTRAOJoin::PrepareInputs() {
   std::swap(LeftKeys, RightKeys);
 }
 
-void TVTRAOJoin::PassDistinctOn() {
+void TVTRAOJoin::MakeInputsDistinct() {
+  if (HoldsSubquery(OnCondition.get()) || HoldsSubquery(Filter.get())) return;
+  for (const TVTRFieldLink& column : Columns)
+    if (HoldsSubquery(column.Expression.get())) return;
   for (TVTRAO* child : {Left.get(), Right.get()}) {
     if (!child || child->IsBaseTable) continue;
     std::string names;

@@ -60,7 +60,6 @@ class TVTRAOJoin : public TVTRAO {
   // An inner or full join puts the input with fewer records on the left,
   // unless one of them is a filtered table.
   void PrepareInputs() override;
-  void PassDistinctOn() override;
   void ReleaseInputs() override { lookup_.reset(); }
 
  private:
@@ -79,6 +78,12 @@ class TVTRAOJoin : public TVTRAO {
   // the rows its filter leaves: walking the table in the key order would
   // read every record in the order of an index its filter cannot use.
   void SortAfterFilter(TVTRAOPtr& input);
+  // A distinct join makes each input that is no stored table distinct over
+  // the input's columns it shows, once its conditions are bound and have
+  // shown every column they read: rows equal in all of those give the same
+  // rows here. Not while a subquery of the join may read any column of the
+  // row it is given.
+  void MakeInputsDistinct();
   void AddColumnsOf(TVTRAO& child);
   void FindKeys(const TVTRFields& left_fields, const TVTRFields& right_fields);
   void PairNaturally();

@@ -38,6 +38,13 @@ bool KeepableTree(const TVTRAO& root) {
          KeepableBetweenRuns(table->Result());
 }
 
+// Whether the root is a projection of one stored table's rows, as they are,
+// under a filter of its own.
+bool FiltersOneStoredTable(const TVTRAO& root) {
+  return typeid(root) == typeid(TVTRAOTableExpr) && root.LeftNode()->IsBaseTable && !root.HasSortLists() &&
+         !root.Distinct && root.TopLimit < 0 && !root.HasExpressionColumns;
+}
+
 }  // namespace
 
 int32_t TVTRSortSpecification::Position() const {
@@ -140,6 +147,7 @@ void TVTRSQLCursorCommand::Execute(const TVTRQueryContext& query, bool is_top, b
       }
       Root->HandsResultOver = is_top && IntoTableName.empty();
       Root->KeepsInputs = KeepableTree(*Root);
+      Root->CollectsPassedRows = SelectsStoredRows && FiltersOneStoredTable(*Root);
     }
     RunLocked(is_top, outer_ao, outer_cursor);
     if (is_top) {

@@ -90,6 +90,11 @@ class TVTRSQLCursorCommand : public TVTRSQLCommand {
   bool IntoImmediate = false;
   std::vector<TVTRSortSpecification> OrderBy;
   TVTRAOPtr Root;
+  // Set by UPDATE and DELETE on their internal SELECT: a tree that reads
+  // the stored table through a projection testing what the table's filter
+  // cannot collects the bookmarks of the rows it passes instead of writing
+  // them (TVTRAO::CollectsPassedRows).
+  bool SelectsStoredRows = false;
 
  protected:
   // ORDER BY sort-list from the current token; false, reading nothing,

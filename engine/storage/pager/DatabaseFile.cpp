@@ -140,12 +140,12 @@ uint32_t TVTRDatabaseFile::Permissions(int32_t native_error) {
   }
 }
 
-bool TVTRDatabaseFile::IsUnlinked() {
-  CheckOpen("IsUnlinked");
+bool TVTRDatabaseFile::IsNamedByItsFileName() {
+  CheckOpen("IsNamedByItsFileName");
   try {
-    return file_.IsUnlinked();
+    return file_.IsNamedByItsPath();
   } catch (const EOSError&) {
-    return true;
+    return false;
   }
 }
 
@@ -359,11 +359,13 @@ bool TVTRDatabaseFile::LockByte(int64_t offset, int64_t length) {
       case LockStatus::kUnavailable:
         break;
     }
+    locking_unsupported_ = true;
+    // A descriptor that cannot lock (one opened read-only) may still see the
+    // locks of others: a byte someone holds is never granted.
+    return file_.ProbeLockByOthers(offset, length) != RegionState::kLocked;
   } catch (const EOSError&) {
     return false;  // an invalid range, not a missing facility
   }
-  locking_unsupported_ = true;
-  return true;
 }
 
 bool TVTRDatabaseFile::UnlockByte(int64_t offset, int64_t length) {

@@ -3,9 +3,10 @@
 // database is read, written and locked, with the engine's error messages.
 //
 // Locks are exclusive, never wait, and conflict inside the process too (see
-// OSFile). Only a file system that cannot lock at all makes a failed lock or
-// unlock count as success (LockingUnsupported); a lock held by anyone, this
-// object included, always makes LockByte fail.
+// OSFile). Only a file system or a descriptor (one opened read-only) that
+// cannot lock makes a failed lock or unlock count as success
+// (LockingUnsupported); a lock held by anyone, this object included, always
+// makes LockByte fail, as far as the file system lets it be seen.
 //
 // Windows share modes are kept with marker locks far beyond any data: every
 // opener holds a shared lock on the open marker, an exclusive opener an
@@ -62,8 +63,10 @@ class TVTRDatabaseFile {
   FileIdentity Identity() const { return file_.Identity(); }
   // The file's permission bits; raises native_error when they cannot be had.
   uint32_t Permissions(int32_t native_error);
-  // Whether the open file has lost its name; one that cannot be examined counts as lost.
-  bool IsUnlinked();
+  // Whether the name it was opened with still names this open file (not
+  // deleted, renamed away or replaced); one that cannot be examined counts as
+  // not named.
+  bool IsNamedByItsFileName();
 
   // Reads count bytes at position; false on an I/O error. A read at or past
   // the end succeeds and leaves the rest of the buffer as it was.

@@ -23,8 +23,9 @@
 // with its last write), its header offset and page size. So a copy of the
 // folder taken after a kill rolls back as the original does, and a journal
 // left beside a file that was since replaced or committed to is never
-// applied. A journal whose commit ended or never began writing the file goes;
-// one that describes nothing of the file is set aside, never deleted.
+// applied. A journal whose commit ended, was rolled back or never began
+// writing the file goes; one that describes nothing of the file is set
+// aside, never deleted.
 #include <algorithm>
 
 #include "engine/foundation/VTRExcept.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr int32_t kExamineError = 30492;
 constexpr int32_t kBeforeImageReadError = 30497;
 constexpr int32_t kRollbackReadError = 30499;
+constexpr int32_t kCutCommitStands = 30501;
 
 uint32_t NewSalt() {
   uint32_t salt = 0;
@@ -68,6 +70,14 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
   // the maps keep the session's new pages allocated whatever becomes of it.
   FreeSpaceManager().WriteHeldAllocations();
   ReadHeader();
+  // The journal of a commit cut short that this process may not roll back
+  // is the only copy of what that commit overwrote: a journal of this commit
+  // would take its place.
+  if (header_.DatabaseState == dsCommitting && !MayRollBack() && JournalPutsBackCutCommit()) {
+    throw EVTRException::CreateFmt(
+        kCutCommitStands, "Cannot commit changes. A commit cut short waits in journal '%s' to be rolled back first",
+        journal_->FileName());
+  }
   // A file left mid-commit without a journal stays marked for repair.
   const uint8_t found_state = header_.DatabaseState;  // 2, or 1 after a crash
   const int32_t counter_before = header_.ChangeCounter;
@@ -167,9 +177,11 @@ void TVTRDiskPageManager::UndoFailedCommit(int32_t session_id, std::vector<int32
   if (!journal_->Active()) return;
   journal_->Abandon();
   try {
-    // This process's own journal: whatever the header now says, it describes this file.
-    if (JournalContents contents;
-        journal_->Read(contents) == TVTRJournal::Reading::kRead && !contents.Entries.empty())
+    // This commit's own journal, whatever the file header now says. One
+    // whose header never reached the file leaves what it found there: the
+    // images of a commit that returned, whose clear failed.
+    if (JournalContents contents; journal_->Read(contents) == TVTRJournal::Reading::kRead &&
+                                  contents.Header == journal_->Header() && !contents.Entries.empty())
       RollBack(contents);
     journal_->Remove();
     LoadHeader();
@@ -183,8 +195,10 @@ void TVTRDiskPageManager::UndoFailedCommit(int32_t session_id, std::vector<int32
 bool TVTRDiskPageManager::MayRollBack() const {
   // Where the file system cannot lock, a committer at work cannot be told
   // from a dead one: its journal is left alone and the file needs repair.
+  // An exclusive open, as the repair makes, holds the file for itself: what
+  // it finds was left by processes that ended.
   return header_lock_depth_ > 0 && free_space_ != nullptr && journal_ != nullptr && !journal_->Active() &&
-         file_.IsWritable() && !file_.LockingUnsupported();
+         file_.IsWritable() && (!file_.LockingUnsupported() || exclusive_);
 }
 
 bool TVTRDiskPageManager::SettleJournal() {
@@ -214,12 +228,19 @@ bool TVTRDiskPageManager::JournalPutsBackCutCommit() {
 TVTRDiskPageManager::JournalFit TVTRDiskPageManager::FitOf(const JournalContents& journal) const {
   const JournalHeader& header = journal.Header;
   if (header.PageSize != PageSize() || header.HeaderOffset != header_offset_) return JournalFit::kForeign;
-  if (header.Salt != header_.CommitMark) {
+  // A commit of the earlier engine marked nothing but the state: its cut
+  // commit is a file at state 1, unmarked, at the counter its journal began with.
+  const bool marked_by_it =
+      header.EarlierLayout ? header_.CommitMark == 0 && header_.DatabaseState == dsCommitting &&
+                                 header.ChangeCounter == header_.ChangeCounter
+                           : header.Salt == header_.CommitMark;
+  if (!marked_by_it) {
     // Its commit never marked the file, or ended and cleared the mark,
-    // raising the counter by one.
-    const auto ended = static_cast<int32_t>(static_cast<uint32_t>(header.ChangeCounter) + 1);
-    const bool spent = header_.ChangeCounter == header.ChangeCounter || header_.ChangeCounter == ended;
-    return spent ? JournalFit::kSpent : JournalFit::kForeign;
+    // raising the counter by one, or was rolled back, which raised it by
+    // two; the rollback's process may have died before removing it.
+    const auto raised =
+        static_cast<uint32_t>(header_.ChangeCounter) - static_cast<uint32_t>(header.ChangeCounter);
+    return raised <= 2 ? JournalFit::kSpent : JournalFit::kForeign;
   }
   // The file header's before-image comes first; every image lies inside the old file.
   const bool whole =
@@ -257,6 +278,11 @@ void TVTRDiskPageManager::RollBack(const JournalContents& journal) {
     if (version != kFreedPageVersion) SetPageVersionOf(before.data(), RollbackVersion(version, PageVersionOf(now.data())));
     file_.WriteBuffer(before.data(), 10469, offset, entry.Length);
   }
+  // Flushed before the header goes back, as a commit flushes its pages
+  // before its last header: a disk that reorders the writes since a flush
+  // could otherwise keep the header and lose a page, and the file would read
+  // as whole with a page of the cut commit in it.
+  file_.FlushFileBuffers();
   if (file_header != nullptr) {
     journal_->ReadImage(*file_header, before.data());
     // The counter goes two past the cut commit's start, past the value its

@@ -93,8 +93,10 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void Commit(int32_t session_id) override { Commit(session_id, false); }
   // Also gives back the pages of a run that no session was handed.
   void Rollback(int32_t session_id) override;
-  // Raises 20213 when the header lock cannot be had, and the journal's errors
-  // when it cannot be written; nothing is written then. Any later failure
+  // Raises 20213 when the header lock cannot be had, 30501 while the journal
+  // of a commit cut short stands that this process may not roll back (it
+  // cannot lock, or cannot write), and the journal's errors when it cannot be
+  // written; nothing is written then. Any later failure
   // puts the file back as it was before it is reported, and the session
   // keeps its changes for a retry or a rollback.
   void Commit(int32_t session_id, bool flush);

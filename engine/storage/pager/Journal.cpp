@@ -46,7 +46,9 @@ void SyncFolder(const std::string& file_name) {
 }  // namespace
 
 void TVTRJournal::OpenFile(const std::function<uint32_t()>& permissions) {
-  if (file_.IsOpen() && !file_.IsUnlinked()) return;
+  // The journal is the file its name names: one another process deleted or
+  // set aside since this one opened it is nobody's to write any more.
+  if (file_.IsOpen() && file_.IsNamedByItsFileName()) return;
   Close();
   // The new name must last as long as the journal it holds.
   if (file_.OpenOrCreateFile(file_name_, permissions(), kJournalCreateError)) SyncFolder(file_name_);
@@ -114,15 +116,20 @@ TVTRJournal::Reading TVTRJournal::Read(JournalContents& contents) {
   } else {
     file_.OpenFile(file_name_, famRead, fsmDenyNone);
   }
-  std::array<uint8_t, kJournalHeaderSize> header_image{};
-  file_.ReadBufferChecked(header_image.data(), kJournalReadError, 0, kJournalHeaderSize);
-  if (std::ranges::all_of(header_image, [](uint8_t byte) { return byte == 0; })) return Reading::kNone;
-  const std::optional<JournalHeader> header = DecodeJournalHeader(header_image);
+  // Room for a header of either layout; a cleared one is zero over the shorter.
+  const int64_t size = file_.GetSize();
+  std::array<uint8_t, kEarlierJournalHeaderSize> header_image{};
+  const int64_t header_bytes = std::min<int64_t>(size, kEarlierJournalHeaderSize);
+  file_.ReadBufferChecked(header_image.data(), kJournalReadError, 0, header_bytes);
+  if (std::all_of(header_image.begin(), header_image.begin() + kJournalHeaderSize,
+                  [](uint8_t byte) { return byte == 0; }))
+    return Reading::kNone;
+  const std::optional<JournalHeader> header =
+      DecodeJournalHeader(std::span<const uint8_t>(header_image.data(), static_cast<size_t>(header_bytes)));
   if (!header || !IsPlausible(*header)) return Reading::kDamaged;
   contents = JournalContents{*header, {}};
-  const int64_t size = file_.GetSize();
   std::vector<uint8_t> entry;
-  for (int64_t position = kJournalHeaderSize; size - position >= kJournalEntryHeadSize;) {
+  for (int64_t position = header->Size(); size - position >= kJournalEntryHeadSize;) {
     entry.resize(kJournalEntryHeadSize);
     file_.ReadBufferChecked(entry.data(), kJournalReadError, position, kJournalEntryHeadSize);
     const JournalEntryHead head = DecodeJournalEntryHead(

@@ -9,7 +9,8 @@
 // will overwrite and Write them (synced for a flushed commit) before the
 // first byte of the database changes; Add and Write a page found later before
 // it is overwritten; Invalidate once the commit is whole. The file stays
-// open between commits, and is opened again when another process deleted it.
+// open between commits, and is opened again once its name no longer names it
+// (another process deleted it, or set it aside and maybe made a new one).
 //
 // Reading, by a process that found a commit cut short: Read answers the
 // header and the entries of an intact journal; Remove deletes the file, and

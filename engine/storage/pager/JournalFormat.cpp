@@ -7,7 +7,12 @@
 
 namespace {
 
+constexpr int32_t kCountersOffset = 32;  // change counter, page count, file size
 constexpr int32_t kHeaderChecksumOffset = 48;
+// The earlier layout: the device and inode of the database file at 32 and
+// 40 pushed the counters back by 16 bytes.
+constexpr int32_t kEarlierCountersOffset = 48;
+constexpr int32_t kEarlierHeaderChecksumOffset = 64;
 constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
 constexpr uint64_t kPrime3 = 0x165667B19E3779F9ull;
@@ -52,19 +57,26 @@ void EncodeJournalHeader(const JournalHeader& header, std::span<uint8_t, kJourna
   StoreU32(p + kHeaderChecksumOffset, JournalChecksum(0, p, kHeaderChecksumOffset));
 }
 
-std::optional<JournalHeader> DecodeJournalHeader(std::span<const uint8_t, kJournalHeaderSize> in) {
+std::optional<JournalHeader> DecodeJournalHeader(std::span<const uint8_t> in) {
   const uint8_t* p = in.data();
-  if (!std::equal(kJournalSignature.begin(), kJournalSignature.end(), p) ||
-      LoadU32(p + kHeaderChecksumOffset) != JournalChecksum(0, p, kHeaderChecksumOffset)) {
+  const auto signed_as = [&](std::string_view signature) {
+    return in.size() >= signature.size() && std::equal(signature.begin(), signature.end(), p);
+  };
+  JournalHeader header;
+  header.EarlierLayout = signed_as(kEarlierJournalSignature);
+  if (!header.EarlierLayout && !signed_as(kJournalSignature)) return std::nullopt;
+  const int32_t checksum_offset = header.EarlierLayout ? kEarlierHeaderChecksumOffset : kHeaderChecksumOffset;
+  if (in.size() < static_cast<size_t>(header.Size()) ||
+      LoadU32(p + checksum_offset) != JournalChecksum(0, p, checksum_offset)) {
     return std::nullopt;
   }
-  JournalHeader header;
   header.Salt = LoadU32(p + 16);
   header.PageSize = LoadI32(p + 20);
   header.HeaderOffset = static_cast<int64_t>(LoadU64(p + 24));
-  header.ChangeCounter = LoadI32(p + 32);
-  header.PageCount = LoadI32(p + 36);
-  header.FileSize = static_cast<int64_t>(LoadU64(p + 40));
+  const uint8_t* counters = p + (header.EarlierLayout ? kEarlierCountersOffset : kCountersOffset);
+  header.ChangeCounter = LoadI32(counters);
+  header.PageCount = LoadI32(counters + 4);
+  header.FileSize = static_cast<int64_t>(LoadU64(counters + 8));
   if (header.Salt == 0) return std::nullopt;
   return header;
 }

@@ -9,6 +9,11 @@
 // checksum seeded with the salt) up to the first that is not intact. The
 // salt is also the commit mark that the commit writes into the file header
 // with state 1.
+//
+// Journals of the earlier layout ("VANTORJOURNAL001", written before the
+// commit mark) are read too: a 68-byte header that also held the device and
+// inode of the database file, which are skipped, and entries as now. Their
+// commits left no mark in the file.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,18 +23,24 @@
 
 inline constexpr std::string_view kJournalSignature = "VANTORJOURNAL002";
 inline constexpr int32_t kJournalHeaderSize = 52;
+inline constexpr std::string_view kEarlierJournalSignature = "VANTORJOURNAL001";
+inline constexpr int32_t kEarlierJournalHeaderSize = 68;
 inline constexpr int32_t kJournalEntryHeadSize = 8;
 inline constexpr int32_t kJournalEntryTrailerSize = 4;
 // The page number of the entry that holds the file header.
 inline constexpr int32_t kJournalFileHeaderEntry = -1;
 
 struct JournalHeader {
-  uint32_t Salt = 0;  // the commit mark as well
+  uint32_t Salt = 0;  // the commit mark as well (the earlier layout's commits wrote none)
   int32_t PageSize = 0;
   int64_t HeaderOffset = 0;
   int32_t ChangeCounter = 0;
   int32_t PageCount = 0;
   int64_t FileSize = 0;
+  bool EarlierLayout = false;  // read from a journal of the earlier layout
+
+  // Where the entries begin.
+  int32_t Size() const { return EarlierLayout ? kEarlierJournalHeaderSize : kJournalHeaderSize; }
 
   friend bool operator==(const JournalHeader&, const JournalHeader&) = default;
 };
@@ -41,10 +52,12 @@ struct JournalEntryHead {
 
 std::string JournalFileName(const std::string& database_file_name);
 
+// Writes the header in the current layout.
 void EncodeJournalHeader(const JournalHeader& header, std::span<uint8_t, kJournalHeaderSize> out);
-// The header, or nullopt when the bytes are none: cleared, torn, of another
-// file kind, or with a salt of 0.
-std::optional<JournalHeader> DecodeJournalHeader(std::span<const uint8_t, kJournalHeaderSize> in);
+// The header of either layout from the first bytes of a journal (as many as
+// the file holds, up to kEarlierJournalHeaderSize), or nullopt when the bytes
+// are none: cleared, torn, cut short, of another file kind, or with a salt of 0.
+std::optional<JournalHeader> DecodeJournalHeader(std::span<const uint8_t> in);
 
 void EncodeJournalEntryHead(const JournalEntryHead& head, std::span<uint8_t, kJournalEntryHeadSize> out);
 JournalEntryHead DecodeJournalEntryHead(std::span<const uint8_t, kJournalEntryHeadSize> in);

@@ -1,7 +1,9 @@
 // The database tools window: each operation runs with the window's own
 // connection closed, tells how it went, and opens the connection and the
-// office name again in every case; an operation the engine refuses is shown
-// and leaves the buttons as the user must then find them.
+// office name again in every case; an operation that fails is shown and
+// leaves the buttons as the user must then find them, save the engine's
+// refusal of a file another connection holds open, which tells the user to
+// close the others and leaves both buttons live.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -135,33 +137,33 @@ TEST_F(DatabaseToolsTest, TheEngineCompactsTheFileWhenNoOtherConnectionHoldsIt) 
   EXPECT_FALSE(std::filesystem::exists(database_file_.string() + ".tmp"));
 }
 
-TEST_F(DatabaseToolsTest, TheFileIsNeverReplacedUnderAnotherOpenConnection) {
+TEST_F(DatabaseToolsTest, UnderAnotherOpenConnectionTheFileStaysTheUserIsToldToCloseItAndTheButtonsStayLive) {
   TComponent other_window(nullptr);
   TVTRDatabase& other = MakeWindowDatabase(other_window, "Database1", "d_main");
   other.Open();
   const std::string before = FileBytes();
 
-  // The compaction's refusal shows in the window's box and then in the
-  // application's; the repair's in the application's alone.
-  struct Case {
-    const char* button;
-    size_t boxes;
-  };
-  for (const Case& c : {Case{"Button3", 2}, Case{"Button2", 1}}) {
-    Tdata_hotel_tools& window = Open(EngineMaintenance());
+  Tdata_hotel_tools& window = Open(EngineMaintenance());
+  for (TButton* button : {&window.Button3, &window.Button2}) {
+    SCOPED_TRACE(button->Name());
     Dialogs().Clear();
-    for (size_t i = 0; i < c.boxes; ++i) Dialogs().Answer(mrOk);
-    user::Click(*static_cast<TButton*>(window.FindComponent(c.button)));
-    ASSERT_EQ(Dialogs().Transcript().size(), c.boxes) << c.button;
-    for (const std::string& said : Said()) EXPECT_NE(said.find("is open by another connection"), std::string::npos) << said;
-    EXPECT_FALSE(window.Button3.Enabled());
+    Dialogs().Answer(mrOk);
+    user::Click(*button);
+    EXPECT_EQ(Said(), std::vector<std::string>{std::string(kToolsFileInUseMessage)}) << "one box, in Thai";
+    EXPECT_TRUE(window.Button2.Enabled());
+    EXPECT_TRUE(window.Button3.Enabled());
     EXPECT_TRUE(window.Db.Connected()) << "the window's connection opens again";
-    window.Close();
-    user::ProcessEvents();
+    EXPECT_EQ(seen::Text(window.DBEdit1), "วัดทดสอบ");
   }
-  other.Close();
   EXPECT_EQ(FileBytes(), before);
   EXPECT_FALSE(std::filesystem::exists(database_file_.string() + ".tmp"));
+
+  // The other window closed, the same button runs.
+  other.Close();
+  Dialogs().Clear();
+  Dialogs().Answer(mrOk);
+  user::Click(window.Button3);
+  EXPECT_EQ(Said(), std::vector<std::string>{"เสร็จแล้ว ..."});
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The donation window and its printouts on a database file, through the SQL
 // engine: the stored donation of the series with its lines and total and its
 // receipt; a donation entered as a user does, for a donor picked from the
-// register, stored with lines of their own; and a save that fails stores
-// nothing of itself; two copies of the program saving new donations of one
+// register, stored with lines of their own; a line stored under the donation
+// it was opened on, whatever header control a slip of the keys or the mouse
+// reaches meanwhile; a save that fails stores nothing of itself; two copies of the program saving new donations of one
 // series at once store every number once, each with its own lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -77,6 +79,19 @@ class DonationOnFileTest : public TempleWindowTest {
       if (row[0] == number) lines.push_back({row[1], row[2], row[3], row[4]});
     }
     return lines;
+  }
+
+  // Every column of every stored row of the table, as text.
+  std::vector<std::vector<std::string>> WholeRows(const std::string& table_name) {
+    TVTRTable& table = OtherUser(table_name);
+    std::vector<std::vector<std::string>> rows;
+    table.Open();
+    for (table.First(); !table.Eof(); table.Next()) {
+      std::vector<std::string>& row = rows.emplace_back();
+      for (int i = 0; i < table.FieldCount(); ++i) row.push_back(table.Fields()[i]->AsString());
+    }
+    table.Close();
+    return rows;
   }
 
   THeadlessPreview* preview_ = nullptr;
@@ -201,6 +216,71 @@ TEST_F(DonationOnFileTest, LinesEnteredByKeyboardAloneAreStoredWithTheirOwnPurpo
   EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{{"003", "สร้างศาลา", "บาท", "2", "1000"},
                                                           {"004", "ค่าดอกไม้", "ชุด", "1", "20"},
                                                           {"003", "สร้างศาลา", "บาท", "3", "300"}}));
+}
+
+TEST_F(DonationOnFileTest, ALineGoesToTheDonationItWasOpenedOnWhateverHeaderControlASlipReaches) {
+  Tdonate& w = Open();
+  // A new donation saved by keys: the sample one, shown before, is the one
+  // a header cancel would go back to.
+  w.Button16.SetFocus();
+  user::PressEnter();
+  w.Button12.SetFocus();
+  user::PressEnter();
+  ASSERT_EQ(seen::Text(w.Edit16), "DONA1000002");
+  const std::vector<std::vector<std::string>> headers = WholeRows("g_donate_2");
+  const std::vector<std::vector<std::string>> sample_lines = LinesOf(kSampleDonationNo);
+
+  // A line of 2 × 500 on it, by keys.
+  ASSERT_TRUE(seen::HasFocus(w.Button5));
+  user::PressEnter();
+  user::Type("003");
+  user::PressEnter();
+  user::Type("2");
+  user::PressEnter();
+  user::PressEnter();
+  user::Type("500");
+
+  const std::vector<const TWinControl*> header{&w.Button2,  &w.Button11, &w.Button16, &w.Button17,
+                                               &w.Button18, &w.Button19, &w.Button13, &w.Button12,
+                                               &w.Button3,  &w.Button14, &w.Button15, &w.DBNavigator1};
+  for (const TWinControl* control : header) EXPECT_FALSE(control->Enabled()) << control->Name();
+  // Tab from the search choice, then Enter; then on by Tab, past the places
+  // of the header's buttons, the pickers and the header's boxes.
+  w.RadioGroup2.SetFocus();
+  user::PressTab();
+  user::PressEnter();
+  for (int tab = 1; tab <= 30; ++tab) {
+    user::PressTab();
+    for (const TWinControl* control : header)
+      EXPECT_FALSE(seen::HasFocus(*control)) << control->Name() << " after " << tab << " Tabs";
+  }
+  // Clicks on what the header offers (the donor register's and the close
+  // button are known off above).
+  for (const TControl* control : std::initializer_list<const TControl*>{
+           &w.Button13, &w.Button12, &w.Button16, &w.Button11, &w.Button17, &w.Button2, &w.Button15, &w.Button18,
+           &w.Button19})
+    user::Click(*control);
+  for (TNavigateBtn button : {nbFirst, nbPrior, nbNext, nbLast}) user::ClickButton(w.DBNavigator1, button);
+  // The header's save and cancel, however reached, have no header to work on.
+  w.Button12Click(nullptr);
+  w.Button13Click(nullptr);
+  EXPECT_EQ(seen::Text(w.Edit16), "DONA1000002");
+  EXPECT_TRUE(seen::Visible(w.Panel1)) << "the line is still open";
+
+  Retype(w.MaskEdit12, "2");
+  Retype(w.MaskEdit13, "500");
+  user::PressEnter();
+  user::PressEnter();
+  ASSERT_TRUE(seen::HasFocus(w.Button9));
+  user::PressEnter();
+  EXPECT_TRUE(seen::HasFocus(w.Button5));
+  EXPECT_EQ(seen::Text(w.Label26), "1,000.00");
+  const std::vector<std::vector<std::string>> lines = LinesOf("DONA1000002");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0][1], "2");
+  EXPECT_EQ(lines[0][2], "1000");
+  EXPECT_EQ(LinesOf(kSampleDonationNo), sample_lines) << "the donation shown before has its own lines alone";
+  EXPECT_EQ(WholeRows("g_donate_2"), headers) << "no donation changed";
 }
 
 TEST_F(DonationOnFileTest, ALineSaveThatFailsStoresNothingAndSaysSo) {

@@ -33,8 +33,8 @@ struct StaffPath {
   Header header;
   // The staff member picked.
   const char* picked;
-  // The staff member is picked in the header while the line is entered,
-  // instead of while the header is.
+  // The staff picker beside the header is clicked while the line is
+  // entered, instead of while the header is; it is off then.
   bool pick_in_line;
   // Another user's lock keeps the saved header from being read back.
   bool locked;
@@ -145,8 +145,8 @@ TEST_P(DonationStaff, ALineStoresTheStaffNumberOfItsDonation) {
   user::PressEnter();
   ASSERT_TRUE(seen::HasFocus(w.Edit7));
   if (path.pick_in_line) {
-    PickStaff(w, path.picked);
-    w.Edit7.SetFocus();
+    user::Click(w.Button15);
+    EXPECT_TRUE(seen::HasFocus(w.Edit7)) << "no staff page opened";
   }
   EnterLine(w);
   EXPECT_TRUE(seen::HasFocus(w.Button5));
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         StaffPath{"Edited", Header::kEdited, kOtherStaffNo, false, false, false, kOtherStaffNo},
         StaffPath{"EditedLocked", Header::kEdited, kOtherStaffNo, false, true, false, kOtherStaffNo},
         StaffPath{"EditedAgainAfterALine", Header::kEdited, kOtherStaffNo, false, false, true, kOtherStaffNo},
-        StaffPath{"PickedInLine", Header::kShown, kOtherStaffNo, true, false, false, kSampleStaffNo}),
+        StaffPath{"PickTriedInLine", Header::kShown, kOtherStaffNo, true, false, false, kSampleStaffNo}),
     [](const testing::TestParamInfo<StaffPath>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The goods window on a database file, through the SQL engine: sale and
 // purchase documents numbered in their own series, lines checked against the
-// stock on hand before and inside their transaction, and what a refused or
-// failed save leaves behind.
+// stock on hand before and inside their transaction, a line's item taken by
+// its typed number, what a refused or failed save leaves behind, and the
+// window staying the active one after its party register closes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/core/myVar.h"
+#include "app/donation/cdonate.h"
 #include "app/donation/edit_fill.h"
 #include "engine/access/Database.h"
 #include "engine/access/Query.h"
@@ -224,6 +226,77 @@ TEST_F(GoodsWindowTest, EnterGoesDownTheAmountsShowsTheLinesAmountAndSavesIt) {
   for (const auto& [column, stored] : {std::pair{"qty", "12"}, std::pair{"price", "500"},
                                        std::pair{"disc_rate", "1"}, std::pair{"total", "5940"}})
     EXPECT_EQ(Stored(line, column), std::vector<std::string>{stored}) << column;
+}
+
+TEST_F(GoodsWindowTest, ASaleLineByItsTypedNumberStoresTheItemsName) {
+  Tedit_fill& w = Open("1");
+  const std::string names = "select accessory_name from outstock where bill_no = 'AB011000041' order by bill_id";
+  w.Button5.SetFocus();
+  user::PressEnter();
+  user::PressTab();
+  user::PressTab();
+  ASSERT_TRUE(seen::HasFocus(w.Edit9));
+  // An unknown number is told, and the box keeps the focus to be mended.
+  user::Type("Z99");
+  Dialogs().Answer(mrOk);
+  user::PressEnter();
+  EXPECT_EQ(LastMessage(), "ไม่พบข้อมูลนี้...");
+  ASSERT_TRUE(seen::HasFocus(w.Edit9));
+  w.Edit9.SelectAll();
+  user::Type("B01");
+  user::PressEnter();
+  EXPECT_EQ(seen::Text(w.Edit10), "ค่าบริการ");
+  for (const auto& [box, shown] : {std::pair{&w.MaskEdit12, "1"}, std::pair{&w.MaskEdit13, "50"},
+                                   std::pair{&w.MaskEdit14, "0"}, std::pair{&w.MaskEdit15, "50"}})
+    EXPECT_EQ(seen::Text(*box), shown) << box->Name();
+  ASSERT_TRUE(seen::HasFocus(w.MaskEdit12));
+  user::PressEnter();
+  user::PressEnter();
+  user::PressEnter();
+  ASSERT_TRUE(seen::HasFocus(w.Button9));
+  user::PressEnter();
+  std::vector<std::string> stored_names{"ค่าบริการ"};
+  EXPECT_EQ(Stored(names, "accessory_name"), stored_names);
+
+  // The number typed without Enter and the amounts typed by hand: a name
+  // left blank is the item's own, a typed one is kept.
+  for (const auto& [typed, stored] : {std::pair{"", "พระผง"}, std::pair{"พระผงรุ่นพิเศษ", "พระผงรุ่นพิเศษ"}}) {
+    SCOPED_TRACE(stored);
+    user::Click(w.Button5);
+    user::Click(w.Edit9);
+    user::Type("A01");
+    user::Click(w.Edit10);
+    user::Type(typed);
+    for (const auto& [box, amount] : {std::pair{&w.MaskEdit12, "1"}, std::pair{&w.MaskEdit13, "100"},
+                                      std::pair{&w.MaskEdit14, "0"}}) {
+      user::Click(*box);
+      user::Type(amount);
+    }
+    user::Click(w.Button9);
+    stored_names.push_back(stored);
+    EXPECT_EQ(Stored(names, "accessory_name"), stored_names);
+  }
+}
+
+TEST_F(GoodsWindowTest, ThePurchaseWindowStaysTheActiveOneAfterItsRegisterPickWithTheDonationWindowOpen) {
+  FormsApplication().CreateForm<Tdonate>()->Show();
+  user::ProcessEvents();
+  Tedit_fill& w = Open("3");
+  ASSERT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+  // The register opens with a new document, and again by its button; the
+  // second time by Enter, which the purchase window has taken back.
+  const auto pick = [] { seen::OnModalForm([](TForm& picker) { user::CloseWindow(picker); }); };
+  pick();
+  user::Click(w.Button16);
+  EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+  pick();
+  user::Click(w.Button14);
+  EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+  ASSERT_TRUE(seen::HasFocus(w.Button14));
+  pick();
+  user::PressEnter();
+  EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+  EXPECT_TRUE(seen::HasFocus(w.Button14));
 }
 
 TEST_F(GoodsWindowTest, TheFirstDocumentOfAPrefixTakesTheDefaultFirstNumber) {

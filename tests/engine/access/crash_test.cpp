@@ -311,8 +311,8 @@ TEST(CrashDuringRecordPageMapSplitOrMerge, AKillAtAnyWriteLeavesTheFileAsBeforeT
 
 
 // The insert that splits the last leaf of a two-leaf map, killed before any
-// of its writes, on a file whose journal is then lost (a file system without
-// byte locks leaves it to a repair): one kill falls between the new leaf's
+// of its writes, on a file whose journal is then lost (a copy of the file
+// taken without it): one kill falls between the new leaf's
 // write and its parent's, which leaves the record pages that moved to the new
 // leaf listed nowhere. Opening the file with a repair then gives back every
 // record committed before (the repaired file whole, its indexes checked) and

@@ -15,10 +15,15 @@
 #include "engine/access/WaitWindow.h"
 #include "engine/storage/index/IndexManager.h"
 #include "engine/storage/index/RecordIndex.h"
+#include "engine/storage/pager/DatabaseHeader.h"
+#include "engine/storage/pager/FileSeam.h"
+#include "engine/storage/pager/JournalFormat.h"
+#include "platform/os/FileSystem.h"
 #include "tests/engine/access/DamagedFiles.h"
 #include "tests/engine/access/TableFixture.h"
 #include "tests/engine/storage/HelperProcess.h"
 #include "tests/engine/storage/common/EngineTestSupport.h"
+#include "tests/engine/storage/common/LocklessFileSeam.h"
 
 namespace {
 
@@ -200,6 +205,57 @@ TEST_F(Maintenance, AFileNotClosedCleanlyIsRepairedAtOpenUnlessAnotherProcessHas
   EXPECT_EQ(StateByte(file_), 2);
   EXPECT_EQ(CheckedIds(*table, "ByID"), Range(1, 30));
   EXPECT_FALSE(Exists(file_ + ".bak"));
+}
+
+// Keeps the database file and its journal as they stand right before the
+// header write that ends a commit: what a kill there leaves.
+class KeepBeforeTheCommitEnds : public TVTRFileSeam {
+ public:
+  explicit KeepBeforeTheCommitEnds(std::string file) : file_(std::move(file)) {}
+  int BeforeWrite(const std::string& file, int64_t position, const uint8_t* data, int64_t count) override {
+    if (file != file_ || position != 0 || count != kFileHeaderSize || data[kStateOffset] != 2 || !database.empty())
+      return 0;
+    if (std::string now = FileBytes(file_); now.at(kStateOffset) == 1) {
+      database = std::move(now);
+      journal = FileBytes(JournalFileName(file_));
+    }
+    return 0;
+  }
+
+  std::string database;
+  std::string journal;
+
+ private:
+  std::string file_;
+};
+
+// Without byte locks nobody rolls a commit cut short back at an ordinary
+// open, and the file asks for repair. The repair's exclusive open puts the
+// commit back from its journal before it copies the tables, so the repaired
+// file holds the rows as they were before that commit, whole.
+TEST_F(Maintenance, WithoutByteLocksTheRepairAtOpenRollsBackTheCutCommitFromItsJournalFirst) {
+  auto table = Table();
+  Fill(*table, 30);
+  KeepBeforeTheCommitEnds kept(file_);
+  database_->StartTransaction();
+  Add(*table, {{31, "Cut", 31}, {32, "Cut", 32}});
+  {
+    ScopedFileSeam installed(kept);
+    database_->Commit(true);
+  }
+  table->Close();
+  database_->Close();
+  ASSERT_FALSE(kept.database.empty()) << "the commit was not caught before its end";
+  WriteWholeFile(file_, kept.database);
+  WriteWholeFile(JournalFileName(file_), kept.journal);
+
+  LocklessFileSeam no_locks;
+  ScopedFileSeam installed(no_locks);
+  database_->OnNeedRepair = [](TObject*, bool& do_repair) { do_repair = true; };
+  database_->Open();
+  EXPECT_EQ(StateByte(file_), 2);
+  EXPECT_EQ(CheckedIds(*table, "ByID"), Range(1, 30));
+  EXPECT_FALSE(Exists(JournalFileName(file_)));
 }
 
 TEST_F(Maintenance, ADamagedTableStopsACompactionButARepairSavesTheRestAndKeepsTheOriginal) {

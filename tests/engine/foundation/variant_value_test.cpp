@@ -78,6 +78,45 @@ TEST(Value, EmptyTextLeavesTheValueNull) {
   EXPECT_TRUE(wide.IsNull());
 }
 
+// However a value comes to an empty text, it is NULL of the text's type.
+TEST(Value, AnEmptyTextFromABufferOrAConversionIsNullToo) {
+  static const char ansi[] = "\0ab";
+  static const char16_t wide[] = u"\0ab";
+  struct Case {
+    const char* what;
+    std::function<void(TVTRVariant&)> set;
+    TVTRBaseDataType type;
+  };
+  const std::vector<Case> cases = {
+      {"copied", [](TVTRVariant& v) { v.SetBuffer(ansi, 4, bdtString, TVTRBufferMode::Copy); }, bdtString},
+      {"borrowed", [](TVTRVariant& v) { v.SetBuffer(ansi, 4, bdtString, TVTRBufferMode::Borrow); }, bdtString},
+      {"fixed", [](TVTRVariant& v) { v.SetBuffer(ansi, 4, bdtFixedChar, TVTRBufferMode::Borrow); }, bdtFixedChar},
+      {"wide", [](TVTRVariant& v) { v.SetBuffer(wide, 8, bdtWideString, TVTRBufferMode::Copy); }, bdtWideString},
+      {"cast from a time of midnight",
+       [](TVTRVariant& v) {
+         v.Clear(bdtTime);
+         v.SetAsMilliseconds(0);
+         v.CastTo(bdtString);
+       },
+       bdtString},
+      {"a time of midnight set into a text",
+       [](TVTRVariant& v) {
+         v.Clear(bdtString);
+         const int32_t midnight = 0;
+         v.SetAsTyped(&midnight, bdtTime);
+       },
+       bdtString},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVTRVariant value;
+    value.SetAsInteger(7);
+    c.set(value);
+    EXPECT_TRUE(value.IsNull());
+    EXPECT_EQ(value.DataType(), c.type);
+  }
+}
+
 // Text set over a value reuses only a buffer of its own with room for it and
 // not much more, and reads the new text (to its first zero byte) before the
 // old goes.

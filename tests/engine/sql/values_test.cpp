@@ -64,7 +64,7 @@ TEST_F(Values, FollowTheEnginesNullArithmeticAndFunctionRules) {
       {"POSITION('x' IN 'abc')", bdtInteger, "0"},
       {"SUBSTRING('abcdef' FROM 3)", bdtString, "cdef"},
       {"SUBSTRING('abcdef' FROM 0 FOR 2)", bdtString, "ab"},
-      {"SUBSTRING('abc' FROM 5 FOR 2)", bdtString, ""},
+      {"SUBSTRING('abc' FROM 5 FOR 2)", bdtString, "NULL"},  // an empty text is NULL
       {"SUBSTRING(s FROM 1 FOR 2)", bdtString, "NULL"},
       {"CAST('abcdef' AS VARCHAR(3))", bdtString, "abc"},
       {"CAST(x AS VARCHAR) || '!'", bdtString, "7!"},
@@ -164,10 +164,10 @@ TEST_F(Values, LengthsTakenFromExpressionsAreBounded) {
       {"RAND(0)", "0"},
       {"RAND(-5)", "0"},
       {"RAND(1)", "0"},
-      {"CAST('abc' AS VARCHAR(0 - 2))", ""},
-      {"SUBSTRING('abcdef' FROM 2 FOR 0 - 1)", ""},
+      {"CAST('abc' AS VARCHAR(0 - 2))", "NULL"},
+      {"SUBSTRING('abcdef' FROM 2 FOR 0 - 1)", "NULL"},
       {"SUBSTRING('abcdef' FROM 0 - 2147483647 FOR 2147483647)", "abcdef"},
-      {"SUBSTRING('abcdef' FROM 2147483647 FOR 2147483647)", ""},
+      {"SUBSTRING('abcdef' FROM 2147483647 FOR 2147483647)", "NULL"},
       {"SUBSTRING('abcdef' FROM 3 FOR 2147483647)", "cdef"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(Shown(ValueOf(text)), shown) << text;

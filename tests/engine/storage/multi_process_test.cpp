@@ -10,6 +10,7 @@
 
 #include "HelperProcess.h"
 #include "StorageFixtures.h"
+#include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "platform/os/FileSystem.h"
 
@@ -123,6 +124,36 @@ TEST_F(TwoProcesses, ACommitKilledAtAnyWriteOrMidWriteIsRolledBackWhole) {
   }
 }
 
+// Writes of the rollback, at the open after a commit was killed past its page
+// write: the page put back, the header, the journal's cleared header. Killed
+// at any of them, the rollback is finished by the next open, which removes
+// the journal of the spent commit and sets nothing aside.
+TEST_F(TwoProcesses, ARollbackKilledAtAnyWriteIsFinishedByTheNextOpen) {
+  const std::vector<uint8_t> whole = FileBytes(name_);
+  int32_t writes = 0;
+  for (int32_t write = 1; writes == 0 && write < 20; ++write) {
+    SCOPED_TRACE("rollback killed at write " + std::to_string(write));
+    WriteFileBytes(name_, whole);
+    DeleteFileIfPresent(JournalFileName(name_));
+    HelperProcess committer({name_, "stop-commit", std::to_string(page_no_), "9", "4", "kill"});
+    ASSERT_TRUE(WIFSIGNALED(committer.Wait()));
+    ASSERT_EQ(FileBytes(name_)[42], 1);
+    HelperProcess opener({name_, "stop-open", std::to_string(write)});
+    if (opener.Answer() == "opened") {
+      writes = write - 1;
+      break;
+    }
+    const int status = opener.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    OpenResult result{};
+    auto manager = OpenDatabaseFile(name_, true, &result);
+    EXPECT_FALSE(result.needs_repair);
+    EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
+    EXPECT_EQ(folder_.Files(), std::vector<std::string>{name_}) << "the journal stayed or was set aside";
+  }
+  EXPECT_EQ(writes, 3);
+}
+
 TEST_F(TwoProcesses, AnOpenWaitsForACommitAndRollsBackOneWhoseProcessDied) {
   auto reader = OpenDatabaseFile(name_, true);
   EXPECT_EQ(PageContent(*reader, 0, page_no_), 1);
@@ -156,6 +187,83 @@ TEST_F(TwoProcesses, AnOpenWaitsForACommitAndRollsBackOneWhoseProcessDied) {
   EXPECT_FALSE(FileExists(JournalFileName(name_))) << "the rolled-back journal stayed";
   EXPECT_EQ(PageContent(*reader, 0, page_no_), 9) << "the other process read the cut commit's page";
   EXPECT_EQ(PageContent(*opener, 0, page_no_), 9);
+}
+
+// A committer keeps its journal open from one commit to the next. Once
+// another process has set that file aside, and perhaps left a new file under
+// its name, the committer journals under the name again: killed in its next
+// commit after the page write, it leaves a file that rolls back whole.
+TEST_F(TwoProcesses, ACommitterWhoseJournalWasSetAsideJournalsUnderItsNameAgain) {
+  const std::string journal = JournalFileName(name_);
+  const std::vector<uint8_t> whole = FileBytes(name_);
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "a new file under the name" : "no file under the name");
+    WriteFileBytes(name_, whole);
+    DeleteFileIfPresent(journal);
+    DeleteFileIfPresent(journal + ".1");
+    HelperProcess committer({name_, "commits", std::to_string(page_no_)});
+    committer.Send("2");
+    ASSERT_EQ(committer.Answer(), "committed");
+    RenameFile(journal, journal + ".1");
+    if (replaced) WriteFileBytes(journal, {});
+    // Writes: the journal, the header with state 1, the page, the header with state 2.
+    committer.Send("3 4");
+    const int status = committer.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    OpenResult result{};
+    auto manager = OpenDatabaseFile(name_, true, &result);
+    EXPECT_FALSE(result.needs_repair);
+    EXPECT_EQ(PageContent(*manager, 0, page_no_), 2) << "the cut commit stands";
+  }
+}
+
+// Lets a committer paused mid-commit go on once a process that opened the
+// file read-only has met its header lock and tries it a second time.
+class GoOnAtTheSecondTryOfTheHeaderLock : public TVTRFileSeam {
+ public:
+  GoOnAtTheSecondTryOfTheHeaderLock(std::string file, HelperProcess& committer)
+      : file_(std::move(file)), committer_(committer) {}
+  bool LockingUnavailable(const std::string& file, int64_t offset, int64_t) override {
+    if (file == file_ && offset == kLockBlockOffset + kHeaderLockByteInBlock && ++tries_ == 2)
+      committer_.Send("go on");
+    return false;
+  }
+
+ private:
+  int tries_ = 0;
+  std::string file_;
+  HelperProcess& committer_;
+};
+
+// A process that opened the file read-only takes no lock, but it sees a
+// committer's header lock and waits for it as a writer does: at its open,
+// and at a read that no lock guards. It reads the commit whole once it ended.
+TEST_F(TwoProcesses, AReadOnlyProcessWaitsForACommitUnderWayAndReadsItWhole) {
+  for (const bool opened_before : {false, true}) {
+    SCOPED_TRACE(opened_before ? "a guarded read" : "an open");
+    const uint8_t value = opened_before ? 7 : 9;
+    std::unique_ptr<TVTRDiskPageManager> reader;
+    if (opened_before) reader = OpenDatabaseFile(name_, true, nullptr, true);
+    // Paused before its page write: the header says state 1.
+    HelperProcess committer({name_, "stop-commit", std::to_string(page_no_), std::to_string(value), "3", "pause"});
+    ASSERT_EQ(committer.Answer(), "paused");
+    GoOnAtTheSecondTryOfTheHeaderLock seam(name_, committer);
+    {
+      ScopedFileSeam installed(seam);
+      if (!opened_before) {
+        OpenResult result{};
+        reader = OpenDatabaseFile(name_, true, &result, true);
+        EXPECT_FALSE(result.needs_repair) << "the open took the file mid-commit for one cut short";
+      }
+      const GuardedReadScope guarded(*reader);
+      uint8_t found = 0;
+      EXPECT_NO_THROW(found = PageContent(*reader, 0, page_no_));
+      EXPECT_EQ(found, value);
+    }
+    // Once more for a reader that never waited; after its commit the committer reads on to the end.
+    committer.Send("go on");
+    EXPECT_EQ(committer.Answer(), "committed");
+  }
 }
 
 // Pages a process added, by number, with the value they hold.

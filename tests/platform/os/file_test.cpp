@@ -159,14 +159,18 @@ TEST(OSFile, OpenOrCreateGivesANewFileExactlyItsPermissionsAndOpensAnOldOneAsItI
   EXPECT_EQ(again.Permissions(), 0600u) << "an existing file keeps its permissions";
   EXPECT_EQ(ReadAll(again), "kept");
   EXPECT_EQ(again.Identity(), made.Identity());
-  EXPECT_FALSE(again.IsUnlinked());
+  EXPECT_TRUE(again.IsNamedByItsPath());
 
   EXPECT_TRUE(DeleteFileIfPresent(name));
-  EXPECT_TRUE(again.IsUnlinked()) << "the open file lost its name";
+  EXPECT_FALSE(again.IsNamedByItsPath()) << "the open file lost its name";
   EXPECT_FALSE(DeleteFileIfPresent(name));
   OSFile fresh = OSFile::OpenOrCreate(name, 0640, created);
   EXPECT_TRUE(created);
   EXPECT_FALSE(fresh.Identity() == again.Identity()) << "a new file under the old name";
+  EXPECT_TRUE(fresh.IsNamedByItsPath());
+  EXPECT_FALSE(again.IsNamedByItsPath()) << "the name names another file";
+  RenameFile(name, name + ".1");
+  EXPECT_FALSE(fresh.IsNamedByItsPath()) << "the open file was renamed away";
   try {
     OSFile::OpenOrCreate(folder.File("missing/beside.bin"), 0600, created);
     ADD_FAILURE() << "a file in a missing folder was made";

@@ -350,6 +350,28 @@ TEST_F(MdiTest, DialogsAndModalFormsDoNotActivateAgain) {
   EXPECT_EQ(frame_->ActiveMDIChild(), second_);
 }
 
+TEST_F(MdiTest, AModalFormGivesTheKeyboardBackToTheChildThatOpenedIt) {
+  // `behind` holds the first box the frame could hand the focus to.
+  auto* behind = FormsApplication().CreateForm<TEntry>();
+  auto* front = FormsApplication().CreateForm<TEntry>(280);
+  user::ProcessEvents();
+  // The box with the focus stays usable, or is turned off before the modal
+  // form opens, which leaves the focus on no control.
+  for (const bool box_turned_off : {false, true}) {
+    SCOPED_TRACE(box_turned_off ? "box turned off" : "box usable");
+    user::Click(*front->Edit2);
+    if (box_turned_off) front->Edit2->SetEnabled(false);
+    auto* picker = FormsApplication().CreateForm<TPicker>();
+    QTimer::singleShot(0, [picker] { picker->SetModalResult(mrOk); });
+    picker->ShowModal();
+    user::ProcessEvents();
+    EXPECT_EQ(frame_->ActiveMDIChild(), front);
+    EXPECT_EQ(behind->activations, 1) << "the window behind stays behind";
+    EXPECT_EQ(seen::HasFocus(*front->Edit2), !box_turned_off);
+    EXPECT_EQ(QApplication::activeWindow(), frame_->FormNative().Window()) << "the keyboard goes to the program";
+  }
+}
+
 TEST_F(MdiTest, TheFrameLosingAndRegainingTheFocusActivatesNothing) {
   auto* other = FormsApplication().CreateForm<TPicker>();
   other->Show();

@@ -45,6 +45,43 @@ TEST_F(UpdateDelete, DeleteRemovesOnlyTheMatchingRows) {
   EXPECT_TRUE(Rows("h").empty());
 }
 
+// Conditions the table's own filter cannot test are tested row by row beside
+// it; every row is chosen before any changes, so a subquery reading the
+// changed table sees it as it was.
+TEST_F(UpdateDelete, AConditionHoldingASubqueryChangesTheStoredRowsItChooses) {
+  Run("CREATE TABLE k (c INTEGER, d VARCHAR(20)); INSERT INTO k VALUES (1, 'y'); "
+      "INSERT INTO k VALUES (3, 'q'); INSERT INTO k VALUES (NULL, 'x')");
+  const struct {
+    const char* sql;
+    int32_t rows_affected;
+    Texts rows;
+  } cases[] = {
+      {"UPDATE h SET b = 'w' WHERE a IN (SELECT c FROM k)", 2, {"1|w", "2|y", "3|w", "4|-"}},
+      {"DELETE FROM h WHERE a NOT IN (SELECT c FROM k WHERE c IS NOT NULL)", 2, {"1|x", "3|x"}},
+      {"UPDATE h SET a = a + 10 WHERE EXISTS (SELECT * FROM k WHERE k.d = h.b)",
+       3,
+       {"11|x", "12|y", "13|x", "4|-"}},
+      {"UPDATE h t SET b = 'm' WHERE t.a = (SELECT MAX(c) FROM k) OR t.b IS NULL",
+       2,
+       {"1|x", "2|y", "3|m", "4|m"}},
+      {"DELETE FROM h o WHERE EXISTS (SELECT * FROM h q WHERE q.a = o.a - 1)", 3, {"1|x"}},
+      {"UPDATE h o SET a = a - 1 WHERE NOT EXISTS (SELECT * FROM h q WHERE q.a = o.a - 1)",
+       1,
+       {"0|x", "2|y", "3|x", "4|-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Run("DELETE FROM h; INSERT INTO h VALUES (1, 'x'); INSERT INTO h VALUES (2, 'y'); "
+        "INSERT INTO h VALUES (3, 'x'); INSERT INTO h (a) VALUES (4)");
+    try {
+      EXPECT_EQ(RowsAffectedBy(c.sql), c.rows_affected);
+    } catch (const Exception& error) {
+      ADD_FAILURE() << error.Message();
+    }
+    EXPECT_EQ(Rows("h"), c.rows);
+  }
+}
+
 TEST_F(UpdateDelete, MalformedStatementsChangeNothing) {
   const struct {
     const char* sql;

@@ -119,7 +119,7 @@ TEST_F(Select, ComputedTextsGetColumnsThatHoldTheirValues) {
   EXPECT_EQ(OpenRows("SELECT '' AS e, MIMETOBIN('QUJD') AS m, UPPER(note) AS u, "
                      "CASE WHEN a = 1 THEN MIMETOBIN('QUJD') ELSE '' END AS c, "
                      "(SELECT MIMETOBIN('QUJD') FROM notes) AS s FROM notes"),
-            Rows{"|ABC|A MEMO OF SOME LENGTH|ABC|ABC"});
+            Rows{"NULL|ABC|A MEMO OF SOME LENGTH|ABC|ABC"});
   const std::pair<const char*, int> sizes[] = {{"e", 1}, {"m", 3}, {"u", 4096}, {"c", 3}, {"s", 3}};
   for (const auto& [name, size] : sizes) EXPECT_EQ(query_->FieldByName(name)->Size(), size) << name;
   query_->Close();

@@ -1,6 +1,7 @@
 // Subqueries in expressions: scalar, IN, EXISTS, ANY, SOME and ALL,
 // correlated or not, and where their results live.
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,7 +43,7 @@ TEST_F(Subquery, EachKindSelectsTheRowsItShould) {
   };
   const Case cases[] = {
       {"SELECT x FROM t1 WHERE id = (SELECT MIN(id) FROM t2) ORDER BY x", {"a", "b"}},
-      {"SELECT x FROM t1 WHERE id IN (SELECT id FROM t2) ORDER BY x", {"a", "b"}},
+      {"SELECT x FROM t1 WHERE id IN (SELECT id FROM t2) ORDER BY x", {"a", "b", "d"}},
       {"SELECT x FROM t1 WHERE id NOT IN (SELECT id FROM t2) ORDER BY x", {"c"}},
       {"SELECT x FROM t1 WHERE EXISTS (SELECT * FROM t2 WHERE t2.id = t1.id) ORDER BY x", {"a", "b"}},
       {"SELECT x FROM t1 WHERE NOT EXISTS (SELECT * FROM t2 WHERE t2.id = t1.id) ORDER BY x", {"c", "d"}},
@@ -72,17 +73,24 @@ TEST_F(Subquery, EachKindSelectsTheRowsItShould) {
   EXPECT_TRUE(TemporaryTables().empty());
 }
 
-TEST_F(Subquery, ANullValueIsInNoSubqueryAndANullRowMatchesNothing) {
+// IN and NOT IN give true or false, never NULL: a NULL value is in the
+// subquery exactly when the subquery holds a NULL row, which no other value
+// finds.
+TEST_F(Subquery, ANullValueIsInASubqueryExactlyWhenItHoldsANullRow) {
   MakeTable("n", "id INTEGER", {{"NULL"}, {"5"}, {"1"}});
   struct Case {
     const char* sql;
     Rows rows;
   };
   const Case cases[] = {
-      {"SELECT x FROM t1 WHERE id IN (SELECT id FROM n) ORDER BY x", {"a", "b"}},
+      {"SELECT x FROM t1 WHERE id IN (SELECT id FROM n) ORDER BY x", {"a", "b", "d"}},
       {"SELECT x FROM t1 WHERE id NOT IN (SELECT id FROM n) ORDER BY x", {"c"}},
+      {"SELECT x FROM t1 WHERE id NOT IN (SELECT a FROM ten) ORDER BY x", {"d"}},
       // Correlated: searched for every outer row.
       {"SELECT x FROM t1 WHERE id IN (SELECT id FROM n WHERE n.id >= t1.id) ORDER BY x", {"a", "b"}},
+      {"SELECT x FROM t1 WHERE id IN (SELECT id FROM n WHERE t1.x <> 'a') ORDER BY x", {"b", "d"}},
+      {"SELECT x FROM t1 WHERE id NOT IN (SELECT a FROM ten WHERE ten.a > LENGTH(t1.x)) ORDER BY x",
+       {"a", "b", "d"}},
   };
   // Held in memory, and searched through an index when there are too many to hold.
   const size_t limit = TVTRExprNodeSubquery::KeptValuesLimit();
@@ -105,7 +113,7 @@ TEST_F(Subquery, AnInAgainstKeptTextsMatchesExactlyWhatTheComparisonMatches) {
     Rows rows;
   };
   const Case cases[] = {
-      {"SELECT n FROM probes WHERE code IN (SELECT code FROM codes) ORDER BY n", {"1", "3", "5"}},
+      {"SELECT n FROM probes WHERE code IN (SELECT code FROM codes) ORDER BY n", {"1", "3", "5", "6"}},
       {"SELECT n FROM probes WHERE code NOT IN (SELECT code FROM codes) ORDER BY n", {"2", "4", "7"}},
       {"SELECT n FROM probes WHERE n IN (SELECT code FROM codes) ORDER BY n", {"7"}},
   };
@@ -144,13 +152,13 @@ TEST_F(IndexedIn, GivesTheRowsOfATestOfEveryRowInStorageOrder) {
     bool looked_up;  // the values looked up in the index
   };
   const Case cases[] = {
-      {"code IN (SELECT code FROM codes)", {"2", "3", "5", "8", "9", "10"}, true},
-      {"num IN (SELECT num FROM nums)", {"2", "3", "4", "10"}, true},
-      {"num IN (SELECT num FROM nums) AND code <> 'B2'", {"2", "3", "4"}, true},
+      {"code IN (SELECT code FROM codes)", {"2", "3", "5", "6", "8", "9", "10"}, true},
+      {"num IN (SELECT num FROM nums)", {"2", "3", "4", "7", "10"}, true},
+      {"num IN (SELECT num FROM nums) AND code <> 'B2'", {"2", "3", "4", "7"}, true},
       {"code IN (SELECT code FROM codes WHERE code = 'none')", {}, true},
       // Values of another type than the field's, or longer than it holds,
       // are compared as IN compares them.
-      {"num IN (SELECT code FROM codes)", {"1", "6"}, false},
+      {"num IN (SELECT code FROM codes)", {"1", "6", "7"}, false},
       {"code IN (SELECT code FROM wide)", {"3", "8"}, false},
       {"num IN (SELECT code FROM short)", {"9"}, false},
       {"num NOT IN (SELECT num FROM nums) AND n <= 12", {"1", "5", "6", "8", "9", "11", "12"}, false},
@@ -236,12 +244,14 @@ TEST_F(IndexedIn, AKeySetKeepsItsValuesWhileTheInIsTestedAndAfterItsExpressionIs
   const TVTRScanSearchCondition& key_set = conditions.GetItem(1);
   ASSERT_EQ(key_set.Comparison, scEqualAny);
   const auto numbers = [&key_set] {
-    std::vector<int64_t> numbers;
-    for (const TVTRVariant& value : *key_set.KeyValues) numbers.push_back(value.GetAsLargeInt());
+    std::vector<std::optional<int64_t>> numbers;
+    for (const TVTRVariant& value : *key_set.KeyValues)
+      numbers.push_back(value.IsNull() ? std::nullopt : std::optional(value.GetAsLargeInt()));
     return numbers;
   };
-  const std::vector<int64_t> taken = numbers();
-  EXPECT_EQ(std::multiset<int64_t>(taken.begin(), taken.end()), (std::multiset<int64_t>{3, 3, 4, 9}));
+  const std::vector<std::optional<int64_t>> taken = numbers();
+  EXPECT_EQ(std::multiset<std::optional<int64_t>>(taken.begin(), taken.end()),
+            (std::multiset<std::optional<int64_t>>{std::nullopt, 3, 3, 4, 9}));
 
   EXPECT_FALSE(condition->GetBooleanValue()) << "the first row's num, 7, is not among them";
   EXPECT_EQ(numbers(), taken) << "the test of the IN changed the set";
@@ -297,7 +307,7 @@ TEST_F(Subquery, ARunThatFailsGivesTheOuterCursorItsRecordBack) {
 
 TEST_F(Subquery, AnUncorrelatedSubqueryRunsOnceAndACorrelatedOnePerOuterRow) {
   const auto [in_rows, in_runs] = RowsAndRuns("SELECT x FROM t1 WHERE id IN (SELECT id FROM t2)");
-  EXPECT_EQ(in_rows.size(), 2u);
+  EXPECT_EQ(in_rows.size(), 3u);
   EXPECT_EQ(in_runs, 1);
   const auto [all_rows, all_runs] = RowsAndRuns("SELECT a FROM ten WHERE a > ALL (SELECT a FROM ten WHERE a <= 3)");
   EXPECT_EQ(all_rows.size(), 7u);

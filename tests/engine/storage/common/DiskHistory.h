@@ -2,7 +2,8 @@
 // Test support: a file seam (engine/storage/pager/FileSeam.h) that keeps
 // every write, size change and flush of a database file and its journal in
 // order, and the files rebuilt from it as a kill (every event before it) or
-// a power loss (every event up to the last flush before it) leaves them.
+// a power loss leaves them: each file keeps every event up to its last flush
+// before the loss, and a disk that reorders writes any choice of the later ones.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,17 @@ inline size_t CutWriteLength(const DiskEvent& write) {
   return to_boundary < write.bytes.size() ? to_boundary : write.bytes.size() / 2;
 }
 
+// Applies a size change, or the first `length` bytes of a write, to the bytes of its file.
+inline void Apply(const DiskEvent& event, size_t length, std::vector<uint8_t>& bytes) {
+  if (event.kind == DiskEvent::kSetSize) {
+    bytes.resize(static_cast<size_t>(event.position));
+    return;
+  }
+  const size_t end_of_write = static_cast<size_t>(event.position) + length;
+  if (bytes.size() < end_of_write) bytes.resize(end_of_write);
+  std::copy(event.bytes.begin(), event.bytes.begin() + static_cast<ptrdiff_t>(length), bytes.begin() + event.position);
+}
+
 // One file as the disk holds it after `count` events: `start` and every
 // event of that file among them; with `cut_next`, also the part of event
 // `count` that a kill cutting it short lets through, when it writes to that
@@ -73,27 +85,92 @@ inline std::optional<std::vector<uint8_t>> Replayed(std::vector<uint8_t> start, 
   if (journal && !touched) return std::nullopt;
   for (size_t i = 0; i < last; ++i) {
     const DiskEvent& event = events[i];
-    if (event.journal != journal) continue;
-    if (event.kind == DiskEvent::kSetSize) start.resize(static_cast<size_t>(event.position));
-    if (event.kind != DiskEvent::kWrite) continue;
-    const size_t length = i < count ? event.bytes.size() : CutWriteLength(event);
-    const size_t end_of_write = static_cast<size_t>(event.position) + length;
-    if (start.size() < end_of_write) start.resize(end_of_write);
-    std::copy(event.bytes.begin(), event.bytes.begin() + static_cast<ptrdiff_t>(length), start.begin() + event.position);
+    if (event.journal != journal || event.kind == DiskEvent::kFlush) continue;
+    Apply(event, i < count ? event.bytes.size() : CutWriteLength(event), start);
   }
   return start;
 }
 
-// One file as the disk holds it after the power went before event `end`:
-// `start` and every event of that file up to its last flush before `end`.
-// nullopt for a journal that never reached the disk.
-inline std::optional<std::vector<uint8_t>> OnDisk(std::vector<uint8_t> start, const std::vector<DiskEvent>& events,
-                                                  size_t end, bool journal) {
-  size_t forced = 0;
-  for (size_t i = 0; i < end; ++i)
-    if (events[i].journal == journal && events[i].kind == DiskEvent::kFlush) forced = i + 1;
-  if (journal && forced == 0) return std::nullopt;
-  return Replayed(std::move(start), events, forced, journal);
+// The events of either file since that file's last flush before event
+// `end`: a power loss there may keep any of them on a disk that reorders
+// writes, and keeps none on one that keeps their order.
+inline std::vector<size_t> UnforcedEvents(const std::vector<DiskEvent>& events, size_t end) {
+  std::vector<size_t> unforced;
+  for (size_t i = 0; i < end; ++i) {
+    if (events[i].kind != DiskEvent::kFlush) {
+      unforced.push_back(i);
+      continue;
+    }
+    std::erase_if(unforced, [&](size_t j) { return events[j].journal == events[i].journal; });
+  }
+  return unforced;
+}
+
+// A power loss before event `end`, where the disk kept of the unforced
+// events those in `kept` (in their order; none where it keeps the order of
+// writes).
+struct PowerCut {
+  size_t end = 0;
+  std::vector<size_t> kept;
+};
+
+// The power losses a disk that reorders writes is tried with, from event
+// `from` on: just before each flush and after the last event, since a loss
+// between two flushes leaves what a choice of the next one leaves; each with
+// every choice of the unforced events, where they are five at most, and
+// else with none, all, each one alone and all but each one.
+inline std::vector<PowerCut> ReorderedPowerCuts(const std::vector<DiskEvent>& events, size_t from = 0) {
+  constexpr size_t kEveryChoiceUpTo = 5;
+  std::vector<PowerCut> cuts;
+  for (size_t end = from; end <= events.size(); ++end) {
+    if (end < events.size() && events[end].kind != DiskEvent::kFlush) continue;
+    const std::vector<size_t> unforced = UnforcedEvents(events, end);
+    const size_t n = unforced.size();
+    const auto choose = [&](auto keeps) {
+      PowerCut cut{end, {}};
+      for (size_t i = 0; i < n; ++i)
+        if (keeps(i)) cut.kept.push_back(unforced[i]);
+      cuts.push_back(std::move(cut));
+    };
+    if (n <= kEveryChoiceUpTo) {
+      for (size_t mask = 0; mask < (size_t{1} << n); ++mask)
+        choose([mask](size_t i) { return (mask >> i & 1) != 0; });
+      continue;
+    }
+    choose([](size_t) { return false; });
+    choose([](size_t) { return true; });
+    for (size_t alone = 0; alone < n; ++alone) choose([alone](size_t i) { return i == alone; });
+    for (size_t dropped = 0; dropped < n; ++dropped) choose([dropped](size_t i) { return i != dropped; });
+  }
+  return cuts;
+}
+
+// The power losses a disk that keeps the order of writes is tried with:
+// before each event and after the last.
+inline std::vector<PowerCut> InOrderPowerCuts(const std::vector<DiskEvent>& events) {
+  std::vector<PowerCut> cuts;
+  for (size_t end = 0; end <= events.size(); ++end) cuts.push_back({end, {}});
+  return cuts;
+}
+
+// One file as the disk holds it after the power loss `cut`: `start`
+// (nullopt: there was no such file) and every event of that file up to its
+// last flush before the loss, and of its later events those the disk kept,
+// in their order. nullopt for a file no kept event made.
+inline std::optional<std::vector<uint8_t>> OnDisk(std::optional<std::vector<uint8_t>> start,
+                                                  const std::vector<DiskEvent>& events, const PowerCut& cut,
+                                                  bool journal) {
+  const std::vector<size_t> unforced = UnforcedEvents(events, cut.end);
+  const std::vector<size_t>& kept = cut.kept;
+  for (size_t i = 0; i < cut.end; ++i) {
+    const DiskEvent& event = events[i];
+    if (event.journal != journal || event.kind == DiskEvent::kFlush) continue;
+    if (std::binary_search(unforced.begin(), unforced.end(), i) &&
+        !std::binary_search(kept.begin(), kept.end(), i))
+      continue;
+    Apply(event, event.bytes.size(), start ? *start : start.emplace());
+  }
+  return start;
 }
 
 // Leaves `database` and its journal as a kill before event `end` leaves

@@ -6,17 +6,19 @@
 // calls full has a free page. Files of one PFS page (the tests' sizes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/storage/pager/ByteOrder.h"
 
 inline void ExpectHeaderAgreesWithMaps(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   ASSERT_GE(bytes.size(), 380u);
   const int64_t page_size = LoadI16(&bytes[26]);
   const int64_t per_extent = LoadU16(&bytes[28]);

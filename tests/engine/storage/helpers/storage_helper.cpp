@@ -9,6 +9,16 @@
 //                           prints "paused" and waits for a line ("pause");
 //                           a commit that runs to its end prints "committed"
 //                           and waits until standard input closes
+//   stop-open WRITE         opens the file, the process killed at write WRITE
+//                           of the open to the file or its journal (those of
+//                           the rollback of a commit cut short); an open that
+//                           runs to its end prints "opened" and waits until
+//                           standard input closes
+//   commits PAGE            answers each line "VALUE" by changing the page to
+//                           VALUE and committing with a flush, printing
+//                           "committed", and each line "VALUE WRITE" likewise
+//                           but killed before write WRITE of that commit to the
+//                           file or its journal, until standard input closes
 //   change PAGE VALUE       changes the page, prints "changed", waits for a line
 //                           on standard input, commits and prints "committed",
 //                           then waits until standard input closes
@@ -32,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/foundation/VTRExcept.h"
@@ -100,6 +111,23 @@ void AnswerAllocations(TVTRDiskPageManager& manager) {
   }
 }
 
+void AnswerCommits(TVTRDiskPageManager& manager, int32_t page_no) {
+  StoppingFileSeam seam(manager.DatabaseFile().FileName());
+  ScopedFileSeam installed(seam);
+  std::string line;
+  while (ReadLine(line)) {
+    int value = 0;
+    int write = 0;
+    const int read = std::sscanf(line.c_str(), "%d %d", &value, &write);
+    if (read < 1) continue;
+    if (read == 2) seam.Arm(write, StoppingFileSeam::kKill);
+    ChangePage(manager, page_no, static_cast<uint8_t>(value));
+    manager.Commit(0, true);
+    seam.Disarm();
+    Say("committed");
+  }
+}
+
 void AnswerTableLocks(TVTRDiskPageManager& manager, int32_t start_page) {
   constexpr int32_t kSlot = 1;
   TVTRTableLocksFile area(manager);
@@ -139,6 +167,12 @@ int main(int argc, char** argv) {
   const std::string command = argv[2];
   const int32_t page_no = argc > 3 ? std::atoi(argv[3]) : 0;
   const uint8_t value = argc > 4 ? static_cast<uint8_t>(std::atoi(argv[4])) : 0;
+  StoppingFileSeam open_seam(argv[1]);
+  std::optional<ScopedFileSeam> open_seam_installed;
+  if (command == "stop-open" && argc > 3) {
+    open_seam_installed.emplace(open_seam);
+    open_seam.Arm(std::atoi(argv[3]), StoppingFileSeam::kKill);
+  }
   try {
     TVTRDiskPageManager manager;
     bool multi_user = true;
@@ -161,6 +195,11 @@ int main(int argc, char** argv) {
       seam.Disarm();
       Say("committed");
       WaitForEnd();
+    } else if (command == "stop-open" && open_seam_installed) {
+      Say("opened");
+      WaitForEnd();
+    } else if (command == "commits") {
+      AnswerCommits(manager, page_no);
     } else if (command == "change") {
       ChangePage(manager, page_no, value);
       Say("changed");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "platform/os/FileSystem.h"
 #include "tests/engine/storage/StorageFixtures.h"
 #include "tests/engine/storage/common/MapsCheck.h"
+#include "tests/engine/storage/common/LocklessFileSeam.h"
 #include "tests/engine/storage/common/RecordingFileSeam.h"
 
 namespace {
@@ -72,6 +75,46 @@ TEST_F(Journal, ACommitWhoseJournalCannotBeWrittenFailsBeforeAnyChange) {
     EXPECT_EQ(PageContent(*manager, 0, page_no_), before + 1);
   }
   ExpectHeaderAgreesWithMaps(name_);
+}
+
+// Refuses, as a failing disk would, the write that clears the journal's header.
+class FailingClear : public TVTRFileSeam {
+ public:
+  explicit FailingClear(std::string journal) : journal_(std::move(journal)) {}
+  int BeforeWrite(const std::string& file, int64_t position, const uint8_t* data, int64_t count) override {
+    const bool clear = file == journal_ && position == 0 && count == kJournalHeaderSize &&
+                       std::all_of(data, data + count, [](uint8_t byte) { return byte == 0; });
+    return clear ? EIO : 0;
+  }
+
+ private:
+  std::string journal_;
+};
+
+// A commit whose journal could not be cleared leaves its before-images
+// behind. A later commit whose own journal never reaches the file fails
+// without putting them back: the commit that returned stays.
+TEST_F(Journal, AFailedCommitPutsBackOnlyWhatItsOwnJournalHolds) {
+  auto manager = OpenDatabaseFile(name_);
+  ChangePage(*manager, 0, page_no_, 2);
+  {
+    FailingClear seam(journal_);
+    ScopedFileSeam installed(seam);
+    manager->Commit(0, true);
+  }
+  ASSERT_TRUE(DecodeJournalHeader(FileBytes(journal_)).has_value()) << "the journal was cleared";
+  ChangePage(*manager, 0, page_no_, 3);
+  {
+    RecordingFileSeam disk(journal_);
+    disk.write_error = EIO;
+    ScopedFileSeam installed(disk);
+    EXPECT_EQ(NativeErrorOf([&] { manager->Commit(0, true); }), 30493);
+  }
+  manager.reset();
+  OpenResult result{};
+  manager = OpenDatabaseFile(name_, false, &result);
+  EXPECT_FALSE(result.needs_repair);
+  EXPECT_EQ(PageContent(*manager, 0, page_no_), 2) << "the returned commit was put back";
 }
 
 // Fills the data area of every page with its own byte and commits.
@@ -169,41 +212,119 @@ KeepAtWrite CutCommit(const std::string& name, int32_t page_no, uint8_t value) {
   return seam;
 }
 
-// A journal that describes nothing of the file beside it is neither applied
-// nor deleted: it is set aside under a name of its own, the first free one,
-// and the file it lay beside still needs repair.
-TEST_F(Journal, AJournalThatDescribesNothingOfTheFileIsSetAsideNeverDeleted) {
+// What a kill left, as the earlier engine would have left it: the file
+// header without the commit mark, and the journal in the earlier layout (a
+// 68-byte header that named the database file by device and inode, then the
+// same entries).
+struct KilledFiles {
+  std::vector<uint8_t> database;
+  std::vector<uint8_t> journal;
+};
+
+KilledFiles InEarlierLayout(const KeepAtWrite& cut) {
+  const std::optional<JournalHeader> header = DecodeJournalHeader(cut.journal_bytes);
+  EXPECT_TRUE(header.has_value());
+  std::vector<uint8_t> journal(kEarlierJournalHeaderSize);
+  uint8_t* p = journal.data();
+  std::copy(kEarlierJournalSignature.begin(), kEarlierJournalSignature.end(), p);
+  StoreU32(p + 16, header->Salt);
+  StoreI32(p + 20, header->PageSize);
+  StoreU64(p + 24, static_cast<uint64_t>(header->HeaderOffset));
+  StoreU64(p + 32, 0x803);  // a device and an inode that nothing here has
+  StoreU64(p + 40, 7340033);
+  StoreI32(p + 48, header->ChangeCounter);
+  StoreI32(p + 52, header->PageCount);
+  StoreU64(p + 56, static_cast<uint64_t>(header->FileSize));
+  StoreU32(p + 64, JournalChecksum(0, p, 64));
+  journal.insert(journal.end(), cut.journal_bytes.begin() + kJournalHeaderSize, cut.journal_bytes.end());
+  std::vector<uint8_t> database = cut.database_bytes;
+  StoreU32(database.data() + kCommitMarkOffset, 0);
+  return {database, journal};
+}
+
+// A journal rolls back the commit cut short that the file beside it shows,
+// whichever layout it has, and goes once applied or once its commit is
+// spent; one that describes nothing of the file is neither applied nor
+// deleted: it is set aside under a name of its own, the first free one, and
+// the file it lay beside still needs repair.
+TEST_F(Journal, AJournalRollsBackOnlyTheCommitItDescribesAndIsSetAsideWhenItDescribesNothing) {
+  const std::vector<uint8_t> whole = FileBytes(name_);
   const KeepAtWrite first = CutCommit(name_, page_no_, 2);
   const KeepAtWrite second = CutCommit(name_, page_no_, 3);
   ASSERT_EQ(first.database_bytes.at(42), 1) << "the bytes were not kept mid-commit";
   std::vector<uint8_t> torn = first.journal_bytes;
   torn[20] ^= 0xFF;  // the page size: the header's checksum fails
+  const KilledFiles earlier = InEarlierLayout(first);
+  const KilledFiles earlier_next = InEarlierLayout(second);
+  enum Outcome { kRolledBack, kRemoved, kSetAside };
   struct Case {
     const char* what;
+    const std::vector<uint8_t>& database;
     const std::vector<uint8_t>& journal;
+    Outcome outcome;
   };
-  const Case cases[] = {{"the journal of the next commit", second.journal_bytes}, {"a torn header", torn}};
+  const Case cases[] = {
+      {"the journal of the next commit", first.database_bytes, second.journal_bytes, kSetAside},
+      {"a torn header", first.database_bytes, torn, kSetAside},
+      {"the earlier layout's journal of the next commit", earlier.database, earlier_next.journal, kSetAside},
+      {"the earlier layout's journal of the cut commit", earlier.database, earlier.journal, kRolledBack},
+      {"the earlier layout's journal of a commit that never began", whole, earlier.journal, kRemoved},
+      {"its own journal", first.database_bytes, first.journal_bytes, kRolledBack},
+  };
   std::vector<std::vector<uint8_t>> set_aside;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFileBytes(name_, first.database_bytes);
+    WriteFileBytes(name_, c.database);
     WriteFileBytes(journal_, c.journal);
-    set_aside.push_back(c.journal);
+    if (c.outcome == kSetAside) set_aside.push_back(c.journal);
     OpenResult result{};
     auto manager = OpenDatabaseFile(name_, false, &result);
-    EXPECT_TRUE(result.needs_repair);
-    EXPECT_EQ(FileBytes(name_), first.database_bytes) << "the file changed";
+    EXPECT_EQ(result.needs_repair, c.outcome == kSetAside);
+    if (c.outcome == kRolledBack) {
+      EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
+    } else {
+      EXPECT_EQ(FileBytes(name_), c.database) << "the file changed";
+    }
     EXPECT_FALSE(FileExists(journal_));
     for (size_t n = 1; n <= set_aside.size(); ++n)
       EXPECT_EQ(FileBytes(journal_ + "." + std::to_string(n)), set_aside[n - 1]) << n;
+    EXPECT_FALSE(FileExists(journal_ + "." + std::to_string(set_aside.size() + 1)));
   }
-  // Its own journal, put back beside it, still rolls the cut commit back.
-  WriteFileBytes(name_, first.database_bytes);
-  WriteFileBytes(journal_, first.journal_bytes);
-  OpenResult result{};
-  auto manager = OpenDatabaseFile(name_, false, &result);
-  EXPECT_FALSE(result.needs_repair);
-  EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
+}
+
+// Without byte locks a commit cut short cannot be told from one under way,
+// so its journal stays and the file needs repair. No commit is let write its
+// own journal over it (which would lose the before-images); an exclusive
+// open, as the repair makes, applies it.
+TEST_F(Journal, WithoutByteLocksNoCommitJournalsOverACutCommitAndAnExclusiveOpenRollsItBack) {
+  const KeepAtWrite cut = CutCommit(name_, page_no_, 2);
+  WriteFileBytes(name_, cut.database_bytes);
+  WriteFileBytes(journal_, cut.journal_bytes);
+  LocklessFileSeam no_locks;
+  ScopedFileSeam installed(no_locks);
+  {
+    OpenResult result{};
+    auto manager = OpenDatabaseFile(name_, true, &result);
+    EXPECT_TRUE(result.needs_repair);
+    ChangePage(*manager, 0, page_no_, 3);
+    try {
+      manager->Commit(0, true);
+      ADD_FAILURE() << "the commit went through";
+    } catch (const EVTRException& e) {
+      EXPECT_EQ(e.NativeError(), 30501) << e.Message();
+      EXPECT_NE(e.Message().find("'" + journal_ + "'"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(FileBytes(journal_), cut.journal_bytes) << "the journal changed";
+    EXPECT_EQ(FileBytes(name_), cut.database_bytes) << "the file changed";
+  }
+  TVTRDiskPageManager manager;
+  bool multi_user = false;
+  bool needs_repair = true;
+  bool read_only = false;
+  manager.OpenDatabase(name_, TVTRPassword{}, multi_user, true, needs_repair, read_only);
+  EXPECT_FALSE(needs_repair);
+  EXPECT_EQ(PageContent(manager, 0, page_no_), 1);
+  EXPECT_FALSE(FileExists(journal_));
 }
 
 std::unique_ptr<TVTRDiskPageManager> OpenEnciphered(const std::string& name, OpenResult& result) {

@@ -1,17 +1,21 @@
 // A power loss, played by a file seam that keeps every write, size change
 // and flush of a database file and its journal in order: the disk after the
 // power went at event k holds, of each file, what its last flush before k
-// forced to it, and nothing written since. The file is rebuilt so for every
-// k of a run of commits and opened as the next user would.
+// forced to it, and of what was written since nothing when it keeps the
+// order of writes, any choice when it reorders them. The files are rebuilt
+// so for every k (and choice) of a run of commits, or of the rollback of a
+// commit that a kill cut short, and opened as the next user would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "platform/os/FileSystem.h"
@@ -49,48 +53,146 @@ class PowerLoss : public ::testing::Test {
         manager->DeletePage(0, victim->first);
         pages.erase(victim);
       }
-      for (uint32_t added = random() % 3 + 1; added > 0; --added) {
-        HeldPage page(manager->AddPage(0, ptTableRecord));
-        page->Data()[0] = value;
-        pages[page->PageNo()] = value;
-      }
-      manager->Commit(0, flushed(commit));
-      states_.push_back(pages);
-      returned_at_.push_back(seam_.events.size());
-      was_flushed_.push_back(flushed(commit));
+      for (uint32_t added = random() % 3 + 1; added > 0; --added) AddPage(*manager, pages, value);
+      Commit(*manager, pages, flushed(commit));
     }
   }
 
-  // For each moment of the run: the file rebuilt as the disk holds it after
-  // a power loss then must open without a repair and hold the pages of a
-  // commit between the last flushed one that returned and the one then in
-  // flight, with its header and maps agreeing.
-  void ExpectEveryPowerLossLeavesACommit() {
-    for (size_t end = 0; end <= seam_.events.size(); ++end) {
-      const std::string where = "power lost before event " + std::to_string(end);
+  // Flushed commits of several pages each: the first adds pages, the second
+  // changes some, gives one back and adds more, the third gives back the
+  // pages at the file's end, so that the file is cut.
+  void RunCommitsOfSeveralPages() {
+    CreateDatabaseFile(name_);
+    start_ = FileBytes(name_);
+    auto manager = OpenDatabaseFile(name_);
+    ScopedFileSeam installed(seam_);
+    states_.emplace_back();
+    PageContents pages;
+    for (int i = 0; i < 6; ++i) AddPage(*manager, pages, 1);
+    Commit(*manager, pages, true);
+    std::vector<int32_t> first(pages.size());
+    std::transform(pages.begin(), pages.end(), first.begin(), [](const auto& page) { return page.first; });
+    for (const int32_t page_no : {first[0], first[2], first[3]}) {
+      ChangePage(*manager, 0, page_no, 2);
+      pages[page_no] = 2;
+    }
+    manager->DeletePage(0, first[4]);
+    pages.erase(first[4]);
+    for (int i = 0; i < 10; ++i) AddPage(*manager, pages, 2);
+    Commit(*manager, pages, true);
+    ChangePage(*manager, 0, first[1], 3);
+    pages[first[1]] = 3;
+    while (pages.rbegin()->first > first.back()) {
+      manager->DeletePage(0, pages.rbegin()->first);
+      pages.erase(std::prev(pages.end()));
+    }
+    Commit(*manager, pages, true);
+  }
+
+  void AddPage(TVTRDiskPageManager& manager, PageContents& pages, uint8_t value) {
+    HeldPage page(manager.AddPage(0, ptTableRecord));
+    page->Data()[0] = value;
+    pages[page->PageNo()] = value;
+  }
+
+  void Commit(TVTRDiskPageManager& manager, const PageContents& pages, bool flushed) {
+    started_at_.push_back(seam_.events.size());
+    manager.Commit(0, flushed);
+    states_.push_back(pages);
+    returned_at_.push_back(seam_.events.size());
+    was_flushed_.push_back(flushed);
+  }
+
+  // For each power loss: the file rebuilt as the disk holds it then must
+  // open without a repair and hold the pages of a commit between the last
+  // flushed one that returned and the one then in flight, with its header
+  // and maps agreeing.
+  void ExpectEveryPowerLossLeavesACommit(const std::vector<PowerCut>& cuts) {
+    for (const PowerCut& cut : cuts) {
+      SCOPED_TRACE(Where(cut));
       size_t returned = 0;
       size_t durable = 0;
       for (size_t c = 0; c < returned_at_.size(); ++c) {
-        if (returned_at_[c] > end) break;
+        if (returned_at_[c] > cut.end) break;
         returned = c + 1;
         if (was_flushed_[c]) durable = c + 1;
       }
-      WriteFileBytes(name_, *OnDisk(start_, seam_.events, end, false));
-      const auto journal = OnDisk({}, seam_.events, end, true);
-      DeleteFileIfPresent(JournalFileName(name_));
-      if (journal) WriteFileBytes(JournalFileName(name_), *journal);
-      {
-        OpenResult result{};
-        auto manager = OpenDatabaseFile(name_, false, &result);
-        ASSERT_FALSE(result.needs_repair) << where;
-        std::optional<size_t> found;
-        for (size_t c = durable; c <= std::min(returned + 1, states_.size() - 1) && !found; ++c)
-          if (Holds(*manager, states_[c])) found = c;
-        EXPECT_TRUE(found) << where << ": the pages are of no commit from " << durable << " on";
-      }
-      ExpectHeaderAgreesWithMaps(name_);
+      PutFiles(*OnDisk(start_, seam_.events, cut, false), OnDisk({}, seam_.events, cut, true));
+      // Where an unflushed commit was lost, the journal on the disk may be
+      // of a later commit, which describes nothing of the file: it is set aside.
+      const std::optional<size_t> found =
+          OpenedState(durable, std::min(returned + 1, states_.size() - 1), durable == returned);
+      ASSERT_TRUE(found) << "the pages are of no commit from " << durable << " on";
+      ++(*found > returned ? after_ : before_);
       if (HasFailure()) return;
     }
+  }
+
+  // Records the rollback of the next open of the files a kill left, as the
+  // seam sees it.
+  void RecordRollback() {
+    killed_database_ = FileBytes(name_);
+    killed_journal_ = FileBytes(journal_);
+    rollback_.events.clear();
+    ScopedFileSeam installed(rollback_);
+    OpenDatabaseFile(name_);
+  }
+
+  // For each power loss in the rollback recorded, on a disk that reorders
+  // writes: the next open finds the file without a repair as it was before
+  // the commit `commit` that the kill cut short.
+  void ExpectEveryPowerLossInTheRollbackLeavesTheCommitBefore(size_t commit) {
+    for (const PowerCut& cut : ReorderedPowerCuts(rollback_.events)) {
+      SCOPED_TRACE("rollback, " + Where(cut));
+      PutFiles(*OnDisk(killed_database_, rollback_.events, cut, false),
+               OnDisk(killed_journal_, rollback_.events, cut, true));
+      ASSERT_TRUE(OpenedState(commit - 1, commit - 1, true)) << "the pages are not those before the cut commit";
+      if (HasFailure()) return;
+    }
+  }
+
+  static std::string Where(const PowerCut& cut) {
+    std::string where = "power lost before event " + std::to_string(cut.end);
+    if (cut.kept.empty()) return where;
+    where += ", kept since the last flushes:";
+    for (const size_t event : cut.kept) where += " " + std::to_string(event);
+    return where;
+  }
+
+  // The folder holds these files and no other.
+  void PutFiles(const std::vector<uint8_t>& database, const std::optional<std::vector<uint8_t>>& journal) {
+    for (const std::string& file : folder_.Files()) std::filesystem::remove(file);
+    WriteFileBytes(name_, database);
+    if (journal) WriteFileBytes(journal_, *journal);
+  }
+
+  // Opens the file as the next user does, which must need no repair, and
+  // answers the commit from `first` to `last` whose pages the file holds,
+  // the first first. Pages allocated then are none of that commit's, and
+  // once they are given back the header agrees with the maps: an allocation
+  // that a power loss cut short may leave the file's size or its maps ahead
+  // of the header until the next growth. Where `journal_goes`, the open
+  // leaves no journal, neither in place nor set aside.
+  std::optional<size_t> OpenedState(size_t first, size_t last, bool journal_goes) {
+    std::optional<size_t> found;
+    {
+      OpenResult result{};
+      auto manager = OpenDatabaseFile(name_, false, &result);
+      EXPECT_FALSE(result.needs_repair);
+      for (size_t c = first; c <= last && !found; ++c)
+        if (Holds(*manager, states_[c])) found = c;
+      if (!found) return found;
+      for (int i = 0; i < kPagesAllocatedAfter; ++i) {
+        HeldPage page(manager->AddPage(0, ptTableRecord));
+        EXPECT_EQ(states_[*found].count(page->PageNo()), 0u)
+            << "live page " << page->PageNo() << " handed out";
+      }
+      manager->Rollback(0);
+    }
+    if (journal_goes)
+      EXPECT_EQ(folder_.Files(), std::vector<std::string>{name_}) << "a journal stayed or was set aside";
+    ExpectHeaderAgreesWithMaps(name_);
+    return found;
   }
 
   // False as well when a page cannot be read (it lies past the file's end).
@@ -104,24 +206,71 @@ class PowerLoss : public ::testing::Test {
   }
 
   static constexpr int kCommits = 16;
+  static constexpr int kPagesAllocatedAfter = 20;
   ScratchFolder folder_;
   std::string name_ = folder_.File("dat_temple.vtr");
+  std::string journal_ = JournalFileName(name_);
   DiskCacheSeam seam_{name_};
   std::vector<uint8_t> start_;
   std::vector<PageContents> states_;  // after commit 0, 1, ...
-  std::vector<size_t> returned_at_;   // the events recorded when commit 1, 2, ... returned
+  std::vector<size_t> started_at_;    // the events recorded when commit 1, 2, ... began
+  std::vector<size_t> returned_at_;   // and when it returned
   std::vector<bool> was_flushed_;
+  DiskCacheSeam rollback_{name_};
+  std::vector<uint8_t> killed_database_;
+  std::vector<uint8_t> killed_journal_;
+  // What the opens found: the commit in flight absent, or whole.
+  int before_ = 0;
+  int after_ = 0;
 };
 
 TEST_F(PowerLoss, FlushedCommitsSurviveWholeAndNothingHalfWrittenIsFound) {
   RunCommits([](int) { return true; });
-  ExpectEveryPowerLossLeavesACommit();
+  ExpectEveryPowerLossLeavesACommit(InOrderPowerCuts(seam_.events));
 }
 
 // Unflushed commits may be lost, but only whole, back to an earlier commit.
 TEST_F(PowerLoss, UnflushedCommitsBetweenFlushedOnesAreLostOnlyWhole) {
   RunCommits([](int commit) { return commit % 3 == 0; });
-  ExpectEveryPowerLossLeavesACommit();
+  ExpectEveryPowerLossLeavesACommit(InOrderPowerCuts(seam_.events));
+}
+
+// A disk that reorders the writes since the last flush may keep any of them:
+// the flushes of a flushed commit still leave it whole or absent. From the
+// second commit on, in a file whose maps exist.
+TEST_F(PowerLoss, AFlushedCommitOnADiskThatReordersWritesIsFoundWholeOrAbsent) {
+  RunCommitsOfSeveralPages();
+  const auto cut = std::find_if(seam_.events.begin() + static_cast<long>(started_at_[2]), seam_.events.end(),
+                                [](const DiskEvent& event) { return event.kind == DiskEvent::kSetSize; });
+  ASSERT_NE(cut, seam_.events.end()) << "the last commit did not cut the file";
+  ExpectEveryPowerLossLeavesACommit(ReorderedPowerCuts(seam_.events, started_at_[1]));
+  EXPECT_GT(before_, 0);
+  EXPECT_GT(after_, 0);
+}
+
+// The rollback of a commit that a kill cut short, at the next open, on a
+// disk that reorders writes: wherever the power goes, the open after it
+// finds the file as it was before that commit, never with a page of it.
+TEST_F(PowerLoss, ARollbackOnADiskThatReordersWritesLeavesTheFileAsBeforeTheCutCommit) {
+  RunCommitsOfSeveralPages();
+  for (size_t commit = 2; commit <= 3; ++commit) {
+    // The kills before a write that find the file at state 1: the first
+    // leaves no page of the commit written, the last every page.
+    std::vector<size_t> kills;
+    for (size_t end = started_at_[commit - 1]; end < returned_at_[commit - 1]; ++end) {
+      if (seam_.events[end].kind != DiskEvent::kWrite) continue;
+      LeaveKilledFiles(name_, start_, seam_.events, end);
+      if (FileBytes(name_).at(kDatabaseStateOffset) == 1) kills.push_back(end);
+    }
+    ASSERT_GT(kills.size(), 2u) << "too few kills left commit " << commit << " to roll back";
+    for (const size_t end : {kills.front(), kills[kills.size() / 2], kills.back()}) {
+      SCOPED_TRACE("commit " + std::to_string(commit) + " killed before event " + std::to_string(end));
+      LeaveKilledFiles(name_, start_, seam_.events, end);
+      RecordRollback();
+      ExpectEveryPowerLossInTheRollbackLeavesTheCommitBefore(commit);
+      if (HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace
