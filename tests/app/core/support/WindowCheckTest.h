@@ -21,6 +21,7 @@
 #include "app/core/RegisterWindow.h"
 #include "app/core/ReportWindow.h"
 #include "app/core/WorkingFolder.h"
+#include "platform/rtl/DateTime.h"
 #include "tests/app/core/support/ProgramTest.h"
 #include "tests/platform/ui/support/WindowCheck.h"
 
@@ -84,7 +85,56 @@ class WindowCheckTest : public ProgramTest {
         {"h_temple", {{"work_no", "HALL1000001"}, {"accessory_no", "H01"}, {"qty", "1"}, {"total", "1500"}}},
         {"h_temple", {{"work_no", "LAND2000001"}, {"accessory_no", "L01"}, {"qty", "1"}, {"total", "800"}}}};
     AppendRows(database_file_, sites);
+    AppendRows(database_file_, WholeNumberRows());
     std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
+  }
+
+  // A row of each register and document that a grid lists, numbered as long
+  // as its number column holds, each series number with its prefix of four
+  // capital letters. The documents are dated today, which the reports' first
+  // run covers.
+  static std::vector<TableRow> WholeNumberRows() {
+    const std::string today = DateToStr(Date());
+    const auto line = [&](const char* table, const char* bill_no, const char* party, const char* item) {
+      TableRow row{table,
+                   {{"bill_no", bill_no},
+                    {"bill_date", today},
+                    {"cust_no", party},
+                    {"accessory_no", item},
+                    {"accessory_name", "ทำบุญ"},
+                    {"qty", "1"},
+                    {"price", "100"},
+                    {"total", "100"}}};
+      // A goods line's souvenir is not yet received.
+      if (row.Table != "donate") row.Values.push_back({"fg_gift", "0"});
+      return row;
+    };
+    const auto document = [&](const char* table, const char* bill_no, const char* party) {
+      return TableRow{table,
+                      {{"bill_no", bill_no}, {"bill_date", today}, {"cust_no", party}, {"total", "100"}}};
+    };
+    return {
+        {"h_person", {{"per_no", "ST00000000003"}, {"per_name", "นายสมศักดิ์ รักวัด"}}},
+        {"customer", {{"cust_no", "DONR0000000000000003"}, {"cust_name", "นางสมใจ ทำบุญ"}}},
+        {"supply", {{"cust_no", "0000000003"}, {"cust_name", "ร้านสังฆภัณฑ์"}}},
+        {"product", {{"pro_no", "885000000000003"}, {"pro_name", "พระผงรุ่นแรก"}, {"pro_type", "0"}}},
+        {"m_donate", {{"accessory_id", "3"}, {"accessory_no", "0000000000003"}, {"accessory_name", "ทำบุญ"}}},
+        {"g_room", {{"accessory_no", "HALL000000003"}, {"accessory_name", "ศาลาธรรม"}}},
+        {"g_member", {{"mem_no", "0000000003"}, {"mem_name", "นายสมพร ใจบุญ"}, {"mem_use", "1"}}},
+        document("g_donate_2", "DONA1000003", "DONR0000000000000003"),
+        line("donate", "DONA1000003", "DONR0000000000000003", "0000000000003"),
+        document("g_buy_2", "PURC1000003", "0000000003"),
+        line("instock", "PURC1000003", "0000000003", "885000000000003"),
+        document("g_sale_2", "SALE1000003", "DONR0000000000000003"),
+        line("outstock", "SALE1000003", "DONR0000000000000003", "885000000000003"),
+        {"g_temple_2", {{"work_no", "HALL1000003"}, {"work_date", today}, {"mem_no", "0000000003"}}},
+        {"h_temple",
+         {{"work_no", "HALL1000003"},
+          {"work_date", today},
+          {"mem_no", "0000000003"},
+          {"accessory_no", "HALL000000003"},
+          {"qty", "1"},
+          {"total", "100"}}}};
   }
 
   // The main window as a person sees it on a screen of 1366 by 768 pixels.
