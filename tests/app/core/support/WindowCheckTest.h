@@ -5,8 +5,8 @@
 // through their handlers) looked at as the item opens it, with the pages,
 // panels and pick windows that its buttons show: the search page of the
 // register template, the run of a report, and each window's own views. The
-// list of windows is the menu's own, so no window is missed. The pictures go
-// to VTR_WINDOW_PICTURES.
+// list of windows is the menu's own, so no window is missed. Each look also
+// walks the window by Tab and Shift+Tab. The pictures go to VTR_WINDOW_PICTURES.
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -23,6 +23,7 @@
 #include "app/core/WorkingFolder.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/core/support/ProgramTest.h"
+#include "tests/platform/ui/support/TabWalk.h"
 #include "tests/platform/ui/support/WindowCheck.h"
 
 // Looks at a form (the window or a pick window it opened) under a view's name.
@@ -45,6 +46,16 @@ using MenuWindowViews = std::map<std::string, WindowViews, std::less<>>;
 // The register's search panel shows its list with no titles of its own.
 inline const window_check::Allowed kUntitledSearchList{"DBGrid1",
                                                        "the search panel shows the register's list as it is"};
+
+// Tab and Shift+Tab go round the form from the control that has the focus
+// (from the first control where none has) back to it, each press moving on.
+inline void WalkByTab(const TForm& form, const std::string& view) {
+  SCOPED_TRACE(view);
+  for (const bool backward : {false, true}) {
+    EXPECT_EQ(tab_walk::RoundFaults(form, backward), std::vector<std::string>{})
+        << (backward ? "Shift+Tab" : "Tab") << " round";
+  }
+}
 
 // A register's picture page, opened from a new row's entry.
 inline void LookAtPicturePage(TForm& form, TSpeedButton& picture_button, TButton& back,
@@ -146,6 +157,7 @@ class WindowCheckTest : public ProgramTest {
 
   void LookAt(const TForm& form, const std::string& view, const WindowViews& window = {}) {
     check_.Look(form, program_ + "-" + view, window.overlays, window.untitled_grids);
+    WalkByTab(form, view);
   }
 
   // The login window as its item opens it, and with the maintenance panel
