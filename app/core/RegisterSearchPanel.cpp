@@ -58,11 +58,7 @@ TRegisterSearchPanel::TRegisterSearchPanel(TWinControl* owner, TDataSource* list
   DBGrid1->SetReadOnly(true);
   DBGrid1->SetRowSelect(true);
   DBGrid1->OnCellClick = Bind(this, &TRegisterSearchPanel::DBGrid1CellClick);
-  for (const auto& [column, title] : variant_.grid_columns) {
-    TColumn* grid_column = DBGrid1->Columns().Add();
-    grid_column->SetFieldName(column);
-    grid_column->SetTitle(title);
-  }
+  if (!variant_.grid_columns.empty()) ShowColumns(*DBGrid1, variant_.grid_columns);
   Button1->SetBounds(452, 28, 76, 26);
   Button1->SetCaption(variant_.return_caption);
   Button1->OnClick = [this](TObject* sender) {

@@ -4,9 +4,9 @@
 // that begins with it (case-sensitive), which the window then shows. A click
 // on a grid row copies its number or name into the search box.
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "app/core/WindowParts.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DBGrid.h"
@@ -37,8 +37,8 @@ struct SearchPanelVariant {
   TWinControl* miss_focus = nullptr;
   // A click on a grid row gives the search box the focus.
   bool click_focuses_box = false;
-  // The grid's columns as (column, title); empty: every column of the list.
-  std::vector<std::pair<std::string, std::string>> grid_columns;
+  // The grid's columns; empty: every column of the list.
+  std::vector<GridColumn> grid_columns;
 };
 
 // The search panel of the item catalogues (the donation purposes and the

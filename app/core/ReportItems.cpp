@@ -5,6 +5,8 @@ namespace {
 constexpr int kItemTop = 4;
 constexpr int kItemHeight = 17;
 constexpr int kColumnGap = 6;
+// After an amount, aligned right, and before a text aligned left.
+constexpr int kClearGap = 24;
 constexpr int kPairGap = 12;
 
 // A text item of fixed size at `left`, one line high.
@@ -66,16 +68,23 @@ TQRExpr& PrintedSum(TQRBand& band, const std::string& name, const std::string& f
 std::vector<PrintedColumnPlace> PrintColumns(TQRBand& header, TQRBand& detail, TDataSet& rows,
                                              const std::vector<PrintedColumn>& columns,
                                              const std::string& value_prefix) {
-  int room = UsableWidth(detail) - kColumnGap * (static_cast<int>(columns.size()) - 1);
+  const auto aligned_right = [](const PrintedColumn& column) { return !column.mask.empty(); };
+  // The gap before each column.
+  std::vector<int> gaps(columns.size(), 0);
+  for (size_t i = 1; i < columns.size(); ++i)
+    gaps[i] = aligned_right(columns[i - 1]) && !aligned_right(columns[i]) ? kClearGap : kColumnGap;
+  int room = UsableWidth(detail);
   int sharing = 0;
-  for (const PrintedColumn& column : columns) {
-    room -= column.width;
-    if (column.width == 0) ++sharing;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    room -= gaps[i] + columns[i].width;
+    if (columns[i].width == 0) ++sharing;
   }
   const int share = sharing > 0 ? room / sharing : 0;
   std::vector<PrintedColumnPlace> places;
   int left = 0;
-  for (const PrintedColumn& column : columns) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const PrintedColumn& column = columns[i];
+    left += gaps[i];
     PrintedColumnPlace& place = places.emplace_back();
     place.left = left;
     place.width = column.width != 0 ? column.width : share;
@@ -87,7 +96,8 @@ std::vector<PrintedColumnPlace> PrintColumns(TQRBand& header, TQRBand& detail, T
     } else {
       place.value = &PrintedField(detail, rows, value_prefix + key, column.field, left, column.mask, place.width);
     }
-    left += place.width + kColumnGap;
+    place.value->SetWordWrap(column.wraps);
+    left += place.width;
   }
   return places;
 }
@@ -107,6 +117,7 @@ std::vector<std::pair<TQRLabel*, TQRCustomLabel*>> PrintPairs(TQRBand& band, TDa
     left += pair.caption_width + kColumnGap;
     TQRCustomLabel& value = sum ? static_cast<TQRCustomLabel&>(PrintedSum(band, name + "Sum", sum_field, mask, left, width))
                                 : PrintedField(band, rows, name + "_" + pair.field, pair.field, left, "", width);
+    value.SetWordWrap(pair.wraps);
     printed.emplace_back(&caption, &value);
     left += width + kPairGap;
   }

@@ -1,9 +1,11 @@
 #pragma once
 // The texts that report windows of both programs place on the bands of their
 // report forms: fixed-size items one line high, whose longer texts are cut at
-// their edges so that neighbours never run into each other, and columns of
-// such items laid side by side across the paper.
+// their edges so that neighbours never run into each other (or wrap onto more
+// lines, their band growing with them), and columns of such items laid side by
+// side across the paper.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/report/QuickRpt.h"
@@ -42,15 +44,22 @@ TQRExpr& PrintedSum(TQRBand& band, const std::string& name, const std::string& f
                     int left, int width = kAmountWidth);
 
 // A column of printed lines: its caption, the field (empty: the running
-// number of the row), the mask of an amount (empty: as the field shows itself)
-// and its width (0: an equal share of the width that the other columns leave
-// on the band).
+// number of the row), the mask of an amount (empty: as the field shows itself),
+// its width (0: an equal share of the width that the other columns leave on
+// the band) and whether a value too long for it wraps onto more lines instead
+// of being cut (a name).
 struct PrintedColumn {
   std::string caption;
   std::string field;
   std::string mask;
   int width = 0;
+  bool wraps = false;
 };
+
+// A column of names: an equal share of the width, a long name wrapping.
+inline PrintedColumn NameColumn(std::string caption, std::string field) {
+  return {std::move(caption), std::move(field), "", 0, true};
+}
 
 // A printed column as placed: where it lies on its bands, in pixels, and its
 // two items.
@@ -62,20 +71,24 @@ struct PrintedColumnPlace {
 };
 
 // Places the columns side by side across the width of `detail`, a small gap
-// apart: each caption on `header` as "Caption_" + field, each value on `detail`
-// as `value_prefix` + field (the running number as "number"; an amount and its
-// caption aligned right).
+// apart, and a wider one after an amount that a column aligned left follows,
+// so that the two texts meeting there stand clear of each other: each caption
+// on `header` as "Caption_" + field, each value on `detail` as `value_prefix` +
+// field (the running number as "number"; an amount and its caption aligned
+// right).
 std::vector<PrintedColumnPlace> PrintColumns(TQRBand& header, TQRBand& detail, TDataSet& rows,
                                              const std::vector<PrintedColumn>& columns,
                                              const std::string& value_prefix = "Line_");
 
 // A caption and the value after it on one line of a band: `width` wide (0:
-// the width that the other pairs leave on the band).
+// the width that the other pairs leave on the band), the value wrapping onto
+// more lines when it is too long for it (a name) or cut.
 struct PrintedPair {
   std::string caption;
   int caption_width = 0;
   std::string field;  // empty: the sum
   int width = 0;
+  bool wraps = false;
 };
 
 // Prints the pairs one after the other across `band`: a field's value on the

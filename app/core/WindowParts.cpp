@@ -1,7 +1,20 @@
 #include "app/core/WindowParts.h"
 
+#include <string_view>
+
+#include "app/core/DocumentNumber.h"
 #include "app/core/WorkingFolder.h"
 #include "engine/access/Database.h"
+#include "platform/rtl/TextCase.h"
+
+namespace {
+
+bool IsNumberField(std::string_view field) {
+  constexpr std::string_view suffix = "_no";
+  return field.size() > suffix.size() && SameText(field.substr(field.size() - suffix.size()), suffix);
+}
+
+}  // namespace
 
 void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns) {
   grid.Columns().Clear();
@@ -10,6 +23,8 @@ void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns) {
     column->SetFieldName(shown.field);
     column->SetTitle(shown.title);
     column->SetVisible(shown.visible);
+    if (IsNumberField(shown.field)) column->SetNumbers(kSeriesPrefixLength);
+    if (shown.width > 0) column->SetWidth(shown.width);
   }
 }
 

@@ -52,15 +52,19 @@ inline TLabel& MakeAmountLabel(TForm& form, const std::string& name, int left, i
   return label;
 }
 
-// A grid column: the field, its title, and whether it shows (a hidden column
-// keeps its field in the grid's row without showing it).
+// A grid column: the field, its title, whether it shows (a hidden column
+// keeps its field in the grid's row without showing it) and its width in
+// pixels (0: as the grid sizes it).
 struct GridColumn {
   std::string field;
   std::string title;
   bool visible = true;
+  int width = 0;
 };
 
-// The grid has these columns, in order, and no others.
+// The grid has these columns, in order, and no others. A column of a number
+// field (the tables name theirs "..._no": "bill_no", "mem_no") is wide enough
+// for a whole number of its field: a series prefix, then digits.
 void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns);
 
 // Enter in `from` moves the cursor to `to` (the key goes no further).

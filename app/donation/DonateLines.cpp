@@ -88,12 +88,7 @@ void Tdonate::BuildLines() {
 void Tdonate::BuildLinePanel() {
   RadioGroup2.OnClick = Bind(this, &Tdonate::RadioGroup2Click);
   DBGrid3.SetDataSource(&DataSource3);
-  for (const auto& [field, title] :
-       std::vector<std::pair<const char*, const char*>>{{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}}) {
-    TColumn* column = DBGrid3.Columns().Add();
-    column->SetFieldName(field);
-    column->SetTitle(title);
-  }
+  ShowColumns(DBGrid3, {{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}});
   DBGrid3.OnCellClick = Bind(this, &Tdonate::DBGrid3CellClick);
   MakeLabel(*this, "Label12", kQtyCaption, 310, 103, 90, &Panel1);
   MakeLabel(*this, "Label13", kPriceCaption, 310, 155, 90, &Panel1);

@@ -44,7 +44,7 @@ std::vector<GridColumn> GridWithLineAmounts(std::vector<GridColumn> before,
 
 std::vector<PrintedColumn> PrintWithLineAmounts(std::vector<PrintedColumn> before,
                                                 const std::vector<PrintedColumn>& after) {
-  static const std::vector<PrintedColumn> amounts{{"รายการ", "accessory_name", ""},
+  static const std::vector<PrintedColumn> amounts{NameColumn("รายการ", "accessory_name"),
                                                   {"จำนวน", "qty", "", kQuantityWidth},
                                                   {"หน่วยนับ", "UNIT_NAME", "", kUnitWidth},
                                                   {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask, kAmountWidth},

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/core/WindowParts.h"
 #include "platform/db/DB.h"
 
 namespace {
@@ -55,12 +56,7 @@ TDonorSearchPage::TDonorSearchPage(TComponent* owner, SqlWindowQuery& list, TDat
   DBGrid1->SetDataSource(source);
   DBGrid1->SetReadOnly(true);
   DBGrid1->SetRowSelect(true);
-  for (const auto& [field, title] : {std::pair{"CUST_NO", "รหัสลูกค้า"}, std::pair{"CUST_NAME", "ชื่อลูกค้า"},
-                                     std::pair{"CUST_TEL", "เบอร์โทรศัพท์"}}) {
-    TColumn* column = DBGrid1->Columns().Add();
-    column->SetFieldName(field);
-    column->SetTitle(title);
-  }
+  ShowColumns(*DBGrid1, {{"CUST_NO", "รหัสลูกค้า"}, {"CUST_NAME", "ชื่อลูกค้า"}, {"CUST_TEL", "เบอร์โทรศัพท์"}});
   DBGrid1->OnCellClick = Bind(this, &TDonorSearchPage::DBGrid1CellClick);
   Button1->SetBounds(346, 26, 76, 26);
   Button1->SetCaption("กลับ");

@@ -42,7 +42,7 @@ TFind_Donate::TFind_Donate(TComponent* owner, const WindowQueryFactory& make_que
                                               {{"cust_add4", "จังหวัด"}, {"country", "ประเทศ"}}),
                           PrintWithLineAmounts({{"ว.ด.ป.เกิด", "cust_birth", "", kDateWidth},
                                                 {"วันที่", "bill_date", "", kDateWidth}},
-                                               {{"ชื่อผู้บริจาค", "cust_name", ""}})) {
+                                               {NameColumn("ชื่อผู้บริจาค", "cust_name")})) {
   // The criteria go first on the panel; the template's controls move right.
   MakeRoomOnPanel(0, 682);
   Label1 = &MakeLabel(*this, "Label1", "ว.ด.ป.", 8, 8, 120, &Panel1);

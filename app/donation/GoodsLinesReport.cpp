@@ -38,11 +38,11 @@ GoodsLinesReport::GoodsLinesReport(TComponent* owner, ReportLayout layout, const
   SetLetterPaper(QuickRep1, kMarginMillimetres);
   std::vector<PrintedColumn> printed{{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
                                      {"วันที่", "bill_date", "", kDateWidth},
-                                     {"รายการ", "accessory_name", ""},
+                                     NameColumn("รายการ", "accessory_name"),
                                      {"จำนวน", "qty", "", kQuantityWidth}};
   if (!gift_field.empty()) printed.push_back({"ของที่ระลึก", gift_field, "", kGiftWidth});
   printed.push_back({"รวมทั้งสิ้น", "total_vat", kPrintedMoneyMask, kAmountWidth});
-  printed.push_back({"ฆราวาส", party_field, ""});
+  printed.push_back(NameColumn("ฆราวาส", party_field));
   PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), printed);
 
   auto& rule = *new TQRShape(&GroupFooterBand);
@@ -51,7 +51,7 @@ GoodsLinesReport::GoodsLinesReport(TComponent* owner, ReportLayout layout, const
   const auto pairs = PrintPairs(GroupFooterBand, Query1.Rows(), "Document",
                                 {{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth},
                                  {"วันที่", 30, "bill_date", kDateWidth},
-                                 {"ฆราวาส", 48, party_field, 0},
+                                 {"ฆราวาส", 48, party_field, 0, true},
                                  {"รวม ", 34, "", kAmountWidth}},
                                 "total_vat", kPrintedMoneyMask);
   for (size_t i = 0; i + 1 < pairs.size(); ++i) {

@@ -47,13 +47,6 @@ TEdit* MakeBox(TForm& form, const char* name, const char* caption, int left, int
   return &box;
 }
 
-void AddColumn(TDBGrid& grid, const char* field, const char* title, bool visible = true) {
-  TColumn* column = grid.Columns().Add();
-  column->SetFieldName(field);
-  column->SetTitle(title);
-  column->SetVisible(visible);
-}
-
 std::string Text(TDataSet& rows, const char* column) {
   return rows.FieldByName(column)->AsString();
 }
@@ -176,21 +169,17 @@ void Tadd_edit::BuildPages() {
   DBGrid2 = &MakeControl<TDBGrid>(*this, "DBGrid2", 4, 4, 800, 260, main);
   DBGrid2->SetDataSource(DataSource2);
   DBGrid2->SetReadOnly(true);
-  // The columns share the grid's width: a line's total shows without scrolling.
-  struct LineColumn {
-    const char* field;
-    const char* title;
-    int width;
-  };
-  for (const LineColumn& column :
-       {LineColumn{"accessory_no", kind_.site_code_label, 100},
-        LineColumn{"accessory_name", kind_.site_name_label, 176}, LineColumn{"check_in", "วันเริ่มต้น", 76},
-        LineColumn{"check_out", "วันที่สิ้นสุด", 76}, LineColumn{"qty", "จำนวน", 56},
-        LineColumn{"unit", "หน่วยนับ", 60}, LineColumn{"price", "ราคา/หน่วย", 76},
-        LineColumn{"disc_rate", "ลด %", 48}, LineColumn{"total", "รวม", 88}}) {
-    AddColumn(*DBGrid2, column.field, column.title);
-    DBGrid2->Columns()[DBGrid2->Columns().Count() - 1]->SetWidth(column.width);
-  }
+  // The columns share the grid's width with the site's whole number: a
+  // line's total shows without scrolling.
+  ShowColumns(*DBGrid2, {{"accessory_no", kind_.site_code_label},
+                         {"accessory_name", kind_.site_name_label, true, 148},
+                         {"check_in", "วันเริ่มต้น", true, 76},
+                         {"check_out", "วันที่สิ้นสุด", true, 76},
+                         {"qty", "จำนวน", true, 56},
+                         {"unit", "หน่วยนับ", true, 60},
+                         {"price", "ราคา/หน่วย", true, 76},
+                         {"disc_rate", "ลด %", true, 48},
+                         {"total", "รวม", true, 88}});
   Panel2 = &MakeControl<TPanel>(*this, "Panel2", 4, 270, 300, 34, main);
   Button5 = MakeButton(*this, "Button5", "เพิ่ม", 4, 4, Panel2);
   Button6 = MakeButton(*this, "Button6", "แก้ไข", 80, 4, Panel2);
@@ -211,9 +200,9 @@ void Tadd_edit::BuildSiteSearchPage() {
   DBGrid5 = &MakeControl<TDBGrid>(*this, "DBGrid5", 4, 70, 600, 220, find_room);
   DBGrid5->SetDataSource(DataSource5);
   DBGrid5->SetReadOnly(true);
-  AddColumn(*DBGrid5, "accessory_no", kind_.site_code_label);
-  AddColumn(*DBGrid5, "accessory_name", kind_.site_name_label);
-  AddColumn(*DBGrid5, "m_live", "สถานะ");
+  ShowColumns(*DBGrid5, {{"accessory_no", kind_.site_code_label},
+                         {"accessory_name", kind_.site_name_label},
+                         {"m_live", "สถานะ"}});
   DBGrid5->OnCellClick = Bind(this, &Tadd_edit::DBGrid5CellClick);
   Button17 = MakeButton(*this, "Button17", "กลับ", 620, 70, find_room, Bind(this, &Tadd_edit::Button17Click));
 }
@@ -224,8 +213,7 @@ void Tadd_edit::BuildVoucherSearchPage() {
   DBGrid4 = &MakeControl<TDBGrid>(*this, "DBGrid4", 4, 40, 400, 240, find_bill);
   DBGrid4->SetDataSource(DataSource10);
   DBGrid4->SetReadOnly(true);
-  AddColumn(*DBGrid4, "work_no", "รหัส");
-  AddColumn(*DBGrid4, "work_date", "วันที่");
+  ShowColumns(*DBGrid4, {{"work_no", "รหัส"}, {"work_date", "วันที่"}});
   DBGrid4->OnCellClick = Bind(this, &Tadd_edit::DBGrid4CellClick);
   Button21 = MakeButton(*this, "Button21", "กลับ", 420, 40, find_bill, Bind(this, &Tadd_edit::Button21Click));
 }

@@ -60,12 +60,7 @@ void Tadd_edit::BuildLinePage() {
   DBGrid3 = &MakeControl<TDBGrid>(*this, "DBGrid3", 370, 4, 300, 150, edit);
   DBGrid3->SetDataSource(DataSource5);
   DBGrid3->SetReadOnly(true);
-  TColumn* code = DBGrid3->Columns().Add();
-  code->SetFieldName("accessory_no");
-  code->SetTitle("รหัส");
-  TColumn* name = DBGrid3->Columns().Add();
-  name->SetFieldName("accessory_name");
-  name->SetTitle("ชื่อ");
+  ShowColumns(*DBGrid3, {{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}});
   DBGrid3->OnCellClick = Bind(this, &Tadd_edit::DBGrid3CellClick);
   Button15 = &MakeControl<TButton>(*this, "Button15", 680, 4, 72, 26, edit);
   Button15->SetCaption("Refresh");

@@ -25,7 +25,8 @@ class TQRBand : public TComponent {
   TQuickRep* ParentReport() const;
   TQRBandType BandType() const { return band_type_; }
   void SetBandType(TQRBandType type) { band_type_ = type; }
-  // Pixels at 96 per inch.
+  // Pixels at 96 per inch; the band prints taller by as much as a text on it
+  // stretches (see TextItems.h).
   int Height() const { return height_; }
   void SetHeight(int pixels) { height_ = pixels; }
   // The printable width of the report, in pixels at 96 per inch.

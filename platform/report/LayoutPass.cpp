@@ -183,12 +183,13 @@ void TQRLayoutPass::FinishPage(bool last) {
       AfterPrint(*band, false);
     }
   }
+  std::vector<double> heights;
   double top = report_.Page().Length() - report_.Page().BottomMargin();
-  for (TQRBand* band : printing) top -= Mm(band->Height());
-  for (TQRBand* band : printing) {
-    Place(*band, top);
-    top += Mm(band->Height());
-    AfterPrint(*band, true);
+  for (TQRBand* band : printing) top -= heights.emplace_back(PrintedHeight(*band));
+  for (size_t i = 0; i < printing.size(); ++i) {
+    Place(*printing[i], top, heights[i]);
+    top += heights[i];
+    AfterPrint(*printing[i], true);
   }
 }
 
@@ -203,17 +204,25 @@ void TQRLayoutPass::AfterPrint(TQRBand& band, bool printed) {
   if (band.Enabled() && band.AfterPrint) band.AfterPrint(&band, printed);
 }
 
+double TQRLayoutPass::PrintedHeight(TQRBand& band) const {
+  double growth = 0;
+  for (const TQRPrintable* item : band.Items()) {
+    if (item->Enabled()) growth = std::max(growth, item->PrintedHeight(*this) - item->Height());
+  }
+  return Mm(band.Height() + growth);
+}
+
 void TQRLayoutPass::PrintBody(TQRBand& band) {
   const bool print = WantsToPrint(band);
   if (print) {
-    const double height = Mm(band.Height());
+    const double height = PrintedHeight(band);
     // A band taller than an empty page goes on it anyway rather than forever to the next.
     if (y_ + height > body_bottom_ + kTolerance && y_ > body_top_ + kTolerance) {
       FinishPage(false);
       StartPage();
     }
     if (band.BandType() == rbDetail && record_pending_) PassRecord();
-    Place(band, y_);
+    Place(band, y_, height);
     y_ += height;
   }
   AfterPrint(band, print);
@@ -222,15 +231,16 @@ void TQRLayoutPass::PrintBody(TQRBand& band) {
 void TQRLayoutPass::PrintHeader(TQRBand& band) {
   const bool print = WantsToPrint(band);
   if (print) {
-    Place(band, y_);
-    y_ += Mm(band.Height());
+    const double height = PrintedHeight(band);
+    Place(band, y_, height);
+    y_ += height;
   }
   AfterPrint(band, print);
 }
 
-void TQRLayoutPass::Place(TQRBand& band, double top) {
+void TQRLayoutPass::Place(TQRBand& band, double top, double height) {
   const TQRPage& page = report_.Page();
-  band_rect_ = {page.LeftMargin(), top, page.PrintableWidth(), Mm(band.Height())};
+  band_rect_ = {page.LeftMargin(), top, page.PrintableWidth(), height};
   output_.pages.back().bands.push_back({band.Name(), band.BandType(), band_rect_, band.Color()});
   const std::vector<TQRPrintable*> items = band.Items();
   for (TQRPrintable* item : items) {
@@ -271,8 +281,7 @@ void TQRLayoutPass::PlaceText(const TQRCustomLabel& item, const std::string& tex
   }
   if (item.AlignToBand()) left = shift(band_rect_.width / kMillimetresPerPixel - width);
   const TQRLineMetrics metrics = LineMetrics(font);
-  const double height =
-      std::max<double>(item.Height(), item.WordWrap() ? lines.size() * metrics.height : 0.0);
+  const double height = item.HeightOf(lines.size());
 
   TQRPrintedItem& placed = PlaceItem(item, TQRItemKind::Text);
   placed.bounds = {band_rect_.left + Mm(left), band_rect_.top + Mm(item.Top()), Mm(width), Mm(height)};

@@ -39,6 +39,9 @@ class TQRPrintable : public TComponent {
   friend class TQRLayoutPass;
   // Places the item on the page being made.
   virtual void Print(TQRLayoutPass& pass) = 0;
+  // The height in pixels that the item prints in now: its own, unless it
+  // stretches.
+  virtual double PrintedHeight(const TQRLayoutPass& pass) const { return Height(); }
   // Generating the report starts.
   virtual void Reset() {}
   // The report passed a data row (whether or not the detail band printed it).

@@ -55,8 +55,18 @@ std::vector<std::string> TQRCustomLabel::Lines(const std::string& text) const {
   return lines;
 }
 
+double TQRCustomLabel::HeightOf(size_t lines) const {
+  return std::max<double>(Height(), word_wrap_ ? static_cast<double>(lines) * LineMetrics(Font()).height : 0.0);
+}
+
 void TQRCustomLabel::Print(TQRLayoutPass& pass) {
   pass.PlaceText(*this, PrintedText(pass));
+}
+
+double TQRCustomLabel::PrintedHeight(const TQRLayoutPass& pass) const {
+  // Only a text that wraps may need more than its own height.
+  if (!word_wrap_) return Height();
+  return HeightOf(Lines(PrintedText(pass)).size());
 }
 
 void TQRDBText::SetDataSet(TDataSet* dataset) {

@@ -8,8 +8,8 @@
 //   edge or centre by the alignment;
 // - WordWrap breaks the text into lines of the item's width (at word breaks,
 //   Thai ones included); with AutoStretch (on unless turned off) the item grows
-//   taller when its lines need it, without it the item prints the lines that
-//   its height holds (one at least).
+//   taller when its lines need it, and its band by as much, without it the
+//   item prints the lines that its height holds (one at least).
 // A CR, LF or CR LF in a text starts a new line. A line wider than the item
 // shows only its whole characters that the alignment puts inside the item: the
 // start of a left-aligned text, the end of a right-aligned one, the middle of a
@@ -40,10 +40,14 @@ class TQRCustomLabel : public TQRPrintable {
   // cut at the item's edges. Needs the application's window system, as
   // printing does.
   std::vector<std::string> Lines(const std::string& text) const;
+  // The height in pixels that the item prints `lines` lines in: its own, or
+  // with WordWrap that of the lines when they need more.
+  double HeightOf(size_t lines) const;
 
  protected:
   using TQRPrintable::TQRPrintable;
   void Print(TQRLayoutPass& pass) override;
+  double PrintedHeight(const TQRLayoutPass& pass) const override;
   // The text to print now.
   virtual std::string PrintedText(const TQRLayoutPass& pass) const = 0;
 

@@ -84,10 +84,22 @@ void TControlImpl::Attach(QWidget* widget, QWidget* container) {
   if (auto* owner = dynamic_cast<TWinControl*>(control_.Owner())) control_.SetParent(owner);
 }
 
-void TControlImpl::SetFocusWidget(QWidget* widget) {
+void TControlImpl::SetFocusWidget(QWidget* widget, const std::vector<QWidget*>& parts) {
+  // The outer widget is no focus proxy of the inner one: Qt would keep it as a
+  // Tab stop of its own where it was made, apart from the inner widget that
+  // the Tab order moves, so a Tab passing it would land in the control out of
+  // turn (a grid reached twice in a round, the controls between never again).
   focus_ = widget;
-  if (widget_ && widget != widget_) widget_->setFocusProxy(widget);
+  focus_parts_.assign(parts.begin(), parts.end());
   Watch(widget);
+}
+
+std::vector<QWidget*> TControlImpl::TabWidgets() const {
+  std::vector<QWidget*> widgets{FocusWidget()};
+  for (const QPointer<QWidget>& part : focus_parts_) {
+    if (part) widgets.push_back(part);
+  }
+  return widgets;
 }
 
 void TControlImpl::TakeFocus() {
@@ -434,7 +446,7 @@ void TWinControl::ApplyTabOrder() {
   std::vector<QWidget*> chain;
   std::function<void(const TWinControl*)> collect = [&](const TWinControl* container) {
     for (const TWinControl* control : container->tab_list_) {
-      chain.push_back(control->Native().FocusWidget());
+      for (QWidget* widget : control->Native().TabWidgets()) chain.push_back(widget);
       collect(control);
     }
   };

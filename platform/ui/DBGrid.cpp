@@ -1,11 +1,14 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <string_view>
 
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
@@ -35,17 +38,41 @@ Qt::Alignment ToQtAlignment(TAlignment alignment) {
   }
 }
 
-// Wide enough for the title and for the usual text of the field.
-int DefaultWidth(const TColumn& column, const QFontMetrics& metrics) {
-  int characters = 12;
-  if (const TField* field = column.Field()) {
-    const TFieldType type = field->DataType();
-    if (type == ftString || type == ftFixedChar || type == ftWideString) {
-      characters = std::clamp(field->Size(), 4, 40);
-    }
+bool IsText(const TField& field) {
+  const TFieldType type = field.DataType();
+  return type == ftString || type == ftFixedChar || type == ftWideString;
+}
+
+// The advance of the widest of `characters`, in fractions of a pixel: a run
+// of them is as wide as their sum, not the sum of their rounded advances.
+qreal Widest(const QFontMetricsF& metrics, std::string_view characters) {
+  qreal widest = 0;
+  for (const char c : characters) widest = std::max(widest, metrics.horizontalAdvance(QChar(c)));
+  return widest;
+}
+
+// Room for a whole number of `length` characters, `letters` of them capital
+// letters and the rest digits.
+int NumberWidth(const QFont& font, int length, int letters) {
+  const QFontMetricsF metrics(font);
+  letters = std::min(letters, length);
+  return static_cast<int>(std::ceil(letters * Widest(metrics, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") +
+                                    (length - letters) * Widest(metrics, "0123456789")));
+}
+
+// Wide enough for the title and for the usual text of the field: the whole
+// number of a column of numbers (`number_letters` not negative).
+int DefaultWidth(const TColumn& column, int number_letters, const QFont& font) {
+  const QFontMetrics metrics(font);
+  const TField* field = column.Field();
+  int text = 12 * metrics.averageCharWidth();
+  if (field != nullptr && IsText(*field)) {
+    text = number_letters >= 0 ? NumberWidth(font, field->Size(), number_letters)
+                               : std::clamp(field->Size(), 4, 40) * metrics.averageCharWidth();
   }
   const int title = metrics.horizontalAdvance(ToQString(column.Title()));
-  return std::max(characters * metrics.averageCharWidth(), title) + 8;
+  // The cell's margins and the grid line beside it.
+  return std::max(text, title) + 8;
 }
 
 // True when the dataset numbers its records, so the scroll bar can stand for them.
@@ -94,6 +121,11 @@ void TColumn::SetVisible(bool visible) {
 
 void TColumn::SetWidth(int width) {
   width_ = std::max(width, 0);
+  Changed(false);
+}
+
+void TColumn::SetNumbers(int prefix_letters) {
+  number_letters_ = std::max(prefix_letters, 0);
   Changed(false);
 }
 
@@ -289,10 +321,9 @@ void TDBGrid::LayoutColumns() {
 
 void TDBGrid::ColumnsChanged() {
   DBGridView& view = ViewOf(*this);
-  const QFontMetrics metrics(view.font());
   std::vector<DBGridColumnLook> looks;
   for (const auto& column : columns_.items_) {
-    column->default_width_ = DefaultWidth(*column, metrics);
+    column->default_width_ = DefaultWidth(*column, column->number_letters_, view.font());
     DBGridColumnLook look;
     look.title = ToQString(column->Title());
     look.alignment = ToQtAlignment(column->Alignment());

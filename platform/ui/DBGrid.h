@@ -40,6 +40,11 @@ class TColumn {
   // Pixels; until set, wide enough for the title and the field's usual text.
   int Width() const { return width_ >= 0 ? width_ : default_width_; }
   void SetWidth(int width);
+  // Makes the column one of numbers such as "DONA1000001": up to
+  // `prefix_letters` capital letters, then digits. Until its width is set, a
+  // column of numbers is wide enough for a whole number as long as its text
+  // field, in the widest capital letter and digit of the grid's font.
+  void SetNumbers(int prefix_letters);
   // The cells' background and text colours.
   TColor Color() const { return color_; }
   void SetColor(TColor color);
@@ -64,6 +69,7 @@ class TColumn {
   bool visible_ = true;
   int width_ = -1;
   int default_width_ = 64;
+  int number_letters_ = -1;  // -1: not a column of numbers
   TColor color_ = clWindow;
   TColor font_color_ = clWindowText;
   bool has_alignment_ = false;

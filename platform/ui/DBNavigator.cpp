@@ -1,6 +1,11 @@
 #include "platform/ui/DBNavigator.h"
 
+#include <QColor>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
 #include <QWidget>
@@ -24,6 +29,23 @@ constexpr std::array<ButtonLook, 4> kButtons{{
     {"Next", "Next record"},
     {"Last", "Last record"},
 }};
+
+// The style's picture for a button, with its off look drawn in the style's
+// greyed text colour, as the arrows of off buttons are: the style's own faded
+// picture stays nearly as dark as the live one, so an off button would look live.
+QIcon PictureWithGreyedLook(const QToolButton& button, QStyle::StandardPixmap picture) {
+  QIcon icon = button.style()->standardIcon(picture);
+  const QColor greyed = button.palette().color(QPalette::Disabled, QPalette::ButtonText);
+  for (const QSize& size : icon.availableSizes()) {
+    QPixmap off = icon.pixmap(size);
+    QPainter painter(&off);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(off.rect(), greyed);
+    painter.end();
+    icon.addPixmap(off, QIcon::Disabled);
+  }
+  return icon;
+}
 
 QToolButton* ButtonOf(const TControl& control, TNavigateBtn button) {
   return control.Native().Widget()->findChild<QToolButton*>(kButtons[button].name);
@@ -59,7 +81,7 @@ TDBNavigator::TDBNavigator(TComponent* owner) : TWinControl(owner), link_(std::m
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     switch (which) {
       case nbFirst:
-        button->setIcon(button->style()->standardIcon(QStyle::SP_MediaSkipBackward));
+        button->setIcon(PictureWithGreyedLook(*button, QStyle::SP_MediaSkipBackward));
         break;
       case nbPrior:
         button->setArrowType(Qt::LeftArrow);
@@ -68,7 +90,7 @@ TDBNavigator::TDBNavigator(TComponent* owner) : TWinControl(owner), link_(std::m
         button->setArrowType(Qt::RightArrow);
         break;
       case nbLast:
-        button->setIcon(button->style()->standardIcon(QStyle::SP_MediaSkipForward));
+        button->setIcon(PictureWithGreyedLook(*button, QStyle::SP_MediaSkipForward));
         break;
     }
     layout->addWidget(button);

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <vector>
 
 #include "platform/ui/internal/ControlImpl.h"
 #include "platform/ui/internal/Guard.h"
@@ -51,7 +52,17 @@ void TRadioGroup::Rebuild() {
     button->show();
     Native().Watch(button);
   }
-  if (QAbstractButton* focus = buttons->button(std::max(item_index_, 0))) Native().SetFocusWidget(focus);
+  if (QAbstractButton* focus = buttons->button(std::max(item_index_, 0))) {
+    // Tab stops on one button of the group, as Qt keeps it once one of them
+    // has had the focus; the others go with it in the Tab order.
+    std::vector<QWidget*> others;
+    for (QAbstractButton* button : buttons->buttons()) {
+      if (button == focus) continue;
+      button->setFocusPolicy(Qt::ClickFocus);
+      others.push_back(button);
+    }
+    Native().SetFocusWidget(focus, others);
+  }
   ArrangeItems();
 }
 

@@ -24,6 +24,10 @@ bool LinksTo(const TVTRFieldLink& column, const TVTRAO* child) {
   return child && column.SourceNode == child && !column.OwnsExpression();
 }
 
+bool Repeats(const TVTRFieldLink& column, const TVTRAO& node) {
+  return column.SourceNode == &node && !column.OwnsExpression();
+}
+
 TVTRAO::TVTRAO(TVTRAOPtr left, TVTRAOPtr right, std::string alias, std::string table_name)
     : TableName(std::move(table_name)),
       Alias(std::move(alias)),
@@ -202,6 +206,8 @@ std::string TVTRAO::GetColumnFieldName(int32_t column_no, bool at_this_node) {
     if (column.SourceDataSet == ResultTable.get()) return column.Name;
     return column.SourceDataSet->Handle()->TableFieldDefs.GetFieldDef(column.SourceFieldNo).Name;
   }
+  // A repeated column holds the values of the column it repeats, and sorts as that one.
+  if (Repeats(column, *this)) return GetColumnFieldName(column.SourceFieldNo, at_this_node);
   if (at_this_node || !column.SourceNode || column.OwnsExpression()) return column.Name;
   return column.SourceNode->GetColumnFieldName(column.SourceFieldNo, false);
 }

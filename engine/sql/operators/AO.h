@@ -221,6 +221,8 @@ class TVTRAO {
   virtual void PrepareInputs() {}
   // A name that an earlier column has gets the suffix _1, then 2, 12, ...
   void MakeNamesUnique();
+  // The same for one column, against the columns before it.
+  void MakeNameUnique(size_t column_no);
   // After the materialisation, before the children are freed (a grouping
   // node closes its second cursor on the child's result).
   virtual void ReleaseInputs() {}
@@ -262,6 +264,10 @@ class TVTRAO {
   void FinishResultTable(const OutputNames& output, bool had_top_limit);
   // A column computing the item's expression, which it takes over.
   void AddComputedColumn(TVTRSelectListItem& item);
+  // A visible column reading the given column of this node, for a select-list
+  // item that shows a column an earlier item already shows: each shown column
+  // keeps the name its own item gives it. Its number.
+  int32_t AddRepeatedColumn(int32_t column_no);
   void CheckColumnNo(int32_t column_no, int32_t code) const;
 
   // With ResultWrittenApart, from the table's creation until it is handed over.
@@ -281,3 +287,6 @@ class TVTRAO {
 
 // The node's columns that read the child, in the child's numbering.
 bool LinksTo(const TVTRFieldLink& column, const TVTRAO* child);
+// Whether the column of the node repeats another column of the same node
+// (AddRepeatedColumn).
+bool Repeats(const TVTRFieldLink& column, const TVTRAO& node);

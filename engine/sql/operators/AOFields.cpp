@@ -33,11 +33,13 @@ void TVTRAO::MakeFieldNames() {
 }
 
 void TVTRAO::MakeNamesUnique() {
-  for (size_t i = 1; i < Columns.size(); ++i) {
-    std::string& name = Columns[i].Name;
-    for (int counter = 1; NamedBefore(Columns, i, name); ++counter)
-      name += counter == 1 ? "_1" : std::to_string(counter);
-  }
+  for (size_t i = 1; i < Columns.size(); ++i) MakeNameUnique(i);
+}
+
+void TVTRAO::MakeNameUnique(size_t column_no) {
+  std::string& name = Columns[column_no].Name;
+  for (int counter = 1; NamedBefore(Columns, column_no, name); ++counter)
+    name += counter == 1 ? "_1" : std::to_string(counter);
 }
 
 int32_t TVTRAO::FindFields(std::string_view name, std::string_view qualifier, bool keep_hidden,
@@ -105,8 +107,11 @@ void TVTRAO::ApplySelectList(std::span<TVTRSelectListItem> items, bool distinct)
     const int32_t n = FindFields(name, item.TableName, false, &SelectedColumns, true);
     if (n == 0) throw EVTRException::CreateFmt(10305, "Cannot find field %s", name);
     if (n > 1 && name != "*") SelectedColumns.resize(before + 1);
-    if (SelectedColumns.size() == before + 1 && name != "*")
-      Columns[SelectedColumns.back()].DisplayName = item.Alias.empty() ? item.FieldName : item.Alias;
+    if (SelectedColumns.size() != before + 1 || name == "*") continue;
+    int32_t& selected = SelectedColumns.back();
+    if (std::find(SelectedColumns.begin(), SelectedColumns.end() - 1, selected) != SelectedColumns.end() - 1)
+      selected = AddRepeatedColumn(selected);
+    Columns[selected].DisplayName = item.Alias.empty() ? item.FieldName : item.Alias;
   }
   std::string distinct_list;
   for (const int32_t column_no : SelectedColumns) {
@@ -118,6 +123,19 @@ void TVTRAO::ApplySelectList(std::span<TVTRSelectListItem> items, bool distinct)
   }
   if (distinct) SetDistinct(distinct_list);
   HasProjection = true;
+}
+
+int32_t TVTRAO::AddRepeatedColumn(int32_t column_no) {
+  TVTRFieldLink repeated;
+  repeated.Name = Columns[column_no].Name;
+  repeated.CopyShape(Columns[column_no]);
+  repeated.SourceNode = this;
+  repeated.SourceFieldNo = column_no;
+  Columns.push_back(std::move(repeated));
+  // A stored table's column keeps its field's name, by which it is sorted;
+  // a node that writes its result gives the column a field of its own.
+  if (!IsBaseTable) MakeNameUnique(Columns.size() - 1);
+  return ColumnCount() - 1;
 }
 
 void TVTRAO::AddComputedColumn(TVTRSelectListItem& item) {

@@ -14,8 +14,12 @@ void TVTRAOSQLTopRowCount::MirrorChildColumns() {
     column.DisplayName = source.DisplayName;
     column.CopyShape(source);
     column.Hidden = source.Hidden;
-    column.SourceNode = Left.get();
-    column.SourceFieldNo = i;
+    // A column the child repeats is repeated here too: it sorts as the
+    // column it repeats, and takes a field of its own in the result.
+    const bool repeated = Repeats(source, *Left);
+    column.SourceNode = repeated ? static_cast<TVTRAO*>(this) : Left.get();
+    column.SourceFieldNo = repeated ? source.SourceFieldNo : i;
+    if (repeated) MakeNameUnique(static_cast<size_t>(i));
   }
 }
 

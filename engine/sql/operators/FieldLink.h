@@ -1,7 +1,8 @@
 #pragma once
 // TVTRFieldLink: one output column of an operator node. A column reads its
 // value from exactly one place: a field of a dataset's current record, a
-// column of a child node, or an expression the column computes and owns.
+// column of a child node, an expression the column computes and owns, or
+// another column of its own node that the select list shows twice.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ struct TVTRFieldLink {
   uint8_t BlobCompressionAlgorithm = 0;
   uint8_t BlobCompressionMode = 0;
   int32_t BlobBlockSize = 0;
-  TVTRAO* SourceNode = nullptr;          // not owned
+  TVTRAO* SourceNode = nullptr;          // not owned; the node itself for a computed or repeated column
   TVTRTable* SourceDataSet = nullptr;    // not owned
   bool Hidden = false;                   // not part of the visible output
   int32_t SourceFieldNo = -1;            // column of SourceNode or table field of SourceDataSet

@@ -1,5 +1,6 @@
 #include "engine/sql/query/CursorCommand.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "engine/storage/base/Cursor.h"
 #include "platform/os/RetryPolicy.h"
 #include "platform/rtl/CodePage874.h"
+#include "platform/rtl/TextCase.h"
 
 using namespace statement_words;
 
@@ -85,6 +87,7 @@ bool TVTRSQLCursorCommand::ParseOrderBy() {
 void TVTRSQLCursorCommand::ApplyOrderBy(TVTRAO& root) {
   if (OrderBy.empty()) return;
   std::string fields, desc_fields;
+  std::vector<std::string> sorted;
   for (const TVTRSortSpecification& item : OrderBy) {
     const int32_t position = item.Position();
     const std::string& name = position >= 0 ? root.GetOrderByColumnName(position - 1) : item.FieldName;
@@ -92,6 +95,11 @@ void TVTRSQLCursorCommand::ApplyOrderBy(TVTRAO& root) {
     if (root.FindFields(name, item.TableName, false, &columns, !root.IsGrouping) == 0)
       throw EVTRException::CreateFmt(30195, "Column '%s' from ORDER BY clause not found", name);
     const std::string field = root.GetColumnFieldName(columns.front(), true);
+    // A later key on a field already sorted by has no ties left to order,
+    // and the sort lists hold a field in one direction only: it is left out.
+    if (std::ranges::any_of(sorted, [&](const std::string& earlier) { return SameText(earlier, field); }))
+      continue;
+    sorted.push_back(field);
     if (!fields.empty()) fields += ';';
     fields += field;
     if (!item.Descending) continue;

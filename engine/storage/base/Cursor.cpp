@@ -1,5 +1,6 @@
 #include "engine/storage/base/Cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/foundation/VTRExcept.h"
@@ -130,7 +131,13 @@ void TVTRCursor::WriteVariant(const TVTRFieldDef& field, int32_t table_field_no,
   WriteValueBytes(field, table_field_no, value.Data(), value.Size(), record);
 }
 
-void TVTRCursor::RaiseBufferSizeExceeded() {
+int32_t TVTRCursor::FittingTextSize(const TVTRFieldDef& field, const uint8_t* data, int32_t size) {
+  if (IsStringBaseType(field.BaseType)) {
+    const int32_t unit = IsWideStringBaseType(field.BaseType) ? 2 : 1;
+    const int32_t room = std::min(size, field.MemoryDataSize);
+    for (int32_t at = 0; at + unit <= room; at += unit)
+      if (data[at] == 0 && (unit == 1 || data[at + 1] == 0)) return at + unit;
+  }
   throw EVTRException(20056, "Buffer size exceeded");
 }
 

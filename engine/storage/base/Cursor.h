@@ -301,7 +301,7 @@ class TVTRCursor {
   void WriteValueBytes(const TVTRFieldDef& field, int32_t table_field_no, const uint8_t* data, int32_t size,
                        uint8_t* record) const {
     if (!record) record = CurrentRecord;
-    if (size > field.MemoryDataSize) RaiseBufferSizeExceeded();
+    if (size > field.MemoryDataSize) size = FittingTextSize(field, data, size);
     uint8_t* target = record + field.MemoryOffset;
     std::memcpy(target, data, static_cast<size_t>(size));
     // A shorter value must not leave the tail of the one before it behind.
@@ -309,8 +309,12 @@ class TVTRCursor {
       std::memset(target + size, 0, static_cast<size_t>(field.MemoryDataSize - size));
     SetBufferBit(false, table_field_no, record);
   }
-  // 20056 "Buffer size exceeded": a value longer than its field.
-  [[noreturn]] static void RaiseBufferSizeExceeded();
+  // The bytes of a text value larger than its field that the field holds: a
+  // text read from a wider field keeps that field's width, zeros after its
+  // terminator, yet fits wherever its characters and terminator do. 20056
+  // "Buffer size exceeded" for a value longer than its field: any other than
+  // a text, or a text whose terminator lies beyond the field.
+  static int32_t FittingTextSize(const TVTRFieldDef& field, const uint8_t* data, int32_t size);
 };
 
 // Holds the database's critical section of a cursor for a scope.

@@ -58,7 +58,10 @@ class TQRLayoutPass {
   void PrintBody(TQRBand& band);
   // Prints a band at the current position whether it fits or not.
   void PrintHeader(TQRBand& band);
-  void Place(TQRBand& band, double top);
+  // The band's height in millimetres as it prints now: grown by as much as
+  // its most grown item, a text that stretches to hold its lines.
+  double PrintedHeight(TQRBand& band) const;
+  void Place(TQRBand& band, double top, double height);
   std::vector<TQRBand*> BandsOf(TQRBandType type) const;
 
   TQuickRep& report_;

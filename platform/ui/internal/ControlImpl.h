@@ -25,7 +25,12 @@ class TControlImpl : public QObject {
   QWidget* Container() const { return container_ ? container_.data() : widget_.data(); }
   // The widget that takes the focus and the keys (the widget itself by default).
   QWidget* FocusWidget() const { return focus_ ? focus_.data() : widget_.data(); }
-  void SetFocusWidget(QWidget* widget);
+  // `parts` are the control's other widgets that take the focus (a radio
+  // group's other buttons); the Tab order keeps them right after the focus
+  // widget, so that the control is one place in it whichever one Tab stops on.
+  void SetFocusWidget(QWidget* widget, const std::vector<QWidget*>& parts = {});
+  // The focus widget and its parts, in Tab order.
+  std::vector<QWidget*> TabWidgets() const;
   // Gives the focus widget the focus as code does, with the focus cue that a Tab shows.
   void TakeFocus();
   // Routes the mouse, focus and key events of `widget` to the control.
@@ -50,6 +55,7 @@ class TControlImpl : public QObject {
   QPointer<QWidget> widget_;
   QPointer<QWidget> container_;
   QPointer<QWidget> focus_;
+  std::vector<QPointer<QWidget>> focus_parts_;
   QPointer<QWidget> placed_;
   std::vector<QPointer<QWidget>> watched_;
   bool click_on_mouse_ = true;

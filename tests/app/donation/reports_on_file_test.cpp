@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/myVar.h"
@@ -85,27 +87,44 @@ TEST_F(ReportsOnFile, TheDonationReportListsADaysLinesOfRegisteredDonors) {
   EXPECT_EQ(Preview().PdfFileNames().back(), "รายงานการบริจาค.pdf");
 }
 
-TEST_F(ReportsOnFile, PrintedLinesKeepLongTextsInTheirColumns) {
+// Every text of a printout whole: none cut at its item's edges.
+std::vector<std::string> CutTexts(const TQRPrintedReport& printed) {
+  return CutTexts(printed, [](const std::string&) { return false; });
+}
+
+// Whether each line of the item prints within the item's width.
+bool LinesWithinItem(const TQRPrintedItem& item) {
+  constexpr double kSlack = 0.01;  // millimetres
+  return std::all_of(item.lines.begin(), item.lines.end(), [&](const TQRTextLine& line) {
+    return line.left >= item.bounds.left - kSlack && line.left + line.width <= item.bounds.Right() + kSlack;
+  });
+}
+
+TEST_F(ReportsOnFile, PrintedLinesShowLongNamesWholeWithinTheirColumns) {
   const std::string donor = "นางสาวประภาพรรณ วงศ์สวัสดิ์ศรีสุขเจริญดี";  // 40 characters, as the purpose
   const std::string purpose = "ซ่อมพระอุโบสถและศาลาการเปรียญทั้งสองหลัง";
-  const std::vector<TableRow> rows{{"customer", {{"cust_no", "DONR000003"}, {"cust_name", donor}}},
-                                   {"donate",
-                                    {{"bill_no", "DONA0000005"},
-                                     {"bill_date", "10/03/2024"},
-                                     {"cust_no", "DONR000003"},
-                                     {"accessory_no", "005"},
-                                     {"accessory_name", purpose},
-                                     {"qty", "1234.5"},
-                                     {"unit_name", "ชุดใหญ่พิเศษ"},
-                                     {"price", "80004.4"},
-                                     {"total", "98765432.1"}}}};
+  const std::vector<TableRow> rows{
+      {"customer", {{"cust_no", "DONR000003"}, {"cust_name", donor}}},
+      {"donate",
+       {{"bill_no", "DONA0000005"},
+        {"bill_date", "10/03/2024"},
+        {"cust_no", "DONR000003"},
+        {"accessory_no", "005"},
+        {"accessory_name", purpose},
+        {"qty", "1234.5"},
+        {"unit_name", "ชุดใหญ่พิเศษ"},
+        {"price", "80004.4"},
+        {"total", "98765432.1"}}},
+      // After the long names, which their lines must not reach.
+      DonationLine("DONA0000006", "10/03/2024", "DONR000001", "001", "บำรุงวัด", "10")};
   AppendRows(database_file_, rows);
   struct Case {
     const char* window;
     size_t button;
+    int long_names;  // the long names that the printout holds
   };
-  for (const Case c : {Case{"TRep_Donate", 0}, Case{"TRep_Donate", 1}, Case{"TRep_Donate_Filter", 0},
-                       Case{"TFind_Donate", 0}}) {
+  for (const Case c : {Case{"TRep_Donate", 0, 2}, Case{"TRep_Donate", 1, 1}, Case{"TRep_Donate_Filter", 0, 1},
+                       Case{"TFind_Donate", 0, 2}}) {
     SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.button + 1));
     ReportWindow* w = nullptr;
     if (std::string(c.window) == "TRep_Donate") w = &Open<TRep_Donate>();
@@ -117,20 +136,22 @@ TEST_F(ReportsOnFile, PrintedLinesKeepLongTextsInTheirColumns) {
     } else {
       SetPeriod(*w, kDay, kDay);
     }
+    // By the document's number: the long names' line comes before the last one.
+    user::ClickItem(*w->RadioGroup1, 1);
     user::Click(*w->RunButton);
     user::Click(*w->PrintButtons.at(c.button));
     const TQRPrintedReport& printed = Preview().Last();
     EXPECT_EQ(OverlappingTexts(printed), std::vector<std::string>{});
+    EXPECT_EQ(TextsOffThePaper(printed), std::vector<std::string>{});
+    EXPECT_EQ(CutTexts(printed), std::vector<std::string>{});
+    int long_names = 0;
     for (const TQRPrintedItem& item : printed.pages.at(0).items) {
-      if (!PrintsText(item)) continue;
-      const std::string& shown = item.lines.at(0).text;
-      if (item.text == donor || item.text == purpose) {
-        EXPECT_TRUE(shown.size() < item.text.size() && item.text.rfind(shown, 0) == 0)
-            << item.name << " shows the start of its text: " << shown;
-      } else {
-        EXPECT_EQ(shown, item.text) << item.name << ": a caption, an amount and a short text show whole";
-      }
+      if (item.text != donor && item.text != purpose) continue;
+      ++long_names;
+      EXPECT_GT(item.lines.size(), 1u) << item.name << " wraps";
+      EXPECT_TRUE(LinesWithinItem(item)) << item.name;
     }
+    EXPECT_EQ(long_names, c.long_names);
     w->Close();
     user::ProcessEvents();
   }
@@ -190,6 +211,85 @@ TEST_F(ReportsOnFile, APurchaseShowsEachLinesVatAndOneSummaryLine) {
   user::Click(*w.PrintButtons.at(1));
   EXPECT_EQ(Printed("Document_bill_no"), Texts{"PURC0000001"});
   EXPECT_EQ(Printed("DocumentSum"), Texts{"157.00"});
+}
+
+TEST_F(ReportsOnFile, GoodsReportsPrintTheAmountClearOfThePartyAfterItAndLongNamesWhole) {
+  const std::string party = "ห้างหุ้นส่วนจำกัด ศรีสุขเจริญพาณิชย์สังฆภัณฑ์และเครื่องบูชา";
+  const std::string item = "ธูปเทียนแพชุดใหญ่พิเศษสำหรับถวายพระ";
+  const std::vector<TableRow> rows{
+      {"supply", {{"cust_no", "00000002"}, {"cust_name", party}}},
+      {"customer", {{"cust_no", "DONR000004"}, {"cust_name", party}}},
+      {"g_buy_2", {{"bill_no", "PURC0000002"}, {"bill_date", "10/03/2024"}, {"cust_no", "00000002"}}},
+      GoodsLine("instock", "PURC0000002", item.c_str(), "98765432.1", "0"),
+      {"g_sale_2", {{"bill_no", "SALE0000002"}, {"bill_date", "10/03/2024"}, {"cust_no", "DONR000004"}}},
+      GoodsLine("outstock", "SALE0000002", item.c_str(), "98765432.1", "0"),
+      // After the long names, which their lines must not reach.
+      {"g_buy_2", {{"bill_no", "PURC0000003"}, {"bill_date", "10/03/2024"}, {"cust_no", "00000002"}}},
+      GoodsLine("instock", "PURC0000003", "ธูป", "10", "0"),
+      {"g_sale_2", {{"bill_no", "SALE0000003"}, {"bill_date", "10/03/2024"}, {"cust_no", "DONR000001"}}},
+      GoodsLine("outstock", "SALE0000003", "ธูป", "10", "0")};
+  AppendRows(database_file_, rows);
+  struct Case {
+    const char* report;
+    std::function<ReportWindow&()> open;
+    std::string party_field;
+  };
+  const Case cases[] = {{"purchases",
+                         [&]() -> ReportWindow& {
+                           myVar.BuySaleReportKind = kPurchaseKind;
+                           return Open<Trbuy_sale>();
+                         },
+                         "cust_name"},
+                        {"sales",
+                         [&]() -> ReportWindow& {
+                           myVar.BuySaleReportKind = kSaleKind;
+                           return Open<Trbuy_sale>();
+                         },
+                         "cust_name"},
+                        {"souvenirs", [&]() -> ReportWindow& { return Open<Trsale_gift>(); }, "mcust_name"}};
+  // About two characters of the report's font.
+  constexpr double kClearMillimetres = 4;
+  for (const Case& c : cases) {
+    ReportWindow& w = c.open();
+    SetPeriod(w, kDay, kDay);
+    user::Click(*w.RunButton);
+    for (size_t button = 0; button < 2; ++button) {
+      SCOPED_TRACE(std::string(c.report) + " " + std::to_string(button + 1));
+      user::Click(*w.PrintButtons.at(button));
+      const TQRPrintedReport& printed = Preview().Last();
+      EXPECT_EQ(OverlappingTexts(printed), std::vector<std::string>{});
+      EXPECT_EQ(TextsOffThePaper(printed), std::vector<std::string>{});
+      EXPECT_EQ(CutTexts(printed), std::vector<std::string>{});
+      const TQRPrintedPage& page = printed.pages.at(0);
+      // The summary names no goods.
+      const std::vector<std::string> long_names = button == 0 ? std::vector{party, item} : std::vector{party};
+      for (const std::string& long_name : long_names) {
+        const auto shown =
+            std::find_if(page.items.begin(), page.items.end(),
+                         [&](const TQRPrintedItem& printed_item) { return printed_item.text == long_name; });
+        ASSERT_NE(shown, page.items.end()) << long_name;
+        EXPECT_GT(shown->lines.size(), 1u) << shown->name << " wraps";
+        EXPECT_TRUE(LinesWithinItem(*shown)) << shown->name;
+      }
+    }
+    // The lines: the amount, aligned right, and the party after it, aligned left.
+    user::Click(*w.PrintButtons.at(0));
+    const TQRPrintedPage& page = Preview().Last().pages.at(0);
+    const std::vector<std::pair<std::string, std::string>> neighbours{
+        {"Caption_total_vat", "Caption_" + c.party_field}, {"Line_total_vat", "Line_" + c.party_field}};
+    for (const auto& [amount_name, party_name] : neighbours) {
+      const std::vector<const TQRPrintedItem*> amounts = page.FindAll(amount_name);
+      const std::vector<const TQRPrintedItem*> parties = page.FindAll(party_name);
+      ASSERT_EQ(amounts.size(), parties.size());
+      ASSERT_FALSE(amounts.empty()) << amount_name;
+      for (size_t i = 0; i < amounts.size(); ++i) {
+        EXPECT_GE(PrintedArea(*parties[i]).left - PrintedArea(*amounts[i]).Right(), kClearMillimetres)
+            << c.report << ": " << amounts[i]->text << " and " << parties[i]->text;
+      }
+    }
+    w.Close();
+    user::ProcessEvents();
+  }
 }
 
 TEST_F(ReportsOnFile, SouvenirsNotYetReceivedAreListedWithTheirCustomers) {

@@ -1,5 +1,6 @@
 // Every window of the donation program's menu, as its item opens it, shows
-// its controls whole, inside the window and apart from each other.
+// its controls whole, inside the window and apart from each other, and Tab
+// goes round it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,7 +47,7 @@ void LookAtPicker(TButton& button, const LookAtView& look, const std::string& vi
 
 // The line panel is shown over the header while a line is entered, the
 // search and staff pages in place of the header, and the party register to
-// pick the donor or party of a new document.
+// pick the donor or party of a new document, which is walked by Tab as well.
 template <typename Window>
 void LookAtEntryViews(Window& window, const LookAtView& look) {
   user::Click(window.Button5);
@@ -57,6 +58,7 @@ void LookAtEntryViews(Window& window, const LookAtView& look) {
   user::Click(window.Button1);
   if constexpr (std::is_same_v<Window, Tdonate>) {
     user::Click(window.Button16);
+    WalkByTab(window, "new donation");
     LookAtPicker(window.Button14, look, "pick");
     user::Click(window.Button15);
     look(window, "staff page");
@@ -64,6 +66,7 @@ void LookAtEntryViews(Window& window, const LookAtView& look) {
   } else {
     // A new goods document starts by picking its party.
     LookAtPicker(window.Button16, look, "pick");
+    WalkByTab(window, "new document");
   }
   user::Click(window.Button13);
 }

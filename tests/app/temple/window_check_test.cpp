@@ -1,5 +1,6 @@
 // Every window of the temple program's menu, as its item opens it, shows its
-// controls whole, inside the window and apart from each other.
+// controls whole, inside the window and apart from each other, and Tab goes
+// round it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,7 @@ class TempleWindowCheck : public WindowCheckTest {
 
 // The site search, the picked site's voucher with its lines, the line page
 // (also for a metered item), the voucher search, and the member register that
-// a new voucher picks its member from.
+// a new voucher picks its member from, and the new voucher walked by Tab.
 void LookAtVoucherViews(TForm& form, const LookAtView& look) {
   auto& window = static_cast<Tadd_edit&>(form);
   user::Click(*window.Button12);
@@ -47,6 +48,7 @@ void LookAtVoucherViews(TForm& form, const LookAtView& look) {
   look(*members, "member register");
   members->Close();
   user::ProcessEvents();
+  WalkByTab(window, "new voucher");
   user::Click(*window.Button11);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/report/internal/TextMetrics.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace {
@@ -43,6 +46,45 @@ TEST(PageLayoutTest, BandHeightSetPerRowMovesTheRowsBelow) {
   ASSERT_EQ(3u, rows.size());
   EXPECT_NEAR(23 * 25.4 / 96, rows[1]->bounds.top - rows[0]->bounds.top, kMm);
   EXPECT_NEAR(12.7, rows[2]->bounds.top - rows[1]->bounds.top, kMm);
+}
+
+TEST(PageLayoutTest, ATextThatStretchesGrowsItsBandAndMovesTheRowsBelow) {
+  DonationReceipt receipt;
+  const std::string long_name = "ผ้าป่าสามัคคี";
+  receipt.lines->First();
+  receipt.lines->Next();
+  receipt.lines->Edit();
+  receipt.lines->FieldByName("per_name")->SetAsString(long_name);
+  receipt.lines->Post();
+  auto* name = static_cast<TQRDBText*>(receipt.detail->Items()[1]);
+  ASSERT_EQ("QRDBText1", name->Name());
+  name->SetWordWrap(true);
+  // A line as high as the item holds the other rows' names, not this one.
+  name->Font().SetName("MS Sans Serif");
+  name->Font().SetHeight(11);
+  name->SetWidth(static_cast<int>(TextWidth(name->Font(), "ค่าน้ำค่าไฟ")) + 2);
+  ASSERT_LE(LineMetrics(name->Font()).height, name->Height()) << LineMetrics(name->Font()).height;
+  const TQRPrintedReport printed = receipt.report->Render();
+  ASSERT_EQ(1, printed.PageCount());
+  const auto names = printed.pages[0].FindAll("QRDBText1");
+  const auto rows = printed.pages[0].BandsOf(rbDetail);
+  ASSERT_EQ(3u, names.size());
+  ASSERT_EQ(3u, rows.size());
+  ASSERT_GT(names[1]->lines.size(), 1u);
+  std::string shown;
+  for (const TQRTextLine& line : names[1]->lines) shown += line.text;
+  std::string whole = long_name;
+  std::erase(whole, ' ');
+  std::erase(shown, ' ');
+  EXPECT_EQ(whole, shown);
+  constexpr double kPixel = 25.4 / 96;
+  // The band grows by as much as its text did, and the next row follows it.
+  EXPECT_NEAR(24 * kPixel, rows[0]->bounds.height, kMm);
+  EXPECT_NEAR(names[1]->bounds.height - name->Height() * kPixel, rows[1]->bounds.height - 24 * kPixel, kMm);
+  EXPECT_NEAR(24 * kPixel, rows[2]->bounds.height, kMm);
+  EXPECT_LE(names[1]->bounds.Bottom(), rows[1]->bounds.Bottom() + kMm);
+  EXPECT_NEAR(rows[1]->bounds.Bottom(), rows[2]->bounds.top, kMm);
+  EXPECT_GE(names[2]->bounds.top, names[1]->bounds.Bottom());
 }
 
 TEST(PageLayoutTest, CustomPaperKeepsEveryItemInsideTheMarginsSetInBeforePrint) {

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QPalette>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -82,6 +84,27 @@ std::array<bool, 4> ButtonsEnabled(const TDBNavigator& navigator) {
   return enabled;
 }
 
+// Whether each button looks live: its glyph (the darkest pixel in the middle
+// of the button, where the arrow or picture stands) is darker than the
+// style's greyed text, the colour an off button's glyph takes at its darkest.
+std::array<bool, 4> ButtonsLookLive(const TDBNavigator& navigator) {
+  std::array<bool, 4> live{};
+  const char* names[] = {"First", "Prior", "Next", "Last"};
+  for (int i = 0; i < 4; ++i) {
+    auto* button = navigator.Native().Widget()->findChild<QToolButton*>(names[i]);
+    const QImage image = button->grab().toImage();
+    QRect glyph(QPoint(0, 0), button->iconSize());
+    glyph.moveCenter(image.rect().center());
+    int darkest = 255;
+    for (int y = glyph.top(); y <= glyph.bottom(); ++y) {
+      for (int x = glyph.left(); x <= glyph.right(); ++x)
+        darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    }
+    live[i] = darkest < button->palette().color(QPalette::Disabled, QPalette::ButtonText).lightness();
+  }
+  return live;
+}
+
 constexpr std::array<bool, 4> kAtFirst{false, false, true, true};
 constexpr std::array<bool, 4> kAtLast{true, true, false, false};
 constexpr std::array<bool, 4> kBetween{true, true, true, true};
@@ -118,6 +141,7 @@ TEST_F(DBControlsTest, NavigatorButtonsMoveTheDatasetAndFollowItsPosition) {
     step.run();
     EXPECT_EQ(list_.RecNo(), step.record);
     EXPECT_EQ(ButtonsEnabled(*navigator), step.enabled);
+    EXPECT_EQ(ButtonsLookLive(*navigator), step.enabled);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/internal/DBGridView.h"
 #include "platform/ui/internal/QtSupport.h"
 #include "tests/platform/ui/support/Grab.h"
+#include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/UiTest.h"
 #include "tests/support/ArrayDataSet.h"
 
@@ -310,6 +311,47 @@ TEST_F(DBGridTest, RowsAreAsHighAsTheirFontsLinesAndShowThaiMarksWhole) {
     EXPECT_GT(InkedPixels(cells, cell), 0) << c.font;
     EXPECT_EQ(InkedPixels(cells, QRect(cell.left(), cell.top(), cell.width(), 1)), 0) << c.font;
     EXPECT_EQ(InkedPixels(cells, QRect(cell.left(), cell.bottom(), cell.width(), 1)), 0) << c.font;
+  }
+}
+
+TEST_F(DBGridTest, AColumnOfNumbersShowsEveryWholeNumberAsLongAsItsField) {
+  struct Case {
+    int size;
+    std::vector<std::string> numbers;  // up to four capital letters, then digits
+  };
+  const Case cases[] = {{10, {"0000000001", "WWWW000000"}},
+                        {11, {"DONA1000001", "HALL1999999", "MWMW8888888"}},
+                        {13, {"ST00000000003", "0000000000013"}},
+                        {20, {"DONR0000000000000003", "WWWW4444444444444444"}}};
+  for (const char* font_name : {"MS Sans Serif", "CordiaUPC", "Tahoma"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(font_name) + ", " + std::to_string(c.size) + " characters");
+      auto* numbers = new TArrayDataSet(form_, {{"bill_no", ftString, c.size}});
+      numbers->Open();
+      for (const std::string& number : c.numbers) {
+        numbers->Append();
+        numbers->FieldByName("bill_no")->SetAsString(number);
+        numbers->Post();
+      }
+      auto* source = new TDataSource(form_);
+      source->SetDataSet(numbers);
+      auto* grid = new TDBGrid(form_);
+      grid->SetBounds(8, 240, 600, 120);
+      TFont font;
+      font.SetName(font_name);
+      font.SetHeight(16);
+      grid->SetFont(font);
+      grid->SetDataSource(source);
+      TColumn* column = grid->Columns().Add();
+      column->SetFieldName("bill_no");
+      column->SetTitle("เลขที่");
+      column->SetNumbers(4);
+      user::ProcessEvents();
+      ASSERT_EQ(seen::RowCount(*grid), static_cast<int>(c.numbers.size()));
+      for (int row = 0; row < seen::RowCount(*grid); ++row)
+        EXPECT_TRUE(seen::CellShownWhole(*grid, row, 0)) << seen::Cell(*grid, row, 0);
+      delete grid;
+    }
   }
 }
 

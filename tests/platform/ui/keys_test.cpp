@@ -1,19 +1,27 @@
 // Keys as the windows rely on them: OnKeyPress before the control applies the
 // key, Enter moving the focus and pressing buttons, swallowed keys, read-only
-// boxes and Tab, and Alt with a letter that a button caption marks.
+// boxes and Tab, Tab and Shift+Tab round a document window, and Alt with a
+// letter that a button caption marks.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/db/DB.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Memo.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/internal/ControlImpl.h"
+#include "tests/platform/ui/support/TabWalk.h"
 #include "tests/platform/ui/support/UiTest.h"
+#include "tests/support/ArrayDataSet.h"
 
 namespace {
 
@@ -126,6 +134,136 @@ TEST_F(KeysTest, TabFollowsTheTabOrder) {
   form_->Memo1->SetFocus();
   user::PressTab();
   EXPECT_TRUE(form_->Edit3->Focused());
+}
+
+// A document window as the programs make one: the line list, the search
+// choice and the date picker are made with the window, before the header
+// boxes that come first in the Tab order, and the save button comes last.
+class TDocumentForm : public TForm {
+ public:
+  TDocumentForm(TComponent* owner, TDataSource* lines)
+      : TForm(owner),
+        DBGrid1(new TDBGrid(this)),
+        RadioGroup1(new TRadioGroup(this)),
+        DateTimePicker1(new TDateTimePicker(this)),
+        Edit1(new TEdit(this)),
+        Edit2(new TEdit(this)),
+        Button1(new TButton(this)) {
+    SetFormStyle(fsMDIChild);
+    SetBounds(10, 10, 500, 380);
+    DBGrid1->SetName("DBGrid1");
+    RadioGroup1->SetName("RadioGroup1");
+    DateTimePicker1->SetName("DateTimePicker1");
+    Edit1->SetName("Edit1");
+    Edit2->SetName("Edit2");
+    Button1->SetName("Button1");
+    Edit1->SetBounds(8, 8, 120, 21);
+    DateTimePicker1->SetBounds(140, 8, 120, 21);
+    Edit2->SetBounds(8, 40, 250, 21);
+    RadioGroup1->SetBounds(8, 70, 250, 60);
+    RadioGroup1->SetItems({"รหัส", "ชื่อ"});
+    RadioGroup1->SetItemIndex(0);
+    DBGrid1->SetBounds(8, 140, 460, 150);
+    DBGrid1->SetDataSource(lines);
+    Button1->SetBounds(8, 300, 80, 25);
+    Button1->SetCaption("บันทึก");
+    int order = 0;
+    for (TWinControl* control :
+         std::initializer_list<TWinControl*>{Edit1, DateTimePicker1, Edit2, RadioGroup1, DBGrid1, Button1}) {
+      control->SetTabOrder(order++);
+    }
+    OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  }
+
+  TDBGrid* DBGrid1;
+  TRadioGroup* RadioGroup1;
+  TDateTimePicker* DateTimePicker1;
+  TEdit* Edit1;
+  TEdit* Edit2;
+  TButton* Button1;
+};
+
+class TDocumentFrame : public TForm {
+ public:
+  explicit TDocumentFrame(TComponent* owner) : TForm(owner) {
+    SetFormStyle(fsMDIForm);
+    SetBounds(0, 0, 800, 600);
+  }
+};
+
+class TabRoundTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    for (TArrayDataSet* lines : {&no_lines_, &three_lines_}) lines->Open();
+    for (int i = 0; i < 3; ++i) {
+      three_lines_.Append();
+      three_lines_.FieldByName("NAME")->SetAsString("บำรุงวัด");
+      three_lines_.Post();
+    }
+    FormsApplication().CreateForm<TDocumentFrame>()->Show();
+  }
+
+  TArrayDataSet no_lines_{nullptr, {{"NAME", ftString, 30}}};
+  TArrayDataSet three_lines_{nullptr, {{"NAME", ftString, 30}}};
+};
+
+TEST_F(TabRoundTest, TabAndShiftTabGoRoundADocumentWindowWhetherItsLineListIsEmptyOrNot) {
+  struct Case {
+    const char* what;
+    TArrayDataSet* lines;
+    // The search by name chosen by key first, so its button is the one Tab stops on.
+    bool by_name;
+    // The round starts at the search choice rather than the first box.
+    bool from_choice;
+    bool backward;
+    std::vector<std::string> round;
+  };
+  const std::vector<std::string> forward{"DateTimePicker1", "Edit2",   "RadioGroup1",
+                                         "DBGrid1",         "Button1", "Edit1"};
+  const std::vector<std::string> backward{"Button1", "DBGrid1",         "RadioGroup1",
+                                          "Edit2",   "DateTimePicker1", "Edit1"};
+  const std::vector<std::string> from_choice{"DBGrid1",         "Button1", "Edit1",
+                                             "DateTimePicker1", "Edit2",   "RadioGroup1"};
+  const std::vector<std::string> from_choice_back{"Edit2",   "DateTimePicker1", "Edit1",
+                                                  "Button1", "DBGrid1",         "RadioGroup1"};
+  const Case cases[] = {
+      {"Tab, no lines", &no_lines_, false, false, false, forward},
+      {"Tab, three lines", &three_lines_, false, false, false, forward},
+      {"Shift+Tab, no lines", &no_lines_, false, false, true, backward},
+      {"Shift+Tab, three lines", &three_lines_, false, false, true, backward},
+      {"Tab, search by name", &no_lines_, true, false, false, forward},
+      {"Shift+Tab, search by name", &no_lines_, true, false, true, backward},
+      {"Tab from the search by name", &no_lines_, true, true, false, from_choice},
+      {"Shift+Tab from the search by name", &no_lines_, true, true, true, from_choice_back},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDataSource source(nullptr);
+    source.SetDataSet(c.lines);
+    auto* window = FormsApplication().CreateForm<TDocumentForm>(&source);
+    window->Show();
+    user::ProcessEvents();
+    if (c.by_name) {
+      window->RadioGroup1->SetFocus();
+      user::Press(user::Key::kDown);
+      ASSERT_EQ(window->RadioGroup1->ItemIndex(), 1);
+    }
+    TWinControl* start = c.from_choice ? static_cast<TWinControl*>(window->RadioGroup1) : window->Edit1;
+    if (!c.from_choice) start->SetFocus();
+    std::vector<std::string> round;
+    for (const TWinControl* control : tab_walk::Round(*window, *start, c.backward, 12))
+      round.push_back(tab_walk::NameOf(control));
+    EXPECT_EQ(round, c.round);
+    // Tab into the search choice lands on its chosen button, so that Space keeps the choice.
+    window->Edit2->SetFocus();
+    user::PressTab();
+    const auto* chosen = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->isChecked());
+    window->Close();
+    user::ProcessEvents();
+  }
 }
 
 TEST_F(KeysTest, EditLimitsAndHidesWhatIsTyped) {

@@ -174,6 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
                   Kind::kEmptyGroup},
         CheckCase{"database-column-names", [](TForm& form) { GridOver(form, Donations(form)); },
                   Kind::kColumnNames},
+        CheckCase{"a-number-its-column-cuts",
+                  [](TForm& form) {
+                    TArrayDataSet& rows = Donations(form);
+                    rows.Append();
+                    rows.FieldByName("bill_no")->SetAsString("DONA1000001");
+                    rows.Post();
+                    TColumn* column = GridOver(form, rows).Columns().Add();
+                    column->SetFieldName("bill_no");
+                    column->SetTitle("เลขที่");
+                    column->SetWidth(50);
+                  },
+                  Kind::kCellCut},
         CheckCase{"a-list-without-titles-of-its-own", [](TForm& form) { GridOver(form, Donations(form)); },
                   std::nullopt, {}, {{"DBGrid1", "the list shows the table as it is"}}}),
     [](const testing::TestParamInfo<CheckCase>& info) {

@@ -5,8 +5,8 @@
 // through their handlers) looked at as the item opens it, with the pages,
 // panels and pick windows that its buttons show: the search page of the
 // register template, the run of a report, and each window's own views. The
-// list of windows is the menu's own, so no window is missed. The pictures go
-// to VTR_WINDOW_PICTURES.
+// list of windows is the menu's own, so no window is missed. Each look also
+// walks the window by Tab and Shift+Tab. The pictures go to VTR_WINDOW_PICTURES.
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -21,7 +21,9 @@
 #include "app/core/RegisterWindow.h"
 #include "app/core/ReportWindow.h"
 #include "app/core/WorkingFolder.h"
+#include "platform/rtl/DateTime.h"
 #include "tests/app/core/support/ProgramTest.h"
+#include "tests/platform/ui/support/TabWalk.h"
 #include "tests/platform/ui/support/WindowCheck.h"
 
 // Looks at a form (the window or a pick window it opened) under a view's name.
@@ -44,6 +46,16 @@ using MenuWindowViews = std::map<std::string, WindowViews, std::less<>>;
 // The register's search panel shows its list with no titles of its own.
 inline const window_check::Allowed kUntitledSearchList{"DBGrid1",
                                                        "the search panel shows the register's list as it is"};
+
+// Tab and Shift+Tab go round the form from the control that has the focus
+// (from the first control where none has) back to it, each press moving on.
+inline void WalkByTab(const TForm& form, const std::string& view) {
+  SCOPED_TRACE(view);
+  for (const bool backward : {false, true}) {
+    EXPECT_EQ(tab_walk::RoundFaults(form, backward), std::vector<std::string>{})
+        << (backward ? "Shift+Tab" : "Tab") << " round";
+  }
+}
 
 // A register's picture page, opened from a new row's entry.
 inline void LookAtPicturePage(TForm& form, TSpeedButton& picture_button, TButton& back,
@@ -84,7 +96,56 @@ class WindowCheckTest : public ProgramTest {
         {"h_temple", {{"work_no", "HALL1000001"}, {"accessory_no", "H01"}, {"qty", "1"}, {"total", "1500"}}},
         {"h_temple", {{"work_no", "LAND2000001"}, {"accessory_no", "L01"}, {"qty", "1"}, {"total", "800"}}}};
     AppendRows(database_file_, sites);
+    AppendRows(database_file_, WholeNumberRows());
     std::ofstream(WorkingPath(kLicenceFileName)) << "licence";
+  }
+
+  // A row of each register and document that a grid lists, numbered as long
+  // as its number column holds, each series number with its prefix of four
+  // capital letters. The documents are dated today, which the reports' first
+  // run covers.
+  static std::vector<TableRow> WholeNumberRows() {
+    const std::string today = DateToStr(Date());
+    const auto line = [&](const char* table, const char* bill_no, const char* party, const char* item) {
+      TableRow row{table,
+                   {{"bill_no", bill_no},
+                    {"bill_date", today},
+                    {"cust_no", party},
+                    {"accessory_no", item},
+                    {"accessory_name", "ทำบุญ"},
+                    {"qty", "1"},
+                    {"price", "100"},
+                    {"total", "100"}}};
+      // A goods line's souvenir is not yet received.
+      if (row.Table != "donate") row.Values.push_back({"fg_gift", "0"});
+      return row;
+    };
+    const auto document = [&](const char* table, const char* bill_no, const char* party) {
+      return TableRow{table,
+                      {{"bill_no", bill_no}, {"bill_date", today}, {"cust_no", party}, {"total", "100"}}};
+    };
+    return {
+        {"h_person", {{"per_no", "ST00000000003"}, {"per_name", "นายสมศักดิ์ รักวัด"}}},
+        {"customer", {{"cust_no", "DONR0000000000000003"}, {"cust_name", "นางสมใจ ทำบุญ"}}},
+        {"supply", {{"cust_no", "0000000003"}, {"cust_name", "ร้านสังฆภัณฑ์"}}},
+        {"product", {{"pro_no", "885000000000003"}, {"pro_name", "พระผงรุ่นแรก"}, {"pro_type", "0"}}},
+        {"m_donate", {{"accessory_id", "3"}, {"accessory_no", "0000000000003"}, {"accessory_name", "ทำบุญ"}}},
+        {"g_room", {{"accessory_no", "HALL000000003"}, {"accessory_name", "ศาลาธรรม"}}},
+        {"g_member", {{"mem_no", "0000000003"}, {"mem_name", "นายสมพร ใจบุญ"}, {"mem_use", "1"}}},
+        document("g_donate_2", "DONA1000003", "DONR0000000000000003"),
+        line("donate", "DONA1000003", "DONR0000000000000003", "0000000000003"),
+        document("g_buy_2", "PURC1000003", "0000000003"),
+        line("instock", "PURC1000003", "0000000003", "885000000000003"),
+        document("g_sale_2", "SALE1000003", "DONR0000000000000003"),
+        line("outstock", "SALE1000003", "DONR0000000000000003", "885000000000003"),
+        {"g_temple_2", {{"work_no", "HALL1000003"}, {"work_date", today}, {"mem_no", "0000000003"}}},
+        {"h_temple",
+         {{"work_no", "HALL1000003"},
+          {"work_date", today},
+          {"mem_no", "0000000003"},
+          {"accessory_no", "HALL000000003"},
+          {"qty", "1"},
+          {"total", "100"}}}};
   }
 
   // The main window as a person sees it on a screen of 1366 by 768 pixels.
@@ -96,6 +157,7 @@ class WindowCheckTest : public ProgramTest {
 
   void LookAt(const TForm& form, const std::string& view, const WindowViews& window = {}) {
     check_.Look(form, program_ + "-" + view, window.overlays, window.untitled_grids);
+    WalkByTab(form, view);
   }
 
   // The login window as its item opens it, and with the maintenance panel

@@ -300,7 +300,13 @@ std::string Renderer::Query(const differential::Query& query, bool leftmost) {
 
 std::string Renderer::Statement(const differential::Statement& statement) {
   const std::string alias = Ours() ? " " + statement.target.alias : " AS " + statement.target.alias;
-  const std::string where = statement.where ? " WHERE " + Expression(*statement.where) : "";
+  std::string where = statement.where ? " WHERE " + Expression(*statement.where) : "";
+  // SQLite may test an UPDATE's rows one by one as it changes them, so that
+  // a subquery reading the target sees the rows already changed: the rows
+  // are chosen first, as ours are.
+  if (!Ours() && !where.empty())
+    where = " WHERE rowid IN (SELECT " + statement.target.alias + ".rowid FROM " + statement.target.table + alias +
+            where + ")";
   switch (statement.kind) {
     case Statement::Kind::Select:
       return Query(*statement.query, true);

@@ -15,6 +15,8 @@
 // - a SELECT that groups by a list and shows an aggregate gives one row (group
 //   columns NULL) for an empty input;
 // - an UPDATE's SET values see the new values of the columns set before them;
+// - an UPDATE or DELETE judges every row against the table as it was before
+//   its first change;
 // - dates are written dd/mm/yyyy in our dialect and compared as dates; SQLite
 //   keeps them as yyyy-mm-dd texts.
 // LIKE is case-sensitive in both (SQLite's case_sensitive_like is set on).

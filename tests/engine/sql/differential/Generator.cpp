@@ -42,8 +42,7 @@ bool Select::GroupsWithEmptyRow() const {
          std::any_of(items.begin(), items.end(), [](const Item& item) { return item.expr->op == Expr::Op::Aggregate; });
 }
 
-Generator::Generator(uint64_t seed, std::set<std::string> held_back)
-    : random_(seed), held_back_(std::move(held_back)) {}
+Generator::Generator(uint64_t seed) : random_(seed) {}
 
 std::string Generator::Word() { return Pick(Words()); }
 
@@ -108,7 +107,7 @@ ExprPtr Generator::ColumnOf(Kind kind, const Place& place) {
 
 ExprPtr Generator::Constant(Kind kind, const Place& place) {
   if (kind == Kind::Date && place.outputs) return ColumnOf(kind, place);
-  if (kind == Kind::Text && Allowed(shapes::kEmptyText) && Chance(0.08)) {
+  if (kind == Kind::Text && Chance(0.08)) {
     shapes_->insert(shapes::kEmptyText);
     Literal empty;
     empty.kind = Kind::Text;
@@ -219,7 +218,7 @@ ExprPtr Generator::Predicate(const Place& place, int budget) {
     pattern.kind = Kind::Text;
     pattern.text = LikePattern(Word(), random_);
     expr.args = {Value(Kind::Text, place, 1, true),
-                 Allowed(shapes::kEmptyText) && Chance(0.05) ? Constant(Kind::Text, place) : ConstantOf(pattern)};
+                 Chance(0.05) ? Constant(Kind::Text, place) : ConstantOf(pattern)};
     shapes_->insert("like");
   }
   return Make(std::move(expr));
@@ -235,19 +234,9 @@ ExprPtr Generator::SubqueryPredicate(const Place& place) {
     return Make(std::move(expr));
   }
   expr.op = Expr::Op::InSubquery;
-  Kind kind = Kind::Int;
-  ExprPtr probe;
-  if (Allowed(shapes::kNullProbe)) {
-    kind = Pick(std::vector<Kind>{Kind::Int, Kind::Int, Kind::Float, Kind::Text, Kind::Date});
-    probe = Value(kind, place, 1, true);
-    shapes_->insert(shapes::kNullProbe);
-  } else {
-    // k is never NULL, and the first table of a FROM is never a missing join side.
-    const TableRef& first = place.scope->tables.front();
-    probe = Chance(0.8) ? ColumnRef(place.scope->bare ? std::string() : first.alias, "k", Kind::Int)
-                        : ConstantOf(MakeLiteral(Kind::Int, false));
-  }
-  expr.args = {std::move(probe)};
+  const Kind kind = Pick(std::vector<Kind>{Kind::Int, Kind::Int, Kind::Float, Kind::Text, Kind::Date});
+  expr.args = {Value(kind, place, 1, true)};
+  shapes_->insert(shapes::kNullProbe);
   expr.sub = Subquery(Purpose::In, kind, place);
   shapes_->insert("in-subquery");
   return Make(std::move(expr));

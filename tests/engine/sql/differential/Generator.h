@@ -36,7 +36,7 @@ std::vector<std::string> ColumnsOfKind(Kind kind);
 
 class Generator {
  public:
-  Generator(uint64_t seed, std::set<std::string> held_back);
+  explicit Generator(uint64_t seed);
 
   std::vector<TableData> MakeTables();
   Statement Next();
@@ -68,7 +68,6 @@ class Generator {
   size_t Below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
   template <typename T>
   const T& Pick(const std::vector<T>& items) { return items[Below(items.size())]; }
-  bool Allowed(const std::string& shape) const { return !held_back_.count(shape); }
   std::string NewAlias() { return "a" + std::to_string(++aliases_); }
 
   Literal MakeLiteral(Kind kind, bool in_data);
@@ -105,7 +104,6 @@ class Generator {
   Statement MakeInsert();
 
   std::mt19937_64 random_;
-  std::set<std::string> held_back_;
   std::set<std::string>* shapes_ = nullptr;  // of the statement being made
   int aliases_ = 0;
 };

@@ -92,9 +92,9 @@ SelectPtr Generator::Subquery(Purpose purpose, Kind kind, const Place& outer) {
   place.depth = outer.depth + 1;
   place.subqueries = place.depth < 2;
   place.outputs = false;
-  place.correlate = (Allowed(shapes::kCorrelatedUnderAnyParent) || outer.frame->plain) && Chance(0.7);
-  // A subquery is no plain parent: a correlated subquery inside one, even an
-  // uncorrelated one, is read through the wrong columns.
+  place.correlate = Chance(0.7);
+  // A subquery is no plain parent: a correlated subquery inside one counts
+  // as correlated under any parent.
   frame.plain = false;
   if (place.correlate) SubqueryCorrelation(outer, frame, scope, conjuncts);
   for (size_t i = Below(3); i > 0; --i) conjuncts.push_back(Condition(place, 1));
@@ -152,7 +152,7 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
   Place item_place = place;
   item_place.outputs = !options.insert_source;
   const bool distinct =
-      !grouped && Chance(tables < 3 ? 0.2 : 0.4) && (tables < 3 || Allowed(shapes::kDistinctJoinOfJoins));
+      !grouped && Chance(tables < 3 ? 0.2 : 0.4);
   // DISTINCT over three tables that shows the last one's columns only and
   // compares a column of the first with one of the last: the rows of the first
   // that differ in the compared column only must all meet the comparison.
@@ -186,16 +186,12 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
       Place group_place = item_place;
       group_place.subqueries = false;
       if (Chance(0.5)) item = ColumnOf(kinds[i], group_place);
-      if (!item || (repeats(item) && !Allowed(shapes::kRepeatedColumn)))
+      if (!item)
         item = Aggregate(kinds[i], group_place);
       else
         select->group_by.push_back(item);
     } else {
-      // A text computed into an INSERT's column must not be declared wider than it.
-      const bool narrow = options.insert_source && kinds[i] == Kind::Text && !Allowed(shapes::kInsertWideText);
-      item = Value(kinds[i], item_place, narrow ? 0 : 2);
-      for (int tries = 0; repeats(item) && !Allowed(shapes::kRepeatedColumn); ++tries)
-        item = tries < 4 ? Value(kinds[i], item_place, narrow ? 0 : 2) : ScalarSubquery(kinds[i], item_place);
+      item = Value(kinds[i], item_place, 2);
       if (options.insert_source && item->op == Expr::Op::Concat) shapes_->insert(shapes::kInsertWideText);
     }
     if (repeats(item)) shapes_->insert(shapes::kRepeatedColumn);
@@ -351,7 +347,7 @@ Statement Generator::Next() {
       Place place;
       place.scope = &scope;
       place.frame = &frame;
-      place.subqueries = Allowed(shapes::kDmlSubquery);
+      place.subqueries = true;
       place.outputs = false;
       std::vector<ExprPtr> conjuncts;
       if (place.subqueries && Chance(0.5)) conjuncts.push_back(SubqueryPredicate(place));

@@ -1,9 +1,7 @@
 #pragma once
-// The names of the shapes a generated statement holds. Those below are gates
-// as well: a shape the run holds back is never generated (the five
-// classes of wrong answers, and two faults found beside them, held back until
-// their mends are in); the others only count statements for the closing figures.
-#include <set>
+// The names of the shapes a generated statement holds where our engine once
+// answered wrong, counted apart in the closing figures; the generator names
+// its other shapes in place.
 #include <string>
 
 namespace differential::shapes {
@@ -20,18 +18,11 @@ inline const std::string kNullProbe = "null-probe";
 // The literal '' anywhere.
 inline const std::string kEmptyText = "empty-text";
 
-// Two more where our engine fails on a statement the grammar allows:
-// one stored column shown twice in a select list, under two aliases (an ORDER BY
-// of either alias, or an INSERT ... SELECT of the list, fails);
+// One stored column shown twice in a select list, under two aliases (an ORDER BY
+// of either alias, or an INSERT ... SELECT of the list).
 inline const std::string kRepeatedColumn = "repeated-column";
 // INSERT ... SELECT of a computed text declared wider than the column it goes
-// into, though its value fits (20056 "Buffer size exceeded").
+// into, whose value fits (it raised 20056 "Buffer size exceeded").
 inline const std::string kInsertWideText = "insert-wide-text";
-
-inline const std::set<std::string>& Gates() {
-  static const std::set<std::string> gates{kCorrelatedUnderAnyParent, kDmlSubquery, kDistinctJoinOfJoins,
-                                           kNullProbe, kEmptyText, kRepeatedColumn, kInsertWideText};
-  return gates;
-}
 
 }  // namespace differential::shapes

@@ -6,9 +6,6 @@
 // The run is set by the environment:
 //   VTR_DIFFERENTIAL_SEED   the first round's seed (default 1); round r uses seed + r
 //   VTR_DIFFERENTIAL_COUNT  how many statements (default 500), 50 a round on fresh tables
-//   VTR_DIFFERENTIAL_SHAPES "all" generates every shape; a comma list of the
-//                           held-back shapes of Shapes.h generates those too;
-//                           unset, the held-back shapes are left out
 //   VTR_DIFFERENTIAL_SHOW   how many disagreements to print in full (default 20)
 // A disagreement names its round's seed and its place in the round, which
 // replay it alone: VTR_DIFFERENTIAL_SEED=<round seed> VTR_DIFFERENTIAL_COUNT=<place>.
@@ -16,7 +13,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 #include "platform/rtl/DateTime.h"
 #include "tests/engine/sql/StatementFixture.h"
@@ -24,7 +20,6 @@
 #include "tests/engine/sql/differential/Generator.h"
 #include "tests/engine/sql/differential/ReferenceDatabase.h"
 #include "tests/engine/sql/differential/ResultRows.h"
-#include "tests/engine/sql/differential/Shapes.h"
 
 namespace differential {
 namespace {
@@ -34,14 +29,9 @@ constexpr size_t kStatementsPerRound = 50;
 // INSERT ... SELECT does not let the tables grow without end.
 constexpr size_t kMostRows = 40;
 
-// The shapes where our engine still answers wrong, left out of a run unless
-// VTR_DIFFERENTIAL_SHAPES asks for them.
-const std::set<std::string> kHeldBack = shapes::Gates();
-
 struct Settings {
   uint64_t seed = 1;
   size_t count = 500;
-  std::set<std::string> held_back = kHeldBack;
   size_t show = 20;
 };
 
@@ -50,13 +40,6 @@ Settings SettingsFromEnvironment() {
   if (const char* seed = std::getenv("VTR_DIFFERENTIAL_SEED")) settings.seed = std::strtoull(seed, nullptr, 10);
   if (const char* count = std::getenv("VTR_DIFFERENTIAL_COUNT")) settings.count = std::strtoull(count, nullptr, 10);
   if (const char* show = std::getenv("VTR_DIFFERENTIAL_SHOW")) settings.show = std::strtoull(show, nullptr, 10);
-  if (const char* shapes = std::getenv("VTR_DIFFERENTIAL_SHAPES")) {
-    std::stringstream list(shapes);
-    for (std::string shape; std::getline(list, shape, ',');) {
-      if (shape == "all") settings.held_back.clear();
-      settings.held_back.erase(shape);
-    }
-  }
   return settings;
 }
 
@@ -203,7 +186,7 @@ TEST_F(Differential, OurAnswersAgreeWithSqliteFollowingOurRules) {
   size_t ran = 0;
   for (uint64_t round = 0; ran < settings.count; ++round) {
     const uint64_t seed = settings.seed + round;
-    Generator generator(seed, settings.held_back);
+    Generator generator(seed);
     const std::vector<TableData> tables = generator.MakeTables();
     ReferenceDatabase reference;
     MakeTables(tables, reference);

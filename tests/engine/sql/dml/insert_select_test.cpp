@@ -60,6 +60,15 @@ TEST_F(InsertSelect, MoreColumnsThanTheTargetTakesAreRefusedBeforeAnyRow) {
   ExpectNoCopyLeft();
 }
 
+TEST_F(InsertSelect, AColumnSelectedTwiceUnderTwoNamesFillsTwoFields) {
+  Run("CREATE TABLE pairs (x INTEGER, y INTEGER)");
+  EXPECT_EQ(RowsAffectedBy("INSERT INTO pairs SELECT o.a AS c0, o.a AS c1 FROM h o"), 2);
+  EXPECT_EQ(RowsAffectedBy("INSERT INTO pairs (y, x) SELECT o.a AS c0, o.a AS c1 FROM u o WHERE o.b = 'u'"),
+            1);
+  EXPECT_EQ(Rows("pairs"), (Texts{"1|1", "2|2", "7|7"}));
+  ExpectNoCopyLeft();
+}
+
 // The batch copy into the temporary table logs a failing row and goes on;
 // a statement that lost rows must say so and insert none.
 TEST_F(InsertSelect, ACopyThatLosesRowsFailsWithItsLogAndInsertsNothing) {

@@ -68,6 +68,12 @@ TEST_F(UpdateDelete, AConditionHoldingASubqueryChangesTheStoredRowsItChooses) {
       {"UPDATE h o SET a = a - 1 WHERE NOT EXISTS (SELECT * FROM h q WHERE q.a = o.a - 1)",
        1,
        {"0|x", "2|y", "3|x", "4|-"}},
+      {"UPDATE h o SET b = 'z' WHERE EXISTS (SELECT * FROM h p, k WHERE k.d = p.b AND p.a = o.a - 1)",
+       3,
+       {"1|x", "2|z", "3|z", "4|z"}},
+      {"UPDATE h o SET a = a + 10 WHERE o.a - 1 = (SELECT COUNT(*) FROM h q WHERE q.a < o.a)",
+       4,
+       {"11|x", "12|y", "13|x", "14|-"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);

@@ -138,6 +138,8 @@ TEST_F(Select, IntegerArithmeticNeitherWrapsNorOverflowsUnseen) {
 TEST_F(Select, OrderByNamesAliasesPositionsAndHiddenColumns) {
   EXPECT_EQ(RowsFor("SELECT a + 1 AS x FROM t ORDER BY x"), (Rows{"2", "2", "3", "4"}));
   EXPECT_EQ(RowsFor("SELECT a, b FROM t ORDER BY 2 DESC"), (Rows{"1|z", "3|c", "2|b", "1|a"}));
+  EXPECT_EQ(RowsFor("SELECT a, b FROM t ORDER BY a, a DESC, b DESC"), (Rows{"1|z", "1|a", "2|b", "3|c"}))
+      << "a key on a field sorted by already orders nothing";
   EXPECT_EQ(OpenRows("SELECT b FROM t ORDER BY a DESC, b"), (Rows{"c", "b", "a", "z"}));
   EXPECT_EQ(FieldNames(), Rows{"b"}) << "the sort column is not shown";
   EXPECT_EQ(OpenRows("SELECT b FROM t, u WHERE t.a = u.a ORDER BY c DESC, b"), (Rows{"b", "a", "z"}));
@@ -303,6 +305,50 @@ TEST_F(Select, TheSelectListOrderHoldsWhenEveryFieldIsShown) {
   EXPECT_EQ(OpenRows("SELECT b, a FROM t WHERE a = 2"), Rows{"b|2"});
   EXPECT_EQ(FieldNames(), (Rows{"b", "a"})) << "the live table";
   query_->Close();
+  query_->SetRequestLive(false);
+}
+
+// One stored column shown twice under two aliases: each place shows and sorts
+// under its own name, in a live result as in a copy, wherever the select
+// list goes (a stored table, a projection, a join, a grouping, TOP, a set
+// operation, a subquery in FROM).
+TEST_F(Select, AColumnShownTwiceGoesByEachOfItsNames) {
+  struct Case {
+    const char* sql;
+    Rows names;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"SELECT t.a AS c0, t.a AS c1 FROM t ORDER BY c0, b", {"c0", "c1"}, {"1|1", "1|1", "2|2", "3|3"}},
+      {"SELECT a AS c0, b, a AS c1 FROM t ORDER BY c1 DESC, b", {"c0", "b", "c1"},
+       {"3|c|3", "2|b|2", "1|a|1", "1|z|1"}},
+      {"SELECT a AS c0, b, a AS c1 FROM t ORDER BY 3, 2 DESC", {"c0", "b", "c1"},
+       {"1|z|1", "1|a|1", "2|b|2", "3|c|3"}},
+      {"SELECT a AS c0, b, a AS c1 FROM t ORDER BY c1, c0 DESC, b DESC", {"c0", "b", "c1"},
+       {"1|z|1", "1|a|1", "2|b|2", "3|c|3"}},
+      {"SELECT t.a AS c0, t.a AS c1 FROM t WHERE b > 'a' ORDER BY c1 DESC", {"c0", "c1"},
+       {"3|3", "2|2", "1|1"}},
+      {"SELECT b, a AS c0, a AS c1 FROM t WHERE a IN (SELECT a FROM u) ORDER BY c1, b", {"b", "c0", "c1"},
+       {"a|1|1", "z|1|1", "b|2|2"}},
+      {"SELECT DISTINCT t.a AS c0, t.a AS c1 FROM t ORDER BY c1", {"c0", "c1"}, {"1|1", "2|2", "3|3"}},
+      {"SELECT t.a AS c0, c, t.a AS c1 FROM t, u WHERE t.a = u.a AND t.a + u.a < 4 ORDER BY c1, b",
+       {"c0", "c", "c1"}, {"1|one|1", "1|one|1"}},
+      {"SELECT t.a AS c0, COUNT(*) AS n, t.a AS c1 FROM t GROUP BY t.a ORDER BY c1 DESC", {"c0", "n", "c1"},
+       {"3|1|3", "2|1|2", "1|2|1"}},
+      {"SELECT TOP 2 t.a AS c0, t.a AS c1 FROM t ORDER BY c1 DESC", {"c0", "c1"}, {"3|3", "2|2"}},
+      {"(SELECT t.a AS c0, t.a AS c1 FROM t UNION SELECT u.a AS c0, u.a AS c1 FROM u) ORDER BY c1 DESC",
+       {"c0", "c1"}, {"4|4", "3|3", "2|2", "1|1"}},
+      {"SELECT x.c1, c FROM (SELECT t.a AS c0, t.a AS c1 FROM t) x JOIN u ON x.c1 = u.a ORDER BY x.c1",
+       {"c1", "c"}, {"1|one", "1|one", "2|two"}},
+  };
+  for (const bool live : {false, true}) {
+    query_->SetRequestLive(live);
+    for (const Case& c : cases) {
+      EXPECT_EQ(OpenRows(c.sql), c.rows) << c.sql << (live ? " (live)" : "");
+      EXPECT_EQ(FieldNames(), c.names) << c.sql << (live ? " (live)" : "");
+      query_->Close();
+    }
+  }
   query_->SetRequestLive(false);
 }
 

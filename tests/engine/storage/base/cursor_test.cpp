@@ -174,6 +174,52 @@ TEST_F(CursorBase, AValueWrittenByItsTableFieldNumberFillsTheRecordAsOneWrittenB
   EXPECT_EQ(record_, kept) << "a refused value writes nothing";
 }
 
+// A text read from a wider field comes with that field's width, zeros after
+// its terminator: it goes into a field that holds its characters and
+// terminator, and only those are stored. Other values are measured whole.
+TEST(CursorTextWidths, ATextGoesWhereItsCharactersFitWhateverWidthItCameIn) {
+  TestCursor cursor;
+  TVTRFieldDefs fields;
+  AddField(fields, "NAME", adtString, 2);
+  AddField(fields, "WIDE", adtWideString, 2);
+  AddField(fields, "RAW", adtBytes, 2);
+  cursor.SetTableFields(fields);
+  Bytes record(cursor.RecordBufferSize, 0);
+  cursor.InitRecord(record.data(), false);
+  struct Case {
+    int32_t field;
+    TVTRBaseDataType type;
+    Bytes value;
+    Bytes stored;  // empty: refused with 20056, the record unchanged
+  };
+  const Case cases[] = {
+      {0, bdtString, {'x', 'y', 0, 0, 0, 0, 0, 0}, {'x', 'y', 0}},
+      {0, bdtString, {'x', 0, 'q', 0, 0}, {'x', 0, 0}},
+      {0, bdtString, {'x', 'y', 'z', 0, 0, 0}, {}},
+      {1, bdtWideString, {'a', 0, 'b', 0, 0, 0, 0, 0, 0, 0}, {'a', 0, 'b', 0, 0, 0}},
+      {1, bdtWideString, {'a', 0, 0, 0x0E, 0, 0, 0, 0}, {'a', 0, 0, 0x0E, 0, 0}},
+      {1, bdtWideString, {'a', 0, 'b', 0, 'c', 0, 0, 0}, {}},
+      {2, bdtBytes, {1, 2, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    TVTRVariant value;
+    value.SetBuffer(c.value.data(), static_cast<int32_t>(c.value.size()), c.type, TVTRBufferMode::Borrow);
+    const TVTRFieldDef& field = cursor.TableFieldDefs.GetFieldDef(c.field);
+    const Bytes before = record;
+    if (c.stored.empty()) {
+      EXPECT_ENGINE_ERROR(cursor.SetFieldFromValue(value, c.field, true, record.data()), 20056,
+                          "Buffer size exceeded");
+      EXPECT_EQ(record, before) << "field " << c.field;
+      continue;
+    }
+    std::memset(record.data() + field.MemoryOffset, 0x55, static_cast<size_t>(field.MemoryDataSize));
+    cursor.SetFieldFromValue(value, c.field, true, record.data());
+    const uint8_t* stored = record.data() + field.MemoryOffset;
+    EXPECT_EQ(Bytes(stored, stored + field.MemoryDataSize), c.stored) << "field " << c.field;
+    EXPECT_FALSE(GetBufferBit(c.field, record.data()));
+  }
+}
+
 TEST_F(CursorBase, FieldNumbersOutsideTheListsFailWithTheirCodes) {
   TVTRVariant value;
   value.SetAsInteger(1);

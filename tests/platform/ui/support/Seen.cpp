@@ -83,6 +83,14 @@ std::string TitleOf(const QTableView& view, int section) {
 
 }  // namespace
 
+bool CellShownWhole(const TDBGrid& grid, int row, int column) {
+  const QTableView& view = ViewOf(grid);
+  // What the cell's text and margins need, and the line the grid draws at its right.
+  const int needed =
+      view.sizeHintForIndex(view.model()->index(row, column)).width() + (view.showGrid() ? 1 : 0);
+  return needed <= view.columnWidth(column);
+}
+
 std::vector<std::string> Titles(const TDBGrid& grid) {
   const QTableView& view = ViewOf(grid);
   std::vector<std::string> titles;

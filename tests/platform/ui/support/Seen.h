@@ -38,6 +38,8 @@ std::string Text(const TControl& control);
 // the first row of the data, columns from the left).
 int RowCount(const TDBGrid& grid);
 std::string Cell(const TDBGrid& grid, int row, int column);
+// The cell's column is wide enough for its whole text: the grid cuts none of it.
+bool CellShownWhole(const TDBGrid& grid, int row, int column);
 // The titles above the columns a grid shows, from the left, hidden ones left out.
 std::vector<std::string> Titles(const TDBGrid& grid);
 // The grid's shown column of that title lies wholly within the grid's width,

@@ -197,6 +197,9 @@ void PressKeypadEnter() {
 void PressTab() {
   SendKey(Qt::Key_Tab, QStringLiteral("\t"));
 }
+void PressShiftTab() {
+  SendKey(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+}
 void PressEscape() {
   SendKey(Qt::Key_Escape, QStringLiteral("\x1b"));
 }

@@ -46,6 +46,7 @@ void Type(const std::string& text);
 void PressEnter();
 void PressKeypadEnter();
 void PressTab();
+void PressShiftTab();
 void PressEscape();
 // Keys that move rather than type, and F10.
 enum class Key { kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd, kF10 };

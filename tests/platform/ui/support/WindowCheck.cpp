@@ -26,6 +26,7 @@
 #include "platform/ui/internal/ControlImpl.h"
 #include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/QtSupport.h"
+#include "tests/platform/ui/support/Seen.h"
 
 namespace window_check {
 
@@ -43,6 +44,8 @@ const char* KindName(Kind kind) {
       return "empty group";
     case Kind::kColumnNames:
       return "column names";
+    case Kind::kCellCut:
+      return "cell cut";
   }
   return "?";
 }
@@ -285,7 +288,10 @@ class Inspection {
       if (std::string cut = CutOf(widget, *place); !cut.empty()) Add(Kind::kTextCut, PathOf(control), cut);
     }
     if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) RadioGroup(control, *group);
-    if (const auto* grid = dynamic_cast<const TDBGrid*>(&control)) GridTitles(*grid);
+    if (const auto* grid = dynamic_cast<const TDBGrid*>(&control)) {
+      GridTitles(*grid);
+      GridCells(*grid);
+    }
     if (const auto* windowed = dynamic_cast<const TWinControl*>(&control)) Children(*windowed);
   }
 
@@ -325,6 +331,20 @@ class Inspection {
         names += (names.empty() ? "" : ", ") + column.FieldName();
     }
     if (!names.empty()) Add(Kind::kColumnNames, PathOf(grid), "titled " + names);
+  }
+
+  // One finding for each column with a cell it cuts.
+  void GridCells(const TDBGrid& grid) {
+    for (int column = 0; column < grid.Columns().Count(); ++column) {
+      if (!grid.Columns()[column]->Visible()) continue;
+      for (int row = 0; row < seen::RowCount(grid); ++row) {
+        if (seen::CellShownWhole(grid, row, column)) continue;
+        Add(Kind::kCellCut, PathOf(grid),
+            "column \"" + grid.Columns()[column]->Title() + "\" cuts \"" + seen::Cell(grid, row, column) +
+                "\"");
+        break;
+      }
+    }
   }
 
   // A bevel draws only its edges: a control wholly within them is framed, not covered.
@@ -390,7 +410,7 @@ void WindowCheck::Look(const TForm& form, const std::string& view, const std::ve
 std::map<Kind, int> WindowCheck::Counts() const {
   std::map<Kind, int> counts;
   for (Kind kind : {Kind::kTextCut, Kind::kOutside, Kind::kOverlap, Kind::kSeeThrough, Kind::kEmptyGroup,
-                    Kind::kColumnNames})
+                    Kind::kColumnNames, Kind::kCellCut})
     counts[kind] = 0;
   for (const Finding& finding : findings_) ++counts[finding.kind];
   return counts;

@@ -2,7 +2,8 @@
 // A look at a window as a person sees it, read off the real widgets of the
 // controls that show: every caption whole in its box, every control inside
 // its parent and the window inside the program's main window, no control
-// over another, radio groups showing their items and grids their titles.
+// over another, radio groups showing their items, grids their titles and
+// their cells' whole texts.
 // Each look writes a picture of the window, so that a person can look over
 // every window in a minute, and each finding names the view and the control.
 #include <filesystem>
@@ -21,6 +22,7 @@ enum class Kind {
   kSeeThrough,   // a panel or group over other controls that lets them show through
   kEmptyGroup,   // a radio group item not shown, or its circle cut
   kColumnNames,  // a grid headed by the names of the database's columns
+  kCellCut,      // a grid cell whose column cuts its text
 };
 const char* KindName(Kind kind);
 
