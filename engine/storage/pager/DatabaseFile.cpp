@@ -14,6 +14,7 @@
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/OSError.h"
 
 namespace {
@@ -41,6 +42,24 @@ bool TVTRDatabaseFile::IsOpenAnywhere(const std::string& name) {
     return probe.ProbeLock(kOpenMarker, 1) == RegionState::kLocked;
   } catch (const EOSError&) {
     return false;  // unreadable: the caller's own file operation decides
+  }
+}
+
+void TVTRDatabaseFile::SyncFolderOf(const std::string& name, int32_t native_error) {
+  try {
+    ::SyncFolderOf(name);
+  } catch (const EOSError& e) {
+    throw EVTRException::CreateFmt(native_error,
+                                   "Cannot flush the folder of file: '%s'. ErrorCode:%d. ErrorMessage: %s", name,
+                                   e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
+  }
+}
+
+RegionState TVTRDatabaseFile::OtherWriters() const {
+  try {
+    return file_.ProbeLockByOthers(kWriterMarker, 1);
+  } catch (const EOSError&) {
+    return RegionState::kUnavailable;
   }
 }
 

@@ -54,11 +54,19 @@ class TVTRDatabaseFile {
   // Whether any database file object, of this process or another, has the
   // file of that name open. Takes no lock; false for a file that cannot be read.
   static bool IsOpenAnywhere(const std::string& name);
+  // Forces the names in the folder of the file of that name to the disk, so
+  // that a file created or renamed there stays so after a power loss; a
+  // failure raises native_error.
+  static void SyncFolderOf(const std::string& name, int32_t native_error);
 
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& FileName() const { return file_name_; }
   TVTRFileAccessMode AccessMode() const { return access_mode_; }
   bool IsWritable() const { return access_mode_ == famReadWrite; }
+  // Whether another file object, of this process or another, has the file
+  // open with write access: kLocked if so, kUnavailable where the file
+  // system cannot tell.
+  RegionState OtherWriters() const;
   bool LockingUnsupported() const { return locking_unsupported_; }
   FileIdentity Identity() const { return file_.Identity(); }
   // The file's permission bits; raises native_error when they cannot be had.

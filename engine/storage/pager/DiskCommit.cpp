@@ -82,6 +82,9 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
   const uint8_t found_state = header_.DatabaseState;  // 2, or 1 after a crash
   const int32_t counter_before = header_.ChangeCounter;
   std::vector<int32_t> deleted = PendingChanges(session_id)->DeletedPages;
+  // Nothing orders the writes of a commit that syncs nothing: the mark that
+  // says so reaches the disk before the first of them.
+  if (!flush) StandUnflushedMark(counter_before);
   try {
     header_.CommitMark = StartJournal(session_id, flush);
     header_.DatabaseState = dsCommitting;
@@ -103,6 +106,11 @@ void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
   }
   NoteOwnCommit(counter_before, header_.ChangeCounter);
   FinishJournal();
+  if (flush) {
+    ClearUnflushedMark(counter_before);
+  } else {
+    known_mark_ = KnownMark{header_.ChangeCounter, true};
+  }
 }
 
 uint32_t TVTRDiskPageManager::StartJournal(int32_t session_id, bool flush) {
@@ -300,6 +308,7 @@ void TVTRDiskPageManager::RollBack(const JournalContents& journal) {
 void TVTRDiskPageManager::RecoverAtOpen() {
   HeaderLockScope lock(*this, 20230);
   ReadHeader();
+  SettleMarkAtOpen();
   if (header_.DatabaseState != dsConsistent || !MayRollBack()) return;
   // At state 2 no commit stands cut short: a journal of this file is spent.
   SettleJournal();
@@ -309,5 +318,93 @@ void TVTRDiskPageManager::RecoverAtOpen() {
   try {
     FreeSpaceManager().CorrectLastUsedPage();
   } catch (const EVTRException&) {
+  }
+}
+
+void TVTRDiskPageManager::StandUnflushedMark(int32_t counter) {
+  // A file this process cannot write fails at the commit's first write.
+  if (!file_.IsWritable()) return;
+  const bool known = known_mark_ && known_mark_->Counter == counter && known_mark_->Stands;
+  if (!known && unflushed_mark_->Read() != TVTRUnflushedMark::Found::kThisBoot)
+    unflushed_mark_->Set([this] { return file_.Permissions(kExamineError); });
+  known_mark_ = KnownMark{counter, true};
+}
+
+void TVTRDiskPageManager::ClearUnflushedMark(int32_t counter_before) noexcept {
+  // The flushes of this commit made every commit before it durable.
+  try {
+    const bool stands = known_mark_ && known_mark_->Counter == counter_before
+                            ? known_mark_->Stands
+                            : unflushed_mark_->Read() != TVTRUnflushedMark::Found::kNone;
+    if (stands) unflushed_mark_->Clear();
+    known_mark_ = KnownMark{header_.ChangeCounter, false};
+  } catch (const EVTRException&) {
+    // A mark left standing costs at most a needless repair request.
+    known_mark_.reset();
+  }
+}
+
+void TVTRDiskPageManager::SettleMarkAtOpen() {
+  TVTRUnflushedMark::Found found = unflushed_mark_->Read();
+  if (found == TVTRUnflushedMark::Found::kOtherBoot && !MarkIsOfLiveWriter()) {
+    // The power went while commits that no flush had made durable may have
+    // been on their way, and the disk may hold any part of them: the file
+    // needs repair, as one left mid-commit without a journal does, and says
+    // so to every later open until it is repaired.
+    if (header_.DatabaseState == dsConsistent) {
+      header_.DatabaseState = dsCommitting;
+      header_.CommitMark = 0;
+      WriteHeader();
+      file_.FlushFileBuffers();
+    }
+    unflushed_mark_->Remove();
+    found = TVTRUnflushedMark::Found::kNone;
+  } else if (found == TVTRUnflushedMark::Found::kThisBoot && file_.OtherWriters() == RegionState::kFree) {
+    // A process died after commits the system's cache still holds: they are
+    // made durable now, or the mark stays and asks at most a needless repair.
+    try {
+      RetireUnflushedMark();
+      found = TVTRUnflushedMark::Found::kNone;
+    } catch (const EVTRException&) {
+    }
+  }
+  known_mark_ = KnownMark{header_.ChangeCounter, found == TVTRUnflushedMark::Found::kThisBoot};
+}
+
+bool TVTRDiskPageManager::MarkIsOfLiveWriter() const {
+  // No writer outlives the boot it opened the file in: one that has the file
+  // open beside another boot's mark runs on another machine that shares the
+  // folder, and its mark stands for commits that its own cache still holds.
+  return file_.OtherWriters() == RegionState::kLocked;
+}
+
+void TVTRDiskPageManager::RetireUnflushedMark() {
+  file_.FlushFileBuffers();
+  unflushed_mark_->Clear();
+  unflushed_mark_->Remove();
+}
+
+void TVTRDiskPageManager::SettleUnflushedMarkAtClose() noexcept {
+  if (unflushed_mark_ == nullptr || !file_.IsOpen() || !file_.IsWritable()) return;
+  try {
+    HeaderLockScope lock(*this, 20213);
+    // Another writer's commits may stand for the mark too: the last writer settles it.
+    if (file_.OtherWriters() != RegionState::kFree) {
+      unflushed_mark_->Close();
+      return;
+    }
+    switch (unflushed_mark_->Read()) {
+      case TVTRUnflushedMark::Found::kOtherBoot:
+        unflushed_mark_->Close();
+        return;
+      case TVTRUnflushedMark::Found::kThisBoot:
+        RetireUnflushedMark();
+        return;
+      case TVTRUnflushedMark::Found::kNone:
+        unflushed_mark_->Remove();
+        return;
+    }
+  } catch (...) {
+    // The mark stays: at most a needless repair request after a restart.
   }
 }

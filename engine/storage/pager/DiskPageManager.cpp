@@ -98,9 +98,12 @@ void TVTRDiskPageManager::CreateDatabase(const std::string& file_name, const TVT
   ResetLayout();
   file_.CreateFile(file_name);
   try {
-    // A journal left beside an older file of this name describes nothing here.
+    // A journal or a mark left beside an older file of this name describes nothing here.
     journal_ = std::make_unique<TVTRJournal>(JournalFileName(file_name), true);
     journal_->Remove();
+    unflushed_mark_ = std::make_unique<TVTRUnflushedMark>(UnflushedMarkFileName(file_name), true);
+    unflushed_mark_->Remove();
+    known_mark_ = KnownMark{0, false};
     header_ = DatabaseFileHeader::NewDatabase();
     header_.PageSize = static_cast<int16_t>(page_size);
     header_.PagesPerExtent = static_cast<uint16_t>(pages_per_extent);
@@ -165,8 +168,17 @@ void TVTRDiskPageManager::OpenDatabase(const std::string& file_name, const TVTRP
     pages_offset_ = next_object_id_offset_ + kNextObjectIDSize;
     free_space_ = std::make_unique<TVTRDatabaseFreeSpaceManager>(*this);
     journal_ = std::make_unique<TVTRJournal>(JournalFileName(file_name), file_.IsWritable());
-    if (file_.IsWritable()) RecoverAtOpen();
-    needs_repair = header_.DatabaseState != dsConsistent || header_.Version < kOldFormatVersion;
+    unflushed_mark_ = std::make_unique<TVTRUnflushedMark>(UnflushedMarkFileName(file_name), file_.IsWritable());
+    bool power_lost = false;
+    if (file_.IsWritable()) {
+      RecoverAtOpen();
+    } else {
+      // Only a writer marks the file; a reader is told what the mark says.
+      power_lost = unflushed_mark_->Read() == TVTRUnflushedMark::Found::kOtherBoot && !MarkIsOfLiveWriter();
+      unflushed_mark_->Close();
+    }
+    needs_repair =
+        power_lost || header_.DatabaseState != dsConsistent || header_.Version < kOldFormatVersion;
   } catch (...) {
     CloseDatabase();
     throw;
@@ -207,8 +219,11 @@ void TVTRDiskPageManager::DecipherReadPage(int32_t page_no, const uint8_t* heade
 void TVTRDiskPageManager::CloseDatabase() {
   TakeDeferredCopies();
   if (free_space_ != nullptr) free_space_->GiveBackReserve();
+  SettleUnflushedMarkAtClose();
   free_space_.reset();
   journal_.reset();
+  unflushed_mark_.reset();
+  known_mark_.reset();
   cipher_.reset();
   header_lock_depth_ = 0;
   if (file_.IsOpen()) file_.CloseFile();

@@ -46,6 +46,7 @@
 #include "engine/storage/pager/PageCipher.h"
 #include "engine/storage/pager/PageManager.h"
 #include "engine/storage/pager/Password.h"
+#include "engine/storage/pager/UnflushedMark.h"
 #include "platform/os/RetryPolicy.h"
 
 class TVTRDatabaseFreeSpaceManager;
@@ -248,8 +249,29 @@ class TVTRDiskPageManager : public TVTRPageManager {
   bool JournalPutsBackCutCommit();
   JournalFit FitOf(const JournalContents& journal) const;
   void RollBack(const JournalContents& journal);
-  // At open with write access: the journal is settled.
+  // At open with write access: the journal is settled, and a file that a
+  // power loss may have left with a commit in part is marked for repair.
   void RecoverAtOpen();
+
+  // The unflushed mark (UnflushedMark.h; DiskCommit.cpp), under the header
+  // lock. Before an unflushed commit writes anything: the mark stands, synced.
+  void StandUnflushedMark(int32_t counter);
+  // After a flushed commit: a standing mark is cleared. Errors are dropped.
+  void ClearUnflushedMark(int32_t counter_before) noexcept;
+  // At open with write access: another boot's mark means a power loss,
+  // unless a writer that has the file open left it, and the file is marked
+  // for repair (state 1) before the mark goes; this boot's mark, where no
+  // other file object writes the file, is a dead process's and is retired.
+  void SettleMarkAtOpen();
+  // Whether another boot's mark is that of a writer that has the file open.
+  bool MarkIsOfLiveWriter() const;
+  // The commits the mark stands for are made durable by a flush of the
+  // file, then the mark is cleared and its file goes.
+  void RetireUnflushedMark();
+  // At close, where no other file object may write the file: the mark of
+  // this boot is retired, and a mark file that holds none goes. Errors are
+  // dropped.
+  void SettleUnflushedMarkAtClose() noexcept;
   int64_t TablesLockByte() const { return lock_block_offset_ + kTablesLockByteInBlock; }
 
   std::unique_ptr<TVTRDatabaseFreeSpaceManager> free_space_;
@@ -278,4 +300,14 @@ class TVTRDiskPageManager : public TVTRPageManager {
   std::array<uint8_t, kFileHeaderSize> header_image_{};
   std::unique_ptr<TVTRJournal> journal_;  // while the file is open
   bool commit_flush_ = false;             // the commit in progress syncs
+  std::unique_ptr<TVTRUnflushedMark> unflushed_mark_;  // while the file is open
+  // Whether the unflushed mark stood when this process last read, set or
+  // cleared it, and the change counter then. It still holds while the counter
+  // does: nobody else clears the mark without a flushed commit, which raises
+  // it, while this process may write the file.
+  struct KnownMark {
+    int32_t Counter = 0;
+    bool Stands = false;
+  };
+  std::optional<KnownMark> known_mark_;
 };

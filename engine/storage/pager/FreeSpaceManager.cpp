@@ -86,7 +86,9 @@ class TVTRDatabaseFreeSpaceManager::MapPages {
     std::unique_ptr<TVTRPage> page = NewPage(page_no);
     page->SetPageType(type);
     page->Data()[0] = 1;
-    return *Keep(std::move(page), true);
+    TVTRPage& created = *Keep(std::move(page), true);
+    pages_.back().created = true;
+    return created;
   }
 
   void Changed(const TVTRPage& page) { Find(page.PageNo())->changed = true; }
@@ -94,14 +96,18 @@ class TVTRDatabaseFreeSpaceManager::MapPages {
     return std::any_of(pages_.begin(), pages_.end(), [](const MapPage& held) { return held.changed; });
   }
   // Writes the changed pages in page order; one that fails stays changed.
-  void WriteChanged() {
+  // True when a page Create made was among them.
+  bool WriteChanged() {
     std::sort(pages_.begin(), pages_.end(),
               [](const MapPage& a, const MapPage& b) { return a.page->PageNo() < b.page->PageNo(); });
+    bool wrote_created = false;
     for (MapPage& held : pages_) {
       if (!held.changed) continue;
       manager_.WritePage(*held.page);
       held.changed = false;
+      wrote_created = wrote_created || std::exchange(held.created, false);
     }
+    return wrote_created;
   }
   // Forgets the pages at or past the end of a file cut to page_count pages.
   void DropFrom(int32_t page_count) {
@@ -113,6 +119,7 @@ class TVTRDatabaseFreeSpaceManager::MapPages {
   struct MapPage {
     std::unique_ptr<TVTRPage> page;
     bool changed = false;
+    bool created = false;  // by a growth, and not yet written
   };
 
   MapPage* Find(int64_t page_no) {
@@ -184,8 +191,7 @@ class TVTRDatabaseFreeSpaceManager::Operation {
       return;
     }
     const ScopeExit clear([this]() noexcept { maps_.map_pages_->Clear(); });
-    maps_.map_pages_->WriteChanged();
-    maps_.SaveHeader();
+    maps_.SaveMapsAndHeader();
   }
 
  private:
@@ -265,10 +271,17 @@ void TVTRDatabaseFreeSpaceManager::WriteHeldAllocations() {
   manager_.ReadHeader();
   last_used_page_ = last_used_page;
   page_count_ = page_count;
-  map_pages_->WriteChanged();
-  SaveHeader();
+  SaveMapsAndHeader();
   held_ = false;
   map_pages_->Clear();
+}
+
+void TVTRDatabaseFreeSpaceManager::SaveMapsAndHeader() {
+  // A disk that reorders writes could otherwise keep a header that counts
+  // the map pages a growth made and lose the pages, and every later
+  // allocation would find no map page where one must be.
+  if (map_pages_->WriteChanged()) manager_.DatabaseFile().FlushFileBuffers();
+  SaveHeader();
 }
 
 void TVTRDatabaseFreeSpaceManager::SaveHeader() {

@@ -130,6 +130,9 @@ class TVTRDatabaseFreeSpaceManager {
   // copy, which a held allocation grows from.
   void ApplyHeldHeader();
   void SaveHeader();
+  // The changed map pages, then the header; map pages a growth made, with
+  // the file's new size, are synced before the header.
+  void SaveMapsAndHeader();
 
   TVTRDiskPageManager& manager_;
   int64_t pages_per_extent_;  // E

@@ -32,17 +32,6 @@ bool IsPlausible(const JournalEntryHead& head, const JournalHeader& header, bool
   return head.PageNo >= 0 && head.Length > 0 && head.Length <= header.PageSize;
 }
 
-// Makes the names in the folder of the file last.
-void SyncFolder(const std::string& file_name) {
-  try {
-    SyncFolderOf(file_name);
-  } catch (const EOSError& e) {
-    throw EVTRException::CreateFmt(kJournalFolderError,
-                                   "Cannot flush the folder of file: '%s'. ErrorCode:%d. ErrorMessage: %s",
-                                   file_name, e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
-  }
-}
-
 }  // namespace
 
 void TVTRJournal::OpenFile(const std::function<uint32_t()>& permissions) {
@@ -51,7 +40,8 @@ void TVTRJournal::OpenFile(const std::function<uint32_t()>& permissions) {
   if (file_.IsOpen() && file_.IsNamedByItsFileName()) return;
   Close();
   // The new name must last as long as the journal it holds.
-  if (file_.OpenOrCreateFile(file_name_, permissions(), kJournalCreateError)) SyncFolder(file_name_);
+  if (file_.OpenOrCreateFile(file_name_, permissions(), kJournalCreateError))
+    TVTRDatabaseFile::SyncFolderOf(file_name_, kJournalFolderError);
 }
 
 void TVTRJournal::Start(const JournalHeader& header, const std::function<uint32_t()>& permissions) {
@@ -177,7 +167,7 @@ void TVTRJournal::SetAside() {
                                    "Cannot rename file: '%s' to '%s'. ErrorCode:%d. ErrorMessage: %s",
                                    file_name_, aside, e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
   }
-  SyncFolder(file_name_);
+  TVTRDatabaseFile::SyncFolderOf(file_name_, kJournalFolderError);
 }
 
 void TVTRJournal::Close() {

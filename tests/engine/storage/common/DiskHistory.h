@@ -1,9 +1,10 @@
 #pragma once
 // Test support: a file seam (engine/storage/pager/FileSeam.h) that keeps
-// every write, size change and flush of a database file and its journal in
-// order, and the files rebuilt from it as a kill (every event before it) or
-// a power loss leaves them: each file keeps every event up to its last flush
-// before the loss, and a disk that reorders writes any choice of the later ones.
+// every write, size change and flush of a database file, its journal and its
+// unflushed mark in order, and the files rebuilt from it as a kill (every
+// event before it) or a power loss leaves them: each file keeps every event up
+// to its last flush before the loss, and a disk that reorders writes any
+// choice of the later ones.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -12,12 +13,16 @@
 
 #include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/pager/JournalFormat.h"
+#include "engine/storage/pager/UnflushedMark.h"
 #include "platform/os/FileSystem.h"
 #include "tests/engine/storage/StorageFixtures.h"
 
+// The files beside one another that a seam keeps the events of.
+enum class DiskFile { kDatabase, kJournal, kUnflushedMark };
+
 struct DiskEvent {
   enum Kind { kWrite, kSetSize, kFlush };
-  bool journal = false;  // else the database file
+  DiskFile file = DiskFile::kDatabase;
   Kind kind = kWrite;
   int64_t position = 0;  // a write's position, a size change's size
   std::vector<uint8_t> bytes;
@@ -26,18 +31,18 @@ struct DiskEvent {
 class DiskCacheSeam : public TVTRFileSeam {
  public:
   explicit DiskCacheSeam(const std::string& database)
-      : database_(database), journal_(JournalFileName(database)) {}
+      : database_(database), journal_(JournalFileName(database)), mark_(UnflushedMarkFileName(database)) {}
 
   int BeforeWrite(const std::string& file, int64_t position, const uint8_t* data, int64_t count) override {
-    Record(file, {false, DiskEvent::kWrite, position, std::vector<uint8_t>(data, data + count)});
+    Record(file, {DiskFile::kDatabase, DiskEvent::kWrite, position, std::vector<uint8_t>(data, data + count)});
     return 0;
   }
   int BeforeSetSize(const std::string& file, int64_t size) override {
-    Record(file, {false, DiskEvent::kSetSize, size, {}});
+    Record(file, {DiskFile::kDatabase, DiskEvent::kSetSize, size, {}});
     return 0;
   }
   int BeforeFlush(const std::string& file) override {
-    Record(file, {false, DiskEvent::kFlush, 0, {}});
+    Record(file, {DiskFile::kDatabase, DiskEvent::kFlush, 0, {}});
     return 0;
   }
 
@@ -45,14 +50,33 @@ class DiskCacheSeam : public TVTRFileSeam {
 
  private:
   void Record(const std::string& file, DiskEvent event) {
-    if (file != database_ && file != journal_) return;
-    event.journal = file == journal_;
+    if (file == journal_) {
+      event.file = DiskFile::kJournal;
+    } else if (file == mark_) {
+      event.file = DiskFile::kUnflushedMark;
+    } else if (file != database_) {
+      return;
+    }
     events.push_back(std::move(event));
   }
 
   std::string database_;
   std::string journal_;
+  std::string mark_;
 };
+
+// The name of a file beside the database `database`.
+inline std::string DiskFileName(const std::string& database, DiskFile file) {
+  switch (file) {
+    case DiskFile::kDatabase:
+      return database;
+    case DiskFile::kJournal:
+      return JournalFileName(database);
+    case DiskFile::kUnflushedMark:
+      return UnflushedMarkFileName(database);
+  }
+  return database;
+}
 
 // The bytes of a write that a kill cuts short: up to the next boundary of a
 // 4 KiB memory page, or half the write when it stays inside one.
@@ -76,16 +100,16 @@ inline void Apply(const DiskEvent& event, size_t length, std::vector<uint8_t>& b
 // One file as the disk holds it after `count` events: `start` and every
 // event of that file among them; with `cut_next`, also the part of event
 // `count` that a kill cutting it short lets through, when it writes to that
-// file. nullopt for a journal none of them wrote.
+// file. nullopt for a file beside the database that none of them wrote.
 inline std::optional<std::vector<uint8_t>> Replayed(std::vector<uint8_t> start, const std::vector<DiskEvent>& events,
-                                                    size_t count, bool journal, bool cut_next = false) {
+                                                    size_t count, DiskFile file, bool cut_next = false) {
   const size_t last = cut_next && count < events.size() ? count + 1 : count;
   const bool touched = std::any_of(events.begin(), events.begin() + static_cast<ptrdiff_t>(last),
-                                   [journal](const DiskEvent& event) { return event.journal == journal; });
-  if (journal && !touched) return std::nullopt;
+                                   [file](const DiskEvent& event) { return event.file == file; });
+  if (file != DiskFile::kDatabase && !touched) return std::nullopt;
   for (size_t i = 0; i < last; ++i) {
     const DiskEvent& event = events[i];
-    if (event.journal != journal || event.kind == DiskEvent::kFlush) continue;
+    if (event.file != file || event.kind == DiskEvent::kFlush) continue;
     Apply(event, i < count ? event.bytes.size() : CutWriteLength(event), start);
   }
   return start;
@@ -101,7 +125,7 @@ inline std::vector<size_t> UnforcedEvents(const std::vector<DiskEvent>& events, 
       unforced.push_back(i);
       continue;
     }
-    std::erase_if(unforced, [&](size_t j) { return events[j].journal == events[i].journal; });
+    std::erase_if(unforced, [&](size_t j) { return events[j].file == events[i].file; });
   }
   return unforced;
 }
@@ -115,15 +139,18 @@ struct PowerCut {
 };
 
 // The power losses a disk that reorders writes is tried with, from event
-// `from` on: just before each flush and after the last event, since a loss
-// between two flushes leaves what a choice of the next one leaves; each with
-// every choice of the unforced events, where they are five at most, and
-// else with none, all, each one alone and all but each one.
-inline std::vector<PowerCut> ReorderedPowerCuts(const std::vector<DiskEvent>& events, size_t from = 0) {
+// `from` to event `to` (the last event): just before each flush and after
+// the last event, since a loss between two flushes leaves what a choice of
+// the next one leaves; each with every choice of the unforced events, where
+// they are five at most, and else with none, all, each one alone and all but
+// each one.
+inline std::vector<PowerCut> ReorderedPowerCuts(const std::vector<DiskEvent>& events, size_t from = 0,
+                                                std::optional<size_t> to = std::nullopt) {
   constexpr size_t kEveryChoiceUpTo = 5;
+  const size_t last = std::min(to.value_or(events.size()), events.size());
   std::vector<PowerCut> cuts;
-  for (size_t end = from; end <= events.size(); ++end) {
-    if (end < events.size() && events[end].kind != DiskEvent::kFlush) continue;
+  for (size_t end = from; end <= last; ++end) {
+    if (end < last && events[end].kind != DiskEvent::kFlush) continue;
     const std::vector<size_t> unforced = UnforcedEvents(events, end);
     const size_t n = unforced.size();
     const auto choose = [&](auto keeps) {
@@ -159,12 +186,12 @@ inline std::vector<PowerCut> InOrderPowerCuts(const std::vector<DiskEvent>& even
 // in their order. nullopt for a file no kept event made.
 inline std::optional<std::vector<uint8_t>> OnDisk(std::optional<std::vector<uint8_t>> start,
                                                   const std::vector<DiskEvent>& events, const PowerCut& cut,
-                                                  bool journal) {
+                                                  DiskFile file) {
   const std::vector<size_t> unforced = UnforcedEvents(events, cut.end);
   const std::vector<size_t>& kept = cut.kept;
   for (size_t i = 0; i < cut.end; ++i) {
     const DiskEvent& event = events[i];
-    if (event.journal != journal || event.kind == DiskEvent::kFlush) continue;
+    if (event.file != file || event.kind == DiskEvent::kFlush) continue;
     if (std::binary_search(unforced.begin(), unforced.end(), i) &&
         !std::binary_search(kept.begin(), kept.end(), i))
       continue;
@@ -173,14 +200,16 @@ inline std::optional<std::vector<uint8_t>> OnDisk(std::optional<std::vector<uint
   return start;
 }
 
-// Leaves `database` and its journal as a kill before event `end` leaves
-// them; with `cut`, a kill that cuts event `end` short.
+// Leaves `database`, its journal and its unflushed mark as a kill before
+// event `end` leaves them; with `cut`, a kill that cuts event `end` short.
 inline void LeaveKilledFiles(const std::string& database, const std::vector<uint8_t>& start,
                              const std::vector<DiskEvent>& events, size_t end, bool cut = false) {
-  WriteFileBytes(database, *Replayed(start, events, end, false, cut));
-  const std::string journal_name = JournalFileName(database);
-  DeleteFileIfPresent(journal_name);
-  if (const auto journal = Replayed({}, events, end, true, cut)) WriteFileBytes(journal_name, *journal);
+  WriteFileBytes(database, *Replayed(start, events, end, DiskFile::kDatabase, cut));
+  for (const DiskFile file : {DiskFile::kJournal, DiskFile::kUnflushedMark}) {
+    const std::string name = DiskFileName(database, file);
+    DeleteFileIfPresent(name);
+    if (const auto bytes = Replayed({}, events, end, file, cut)) WriteFileBytes(name, *bytes);
+  }
 }
 
 // Which of the commit states `states[from]` and `states[from + 1]` (when

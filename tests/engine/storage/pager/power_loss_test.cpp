@@ -1,15 +1,17 @@
 // A power loss, played by a file seam that keeps every write, size change
-// and flush of a database file and its journal in order: the disk after the
-// power went at event k holds, of each file, what its last flush before k
-// forced to it, and of what was written since nothing when it keeps the
-// order of writes, any choice when it reorders them. The files are rebuilt
-// so for every k (and choice) of a run of commits, or of the rollback of a
-// commit that a kill cut short, and opened as the next user would.
+// and flush of a database file, its journal and its unflushed mark in order:
+// the disk after the power went at event k holds, of each file, what its last
+// flush before k forced to it, and of what was written since nothing when it
+// keeps the order of writes, any choice when it reorders them. The files are
+// rebuilt so for every k (and choice) of a run of commits, or of the rollback
+// of a commit that a kill cut short, and opened as the next user would after
+// the machine started again. A kill keeps every write, and the machine runs on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,6 +20,7 @@
 #include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/pager/JournalFormat.h"
+#include "platform/os/BootIdentity.h"
 #include "platform/os/FileSystem.h"
 #include "tests/engine/storage/StorageFixtures.h"
 #include "tests/engine/storage/common/DiskHistory.h"
@@ -31,40 +34,46 @@ using PageContents = std::map<int32_t, uint8_t>;
 class PowerLoss : public ::testing::Test {
  protected:
   // Commits that change, add and give back pages, each flushed when
-  // `flushed` says so for its number, recorded by the seam.
-  void RunCommits(bool (*flushed)(int)) {
+  // `flushed` says so for its number, recorded by the seam with the closes
+  // after them; made by `writers` file objects of the file in turn, each with
+  // its own cache (several share the file in multi-user mode).
+  void RunCommits(bool (*flushed)(int), int writers = 1) {
     CreateDatabaseFile(name_);
     start_ = FileBytes(name_);
-    auto manager = OpenDatabaseFile(name_);
+    std::vector<std::unique_ptr<TVTRDiskPageManager>> managers;
+    for (int i = 0; i < writers; ++i) managers.push_back(OpenDatabaseFile(name_, writers > 1));
     ScopedFileSeam installed(seam_);
     std::mt19937 random(25);
     states_.emplace_back();
     for (int commit = 1; commit <= kCommits; ++commit) {
+      TVTRDiskPageManager& manager = *managers[static_cast<size_t>(commit - 1) % managers.size()];
       PageContents pages = states_.back();
       const auto value = static_cast<uint8_t>(commit);
       for (const auto& [page_no, content] : states_.back()) {
         if (random() % 3 == 0) {
-          ChangePage(*manager, 0, page_no, value);
+          ChangePage(manager, 0, page_no, value);
           pages[page_no] = value;
         }
       }
       if (commit % 4 == 0 && !pages.empty()) {
         auto victim = std::next(pages.begin(), static_cast<long>(random() % pages.size()));
-        manager->DeletePage(0, victim->first);
+        manager.DeletePage(0, victim->first);
         pages.erase(victim);
       }
-      for (uint32_t added = random() % 3 + 1; added > 0; --added) AddPage(*manager, pages, value);
-      Commit(*manager, pages, flushed(commit));
+      for (uint32_t added = random() % 3 + 1; added > 0; --added) AddPage(manager, pages, value);
+      Commit(manager, pages, flushed(commit));
     }
+    managers.clear();
+    closed_at_ = seam_.events.size();
   }
 
-  // Flushed commits of several pages each: the first adds pages, the second
-  // changes some, gives one back and adds more, the third gives back the
-  // pages at the file's end, so that the file is cut.
-  void RunCommitsOfSeveralPages() {
+  // Flushed commits of several pages each: the first adds pages to the new
+  // file, the second changes some, gives one back and adds more, the third
+  // gives back the pages at the file's end, so that the file is cut.
+  void RunCommitsOfSeveralPages(bool multi_user = false) {
     CreateDatabaseFile(name_);
     start_ = FileBytes(name_);
-    auto manager = OpenDatabaseFile(name_);
+    auto manager = OpenDatabaseFile(name_, multi_user);
     ScopedFileSeam installed(seam_);
     states_.emplace_back();
     PageContents pages;
@@ -103,11 +112,13 @@ class PowerLoss : public ::testing::Test {
     was_flushed_.push_back(flushed);
   }
 
-  // For each power loss: the file rebuilt as the disk holds it then must
-  // open without a repair and hold the pages of a commit between the last
-  // flushed one that returned and the one then in flight, with its header
-  // and maps agreeing.
+  // For each power loss: the files rebuilt as the disk holds them then are
+  // opened after the machine started again. The open holds the pages of a
+  // commit between the last flushed one that returned and the one then in
+  // flight, with its header and maps agreeing; or asks for a repair, but only
+  // where a commit that syncs nothing began after that flushed one.
   void ExpectEveryPowerLossLeavesACommit(const std::vector<PowerCut>& cuts) {
+    const ScopedBootIdentity restarted("the boot after the power loss");
     for (const PowerCut& cut : cuts) {
       SCOPED_TRACE(Where(cut));
       size_t returned = 0;
@@ -115,15 +126,43 @@ class PowerLoss : public ::testing::Test {
       for (size_t c = 0; c < returned_at_.size(); ++c) {
         if (returned_at_[c] > cut.end) break;
         returned = c + 1;
-        if (was_flushed_[c]) durable = c + 1;
+        // Closed, the file is flushed.
+        if (was_flushed_[c] || cut.end >= closed_at_) durable = c + 1;
       }
-      PutFiles(*OnDisk(start_, seam_.events, cut, false), OnDisk({}, seam_.events, cut, true));
+      bool unflushed_since = false;
+      for (size_t c = durable; c < started_at_.size() && started_at_[c] < cut.end; ++c)
+        unflushed_since = unflushed_since || !was_flushed_[c];
+      PutFiles(*OnDisk(start_, seam_.events, cut, DiskFile::kDatabase),
+               OnDisk({}, seam_.events, cut, DiskFile::kJournal),
+               OnDisk({}, seam_.events, cut, DiskFile::kUnflushedMark));
       // Where an unflushed commit was lost, the journal on the disk may be
       // of a later commit, which describes nothing of the file: it is set aside.
-      const std::optional<size_t> found =
+      const Opened opened =
           OpenedState(durable, std::min(returned + 1, states_.size() - 1), durable == returned);
-      ASSERT_TRUE(found) << "the pages are of no commit from " << durable << " on";
-      ++(*found > returned ? after_ : before_);
+      if (opened.repair) {
+        EXPECT_TRUE(unflushed_since) << "a repair asked where every commit since the last flush was flushed";
+        ++repairs_;
+      } else {
+        ASSERT_TRUE(opened.commit) << "the pages are of no commit from " << durable << " on";
+        ++(*opened.commit > returned ? after_ : before_);
+      }
+      if (HasFailure()) return;
+    }
+  }
+
+  // For each kill between two of the seam's events: the machine runs on and
+  // its cache kept every write, so the next open asks no repair and holds the
+  // pages of the last commit returned, or of the one then in flight.
+  void ExpectEveryKillLeavesACommit() {
+    for (size_t end = 0; end <= seam_.events.size(); ++end) {
+      SCOPED_TRACE("killed before event " + std::to_string(end));
+      const auto returned = static_cast<size_t>(
+          std::count_if(returned_at_.begin(), returned_at_.end(), [end](size_t at) { return at <= end; }));
+      LeaveKilledFiles(name_, start_, seam_.events, end);
+      const Opened opened = OpenedState(returned, std::min(returned + 1, states_.size() - 1), true);
+      ASSERT_FALSE(opened.repair) << "a kill asked for a repair";
+      ASSERT_TRUE(opened.commit) << "the pages are of no commit from " << returned << " on";
+      ++(*opened.commit > returned ? after_ : before_);
       if (HasFailure()) return;
     }
   }
@@ -142,11 +181,13 @@ class PowerLoss : public ::testing::Test {
   // writes: the next open finds the file without a repair as it was before
   // the commit `commit` that the kill cut short.
   void ExpectEveryPowerLossInTheRollbackLeavesTheCommitBefore(size_t commit) {
+    const ScopedBootIdentity restarted("the boot after the power loss");
     for (const PowerCut& cut : ReorderedPowerCuts(rollback_.events)) {
       SCOPED_TRACE("rollback, " + Where(cut));
-      PutFiles(*OnDisk(killed_database_, rollback_.events, cut, false),
-               OnDisk(killed_journal_, rollback_.events, cut, true));
-      ASSERT_TRUE(OpenedState(commit - 1, commit - 1, true)) << "the pages are not those before the cut commit";
+      PutFiles(*OnDisk(killed_database_, rollback_.events, cut, DiskFile::kDatabase),
+               OnDisk(killed_journal_, rollback_.events, cut, DiskFile::kJournal), std::nullopt);
+      const Opened opened = OpenedState(commit - 1, commit - 1, true);
+      ASSERT_TRUE(!opened.repair && opened.commit) << "the pages are not those before the cut commit";
       if (HasFailure()) return;
     }
   }
@@ -160,39 +201,63 @@ class PowerLoss : public ::testing::Test {
   }
 
   // The folder holds these files and no other.
-  void PutFiles(const std::vector<uint8_t>& database, const std::optional<std::vector<uint8_t>>& journal) {
+  void PutFiles(const std::vector<uint8_t>& database, const std::optional<std::vector<uint8_t>>& journal,
+                const std::optional<std::vector<uint8_t>>& mark) {
     for (const std::string& file : folder_.Files()) std::filesystem::remove(file);
     WriteFileBytes(name_, database);
     if (journal) WriteFileBytes(journal_, *journal);
+    if (mark) WriteFileBytes(mark_, *mark);
   }
 
-  // Opens the file as the next user does, which must need no repair, and
-  // answers the commit from `first` to `last` whose pages the file holds,
-  // the first first. Pages allocated then are none of that commit's, and
-  // once they are given back the header agrees with the maps: an allocation
-  // that a power loss cut short may leave the file's size or its maps ahead
-  // of the header until the next growth. Where `journal_goes`, the open
-  // leaves no journal, neither in place nor set aside.
-  std::optional<size_t> OpenedState(size_t first, size_t last, bool journal_goes) {
-    std::optional<size_t> found;
+  // What the next open found: a repair asked for, or else the commit whose
+  // pages the file holds (none when they are of no commit looked for).
+  struct Opened {
+    bool repair = false;
+    std::optional<size_t> commit;
+  };
+
+  // Opens the file as the next user does and answers whether it asks for a
+  // repair, and if not, the commit from `first` to `last` whose pages the
+  // file holds, the first first. A repair asked is asked again by the next
+  // open, the unflushed mark gone. Pages allocated then are none of that
+  // commit's, and once they are given back the header agrees with the maps:
+  // an allocation that a power loss cut short may leave the file's size or
+  // its maps ahead of the header until the next growth. Where `journal_goes`,
+  // the open leaves no journal, neither in place nor set aside.
+  Opened OpenedState(size_t first, size_t last, bool journal_goes) {
+    Opened opened;
     {
       OpenResult result{};
       auto manager = OpenDatabaseFile(name_, false, &result);
-      EXPECT_FALSE(result.needs_repair);
-      for (size_t c = first; c <= last && !found; ++c)
-        if (Holds(*manager, states_[c])) found = c;
-      if (!found) return found;
-      for (int i = 0; i < kPagesAllocatedAfter; ++i) {
-        HeldPage page(manager->AddPage(0, ptTableRecord));
-        EXPECT_EQ(states_[*found].count(page->PageNo()), 0u)
-            << "live page " << page->PageNo() << " handed out";
-      }
-      manager->Rollback(0);
+      opened.repair = result.needs_repair;
+      for (size_t c = first; c <= last && !opened.repair && !opened.commit; ++c)
+        if (Holds(*manager, states_[c])) opened.commit = c;
+      if (opened.commit) ExpectAllocationsMiss(*manager, states_[*opened.commit]);
     }
+    if (opened.repair) {
+      OpenResult again{};
+      OpenDatabaseFile(name_, false, &again);
+      EXPECT_TRUE(again.needs_repair) << "the next open asks no repair";
+      EXPECT_FALSE(FileExists(mark_)) << "the unflushed mark stayed";
+    }
+    if (!opened.commit) return opened;
     if (journal_goes)
       EXPECT_EQ(folder_.Files(), std::vector<std::string>{name_}) << "a journal stayed or was set aside";
     ExpectHeaderAgreesWithMaps(name_);
-    return found;
+    return opened;
+  }
+
+  // Allocates pages, none of them one of the live ones, and gives them back.
+  static void ExpectAllocationsMiss(TVTRDiskPageManager& manager, const PageContents& live) {
+    try {
+      for (int i = 0; i < kPagesAllocatedAfter; ++i) {
+        HeldPage page(manager.AddPage(0, ptTableRecord));
+        EXPECT_EQ(live.count(page->PageNo()), 0u) << "live page " << page->PageNo() << " handed out";
+      }
+    } catch (const EVTRException& e) {
+      ADD_FAILURE() << "an allocation failed: " << e.Message();
+    }
+    manager.Rollback(0);
   }
 
   // False as well when a page cannot be read (it lies past the file's end).
@@ -210,18 +275,21 @@ class PowerLoss : public ::testing::Test {
   ScratchFolder folder_;
   std::string name_ = folder_.File("dat_temple.vtr");
   std::string journal_ = JournalFileName(name_);
+  std::string mark_ = UnflushedMarkFileName(name_);
   DiskCacheSeam seam_{name_};
   std::vector<uint8_t> start_;
   std::vector<PageContents> states_;  // after commit 0, 1, ...
   std::vector<size_t> started_at_;    // the events recorded when commit 1, 2, ... began
   std::vector<size_t> returned_at_;   // and when it returned
   std::vector<bool> was_flushed_;
+  size_t closed_at_ = SIZE_MAX;       // the events recorded when the file was closed after the commits
   DiskCacheSeam rollback_{name_};
   std::vector<uint8_t> killed_database_;
   std::vector<uint8_t> killed_journal_;
-  // What the opens found: the commit in flight absent, or whole.
+  // What the opens found: the commit in flight absent, or whole, or a repair asked.
   int before_ = 0;
   int after_ = 0;
+  int repairs_ = 0;
 };
 
 TEST_F(PowerLoss, FlushedCommitsSurviveWholeAndNothingHalfWrittenIsFound) {
@@ -229,10 +297,14 @@ TEST_F(PowerLoss, FlushedCommitsSurviveWholeAndNothingHalfWrittenIsFound) {
   ExpectEveryPowerLossLeavesACommit(InOrderPowerCuts(seam_.events));
 }
 
-// Unflushed commits may be lost, but only whole, back to an earlier commit.
-TEST_F(PowerLoss, UnflushedCommitsBetweenFlushedOnesAreLostOnlyWhole) {
+// Unflushed commits may be lost, but only whole, back to an earlier commit;
+// where they may be on their way, the open after the power loss asks for a
+// repair, since it cannot tell a disk that keeps the order of writes.
+TEST_F(PowerLoss, UnflushedCommitsBetweenFlushedOnesAreLostOnlyWholeOrAskForARepair) {
   RunCommits([](int commit) { return commit % 3 == 0; });
   ExpectEveryPowerLossLeavesACommit(InOrderPowerCuts(seam_.events));
+  EXPECT_GT(repairs_, 0);
+  EXPECT_GT(before_, 0);
 }
 
 // A disk that reorders the writes since the last flush may keep any of them:
@@ -247,6 +319,59 @@ TEST_F(PowerLoss, AFlushedCommitOnADiskThatReordersWritesIsFoundWholeOrAbsent) {
   EXPECT_GT(before_, 0);
   EXPECT_GT(after_, 0);
 }
+
+// A new file's first allocations make its first map pages. On a disk that
+// reorders writes its header never stands there counting map pages that are
+// not, so wherever the power goes in its first two commits, the allocations
+// after it find them: allocations held until the commit (single-user) and
+// runs (multi-user) alike.
+class FirstAllocations : public PowerLoss, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstAllocations, OfANewFileOnADiskThatReordersWritesLeaveTheMapsTheNextOnesFind) {
+  RunCommitsOfSeveralPages(GetParam());
+  ExpectEveryPowerLossLeavesACommit(ReorderedPowerCuts(seam_.events, 0, returned_at_[1]));
+  EXPECT_GT(before_, 0);
+  EXPECT_GT(after_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerLoss, FirstAllocations, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MultiUser" : "SingleUser"; });
+
+// Commits that sync nothing, several between flushed ones, made by one file
+// object or by two sharing the file, the second flushing every other one of
+// its commits (after which the first must stand the unflushed mark again).
+struct UnflushedRun {
+  const char* name;
+  int writers;
+  bool (*flushed)(int);
+};
+
+class UnflushedCommits : public PowerLoss, public ::testing::WithParamInterface<UnflushedRun> {};
+
+// On a disk that reorders writes, a power loss may keep any part of the
+// commits since the last flush: the open after it finds a commit whole or
+// asks for a repair, never the pages of part of a commit.
+TEST_P(UnflushedCommits, APowerLossOnADiskThatReordersWritesFindsACommitWholeOrAsksForARepair) {
+  RunCommits(GetParam().flushed, GetParam().writers);
+  ExpectEveryPowerLossLeavesACommit(ReorderedPowerCuts(seam_.events));
+  EXPECT_GT(before_, 0);
+  EXPECT_GT(after_, 0);
+  EXPECT_GT(repairs_, 0);
+}
+
+// A kill keeps every write in the system's cache: never a repair.
+TEST_P(UnflushedCommits, AKillAtAnyEventFindsACommitWholeWithoutARepair) {
+  RunCommits(GetParam().flushed, GetParam().writers);
+  ExpectEveryKillLeavesACommit();
+  EXPECT_GT(before_, 0);
+  EXPECT_GT(after_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerLoss, UnflushedCommits,
+                         ::testing::Values(UnflushedRun{"OneWriter", 1, [](int commit) { return commit % 4 == 0; }},
+                                           UnflushedRun{"TwoWriters", 2,
+                                                        [](int commit) { return commit % 4 == 0; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The rollback of a commit that a kill cut short, at the next open, on a
 // disk that reorders writes: wherever the power goes, the open after it
