@@ -81,17 +81,13 @@ class DonationOnFileTest : public TempleWindowTest {
     return lines;
   }
 
-  // Every column of every stored row of the table, as text.
-  std::vector<std::vector<std::string>> WholeRows(const std::string& table_name) {
-    TVTRTable& table = OtherUser(table_name);
-    std::vector<std::vector<std::string>> rows;
-    table.Open();
-    for (table.First(); !table.Eof(); table.Next()) {
-      std::vector<std::string>& row = rows.emplace_back();
-      for (int i = 0; i < table.FieldCount(); ++i) row.push_back(table.Fields()[i]->AsString());
-    }
-    table.Close();
-    return rows;
+  // A new donation numbered and saved by keys, the focus left on the line "เพิ่ม".
+  static void SaveANewDonationByKeys(Tdonate& w) {
+    w.Button16.SetFocus();
+    user::PressEnter();
+    w.Button12.SetFocus();
+    user::PressEnter();
+    ASSERT_EQ(seen::Text(w.Edit16), "DONA1000002");
   }
 
   THeadlessPreview* preview_ = nullptr;
@@ -158,11 +154,7 @@ TEST_F(DonationOnFileTest, ADonationEnteredAsAUserDoesIsStoredWithLinesOfTheirOw
 
 TEST_F(DonationOnFileTest, LinesEnteredByKeyboardAloneAreStoredWithTheirOwnPurposesNameAndUnit) {
   Tdonate& w = Open();
-  w.Button16.SetFocus();
-  user::PressEnter();
-  w.Button12.SetFocus();
-  user::PressEnter();
-  ASSERT_EQ(seen::Text(w.Edit16), "DONA1000002");
+  ASSERT_NO_FATAL_FAILURE(SaveANewDonationByKeys(w));
   ASSERT_TRUE(seen::HasFocus(w.Button5));
   // From the price, Enter goes by the amount to "บันทึก", which saves the
   // line and leaves the focus on "เพิ่ม".
@@ -222,12 +214,8 @@ TEST_F(DonationOnFileTest, ALineGoesToTheDonationItWasOpenedOnWhateverHeaderCont
   Tdonate& w = Open();
   // A new donation saved by keys: the sample one, shown before, is the one
   // a header cancel would go back to.
-  w.Button16.SetFocus();
-  user::PressEnter();
-  w.Button12.SetFocus();
-  user::PressEnter();
-  ASSERT_EQ(seen::Text(w.Edit16), "DONA1000002");
-  const std::vector<std::vector<std::string>> headers = WholeRows("g_donate_2");
+  ASSERT_NO_FATAL_FAILURE(SaveANewDonationByKeys(w));
+  const std::vector<std::vector<std::string>> headers = Stored("g_donate_2");
   const std::vector<std::vector<std::string>> sample_lines = LinesOf(kSampleDonationNo);
 
   // A line of 2 × 500 on it, by keys.
@@ -280,7 +268,7 @@ TEST_F(DonationOnFileTest, ALineGoesToTheDonationItWasOpenedOnWhateverHeaderCont
   EXPECT_EQ(lines[0][1], "2");
   EXPECT_EQ(lines[0][2], "1000");
   EXPECT_EQ(LinesOf(kSampleDonationNo), sample_lines) << "the donation shown before has its own lines alone";
-  EXPECT_EQ(WholeRows("g_donate_2"), headers) << "no donation changed";
+  EXPECT_EQ(Stored("g_donate_2"), headers) << "no donation changed";
 }
 
 TEST_F(DonationOnFileTest, ALineSaveThatFailsStoresNothingAndSaysSo) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/access/Database.h"
 #include "engine/access/Table.h"
@@ -33,3 +34,21 @@ class OtherUserConnection {
   std::string alias_;
   std::unique_ptr<TComponent> connection_;
 };
+
+// The table's stored rows in storage order, the named columns of each (every
+// column where none are named) as text.
+inline std::vector<std::vector<std::string>> StoredRows(TVTRTable& table,
+                                                        const std::vector<std::string>& columns = {}) {
+  std::vector<std::vector<std::string>> rows;
+  table.Open();
+  for (table.First(); !table.Eof(); table.Next()) {
+    std::vector<std::string>& row = rows.emplace_back();
+    if (columns.empty()) {
+      for (int i = 0; i < table.FieldCount(); ++i) row.push_back(table.Fields()[i]->AsString());
+    } else {
+      for (const std::string& column : columns) row.push_back(table.FieldByName(column)->AsString());
+    }
+  }
+  table.Close();
+  return rows;
+}

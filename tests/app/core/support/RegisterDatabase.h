@@ -74,17 +74,7 @@ class RegisterDatabaseTest : public UiTest {
   }
 
   // The stored rows, each column as text, in the table's order.
-  std::vector<std::vector<std::string>> Stored(const std::string& name) {
-    TVTRTable& table = OtherUser(name);
-    std::vector<std::vector<std::string>> rows;
-    table.Open();
-    for (table.First(); !table.Eof(); table.Next()) {
-      std::vector<std::string>& row = rows.emplace_back();
-      for (int i = 0; i < table.FieldCount(); ++i) row.push_back(table.Fields()[i]->AsString());
-    }
-    table.Close();
-    return rows;
-  }
+  std::vector<std::vector<std::string>> Stored(const std::string& name) { return StoredRows(OtherUser(name)); }
 
   ScratchFolder folder_;
   ScopedWorkingFolder working_folder_{folder_.Path()};

@@ -33,16 +33,10 @@ class TempleWindowTest : public TempleDatabaseTest {
   TVTRTable& OtherUser(const std::string& table_name) { return other_user_.Table(database_file_.string(), table_name); }
 
   // The named columns of the stored rows, as text, in storage order.
-  std::vector<std::vector<std::string>> Stored(const std::string& table_name, const std::vector<std::string>& columns) {
-    TVTRTable& table = OtherUser(table_name);
-    std::vector<std::vector<std::string>> rows;
-    table.Open();
-    for (table.First(); !table.Eof(); table.Next()) {
-      std::vector<std::string>& row = rows.emplace_back();
-      for (const std::string& column : columns) row.push_back(table.FieldByName(column)->AsString());
-    }
-    table.Close();
-    return rows;
+  // Every column where none are named.
+  std::vector<std::vector<std::string>> Stored(const std::string& table_name,
+                                               const std::vector<std::string>& columns = {}) {
+    return StoredRows(OtherUser(table_name), columns);
   }
 
   void Store(const std::vector<TableRow>& rows) { AppendRows(database_file_, rows); }

@@ -1,6 +1,8 @@
 #pragma once
 // SELECT statements run through a window's query component over tables made
 // with CREATE TABLE and filled through table components.
+#include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,24 @@ class SelectTest : public StatementTest {
     std::vector<std::string> rows = OpenRows(sql);
     query_->Close();
     return rows;
+  }
+
+  // A query's text and the rows it must give.
+  struct QueryCase {
+    const char* sql;
+    std::vector<std::string> rows;
+  };
+
+  // Each case's rows; an error fails the case, named by its text, and the
+  // next case runs.
+  void ExpectRowsOfEach(std::span<const QueryCase> cases) {
+    for (const QueryCase& c : cases) {
+      try {
+        EXPECT_EQ(RowsFor(c.sql), c.rows) << c.sql;
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << c.sql << ": " << error.what();
+      }
+    }
   }
 
   static std::vector<std::string> RowsOf(TDataSet& data_set) {

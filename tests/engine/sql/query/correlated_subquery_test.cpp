@@ -7,8 +7,6 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
-
 class CorrelatedSubquery : public SelectTest {
  protected:
   CorrelatedSubquery() {
@@ -23,11 +21,7 @@ class CorrelatedSubquery : public SelectTest {
 };
 
 TEST_F(CorrelatedSubquery, ReadsTheOuterInputRowUnderEveryParent) {
-  struct Case {
-    const char* sql;
-    Rows rows;
-  };
-  const Case cases[] = {
+  const QueryCase cases[] = {
       // Grouped.
       {"SELECT o.s AS c0, COUNT(*) AS c1 FROM t o WHERE EXISTS (SELECT * FROM u q WHERE q.b = o.a) GROUP BY "
        "o.s",
@@ -62,13 +56,7 @@ TEST_F(CorrelatedSubquery, ReadsTheOuterInputRowUnderEveryParent) {
        "<> 'q'",
        {"x|1"}},
   };
-  for (const Case& c : cases) {
-    try {
-      EXPECT_EQ(RowsFor(c.sql), c.rows) << c.sql;
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << c.sql << ": " << error.what();
-    }
-  }
+  ExpectRowsOfEach(cases);
   EXPECT_TRUE(TemporaryTables().empty());
 }
 

@@ -37,11 +37,7 @@ class Subquery : public SelectTest {
 };
 
 TEST_F(Subquery, EachKindSelectsTheRowsItShould) {
-  struct Case {
-    const char* sql;
-    Rows rows;
-  };
-  const Case cases[] = {
+  const QueryCase cases[] = {
       {"SELECT x FROM t1 WHERE id = (SELECT MIN(id) FROM t2) ORDER BY x", {"a", "b"}},
       {"SELECT x FROM t1 WHERE id IN (SELECT id FROM t2) ORDER BY x", {"a", "b", "d"}},
       {"SELECT x FROM t1 WHERE id NOT IN (SELECT id FROM t2) ORDER BY x", {"c"}},
@@ -63,13 +59,7 @@ TEST_F(Subquery, EachKindSelectsTheRowsItShould) {
        {"1|2"}},
       {"SELECT x FROM t1 WHERE EXISTS SELECT * FROM t2 WHERE t2.id = 3", {"a", "b", "c", "d"}},
   };
-  for (const Case& c : cases) {
-    try {
-      EXPECT_EQ(RowsFor(c.sql), c.rows) << c.sql;
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << c.sql << ": " << error.what();
-    }
-  }
+  ExpectRowsOfEach(cases);
   EXPECT_TRUE(TemporaryTables().empty());
 }
 
