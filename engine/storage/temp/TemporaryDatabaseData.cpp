@@ -37,3 +37,7 @@ TVTRTableData* TVTRTemporaryDatabaseData::TakeKeptTable(TVTRCursor& cursor, TVTR
   kept_->TakeUpAgain(cursor, field_defs);
   return AddTableData(std::move(kept_));
 }
+
+const TVTRTableData* TVTRTemporaryDatabaseData::KeptTable() const {
+  return kept_.get();
+}

@@ -34,6 +34,8 @@ class TVTRTemporaryDatabaseData : public TVTRProcessDatabaseData {
   // creates the table.
   TVTRTableData* TakeKeptTable(TVTRCursor& cursor, TVTRFieldDefs& field_defs, const TVTRIndexDefs& index_defs,
                                const TVTRConstraintDefs& constraint_defs);
+  // The structure kept now, or nil.
+  const TVTRTableData* KeptTable() const;
 
  private:
   std::unique_ptr<TVTRTemporaryTableData> kept_;  // guarded by the critical section

@@ -95,6 +95,10 @@ class KeptResultStructure : public TemporaryDatabaseTest {
     dropped.Insert({"1", "Anan", "2.5"});
     return dropped.Cursor().TableData;
   }
+
+  const TVTRTableData* Kept() const {
+    return static_cast<const TVTRTemporaryDatabaseData*>(temporary_)->KeptTable();
+  }
 };
 
 TEST_F(KeptResultStructure, TheNextResultOfTheSameDefinitionsTakesItEmptiedUnderItsOwnName) {
@@ -154,21 +158,27 @@ TEST_F(KeptResultStructure, ResultsOfOtherDefinitionsAreCreatedAnew) {
   }
 }
 
+// A structure given back may be made again at the same address, so only a
+// structure still kept is known by its address.
 TEST_F(KeptResultStructure, OnlyTheLastDroppedStructureIsKept) {
-  const TVTRTableData* first = DropDonationResult();
+  DropDonationResult();
+  const TVTRTableData* text_result = nullptr;
   {
     TVTRFieldDefs fields;
     AddField(fields, "Name", adtString, 10);
     Result another(session_, "Another", fields);
+    text_result = another.Cursor().TableData;
   }
+  EXPECT_EQ(Kept(), text_result) << "the text result took the place of the donation result";
   TVTRFieldDefs fields;
   DonationFields(fields);
   Result next(session_, "Next", fields);
-  EXPECT_NE(next.Cursor().TableData, first) << "the text result took the place of the donation result";
+  EXPECT_NE(next.Cursor().TableData, text_result);
+  EXPECT_EQ(Kept(), text_result) << "the donation result was made anew";
 }
 
 TEST_F(KeptResultStructure, ATableThatHadAnIndexOrWasCreatedUnderAnotherBudgetOrMemoryModeIsNotTaken) {
-  const auto index_made_and_dropped = [this]() -> const TVTRTableData* {
+  {
     TVTRFieldDefs fields;
     DonationFields(fields);
     Result indexed(session_, "Indexed", fields);
@@ -181,15 +191,8 @@ TEST_F(KeptResultStructure, ATableThatHadAnIndexOrWasCreatedUnderAnotherBudgetOr
     indexed.Cursor().CreateTemporaryIndex(names, directions, cases, index_name);
     indexed.Cursor().DeleteIndex(index_name);
     EXPECT_EQ(indexed.Cursor().GetIndexDefs().GetCount(), 0);
-    return indexed.Cursor().TableData;
-  };
-  {
-    const TVTRTableData* indexed = index_made_and_dropped();
-    TVTRFieldDefs fields;
-    DonationFields(fields);
-    Result next(session_, "Next", fields);
-    EXPECT_NE(next.Cursor().TableData, indexed) << "the index's pages are not kept";
   }
+  EXPECT_EQ(Kept(), nullptr) << "the index's pages are not kept";
   {
     const TVTRTableData* kept = DropDonationResult();
     SetTemporaryMemoryBudget(4096);

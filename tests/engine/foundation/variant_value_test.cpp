@@ -311,7 +311,9 @@ TEST(Value, ANumberOverAValueIsWrittenInPlaceOnlyOverAnOwnedValueOfItsType) {
     ASSERT_FALSE(value.IsNull());
     ASSERT_EQ(value.Size(), fresh.Size());
     EXPECT_EQ(std::memcmp(value.Data(), fresh.Data(), static_cast<size_t>(fresh.Size())), 0);
-    EXPECT_EQ(value.Data() == before, c.in_place);
+    // A buffer given back may be handed out again at the same address, so
+    // only the value that kept its buffer is known by its address.
+    if (c.in_place) EXPECT_EQ(value.Data(), before);
     EXPECT_FALSE(value.IsBorrowed());
   }
   EXPECT_EQ(lender, 7) << "a lender's bytes are never written";
