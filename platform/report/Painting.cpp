@@ -5,10 +5,11 @@
 #include "platform/report/internal/PdfText.h"
 #include "platform/report/internal/QtReport.h"
 #include "platform/ui/internal/PictureImpl.h"
+#include "platform/ui/internal/QtSupport.h"
 
 QFont ReportFont(const TFont& font) {
   const TFontSubstitute substitute = SubstituteFont(font.Name());
-  QFont result(QString::fromStdString(substitute.family));
+  QFont result = SubstituteQFont(substitute);
   result.setPointSizeF(std::max(1.0, font.Height() * 72.0 / 96.0 * substitute.size_factor));
   result.setBold(font.Style().Contains(fsBold));
   result.setItalic(font.Style().Contains(fsItalic));

@@ -32,5 +32,5 @@ TFontSubstitute SubstituteFont(const std::string& name) {
   for (const Entry& entry : kTable) {
     if (strcasecmp(entry.name, name.c_str()) == 0) return {entry.family, entry.factor};
   }
-  return {name, 1.0};
+  return {"DejaVu Sans", 1.0};
 }

@@ -53,12 +53,19 @@ class TFont {
 };
 
 // An installed family that stands in for a family the forms name, with the factor
-// that brings its text to about the width the design was made for.
+// that brings its text to about the width the design was made for. Text the family
+// has no glyphs for (Thai in DejaVu Sans) comes from `fallback`, never from a
+// family the machine happens to have, which would give the text other widths and
+// a printed document other line breaks from one machine to the next.
 struct TFontSubstitute {
   std::string family;
   double size_factor = 1.0;
+  std::string fallback = "Loma";
 };
-// The substitute for a family name (ignoring case); an unknown name stands for itself.
+// The substitute for a family name (ignoring case): one of the Thai families or
+// DejaVu Sans, which the installation brings. A name the table does not know
+// (Arial, Tahoma...) gets DejaVu Sans, the family such a name found on a machine
+// with only those.
 TFontSubstitute SubstituteFont(const std::string& name);
 
 // crHandPoint: the pointing hand over what a click acts on.

@@ -28,9 +28,13 @@ QColor ToQColor(TColor color) {
   return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
 }
 
+QFont SubstituteQFont(const TFontSubstitute& substitute) {
+  return QFont(QStringList{QString::fromStdString(substitute.family), QString::fromStdString(substitute.fallback)});
+}
+
 QFont ToQFont(const TFont& font) {
   const TFontSubstitute substitute = SubstituteFont(font.Name());
-  QFont result(QString::fromStdString(substitute.family));
+  QFont result = SubstituteQFont(substitute);
   const int pixels = static_cast<int>(std::lround(std::abs(font.Height()) * substitute.size_factor));
   result.setPixelSize(std::max(pixels, 1));
   result.setBold(font.Style().Contains(fsBold));

@@ -20,6 +20,8 @@ inline std::string FromQString(const QString& text) {
 QString WithLineBreaks(const std::string& text);
 
 QColor ToQColor(TColor color);
+// A font of the substitute family, its fallback after it.
+QFont SubstituteQFont(const TFontSubstitute& substitute);
 // The font with its family substituted and its pixel height scaled.
 QFont ToQFont(const TFont& font);
 

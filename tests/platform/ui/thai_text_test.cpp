@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QWidget>
+#include <set>
 #include <string>
 
 #include "platform/ui/Form.h"
@@ -29,14 +30,14 @@ QList<QGlyphRun> Shape(const QString& text, const QFont& font) {
   return layout.glyphRuns();
 }
 
-TEST(FontSubstitution, MapsTheWindowsThaiFamiliesToInstalledOnes) {
+TEST(FontSubstitution, MapsEveryFamilyToAnInstalledOne) {
   struct Case {
     const char* name;
     const char* family;
   };
   for (const Case& c :
        {Case{"CordiaUPC", "Umpush"}, Case{"cordiaupc", "Umpush"}, Case{"EucrosiaUPC", "Kinnari"},
-        Case{"MS Sans Serif", "Loma"}, Case{"Tahoma", "Tahoma"}}) {
+        Case{"MS Sans Serif", "Loma"}, Case{"Tahoma", "DejaVu Sans"}, Case{"Arial", "DejaVu Sans"}}) {
     EXPECT_EQ(SubstituteFont(c.name).family, c.family) << c.name;
   }
   TFont font;
@@ -44,6 +45,13 @@ TEST(FontSubstitution, MapsTheWindowsThaiFamiliesToInstalledOnes) {
   font.SetHeight(19);
   EXPECT_EQ(QFontInfo(ToQFont(font)).family(), "Umpush");
   EXPECT_EQ(ToQFont(font).pixelSize(), 12);
+  // Whatever else the machine has (the URW fonts a printing system brings
+  // answer Arial), the text comes from the installation's families only.
+  font.SetName("Arial");
+  std::set<std::string> families;
+  for (const QGlyphRun& run : Shape(QString::fromUtf8("นายสมชาย Somchai 123"), ToQFont(font)))
+    families.insert(run.rawFont().familyName().toStdString());
+  EXPECT_EQ(families, (std::set<std::string>{"DejaVu Sans", "Loma"}));
 }
 
 using ThaiTextTest = UiTest;
