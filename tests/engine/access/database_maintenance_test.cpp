@@ -256,13 +256,20 @@ TEST_F(Maintenance, WithoutByteLocksTheRepairRefusesToRollBackTheCutCommit) {
   {
     LocklessFileSeam no_locks;
     ScopedFileSeam installed(no_locks);
+    // At the open the failed repair is told as such; the tools' repair names the reason.
     try {
       database_->Open();
+      ADD_FAILURE() << "the repair at the open went ahead";
+    } catch (const EVTRException& error) {
+      EXPECT_EQ(error.NativeError(), 20238) << error.Message();
+    }
+    std::string error_text;
+    try {
+      database_->RepairDatabase(error_text);
       ADD_FAILURE() << "the repair went ahead";
     } catch (const EVTRException& error) {
       EXPECT_EQ(error.NativeError(), 30502) << error.Message();
     }
-    database_->Close();
   }
   EXPECT_EQ(FileBytes(file_), kept.database);
   EXPECT_TRUE(Exists(JournalFileName(file_)));
