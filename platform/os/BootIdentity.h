@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
-// The kernel's boot_id; empty where the system does not tell it, which then
-// stands for every boot alike.
+// The kernel's boot_id; empty where the system does not tell it (no proc
+// file system). An empty identity is never taken for this boot: a process
+// that cannot tell its boot flushes every commit, so it leaves no note to
+// read, and a note without an identity reads as left under another boot.
 std::string CurrentBootIdentity();
 
 // Makes CurrentBootIdentity answer `identity` for a scope (a test playing a

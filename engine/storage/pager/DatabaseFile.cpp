@@ -14,6 +14,7 @@
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/FileSeam.h"
+#include "platform/os/BootIdentity.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/OSError.h"
 
@@ -23,6 +24,16 @@ namespace {
 constexpr int64_t kOpenMarker = INT64_MAX - 16;       // shared by every opener, exclusive by a sole one
 constexpr int64_t kWriterMarker = INT64_MAX - 15;     // shared by every opener with write access
 constexpr int64_t kDenyWriteMarker = INT64_MAX - 14;  // shared by openers that let others only read
+// Below them, one marker per boot of a system, shared by the writers that run
+// under it, picked by the boot's identity.
+constexpr int64_t kBootMarkerCount = int64_t{1} << 20;
+constexpr int64_t kFirstBootMarker = kOpenMarker - kBootMarkerCount;
+
+int64_t BootMarkerOf(const std::string& boot) {
+  uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const char c : boot) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ULL;
+  return kFirstBootMarker + static_cast<int64_t>(hash % static_cast<uint64_t>(kBootMarkerCount));
+}
 
 constexpr int64_t kSignatureWindow = 10000;
 // The signature and the header size behind it, which must lie whole in one window.
@@ -58,6 +69,19 @@ void TVTRDatabaseFile::SyncFolderOf(const std::string& name, int32_t native_erro
 RegionState TVTRDatabaseFile::OtherWriters() const {
   try {
     return file_.ProbeLockByOthers(kWriterMarker, 1);
+  } catch (const EOSError&) {
+    return RegionState::kUnavailable;
+  }
+}
+
+RegionState TVTRDatabaseFile::WritersUnder(const std::string& boot) const {
+  if (boot.empty()) return RegionState::kFree;
+  // Writers of this boot hold its marker: one they share with another boot
+  // tells nothing of that boot's.
+  if (boot != boot_identity_ && !boot_identity_.empty() && BootMarkerOf(boot) == BootMarkerOf(boot_identity_))
+    return RegionState::kUnavailable;
+  try {
+    return file_.ProbeLockByOthers(BootMarkerOf(boot), 1);
   } catch (const EOSError&) {
     return RegionState::kUnavailable;
   }
@@ -101,6 +125,7 @@ void TVTRDatabaseFile::CreateFile(const std::string& name) {
   access_mode_ = famReadWrite;
   share_mode_ = fsmExclusive;
   locking_unsupported_ = false;
+  boot_identity_ = CurrentBootIdentity();
   if (!TakeShareMarkers(access_mode_, share_mode_)) {
     file_ = OSFile();
     throw fail(EBUSY);
@@ -127,6 +152,7 @@ void TVTRDatabaseFile::OpenFile(const std::string& name, int access_mode, int sh
   access_mode_ = static_cast<TVTRFileAccessMode>(access_mode);
   share_mode_ = static_cast<TVTRFileShareMode>(share_mode);
   locking_unsupported_ = false;
+  boot_identity_ = CurrentBootIdentity();
   if (!TakeShareMarkers(access_mode_, share_mode_)) {
     file_ = OSFile();
     throw fail(EBUSY);
@@ -168,19 +194,33 @@ bool TVTRDatabaseFile::IsNamedByItsFileName() {
   }
 }
 
-bool TVTRDatabaseFile::TakeShareMarkers(TVTRFileAccessMode access, TVTRFileShareMode share) {
+bool TVTRDatabaseFile::TakeMarker(int64_t offset, LockKind kind) {
+  switch (LockingUnavailable(offset, 1) ? LockStatus::kUnavailable : file_.TryLock(offset, 1, kind)) {
+    case LockStatus::kGranted:
+      return true;
+    case LockStatus::kConflict:
+      return false;
+    case LockStatus::kUnavailable:
+      break;
+  }
   // A file system without locks cannot keep share modes; the open goes ahead.
-  const auto taken = [](LockStatus status) { return status != LockStatus::kConflict; };
-  const LockKind open_kind = share == fsmExclusive ? LockKind::kExclusive : LockKind::kShared;
-  if (!taken(file_.TryLock(kOpenMarker, 1, open_kind))) return false;
+  locking_unsupported_ = true;
+  share_markers_held_ = false;
+  return true;
+}
+
+bool TVTRDatabaseFile::TakeShareMarkers(TVTRFileAccessMode access, TVTRFileShareMode share) {
+  share_markers_held_ = true;
+  if (!TakeMarker(kOpenMarker, share == fsmExclusive ? LockKind::kExclusive : LockKind::kShared)) return false;
   // Each side marks itself before it looks for the other, so of two
   // simultaneous openers at least one sees the other.
   if (access == famReadWrite) {
-    if (!taken(file_.TryLock(kWriterMarker, 1, LockKind::kShared))) return false;
+    if (!TakeMarker(kWriterMarker, LockKind::kShared)) return false;
+    if (!boot_identity_.empty() && !TakeMarker(BootMarkerOf(boot_identity_), LockKind::kShared)) return false;
     if (file_.ProbeLockByOthers(kDenyWriteMarker, 1) == RegionState::kLocked) return false;
   }
   if (share == fsmDenyWrite) {
-    if (!taken(file_.TryLock(kDenyWriteMarker, 1, LockKind::kShared))) return false;
+    if (!TakeMarker(kDenyWriteMarker, LockKind::kShared)) return false;
     if (file_.ProbeLockByOthers(kWriterMarker, 1) == RegionState::kLocked) return false;
   }
   return true;
@@ -369,8 +409,11 @@ void TVTRDatabaseFile::StartWriteBack(int64_t position, int64_t count) {
 
 bool TVTRDatabaseFile::LockByte(int64_t offset, int64_t length) {
   CheckOpen("LockByte");
+  // A descriptor opened read-only takes a shared lock: it conflicts with
+  // every writer's lock, and keeps writers off the byte while it holds it.
+  const LockKind kind = IsWritable() ? LockKind::kExclusive : LockKind::kShared;
   try {
-    switch (LockingUnavailable(offset, length) ? LockStatus::kUnavailable : file_.TryLock(offset, length)) {
+    switch (LockingUnavailable(offset, length) ? LockStatus::kUnavailable : file_.TryLock(offset, length, kind)) {
       case LockStatus::kGranted:
         return true;
       case LockStatus::kConflict:
@@ -379,8 +422,8 @@ bool TVTRDatabaseFile::LockByte(int64_t offset, int64_t length) {
         break;
     }
     locking_unsupported_ = true;
-    // A descriptor that cannot lock (one opened read-only) may still see the
-    // locks of others: a byte someone holds is never granted.
+    // Where the file system shows the locks of others, a byte someone holds
+    // is never granted.
     return file_.ProbeLockByOthers(offset, length) != RegionState::kLocked;
   } catch (const EOSError&) {
     return false;  // an invalid range, not a missing facility

@@ -8,10 +8,15 @@
 // (LockingUnsupported); a lock held by anyone, this object included, always
 // makes LockByte fail, as far as the file system lets it be seen.
 //
+// A descriptor opened read-only cannot take an exclusive lock: it takes a
+// shared one, which keeps writers off the byte as long as it is held.
+//
 // Windows share modes are kept with marker locks far beyond any data: every
 // opener holds a shared lock on the open marker, an exclusive opener an
 // exclusive one, so an exclusive open fails while the file is open elsewhere
-// and the other way round.
+// and the other way round. A writer also holds the marker of the boot of the
+// system it runs under, so that others can tell whether any writer of that
+// boot (of that machine, while it runs) has the file open.
 //
 // The object takes no lock of its own: its owner serialises every call.
 #include <cstdint>
@@ -67,7 +72,18 @@ class TVTRDatabaseFile {
   // open with write access: kLocked if so, kUnavailable where the file
   // system cannot tell.
   RegionState OtherWriters() const;
+  // The boot of the system this object was opened under (CurrentBootIdentity).
+  const std::string& BootIdentity() const { return boot_identity_; }
+  // Whether another file object that writes under `boot` has the file open:
+  // kLocked if so, kUnavailable where that cannot be told (no locks, or a
+  // boot whose marker is the marker of this object's boot), kFree for a boot
+  // without an identity.
+  RegionState WritersUnder(const std::string& boot) const;
   bool LockingUnsupported() const { return locking_unsupported_; }
+  // Whether the open took every share marker it asked for: where it could
+  // not, nothing shows who else has the file open, and an exclusive open
+  // holds nobody off.
+  bool ShareMarkersHeld() const { return share_markers_held_; }
   FileIdentity Identity() const { return file_.Identity(); }
   // The file's permission bits; raises native_error when they cannot be had.
   uint32_t Permissions(int32_t native_error);
@@ -124,6 +140,8 @@ class TVTRDatabaseFile {
   // ReadAt; nothing for a bad count or position or an I/O error.
   std::optional<size_t> TryReadAt(void* buffer, int64_t count, int64_t position);
   bool TakeShareMarkers(TVTRFileAccessMode access, TVTRFileShareMode share);
+  // One marker, past the test seam; an unavailable one counts as taken.
+  bool TakeMarker(int64_t offset, LockKind kind);
   // Whether the test seam makes this lock call fail as without byte locks.
   bool LockingUnavailable(int64_t offset, int64_t length) const;
   int64_t SizeForMessage() const;
@@ -134,4 +152,6 @@ class TVTRDatabaseFile {
   TVTRFileShareMode share_mode_ = fsmExclusive;
   OSFile file_;
   bool locking_unsupported_ = false;
+  bool share_markers_held_ = false;
+  std::string boot_identity_;
 };

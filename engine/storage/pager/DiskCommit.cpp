@@ -42,6 +42,7 @@ constexpr int32_t kExamineError = 30492;
 constexpr int32_t kBeforeImageReadError = 30497;
 constexpr int32_t kRollbackReadError = 30499;
 constexpr int32_t kCutCommitStands = 30501;
+constexpr int32_t kExclusivityUnknown = 30502;
 
 uint32_t NewSalt() {
   uint32_t salt = 0;
@@ -65,6 +66,9 @@ int32_t RollbackVersion(int32_t before, int32_t cut) {
 
 void TVTRDiskPageManager::Commit(int32_t session_id, bool flush) {
   if (!HasSessionChanges(session_id)) return;
+  // A mark says under which boot unflushed commits stand in a system's cache:
+  // a process that cannot tell its boot leaves none to say it, and flushes.
+  if (file_.BootIdentity().empty()) flush = true;
   HeaderLockScope lock(*this, 20213);
   // Held allocations reach the file as allocations outside the commit do:
   // the maps keep the session's new pages allocated whatever becomes of it.
@@ -203,10 +207,11 @@ void TVTRDiskPageManager::UndoFailedCommit(int32_t session_id, std::vector<int32
 bool TVTRDiskPageManager::MayRollBack() const {
   // Where the file system cannot lock, a committer at work cannot be told
   // from a dead one: its journal is left alone and the file needs repair.
-  // An exclusive open, as the repair makes, holds the file for itself: what
-  // it finds was left by processes that ended.
+  // An exclusive open, as the repair makes, holds the file for itself, and
+  // what it finds was left by processes that ended, only where its share
+  // markers keep everyone else out.
   return header_lock_depth_ > 0 && free_space_ != nullptr && journal_ != nullptr && !journal_->Active() &&
-         file_.IsWritable() && (!file_.LockingUnsupported() || exclusive_);
+         file_.IsWritable() && (!file_.LockingUnsupported() || (exclusive_ && file_.ShareMarkersHeld()));
 }
 
 bool TVTRDiskPageManager::SettleJournal() {
@@ -308,6 +313,15 @@ void TVTRDiskPageManager::RollBack(const JournalContents& journal) {
 void TVTRDiskPageManager::RecoverAtOpen() {
   HeaderLockScope lock(*this, 20230);
   ReadHeader();
+  // An exclusive open that cannot know it is alone could be rolling back a
+  // commit another process is still writing: it refuses rather than guess.
+  if (exclusive_ && header_.DatabaseState == dsCommitting && !MayRollBack() && JournalPutsBackCutCommit()) {
+    throw EVTRException::CreateFmt(
+        kExclusivityUnknown,
+        "Cannot open the database exclusively to roll back the commit cut short in journal '%s': the file system "
+        "cannot lock, so it cannot show that no other program is still writing that commit",
+        journal_->FileName());
+  }
   SettleMarkAtOpen();
   if (header_.DatabaseState != dsConsistent || !MayRollBack()) return;
   // At state 2 no commit stands cut short: a journal of this file is spent.
@@ -325,18 +339,16 @@ void TVTRDiskPageManager::StandUnflushedMark(int32_t counter) {
   // A file this process cannot write fails at the commit's first write.
   if (!file_.IsWritable()) return;
   const bool known = known_mark_ && known_mark_->Counter == counter && known_mark_->Stands;
-  if (!known && unflushed_mark_->Read() != TVTRUnflushedMark::Found::kThisBoot)
-    unflushed_mark_->Set([this] { return file_.Permissions(kExamineError); });
+  if (!known) unflushed_mark_->Set(file_.BootIdentity(), [this] { return file_.Permissions(kExamineError); });
   known_mark_ = KnownMark{counter, true};
 }
 
 void TVTRDiskPageManager::ClearUnflushedMark(int32_t counter_before) noexcept {
-  // The flushes of this commit made every commit before it durable.
+  // The flushes of this commit made every commit before it that this
+  // system's cache held durable; another machine's cache is its own.
   try {
-    const bool stands = known_mark_ && known_mark_->Counter == counter_before
-                            ? known_mark_->Stands
-                            : unflushed_mark_->Read() != TVTRUnflushedMark::Found::kNone;
-    if (stands) unflushed_mark_->Clear();
+    const bool known_clear = known_mark_ && known_mark_->Counter == counter_before && !known_mark_->Stands;
+    if (!known_clear) unflushed_mark_->Clear(file_.BootIdentity());
     known_mark_ = KnownMark{header_.ChangeCounter, false};
   } catch (const EVTRException&) {
     // A mark left standing costs at most a needless repair request.
@@ -345,8 +357,17 @@ void TVTRDiskPageManager::ClearUnflushedMark(int32_t counter_before) noexcept {
 }
 
 void TVTRDiskPageManager::SettleMarkAtOpen() {
-  TVTRUnflushedMark::Found found = unflushed_mark_->Read();
-  if (found == TVTRUnflushedMark::Found::kOtherBoot && !MarkIsOfLiveWriter()) {
+  const std::string& boot = file_.BootIdentity();
+  bool own_stands = false;
+  std::vector<std::string> lost;
+  for (const std::string& marked : unflushed_mark_->Read()) {
+    if (!boot.empty() && marked == boot) {
+      own_stands = true;
+    } else if (!IsOfRunningBoot(marked)) {
+      lost.push_back(marked);
+    }
+  }
+  if (!lost.empty()) {
     // The power went while commits that no flush had made durable may have
     // been on their way, and the disk may hold any part of them: the file
     // needs repair, as one left mid-commit without a journal does, and says
@@ -357,52 +378,58 @@ void TVTRDiskPageManager::SettleMarkAtOpen() {
       WriteHeader();
       file_.FlushFileBuffers();
     }
-    unflushed_mark_->Remove();
-    found = TVTRUnflushedMark::Found::kNone;
-  } else if (found == TVTRUnflushedMark::Found::kThisBoot && file_.OtherWriters() == RegionState::kFree) {
+    ClearMarksOf(lost);
+  }
+  if (own_stands && file_.WritersUnder(boot) == RegionState::kFree) {
     // A process died after commits the system's cache still holds: they are
     // made durable now, or the mark stays and asks at most a needless repair.
     try {
       RetireUnflushedMark();
-      found = TVTRUnflushedMark::Found::kNone;
+      own_stands = false;
     } catch (const EVTRException&) {
     }
   }
-  known_mark_ = KnownMark{header_.ChangeCounter, found == TVTRUnflushedMark::Found::kThisBoot};
+  known_mark_ = KnownMark{header_.ChangeCounter, own_stands};
 }
 
-bool TVTRDiskPageManager::MarkIsOfLiveWriter() const {
-  // No writer outlives the boot it opened the file in: one that has the file
-  // open beside another boot's mark runs on another machine that shares the
-  // folder, and its mark stands for commits that its own cache still holds.
-  return file_.OtherWriters() == RegionState::kLocked;
+bool TVTRDiskPageManager::IsOfRunningBoot(const std::string& marked) const {
+  // This boot's mark is a kill's, or stands for a writer of this boot. No
+  // writer outlives the boot it opened the file in: one that writes under
+  // another boot and has the file open runs on another machine that shares
+  // the folder, and the mark of its boot stands for commits that its own
+  // cache still holds. A process of this boot never holds another boot's
+  // marker, and a boot without an identity has none.
+  if (!file_.BootIdentity().empty() && marked == file_.BootIdentity()) return true;
+  return file_.WritersUnder(marked) == RegionState::kLocked;
+}
+
+void TVTRDiskPageManager::ClearMarksOf(const std::vector<std::string>& boots) {
+  for (const std::string& boot : boots) unflushed_mark_->Clear(boot);
+  if (unflushed_mark_->Read().empty()) unflushed_mark_->Remove();
 }
 
 void TVTRDiskPageManager::RetireUnflushedMark() {
   file_.FlushFileBuffers();
-  unflushed_mark_->Clear();
-  unflushed_mark_->Remove();
+  ClearMarksOf({file_.BootIdentity()});
 }
 
 void TVTRDiskPageManager::SettleUnflushedMarkAtClose() noexcept {
   if (unflushed_mark_ == nullptr || !file_.IsOpen() || !file_.IsWritable()) return;
   try {
     HeaderLockScope lock(*this, 20213);
-    // Another writer's commits may stand for the mark too: the last writer settles it.
-    if (file_.OtherWriters() != RegionState::kFree) {
+    // Another writer of this boot may have commits this boot's mark stands
+    // for too: the last one settles it. Other boots' marks are theirs.
+    if (file_.WritersUnder(file_.BootIdentity()) != RegionState::kFree) {
       unflushed_mark_->Close();
       return;
     }
-    switch (unflushed_mark_->Read()) {
-      case TVTRUnflushedMark::Found::kOtherBoot:
-        unflushed_mark_->Close();
-        return;
-      case TVTRUnflushedMark::Found::kThisBoot:
-        RetireUnflushedMark();
-        return;
-      case TVTRUnflushedMark::Found::kNone:
-        unflushed_mark_->Remove();
-        return;
+    const std::vector<std::string> marked = unflushed_mark_->Read();
+    if (std::find(marked.begin(), marked.end(), file_.BootIdentity()) != marked.end()) {
+      RetireUnflushedMark();
+    } else if (marked.empty()) {
+      unflushed_mark_->Remove();
+    } else {
+      unflushed_mark_->Close();
     }
   } catch (...) {
     // The mark stays: at most a needless repair request after a restart.

@@ -174,7 +174,9 @@ void TVTRDiskPageManager::OpenDatabase(const std::string& file_name, const TVTRP
       RecoverAtOpen();
     } else {
       // Only a writer marks the file; a reader is told what the mark says.
-      power_lost = unflushed_mark_->Read() == TVTRUnflushedMark::Found::kOtherBoot && !MarkIsOfLiveWriter();
+      const std::vector<std::string> marked = unflushed_mark_->Read();
+      power_lost = std::any_of(marked.begin(), marked.end(),
+                               [this](const std::string& boot) { return !IsOfRunningBoot(boot); });
       unflushed_mark_->Close();
     }
     needs_repair =

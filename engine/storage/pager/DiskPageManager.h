@@ -97,7 +97,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
   // Raises 20213 when the header lock cannot be had, 30501 while the journal
   // of a commit cut short stands that this process may not roll back (it
   // cannot lock, or cannot write), and the journal's errors when it cannot be
-  // written; nothing is written then. Any later failure
+  // written; nothing is written then. A process that cannot tell its boot
+  // (CurrentBootIdentity) flushes every commit. Any later failure
   // puts the file back as it was before it is reported, and the session
   // keeps its changes for a retry or a rollback.
   void Commit(int32_t session_id, bool flush);
@@ -111,7 +112,8 @@ class TVTRDiskPageManager : public TVTRPageManager {
   // needs_repair says the file was left mid-commit without a journal that
   // puts it back, or is of an old format. With write access, a commit cut
   // short is rolled back first and the free-space maps are brought into
-  // line with the header.
+  // line with the header; an exclusive open that cannot keep others out (no
+  // locks) raises 30502 instead of rolling one back.
   void OpenDatabase(const std::string& file_name, const TVTRPassword& password, bool& multi_user,
                     bool exclusive, bool& needs_repair, bool& read_only);
   void CloseDatabase();
@@ -258,19 +260,23 @@ class TVTRDiskPageManager : public TVTRPageManager {
   void StandUnflushedMark(int32_t counter);
   // After a flushed commit: a standing mark is cleared. Errors are dropped.
   void ClearUnflushedMark(int32_t counter_before) noexcept;
-  // At open with write access: another boot's mark means a power loss,
-  // unless a writer that has the file open left it, and the file is marked
-  // for repair (state 1) before the mark goes; this boot's mark, where no
-  // other file object writes the file, is a dead process's and is retired.
+  // At open with write access: the mark of a boot that no longer runs (no
+  // writer of it has the file open, and it is not this one) means a power
+  // loss, and the file is marked for repair (state 1) before that mark goes;
+  // this boot's mark, where no other file object writes the file under this
+  // boot, is a dead process's and is retired.
   void SettleMarkAtOpen();
-  // Whether another boot's mark is that of a writer that has the file open.
-  bool MarkIsOfLiveWriter() const;
+  // Whether a boot's mark stands for commits that a running system's cache
+  // holds: this boot's, or one a writer that has the file open runs under.
+  bool IsOfRunningBoot(const std::string& marked) const;
+  // Clears the boots' marks, and the file when none is left.
+  void ClearMarksOf(const std::vector<std::string>& boots);
   // The commits the mark stands for are made durable by a flush of the
   // file, then the mark is cleared and its file goes.
   void RetireUnflushedMark();
-  // At close, where no other file object may write the file: the mark of
-  // this boot is retired, and a mark file that holds none goes. Errors are
-  // dropped.
+  // At close, where no other file object writes the file under this boot:
+  // the mark of this boot is retired, and a mark file that holds none goes.
+  // Errors are dropped.
   void SettleUnflushedMarkAtClose() noexcept;
   int64_t TablesLockByte() const { return lock_block_offset_ + kTablesLockByteInBlock; }
 

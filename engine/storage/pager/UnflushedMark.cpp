@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/JournalFormat.h"
-#include "platform/os/BootIdentity.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/OSError.h"
 
@@ -24,6 +24,7 @@ constexpr std::string_view kMarkSignature = "VANTORUNFLUSHED1";
 constexpr int32_t kIdentityOffset = 20;
 constexpr int32_t kLongestIdentity = 64;
 constexpr int32_t kChecksumOffset = kIdentityOffset + kLongestIdentity;
+constexpr int64_t kMostRecords = 1024;
 
 using MarkImage = std::array<uint8_t, kUnflushedMarkSize>;
 
@@ -58,11 +59,11 @@ void TVTRUnflushedMark::CloseUnlessNamed() {
   if (file_.IsOpen() && !file_.IsNamedByItsFileName()) Close();
 }
 
-TVTRUnflushedMark::Found TVTRUnflushedMark::Read() {
+std::vector<std::optional<std::string>> TVTRUnflushedMark::ReadRecords() {
   CloseUnlessNamed();
   if (!file_.IsOpen()) {
     // Only holders of the header lock create or delete the file.
-    if (!FileExists(file_name_)) return Found::kNone;
+    if (!FileExists(file_name_)) return {};
     if (writable_) {
       file_.OpenOrCreateFile(file_name_, 0600, kMarkCreateError);
     } else {
@@ -71,35 +72,60 @@ TVTRUnflushedMark::Found TVTRUnflushedMark::Read() {
       } catch (const EVTRException&) {
         // A reader holds no header lock: the last writer's close may have
         // deleted the mark since, after flushing what it stood for.
-        if (!FileExists(file_name_)) return Found::kNone;
+        if (!FileExists(file_name_)) return {};
         throw;
       }
     }
   }
-  MarkImage image{};
-  if (!file_.ReadBufferZeroFilled(image.data(), kUnflushedMarkSize, 0))
-    file_.ReadBufferChecked(image.data(), kMarkReadError, 0, kUnflushedMarkSize);
-  const std::optional<std::string> identity = DecodeMark(image);
-  if (!identity) return Found::kNone;
-  return *identity == CurrentBootIdentity() ? Found::kThisBoot : Found::kOtherBoot;
+  // Records past the last whole one, or past as many as machines could ever
+  // share a folder, are no records.
+  const int64_t count = std::min<int64_t>(file_.GetSize() / kUnflushedMarkSize, kMostRecords);
+  if (count == 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(count * kUnflushedMarkSize));
+  if (!file_.ReadBufferZeroFilled(bytes.data(), static_cast<int64_t>(bytes.size()), 0))
+    file_.ReadBufferChecked(bytes.data(), kMarkReadError, 0, static_cast<int64_t>(bytes.size()));
+  std::vector<std::optional<std::string>> records;
+  for (int64_t i = 0; i < count; ++i) {
+    MarkImage image{};
+    std::copy_n(bytes.begin() + i * kUnflushedMarkSize, kUnflushedMarkSize, image.begin());
+    records.push_back(DecodeMark(image));
+  }
+  return records;
 }
 
-void TVTRUnflushedMark::Set(const std::function<uint32_t()>& permissions) {
-  CloseUnlessNamed();
+std::vector<std::string> TVTRUnflushedMark::Read() {
+  std::vector<std::string> boots;
+  for (std::optional<std::string>& record : ReadRecords())
+    if (record && std::find(boots.begin(), boots.end(), *record) == boots.end()) boots.push_back(std::move(*record));
+  return boots;
+}
+
+void TVTRUnflushedMark::Set(const std::string& boot, const std::function<uint32_t()>& permissions) {
+  const std::vector<std::optional<std::string>> records = ReadRecords();
+  if (std::find(records.begin(), records.end(), boot) != records.end()) return;
   if (!file_.IsOpen() && file_.OpenOrCreateFile(file_name_, permissions(), kMarkCreateError)) {
     // The mark must outlast a power loss by its name too.
     TVTRDatabaseFile::SyncFolderOf(file_name_, kMarkFolderError);
   }
-  const MarkImage image = EncodeMark(CurrentBootIdentity());
-  file_.WriteBuffer(image.data(), kMarkWriteError, 0, kUnflushedMarkSize);
+  // The first place no record holds: another boot's record is never written over.
+  const auto free = std::find(records.begin(), records.end(), std::nullopt);
+  const int64_t place = free - records.begin();
+  const MarkImage image = EncodeMark(boot);
+  file_.WriteBuffer(image.data(), kMarkWriteError, place * kUnflushedMarkSize, kUnflushedMarkSize);
   file_.FlushFileBuffers();
 }
 
-void TVTRUnflushedMark::Clear() {
-  if (!file_.IsOpen()) return;
+void TVTRUnflushedMark::Clear(const std::string& boot) {
+  const std::vector<std::optional<std::string>> records = ReadRecords();
   const MarkImage cleared{};
-  file_.WriteBuffer(cleared.data(), kMarkWriteError, 0, kUnflushedMarkSize);
-  file_.FlushFileBuffers();
+  bool changed = false;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i] != boot) continue;
+    file_.WriteBuffer(cleared.data(), kMarkWriteError, static_cast<int64_t>(i) * kUnflushedMarkSize,
+                      kUnflushedMarkSize);
+    changed = true;
+  }
+  if (changed) file_.FlushFileBuffers();
 }
 
 void TVTRUnflushedMark::Remove() {

@@ -233,7 +233,10 @@ class KeepBeforeTheCommitEnds : public TVTRFileSeam {
 // open, and the file asks for repair. The repair's exclusive open puts the
 // commit back from its journal before it copies the tables, so the repaired
 // file holds the rows as they were before that commit, whole.
-TEST_F(Maintenance, WithoutByteLocksTheRepairAtOpenRollsBackTheCutCommitFromItsJournalFirst) {
+// Without byte locks nothing shows that no other program is still writing
+// the cut commit: the repair refuses to roll it back instead of guessing, and
+// leaves file and journal as they were; with locks the open rolls it back.
+TEST_F(Maintenance, WithoutByteLocksTheRepairRefusesToRollBackTheCutCommit) {
   auto table = Table();
   Fill(*table, 30);
   KeepBeforeTheCommitEnds kept(file_);
@@ -249,9 +252,27 @@ TEST_F(Maintenance, WithoutByteLocksTheRepairAtOpenRollsBackTheCutCommitFromItsJ
   WriteWholeFile(file_, kept.database);
   WriteWholeFile(JournalFileName(file_), kept.journal);
 
-  LocklessFileSeam no_locks;
-  ScopedFileSeam installed(no_locks);
   database_->OnNeedRepair = [](TObject*, bool& do_repair) { do_repair = true; };
+  {
+    LocklessFileSeam no_locks;
+    ScopedFileSeam installed(no_locks);
+    // At the open the failed repair is told as such; the tools' repair names the reason.
+    try {
+      database_->Open();
+      ADD_FAILURE() << "the repair at the open went ahead";
+    } catch (const EVTRException& error) {
+      EXPECT_EQ(error.NativeError(), 20238) << error.Message();
+    }
+    std::string error_text;
+    try {
+      database_->RepairDatabase(error_text);
+      ADD_FAILURE() << "the repair went ahead";
+    } catch (const EVTRException& error) {
+      EXPECT_EQ(error.NativeError(), 30502) << error.Message();
+    }
+  }
+  EXPECT_EQ(FileBytes(file_), kept.database);
+  EXPECT_TRUE(Exists(JournalFileName(file_)));
   database_->Open();
   EXPECT_EQ(StateByte(file_), 2);
   EXPECT_EQ(CheckedIds(*table, "ByID"), Range(1, 30));

@@ -1,8 +1,9 @@
 #pragma once
 // Test support: a file seam (engine/storage/pager/FileSeam.h) under which
-// every byte lock call fails as on a file system without byte locks, so that
-// the engine grants itself every lock and cannot tell a committer at work
-// from one that died.
+// every byte lock call fails as on a file system without byte locks, the
+// share markers' included, so that the engine grants itself every lock,
+// cannot tell a committer at work from one that died, and an exclusive open
+// keeps nobody out.
 #include <cstdint>
 #include <string>
 

@@ -37,6 +37,12 @@
 //                           for a table lock of that type on the lock area at
 //                           page START: "granted" (and gives it back at once)
 //                           or "refused", until standard input closes
+//   write-pairs START FIRST SECOND
+//                           commits, again and again until killed, the next
+//                           value into pages FIRST and SECOND, each commit under
+//                           the table write lock of slot 1 on the lock area at
+//                           page START, which it waits for; prints "writing"
+//                           after the first
 // The database is opened multi-user. Engine errors print "error CODE".
 #include <unistd.h>
 
@@ -145,6 +151,21 @@ void AnswerTableLocks(TVTRDiskPageManager& manager, int32_t start_page) {
   }
 }
 
+void WritePairs(TVTRDiskPageManager& manager, int32_t start_page, int32_t first, int32_t second) {
+  constexpr int32_t kSlot = 1;
+  TVTRTableLocksFile area(manager);
+  area.OpenFile(start_page);
+  TVTRDatabaseTableLockManager locks(manager, area.SlotCount());
+  for (uint8_t value = 1;; ++value) {
+    while (!locks.LockTable(area, kSlot, tltWrite, 1, 0)) ::usleep(100);
+    ChangePage(manager, first, value);
+    ChangePage(manager, second, value);
+    manager.Commit(0, false);
+    locks.UnlockTable(area, kSlot, tltWrite, true, false);
+    if (value == 1) Say("writing");
+  }
+}
+
 }  // namespace
 
 void ConnectSessions(TVTRDiskPageManager& manager, int count) {
@@ -213,6 +234,8 @@ int main(int argc, char** argv) {
       AnswerAllocations(manager);
     } else if (command == "lock-table") {
       AnswerTableLocks(manager, page_no);
+    } else if (command == "write-pairs" && argc > 5) {
+      WritePairs(manager, page_no, std::atoi(argv[4]), std::atoi(argv[5]));
     } else if (command == "create-table" && argc > 3) {
       Catalogue catalogue(manager);
       AddTableEntry(manager, catalogue.tables, argv[3]);

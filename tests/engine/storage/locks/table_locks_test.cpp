@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/storage/pager/ByteOrder.h"
@@ -354,6 +357,41 @@ TEST_F(TableLocks, AnotherProcessIsKeptOffARecordEditedOverACommitByItsRecordLoc
   EXPECT_EQ(ask(tltExclusive), "granted");
   other.Wait();
   ExpectAreaFree();
+}
+
+// A process that opened the file read-only cannot take an exclusive lock:
+// it holds its read lock as a shared one, which keeps a writer's lock off the
+// table as another process's read lock does. So a process committing to two
+// pages again and again never commits while the reader reads them, and the
+// reader never finds the one page of a commit beside the other of an earlier one.
+TEST_F(TableLocks, AReadOnlyProcessReadsNoCommitOfAnotherProcessInPart) {
+  const int32_t first = AddCommittedPage(*manager_, 0, 0);
+  const int32_t second = AddCommittedPage(*manager_, 0, 0);
+  auto reader = OpenDatabaseFile(name_, true, nullptr, true);
+  TVTRTableLocksFile area(*reader);
+  area.OpenFile(area_.StartPage());
+  TVTRDatabaseTableLockManager locks(*reader, kSlots);
+  HelperProcess writer(
+      {name_, "write-pairs", std::to_string(area_.StartPage()), std::to_string(first), std::to_string(second)});
+  ASSERT_EQ(writer.Answer(), "writing");
+  const auto stored = [&](int32_t page_no) {
+    uint8_t value = 0;
+    reader->ReadPageBytes(&value, page_no, 1, reader->PageHeaderSize());
+    return value;
+  };
+  std::set<uint8_t> seen;
+  for (int read = 0; read < 60; ++read) {
+    int tries = 0;
+    while (!locks.LockTable(area, 0, tltRead, 1, 0)) ASSERT_LT(++tries, 5000) << "the read lock never came";
+    const uint8_t one = stored(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const uint8_t other = stored(second);
+    ASSERT_TRUE(locks.UnlockTable(area, 0, tltRead, true, false));
+    ASSERT_EQ(one, other) << "read " << read << " found a commit in part";
+    seen.insert(one);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GT(seen.size(), 5u) << "the writer hardly committed between the reads";
 }
 
 TEST(TableLocksExclusive, ADatabaseOpenedExclusiveTakesNoTableLocks) {

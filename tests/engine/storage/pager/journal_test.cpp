@@ -296,33 +296,51 @@ TEST_F(Journal, AJournalRollsBackOnlyTheCommitItDescribesAndIsSetAsideWhenItDesc
 // so its journal stays and the file needs repair. No commit is let write its
 // own journal over it (which would lose the before-images); an exclusive
 // open, as the repair makes, applies it.
-TEST_F(Journal, WithoutByteLocksNoCommitJournalsOverACutCommitAndAnExclusiveOpenRollsItBack) {
+// Without byte locks a live committer cannot be told from a dead one. No
+// commit journals over the cut one, and an exclusive open, as the repair
+// makes, cannot keep anyone out either (its share markers are locks too): it
+// refuses to roll the commit back, naming the journal. Once locks work again,
+// an exclusive open rolls it back.
+TEST_F(Journal, WithoutByteLocksNoCommitJournalsOverACutCommitNorDoesAnExclusiveOpenRollItBack) {
   const KeepAtWrite cut = CutCommit(name_, page_no_, 2);
   WriteFileBytes(name_, cut.database_bytes);
   WriteFileBytes(journal_, cut.journal_bytes);
-  LocklessFileSeam no_locks;
-  ScopedFileSeam installed(no_locks);
+  const auto open_exclusive = [&](TVTRDiskPageManager& manager) {
+    bool multi_user = false;
+    bool needs_repair = true;
+    bool read_only = false;
+    manager.OpenDatabase(name_, TVTRPassword{}, multi_user, true, needs_repair, read_only);
+    return needs_repair;
+  };
   {
-    OpenResult result{};
-    auto manager = OpenDatabaseFile(name_, true, &result);
-    EXPECT_TRUE(result.needs_repair);
-    ChangePage(*manager, 0, page_no_, 3);
+    LocklessFileSeam no_locks;
+    ScopedFileSeam installed(no_locks);
+    {
+      OpenResult result{};
+      auto manager = OpenDatabaseFile(name_, true, &result);
+      EXPECT_TRUE(result.needs_repair);
+      ChangePage(*manager, 0, page_no_, 3);
+      try {
+        manager->Commit(0, true);
+        ADD_FAILURE() << "the commit went through";
+      } catch (const EVTRException& e) {
+        EXPECT_EQ(e.NativeError(), 30501) << e.Message();
+        EXPECT_NE(e.Message().find("'" + journal_ + "'"), std::string::npos) << e.Message();
+      }
+    }
+    TVTRDiskPageManager exclusive;
     try {
-      manager->Commit(0, true);
-      ADD_FAILURE() << "the commit went through";
+      open_exclusive(exclusive);
+      ADD_FAILURE() << "the exclusive open rolled back what another process may be writing";
     } catch (const EVTRException& e) {
-      EXPECT_EQ(e.NativeError(), 30501) << e.Message();
+      EXPECT_EQ(e.NativeError(), 30502) << e.Message();
       EXPECT_NE(e.Message().find("'" + journal_ + "'"), std::string::npos) << e.Message();
     }
     EXPECT_EQ(FileBytes(journal_), cut.journal_bytes) << "the journal changed";
     EXPECT_EQ(FileBytes(name_), cut.database_bytes) << "the file changed";
   }
   TVTRDiskPageManager manager;
-  bool multi_user = false;
-  bool needs_repair = true;
-  bool read_only = false;
-  manager.OpenDatabase(name_, TVTRPassword{}, multi_user, true, needs_repair, read_only);
-  EXPECT_FALSE(needs_repair);
+  EXPECT_FALSE(open_exclusive(manager));
   EXPECT_EQ(PageContent(manager, 0, page_no_), 1);
   EXPECT_FALSE(FileExists(journal_));
 }

@@ -117,8 +117,9 @@ class PowerLoss : public ::testing::Test {
   // commit between the last flushed one that returned and the one then in
   // flight, with its header and maps agreeing; or asks for a repair, but only
   // where a commit that syncs nothing began after that flushed one.
-  void ExpectEveryPowerLossLeavesACommit(const std::vector<PowerCut>& cuts) {
-    const ScopedBootIdentity restarted("the boot after the power loss");
+  void ExpectEveryPowerLossLeavesACommit(const std::vector<PowerCut>& cuts,
+                                         const std::string& boot_after = "the boot after the power loss") {
+    const ScopedBootIdentity restarted(boot_after);
     for (const PowerCut& cut : cuts) {
       SCOPED_TRACE(Where(cut));
       size_t returned = 0;
@@ -304,6 +305,22 @@ TEST_F(PowerLoss, UnflushedCommitsBetweenFlushedOnesAreLostOnlyWholeOrAskForARep
   RunCommits([](int commit) { return commit % 3 == 0; });
   ExpectEveryPowerLossLeavesACommit(InOrderPowerCuts(seam_.events));
   EXPECT_GT(repairs_, 0);
+  EXPECT_GT(before_, 0);
+}
+
+// A process that cannot tell the boot of its system (no proc file system)
+// cannot leave a mark a later open could tell from its own: it flushes every
+// commit, so a power loss loses none that returned and asks for no repair,
+// also where the next boot cannot tell its own either.
+TEST_F(PowerLoss, WithoutABootIdentityEveryCommitIsFlushed) {
+  {
+    const ScopedBootIdentity unknown("");
+    RunCommits([](int) { return false; });
+  }
+  // Flushed all the same.
+  std::fill(was_flushed_.begin(), was_flushed_.end(), true);
+  ExpectEveryPowerLossLeavesACommit(ReorderedPowerCuts(seam_.events), "");
+  EXPECT_EQ(repairs_, 0);
   EXPECT_GT(before_, 0);
 }
 

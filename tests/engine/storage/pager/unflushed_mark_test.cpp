@@ -3,6 +3,8 @@
 // ran on (a kill), started again (a power loss or a shutdown) or runs beside
 // another that shares the folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -84,5 +86,135 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"KilledAfterTheOtherWriterClosed", true, MarkCase::kKilled, true, false, true, false},
         MarkCase{"BesideAWriterOfAnotherMachine", false, MarkCase::kLeftOpen, true, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// After a power loss, programs of the next boot that open the file together.
+class PowerCutMark : public ::testing::Test {
+ protected:
+  // An unflushed commit under the boot before, the file and the mark left as
+  // the power loss left them; the tests run under the boot after.
+  PowerCutMark() {
+    CreateDatabaseFile(name_);
+    const ScopedBootIdentity before("the boot before the power loss");
+    auto writer = OpenDatabaseFile(name_, true);
+    AddCommittedPage(*writer, 0, 1);
+    const auto database = FileBytes(name_);
+    const auto mark = FileBytes(mark_);
+    writer.reset();
+    WriteFileBytes(name_, database);
+    WriteFileBytes(mark_, mark);
+  }
+
+  // Asked by an open after every program closed.
+  bool RepairAskedLater() {
+    OpenResult later{};
+    OpenDatabaseFile(name_, true, &later);
+    return later.needs_repair;
+  }
+
+  ScratchFolder folder_;
+  std::string name_ = folder_.File("dat_temple.vtr");
+  std::string mark_ = UnflushedMarkFileName(name_);
+  ScopedBootIdentity after_{"the boot after the power loss"};
+};
+
+// The second program has opened the file (its file object stands for it) but
+// not yet reached its recovery while the first opens: a writer of this boot
+// is never taken for one of the boot before, and the repair asked stays asked
+// through the next unflushed commit and the closes.
+TEST_F(PowerCutMark, TwoProgramsOpeningTogetherBothAskForTheRepair) {
+  TVTRDatabaseFile second_program;
+  second_program.OpenFile(name_, famReadWrite, fsmDenyNone);
+  OpenResult first_opened{};
+  auto first = OpenDatabaseFile(name_, true, &first_opened);
+  EXPECT_TRUE(first_opened.needs_repair);
+  second_program.CloseFile();
+  OpenResult second_opened{};
+  auto second = OpenDatabaseFile(name_, true, &second_opened);
+  EXPECT_TRUE(second_opened.needs_repair);
+  AddCommittedPage(*second, 0, 2);
+  first.reset();
+  second.reset();
+  EXPECT_TRUE(RepairAskedLater());
+}
+
+// The same with two processes released at once, again and again.
+TEST_F(PowerCutMark, TwoProcessesOpeningAtOnceBothAskForTheRepair) {
+  const auto database = FileBytes(name_);
+  const auto mark = FileBytes(mark_);
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    WriteFileBytes(name_, database);
+    WriteFileBytes(mark_, mark);
+    int release[2];
+    int answers[2];
+    ASSERT_EQ(::pipe(release), 0);
+    ASSERT_EQ(::pipe(answers), 0);
+    pid_t programs[2];
+    for (pid_t& pid : programs) {
+      pid = ::fork();
+      if (pid != 0) continue;
+      ::close(release[1]);
+      char byte = 0;
+      (void)::read(release[0], &byte, 1);  // returns once the test closes its end
+      char asked = 'e';
+      try {
+        OpenResult opened{};
+        auto manager = OpenDatabaseFile(name_, true, &opened);
+        asked = opened.needs_repair ? 'r' : 'n';
+        AddCommittedPage(*manager, 0, 2);
+      } catch (...) {
+      }
+      (void)::write(answers[1], &asked, 1);
+      ::_exit(0);
+    }
+    ::close(release[0]);
+    ::close(answers[1]);
+    ::close(release[1]);
+    for (int program = 0; program < 2; ++program) {
+      char asked = 0;
+      EXPECT_EQ(::read(answers[0], &asked, 1), 1);
+      EXPECT_EQ(asked, 'r') << "a program did not ask for the repair";
+    }
+    ::close(answers[0]);
+    for (const pid_t pid : programs) ::waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(RepairAskedLater());
+    if (HasFailure()) return;
+  }
+}
+
+// Two machines share the folder, each with its own cache, its own boot and
+// its own mark: one's commits never write over the other's mark, nor does one's
+// flush clear it, since it made nothing of the other's cache durable. A power
+// loss of one is asked about by its next open, while the other works on.
+TEST(UnflushedMarkOfTwoMachines, APowerLossOfOneIsAskedAboutWhateverTheOtherCommitted) {
+  ScratchFolder folder;
+  const std::string name = folder.File("dat_temple.vtr");
+  const std::string mark = UnflushedMarkFileName(name);
+  CreateDatabaseFile(name);
+  std::unique_ptr<TVTRDiskPageManager> one;
+  std::unique_ptr<TVTRDiskPageManager> other;
+  {
+    const ScopedBootIdentity machine("machine one");
+    one = OpenDatabaseFile(name, true);
+  }
+  {
+    const ScopedBootIdentity machine("machine two");
+    other = OpenDatabaseFile(name, true);
+  }
+  AddCommittedPage(*one, 0, 1);
+  const int32_t page_no = AddCommittedPage(*other, 0, 2);
+  ChangePage(*other, 0, page_no, 3);
+  other->Commit(0, true);
+  // Machine one loses its power: its process is gone, its mark as it stood.
+  const auto marked = FileBytes(mark);
+  one.reset();
+  WriteFileBytes(mark, marked);
+  OpenResult opened{};
+  {
+    const ScopedBootIdentity machine("machine one, started again");
+    OpenDatabaseFile(name, true, &opened);
+  }
+  EXPECT_TRUE(opened.needs_repair);
+}
 
 }  // namespace
