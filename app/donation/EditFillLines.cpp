@@ -306,8 +306,9 @@ void Tedit_fill::Button9Click(TObject*) {
   const std::string table = LineTable();
   if (AfterStockCheck) AfterStockCheck();
   const bool add = LineState() == LineEntryState::kAdd;
+  LineSaveResult saved = LineSaveResult::kFailed;
   try {
-    InTransaction(Database1, kLineLockMessage, [&] {
+    saved = SaveLineUnderDocument(Database1, q_add_edit, Tables(), current_bill_no_, kLineLockMessage, [&] {
       if (add) {
         Execute({{" insert into " + table + " ",
                   " (bill_no, bill_date, cust_no, accessory_no, accessory_name, accessory_type, accessory_sn,",
@@ -342,9 +343,13 @@ void Tedit_fill::Button9Click(TObject*) {
     ShowShortage(shortage.figure, amounts.qty);
     return;
   }
-  LoadDocumentLines(Edit16.Text());
-  RecalcDocumentTotal();
   CloseLinePanel();
+  if (saved == LineSaveResult::kDocumentGone) {
+    LoadDocumentList();
+  } else {
+    LoadDocumentLines(Edit16.Text());
+    RecalcDocumentTotal();
+  }
   Button5.SetFocus();
 }
 

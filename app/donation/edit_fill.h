@@ -204,6 +204,7 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
 
   const char* HeaderTable() const;
   const char* LineTable() const;
+  DocumentTables Tables() const;
   const std::string& Prefix() const;
 
   GoodsMode mode_ = GoodsMode::kSale;
