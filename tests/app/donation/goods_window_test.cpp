@@ -1,6 +1,7 @@
 // The goods window on a database file, through the SQL engine: sale and
 // purchase documents numbered in their own series, lines checked against the
-// stock on hand before and inside their transaction, a line's item taken by
+// stock on hand before and inside their transaction (of both items where an
+// edit moves a line to another item), a line's item taken by
 // its typed number, what a refused or failed save leaves behind, the
 // window staying the active one after its party register closes, and no
 // line outliving its document, whatever another copy deletes meanwhile.
@@ -135,6 +136,28 @@ class GoodsWindowTest : public TempleDatabaseTest {
     user::ClickButton(w.DBNavigator1, nbLast);
     EXPECT_EQ(seen::Text(w.Edit16), number);
     return w;
+  }
+
+  // An item's stock on hand as stored: its opening quantity, plus its posted
+  // purchases, less its posted sales.
+  double OnHand(const std::string& item) {
+    const std::string of_item = " where accessory_no = '" + item + "'";
+    double stock = std::stod(Stored("select pro_total from product where pro_no = '" + item + "'", "pro_total").at(0));
+    for (const std::string& qty : Stored("select qty from instock" + of_item + " and stk_post = 2", "qty"))
+      stock += std::stod(qty);
+    for (const std::string& qty : Stored("select qty from outstock" + of_item + " and stk_post = 1", "qty"))
+      stock -= std::stod(qty);
+    return stock;
+  }
+
+  // Edits the line in row `line` of the document: its item becomes the one
+  // clicked in row `item` of the goods grid, its quantity `qty`; saved.
+  void MoveLine(Tedit_fill& w, int line, int item, const std::string& qty) {
+    user::ClickCell(w.DBGrid2, line, 1);
+    user::Click(w.Button6);
+    user::ClickCell(w.DBGrid3, item, 0);
+    w.MaskEdit12.SetText(qty);
+    user::Click(w.Button9);
   }
 
   std::string LastMessage() {
@@ -410,6 +433,45 @@ TEST_F(GoodsWindowTest, LoweringAPurchaseIsRefusedBelowWhatWasSold) {
   w.MaskEdit12.SetText("5");
   user::Click(w.Button9);
   EXPECT_EQ(Stored("select qty from instock where accessory_no = 'C01'", "qty"), std::vector<std::string>{"5"});
+}
+
+// The goods grid lists A01, B01, C01, D01; the purchase's lines are 5 × A01
+// and 10 × C01, of which 5 were sold.
+TEST_F(GoodsWindowTest, APurchaseLineMovedToAnotherItemLeavesTheFirstItemsStockNoLowerThanZero) {
+  Tedit_fill& w = Open("3");
+  Dialogs().Answer(mrOk);
+  MoveLine(w, 1, 0, "10");
+  EXPECT_EQ(LastMessage(), "จำนวนไม่พอ... รหัส : C01 จำนวนที่มี 5");
+  EXPECT_TRUE(seen::Visible(w.Panel1)) << "the editor stays open";
+  EXPECT_EQ(Stored("select accessory_no from instock where bill_no = 'PU011000007' order by bill_id", "accessory_no"),
+            (std::vector<std::string>{"A01", "C01"}));
+  EXPECT_EQ(OnHand("C01"), 5);
+  EXPECT_EQ(OnHand("A01"), 2);
+  user::Click(w.Button8);
+
+  // With 5 more of C01 bought, the line moves, and counts in D01's stock
+  // with its new quantity alone.
+  Change("insert into instock (bill_no, accessory_no, qty, stk_post) values ('OTHER000002', 'C01', 5, 2)");
+  MoveLine(w, 1, 3, "1");
+  EXPECT_FALSE(seen::Visible(w.Panel1));
+  EXPECT_EQ(Stored("select accessory_no from instock where bill_no = 'PU011000007' order by bill_id", "accessory_no"),
+            (std::vector<std::string>{"A01", "D01"}));
+  EXPECT_EQ(OnHand("C01"), 0);
+  EXPECT_EQ(OnHand("D01"), 2);
+}
+
+TEST_F(GoodsWindowTest, ASaleLineMovedToAnotherItemTakesNoMoreThanItsStockAndGivesTheFirstItsQuantityBack) {
+  Tedit_fill& w = Open("1");
+  SaveNewLine(w, "A01", "2");
+  ASSERT_EQ(OnHand("A01"), 0);
+  Dialogs().Answer(mrOk);
+  MoveLine(w, 0, 3, "2");
+  EXPECT_EQ(LastMessage(), "จำนวนไม่พอ... 1") << "D01 has 1 on hand";
+  EXPECT_EQ(OnHand("D01"), 1);
+  w.MaskEdit12.SetText("1");
+  user::Click(w.Button9);
+  EXPECT_EQ(OnHand("D01"), 0);
+  EXPECT_EQ(OnHand("A01"), 2);
 }
 
 TEST_F(GoodsWindowTest, AnUncountedItemIsStoredUncheckedAndATypedUnknownNumberIsRefused) {
