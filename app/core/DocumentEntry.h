@@ -11,6 +11,12 @@
 //   the numbering runs before the save and takes no lock.
 // - A save runs in a transaction of the window's connection (InTransaction):
 //   all of it is stored or none.
+// - A line is stored only under a document that stands: its save holds the
+//   header in the same transaction (SaveLineUnderDocument), so a delete by
+//   another user either comes first, and the line is refused, or waits for the
+//   line's commit and takes the line with it. A document's delete takes every
+//   line stored under its number (DeleteDocument), listed or not, so no line
+//   is left for a new document of the same number to take over.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +26,25 @@
 #include "app/core/DocumentNumber.h"
 
 class TVTRDatabase;
+class TVTRQuery;
+
+// The tables of a kind of document: the header's and the lines', both keyed
+// by the document number in the column `key`.
+struct DocumentTables {
+  std::string header;
+  std::string lines;
+  std::string key;
+  // A column of the header that a line save writes back as it is, to hold
+  // the header until the line's commit.
+  std::string held;
+};
+
+enum class LineSaveResult : uint8_t { kSaved, kFailed, kDocumentGone };
+
+// A line's save or delete that another user's lock, or another failure, kept
+// from being stored.
+inline constexpr std::string_view kLineLockMessage =
+    "ยังไม่สามารถบันทึกได้ตอนนี้ มี USER อื่น กำลัง Lock ข้อมูลอยู่ สักครู่ .. ลองใหม่...";
 
 enum class DocumentState : uint8_t { kNormal, kAdd, kEdit };
 enum class LineEntryState : uint8_t { kCancel, kAdd, kEdit };
@@ -59,6 +84,18 @@ class DocumentEntry {
   // that committed is never reported as failed.
   bool InTransaction(TVTRDatabase& database, std::string_view lock_message,
                      const std::function<void()>& write);
+
+  // InTransaction for `write`, a line's insert or update under the document
+  // numbered `number`, which `query` first holds: a document another user
+  // deleted is told (kRecordDeletedMessage), nothing is written and the
+  // result is kDocumentGone, for the window to show what is stored now.
+  LineSaveResult SaveLineUnderDocument(TVTRDatabase& database, TVTRQuery& query, const DocumentTables& tables,
+                                       const std::string& number, std::string_view lock_message,
+                                       const std::function<void()>& write);
+  // Deletes the document numbered `number` and every line stored under it,
+  // in one transaction (InTransaction).
+  bool DeleteDocument(TVTRDatabase& database, TVTRQuery& query, const DocumentTables& tables,
+                      const std::string& number, std::string_view lock_message);
 
  private:
   DocumentState header_state_ = DocumentState::kNormal;

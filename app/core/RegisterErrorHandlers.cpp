@@ -1,6 +1,7 @@
 #include "app/core/RegisterErrorHandlers.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/access/EngineError.h"
 #include "engine/access/ErrorMessage.h"
@@ -24,7 +25,6 @@ constexpr const char* kDeleteRecordDeleted =
 constexpr const char* kDeleteRecordChanged = "Record ที่จะลบถูกเปลี่ยนแปลง แก้ไข โดยผู้ใช้คนอื่น.  ลองอีกครั้ง .";
 constexpr const char* kEditTableLocked = "Table locked. ต้องการลองใหม่อีกครั้งหรือไม่ ?";
 constexpr const char* kEditRecordLocked = "Record locked ต้องการลองใหม่อีกครั้งหรือไม่ ?";
-constexpr const char* kEditRecordDeleted = "Record ถูกลบ โดยผู้ใช้คนอื่น . ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน";
 constexpr const char* kEditRecordChanged = "Record  modified โดยผู้ใช้คนอื่น . ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน";
 constexpr const char* kPostConstraintAdvice =
     ". Please change the record to make the constraint satisfied and re-post the record.";
@@ -36,8 +36,8 @@ void AskRetry(const char* question, TDataAction& action) {
 }
 
 // Tells the user, then shows the dataset's current rows.
-void InformAndRefresh(TDataSet* dataset, const char* text) {
-  MessageDlg(text, mtWarning, mbOKOnly);
+void InformAndRefresh(TDataSet* dataset, std::string_view text) {
+  MessageDlg(std::string(text), mtWarning, mbOKOnly);
   dataset->Refresh();
 }
 
@@ -75,7 +75,7 @@ void RegisterEditError(TDataSet* dataset, EDatabaseError& error, TDataAction& ac
     case kRecordLocked:
       return AskRetry(kEditRecordLocked, action);
     case kRecordDeletedOnEdit:
-      InformAndRefresh(dataset, kEditRecordDeleted);
+      InformAndRefresh(dataset, kRecordDeletedMessage);
       action = daRetry;
       return;
     case kRecordChangedOnEdit:

@@ -2,6 +2,7 @@
 // total, the line editor with the goods list, the stock check, and the saving
 // and deleting of lines, each in a transaction of the window's connection.
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,9 @@ constexpr int32_t kPurchasePost = 2;
 constexpr int32_t kUncountedPost = 5;
 constexpr int kByNumber = 0;
 
-// The line would take a counted item's stock below zero; `figure` is the
-// quantity the line may hold at most (sale) or at least (purchase).
+// The line would take a counted item's stock below zero: what the window says.
 struct StockShortage {
-  double figure;
+  std::string message;
 };
 
 constexpr const char* kQtyCaption = "จำนวน";
@@ -163,6 +163,7 @@ void Tedit_fill::Button5Click(TObject*) {
   Edit10.SetReadOnly(false);
   previous_line_qty_ = 0;
   edited_bill_id_ = 0;
+  edited_item_no_.clear();
   proj_no_.clear();
   proj_type_.clear();
   for (TEdit* box : {&Edit7, &Edit9, &Edit10, static_cast<TEdit*>(&MaskEdit11), static_cast<TEdit*>(&MaskEdit12),
@@ -190,6 +191,7 @@ void Tedit_fill::Button6Click(TObject*) {
   if (!LocateProduct(kByNumber, text("ACCESSORY_NO"))) ReadItem(text("ACCESSORY_NO"));
   stock_on_hand_ = ItemStock();
   edited_bill_id_ = line.FieldByName("BILL_ID")->AsInteger();
+  edited_item_no_ = text("ACCESSORY_NO");
   previous_line_qty_ = line.FieldByName("QTY")->AsFloat();
   proj_no_ = text("PROJ_NO");
   proj_type_ = text("PROJ_TYPE");
@@ -270,13 +272,53 @@ void Tedit_fill::PickItemOfRow(TDataSet& row) {
 }
 
 double Tedit_fill::StockAfterLine(double stock, double qty) const {
-  return mode_ == GoodsMode::kSale ? stock - qty + previous_line_qty_ : stock + qty - previous_line_qty_;
+  // The stored line's quantity counts in the stock of its own item only.
+  const double previous = item_.no == edited_item_no_ ? previous_line_qty_ : 0;
+  return mode_ == GoodsMode::kSale ? stock - qty + previous : stock + qty - previous;
 }
 
-void Tedit_fill::ShowShortage(double stock_after, double qty) {
+std::string Tedit_fill::ShortageMessage(double stock_after, double qty) const {
   // At most what the stock leaves for a sale, at least what it needs kept for a purchase.
   const double figure = mode_ == GoodsMode::kSale ? stock_after + qty : qty - stock_after;
-  ShowMessage(std::string(kStockShortMessage) + FloatToStr(figure));
+  return std::string(kStockShortMessage) + FloatToStr(figure);
+}
+
+std::string Tedit_fill::ItemTheLineLeaves() const {
+  // A sale line moved off its item gives that stock back; a purchase line takes it away.
+  const bool leaves = LineState() == LineEntryState::kEdit && mode_ == GoodsMode::kPurchase &&
+                      !edited_item_no_.empty() && edited_item_no_ != item_.no;
+  return leaves ? edited_item_no_ : std::string();
+}
+
+std::optional<double> Tedit_fill::CountedStockOf(const std::string& pro_no) {
+  query_temp.Open({kItemOfNumber, {{"q_t_no", Variant(pro_no)}}});
+  TDataSet& row = query_temp.Rows();
+  const bool counted = !row.IsEmpty() && row.FieldByName("cut_stock")->AsString() == "1";
+  const double opening = counted ? row.FieldByName("pro_total")->AsFloat() : 0;
+  row.Close();
+  if (!counted) return std::nullopt;
+  return ::StockOnHand(kAlias, pro_no, opening);
+}
+
+std::optional<std::string> Tedit_fill::StockShortageOf(bool counted, const std::string& left_item, double qty,
+                                                       bool stored) {
+  if (counted) {
+    const double stock = ItemStock();
+    if (!stored) stock_on_hand_ = stock;
+    const double after = stored ? stock : StockAfterLine(stock, qty);
+    if (after < 0) return ShortageMessage(after, qty);
+  }
+  if (left_item.empty()) return std::nullopt;
+  const std::optional<double> stock = CountedStockOf(left_item);
+  if (!stock) return std::nullopt;
+  // Its stock as it stood before the line left it.
+  const double before = stored ? *stock + previous_line_qty_ : *stock;
+  if (before - previous_line_qty_ >= 0) return std::nullopt;
+  return std::string(kStockShortMessage) + "รหัส : " + left_item + " จำนวนที่มี " + FloatToStr(before);
+}
+
+void Tedit_fill::ShowShortage(const std::string& message) {
+  ShowMessage(message);
   MaskEdit12.SetFocus();
 }
 
@@ -290,24 +332,24 @@ void Tedit_fill::Button9Click(TObject*) {
   const LineAmounts amounts = ReadTypedAmounts();
   const bool counted = item_.stock_flag == "1";
   if (item_.stock_flag != "0" && !counted) {
-    ShowShortage(StockAfterLine(0, amounts.qty), amounts.qty);
+    ShowShortage(ShortageMessage(StockAfterLine(0, amounts.qty), amounts.qty));
     return;
   }
-  if (counted) {
-    stock_on_hand_ = ItemStock();
-    const double after = StockAfterLine(stock_on_hand_, amounts.qty);
-    if (after < 0) {
-      ShowShortage(after, amounts.qty);
-      return;
-    }
+  // Both items' stock: the line's item, and the one a purchase line moved
+  // off meanwhile, which loses the line's quantity.
+  const std::string left_item = ItemTheLineLeaves();
+  if (const std::optional<std::string> shortage = StockShortageOf(counted, left_item, amounts.qty, false)) {
+    ShowShortage(*shortage);
+    return;
   }
   const std::vector<QueryParameter> parameters = LineParameters(amounts.qty, amounts.price, amounts.disc_rate,
                                                                 amounts.total);
   const std::string table = LineTable();
   if (AfterStockCheck) AfterStockCheck();
   const bool add = LineState() == LineEntryState::kAdd;
+  LineSaveResult saved = LineSaveResult::kFailed;
   try {
-    InTransaction(Database1, kLineLockMessage, [&] {
+    saved = SaveLineUnderDocument(Database1, q_add_edit, Tables(), current_bill_no_, kLineLockMessage, [&] {
       if (add) {
         Execute({{" insert into " + table + " ",
                   " (bill_no, bill_date, cust_no, accessory_no, accessory_name, accessory_type, accessory_sn,",
@@ -330,21 +372,23 @@ void Tedit_fill::Button9Click(TObject*) {
                   " stk_post=:pstk_post,sale_no=:psale_no,fg_gift=:pfg_gift  ", " where bill_id =:pbill_id "},
                  parameters});
       }
-      // Another copy may have committed a line of the item since the check
-      // above: the stock is summed again with this line in place, under its
+      // Another copy may have committed a line of the items since the check
+      // above: their stock is summed again with this line in place, under its
       // locks.
-      if (counted) {
-        const double after = ItemStock();
-        if (after < 0) throw StockShortage{after};
-      }
+      if (const std::optional<std::string> shortage = StockShortageOf(counted, left_item, amounts.qty, true))
+        throw StockShortage{*shortage};
     });
   } catch (const StockShortage& shortage) {
-    ShowShortage(shortage.figure, amounts.qty);
+    ShowShortage(shortage.message);
     return;
   }
-  LoadDocumentLines(Edit16.Text());
-  RecalcDocumentTotal();
   CloseLinePanel();
+  if (saved == LineSaveResult::kDocumentGone) {
+    LoadDocumentList();
+  } else {
+    LoadDocumentLines(Edit16.Text());
+    RecalcDocumentTotal();
+  }
   Button5.SetFocus();
 }
 

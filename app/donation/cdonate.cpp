@@ -43,7 +43,6 @@ const std::vector<std::string> kUpdateHeader{" update g_donate_2 ",
                                              " fg_paid=:pfg_paid, ",
                                              " app_for=:papp_for,rem=:prem ",
                                              " where bill_no =:pbill_no "};
-const std::vector<std::string> kDeleteHeader{" delete from g_donate_2 ", " where bill_no =:pbill_no "};
 
 constexpr int kEditHeight = 22;
 
@@ -375,11 +374,16 @@ void Tdonate::Button17Click(TObject*) {
   if (HasLines()) {
     ShowMessage(std::string(kHasLinesMessage));
   } else if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) == mrYes) {
-    Execute({kDeleteHeader, {{"pbill_no", Variant(Edit16.Text())}}});
-    OpenDonationList();
-    q_f_master.Rows().Last();
+    // With the lines another user stored meanwhile, which the list does not show.
+    DeleteDocument(Database1, q_add_edit, kDonationTables, Edit16.Text(), kHeaderLockMessage);
+    ShowDonationsStored();
   }
   ShowEntryButtons(false);
+}
+
+void Tdonate::ShowDonationsStored() {
+  OpenDonationList();
+  q_f_master.Rows().Last();
 }
 
 PartyBoxes Tdonate::PickBoxes() {

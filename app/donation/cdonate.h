@@ -44,8 +44,6 @@ inline constexpr std::string_view kDonateCaption = " การบริจาค
 inline constexpr std::string_view kNewDonationNumber = "TEMP000000";
 inline constexpr std::string_view kHeaderLockMessage =
     "ยังไม่สามารถบันทึกได้ตอนนี้ USER อื่น กำลัง  LOCK  ข้อมูลอยู่ รอสักครู่.  แล้วลองใหม่อีกครั้ง ... ";
-inline constexpr std::string_view kLineLockMessage =
-    "ยังไม่สามารถบันทึกได้ตอนนี้ มี USER อื่น กำลัง Lock ข้อมูลอยู่ สักครู่ .. ลองใหม่...";
 // A save committed, but another user's lock keeps the window from reading the
 // saved donation back yet.
 inline constexpr std::string_view kSavedButLockedMessage =
@@ -54,6 +52,7 @@ inline constexpr std::string_view kHasLinesMessage = "มีข้อมูล�
 inline constexpr std::string_view kDeleteQuestion = "ต้องการลบข้อมูลนี้ ?";
 inline constexpr std::string_view kNoSuchPurposeMessage = "ไม่พบข้อมูลนี้...";
 inline constexpr std::string_view kReceiptTitle = "ใบรับบริจาค";
+inline const DocumentTables kDonationTables{"g_donate_2", "donate", "bill_no", "bill_date"};
 inline constexpr std::string_view kCertificateTitle = "ใบอนุโมทนาบัตร";
 
 // The printed documents by kind ("0" receipt, "1" certificate) and sys_sys.VIEW7.
@@ -219,6 +218,9 @@ class Tdonate : public DocumentWindow, public PickTarget {
   void ShowTotal();
   void SetHeaderReadOnly();
   void BackToDonation(const std::string& number);
+  // The donations stored now, the last one shown (after a delete, here or by
+  // another user).
+  void ShowDonationsStored();
   // After a committed save: reads the list once and shows the current
   // donation, or reads its lines once and shows the line saved (the first
   // after a delete). A read that another user's lock refuses is tried again

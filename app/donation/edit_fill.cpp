@@ -172,6 +172,10 @@ const char* Tedit_fill::LineTable() const {
   return mode_ == GoodsMode::kSale ? "outstock" : "instock";
 }
 
+DocumentTables Tedit_fill::Tables() const {
+  return {HeaderTable(), LineTable(), "bill_no", "bill_date"};
+}
+
 const std::string& Tedit_fill::Prefix() const {
   return mode_ == GoodsMode::kSale ? prefix_sale_ : prefix_purchase_;
 }
@@ -397,10 +401,8 @@ void Tedit_fill::Button17Click(TObject*) {
   if (HasLines()) {
     ShowMessage(std::string(kGoodsHasLinesMessage));
   } else {
-    InTransaction(Database1, kHeaderLockMessage, [this] {
-      Execute({{std::string(" delete from ") + HeaderTable() + " ", " where bill_no =:pbill_no "},
-               {{"pbill_no", Variant(current_bill_no_)}}});
-    });
+    // With the lines another user stored meanwhile, which the list does not show.
+    DeleteDocument(Database1, q_add_edit, Tables(), current_bill_no_, kHeaderLockMessage);
     LoadDocumentList();
   }
   ShowEntryButtons(false);

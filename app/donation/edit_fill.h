@@ -12,8 +12,9 @@
 // to save again. Each save or delete of a header or a line is one transaction
 // of the window's connection (DocumentWindow.h). A counted item's stock is checked before the line is written and
 // summed again inside the line's transaction after its statement, so that two
-// copies selling the last unit at once cannot both commit; the stock on hand
-// never goes below zero through this window.
+// copies selling the last unit at once cannot both commit; an edit that moves
+// a purchase line to another item checks the stock of the item it leaves the
+// same way. The stock on hand never goes below zero through this window.
 //
 // Every value of the window (mode, header and line state, current number,
 // party and staff, prefixes, totals, the item in the editor) belongs to the
@@ -21,6 +22,7 @@
 // them (PickTarget).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,12 +200,24 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   double ItemStock() const;
   void ShowStockBox();
   LineAmounts TypedAmounts() const override;
-  void ShowShortage(double stock_after, double qty);
+  // The stock of the line's item after its save.
   double StockAfterLine(double stock, double qty) const;
+  std::string ShortageMessage(double stock_after, double qty) const;
+  // The item an edited purchase line moves off, which loses its quantity;
+  // empty otherwise.
+  std::string ItemTheLineLeaves() const;
+  // The stock on hand of the item numbered `pro_no` where its stock is counted.
+  std::optional<double> CountedStockOf(const std::string& pro_no);
+  // What refuses the line: the stock of its item (where `counted`) or of the
+  // item it leaves going below zero; `stored` once the line is written, in
+  // its transaction.
+  std::optional<std::string> StockShortageOf(bool counted, const std::string& left_item, double qty, bool stored);
+  void ShowShortage(const std::string& message);
   std::vector<QueryParameter> LineParameters(double qty, double price, double disc_rate, double total);
 
   const char* HeaderTable() const;
   const char* LineTable() const;
+  DocumentTables Tables() const;
   const std::string& Prefix() const;
 
   GoodsMode mode_ = GoodsMode::kSale;
@@ -216,6 +230,8 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   double previous_line_qty_ = 0;
   Item item_;
   int edited_bill_id_ = 0;
+  // The stored item of the line being edited.
+  std::string edited_item_no_;
   std::string proj_no_;
   std::string proj_type_;
 };

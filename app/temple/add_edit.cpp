@@ -499,8 +499,8 @@ void Tadd_edit::Button19Click(TObject*) {
     return;
   }
   if (MessageDlg(kConfirmVoucherDelete, mtConfirmation, mbYesNo) != mrYes) return;
-  ExecuteStatement(*q_master_edit, {{" delete from g_temple_2 ", " where work_no =:pbill_no "},
-                                    {{"pbill_no", Variant(Edit11->Text())}}});
+  // With the lines another user stored meanwhile, which the list does not show.
+  DeleteDocument(Database1, *q_master_edit, kVoucherTables, Edit11->Text(), kHeaderSaveLocked);
   q_master_edit->Close();
   LoadSiteVouchers();
 }

@@ -71,6 +71,8 @@ struct UsageVoucherKind {
   void (*open_member_register)();
 };
 
+inline const DocumentTables kVoucherTables{"g_temple_2", "h_temple", "work_no", "work_date"};
+
 extern const UsageVoucherKind kHallVouchers;
 extern const UsageVoucherKind kLandVouchers;
 

@@ -348,7 +348,15 @@ void Tadd_edit::Button9Click(TObject*) {
       MessageDlg(kSiteBookedQuestion, mtConfirmation, mbYesNo) != mrYes)
     return;
   if (!stock_enough) return;
-  StoreLine(typed);
+  const LineSaveResult saved = SaveLineUnderDocument(Database1, *q_master_edit, kVoucherTables, VoucherNumber,
+                                                     kLineLockMessage, [&] { StoreLine(typed); });
+  if (saved == LineSaveResult::kFailed) return;
+  if (saved == LineSaveResult::kDocumentGone) {
+    LoadSiteVouchers();
+    Panel2->SetVisible(!q_master.Rows().IsEmpty());
+    EndLineEntry();
+    return;
+  }
   const std::string saved_id =
       LineState() == LineEntryState::kEdit ? q_find2.Rows().FieldByName("work_id")->AsString() : "";
   LoadLines(VoucherNumber);
@@ -409,7 +417,8 @@ void Tadd_edit::EndLineEntry() {
   Button12->SetEnabled(true);
   PageControl1->SetActivePage(main);
   Panel5->SetEnabled(true);
-  Button5->SetFocus();
+  // A site whose last voucher another user deleted meanwhile has no line buttons.
+  (Panel2->Visible() ? Button5 : Button16)->SetFocus();
 }
 
 void Tadd_edit::Button7Click(TObject*) {

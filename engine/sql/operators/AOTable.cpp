@@ -1,5 +1,7 @@
 #include "engine/sql/operators/AOTable.h"
 
+#include <cstdint>
+#include <exception>
 #include <utility>
 
 #include "engine/access/Database.h"
@@ -15,7 +17,16 @@
 
 namespace {
 
-[[noreturn]] void RaiseCannotOpen(const std::string& table_name, bool in_memory) {
+constexpr int32_t kTablesLocked = 20210;
+
+// Another process holding the table directory past the open's attempts (a
+// process's first open of a table waits for it) is the statement's lock
+// failure, which a reader may try again; any other failure is a table that
+// cannot be opened.
+[[noreturn]] void RaiseCannotOpen(const std::exception& error, const std::string& table_name, bool in_memory) {
+  const auto* engine_error = dynamic_cast<const EVTRException*>(&error);
+  if (engine_error != nullptr && engine_error->NativeError() == kTablesLocked)
+    throw EVTRException(20225, "Table is locked");
   throw EVTRException::CreateFmt(10303, "Cannot open table %s, InMemory = %d", table_name, in_memory ? 1 : 0);
 }
 
@@ -32,8 +43,8 @@ TVTRAOTable::TVTRAOTable(const std::string& table_name, const std::string& passw
   if (external_file_name.empty() && !in_memory) read_tables_ = read_tables;
   try {
     if (read_tables_ != nullptr) ResultTable = read_tables_->Take(session_name, database_name, table_name);
-  } catch (const std::exception&) {
-    RaiseCannotOpen(table_name, false);
+  } catch (const std::exception& error) {
+    RaiseCannotOpen(error, table_name, false);
   }
   if (!ResultTable) OpenTable(table_name, password, in_memory, disable_temp_files, session_name,
                               external_file_name, database_name);
@@ -80,8 +91,8 @@ void TVTRAOTable::OpenTable(const std::string& table_name, const std::string& pa
     // The statement positions the table itself, under its own read lock.
     table.SetReadsFirstRecordOnOpen(false);
     table.Open();
-  } catch (const std::exception&) {
-    RaiseCannotOpen(table_name, in_memory);
+  } catch (const std::exception& error) {
+    RaiseCannotOpen(error, table_name, in_memory);
   }
 }
 

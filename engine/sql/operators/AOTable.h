@@ -15,8 +15,9 @@ class TVTRReadTables;
 
 class TVTRAOTable : public TVTRAO {
  public:
-  // Opens the table; another process's table lock that outlasts the read's
-  // attempts raises 20225, any other failure 10303. With an external file name
+  // Opens the table; another process's table lock, or its hold of the table
+  // directory, that outlasts the read's attempts raises 20225, any other
+  // failure 10303. With an external file name
   // the table is opened through a new database component on that file,
   // under a new alias "ExternalDb" and a number. A table of the database
   // itself is taken back from `read_tables` when it keeps the table's

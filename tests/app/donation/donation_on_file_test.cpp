@@ -4,7 +4,8 @@
 // register, stored with lines of their own; a line stored under the donation
 // it was opened on, whatever header control a slip of the keys or the mouse
 // reaches meanwhile; a save that fails stores nothing of itself; two copies of the program saving new donations of one
-// series at once store every number once, each with its own lines.
+// series at once store every number once, each with its own lines; no line
+// outlives its donation, whatever another copy deletes meanwhile.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,8 +15,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/ZeroPadding.h"
 #include "app/core/myVar.h"
 #include "app/donation/Ref_Cust.h"
@@ -79,6 +82,17 @@ class DonationOnFileTest : public TempleWindowTest {
       if (row[0] == number) lines.push_back({row[1], row[2], row[3], row[4]});
     }
     return lines;
+  }
+
+  // A donation of the second donor numbered after the sample one, without
+  // lines, stored by another user, and a window open on it.
+  Tdonate& OpenOnASecondDonation() {
+    Store({{"g_donate_2", {{"bill_no", "DONA1000002"}, {"bill_date", "06/03/2024"}, {"cust_no", "DONR000002"},
+                           {"cust_name", "O'Neil Smith"}}}});
+    Tdonate& w = Open();
+    user::ClickButton(w.DBNavigator1, nbLast);
+    EXPECT_EQ(seen::Text(w.Edit16), "DONA1000002");
+    return w;
   }
 
   // A new donation numbered and saved by keys, the focus left on the line "เพิ่ม".
@@ -403,6 +417,56 @@ TEST_F(DonationOnFileTest, TwoCopiesSavingDonationsOfOneSeriesAtOnceStoreEachNum
   user::Click(w.Button1);
   EXPECT_EQ(seen::Text(w.Edit16), "DN671000040");
   EXPECT_EQ(seen::Text(w.Edit2), donor_of["DN671000040"]);
+}
+
+// Another copy deletes the donation shown, the highest of the series, whose
+// number then goes to the next new donation.
+TEST_F(DonationOnFileTest, ALineIsNeverStoredUnderADonationAnotherCopyDeletedMeanwhile) {
+  ScopedRetryCaps quick({.max_tries = 3, .max_delay_ms = 1});
+  struct Case {
+    const char* how;
+    bool committed;
+    std::string_view message;
+  };
+  for (const Case& c : {Case{"deleted before the save", true, kRecordDeletedMessage},
+                        Case{"its delete not committed yet at the save", false, kLineLockMessage}}) {
+    SCOPED_TRACE(c.how);
+    Dialogs().Clear();
+    Tdonate& w = OpenOnASecondDonation();
+    TVTRTable& headers = OtherUser("g_donate_2");
+    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "bill_no", "DONA1000002", c.committed));
+    Dialogs().Answer(mrOk);
+    AddLine(w, 2, "1000");
+    EXPECT_EQ(Shown(), std::vector<std::string>{std::string(c.message)});
+    EXPECT_FALSE(w.Database1.InTransaction());
+    EXPECT_FALSE(seen::Visible(w.Panel1));
+    if (c.committed) EXPECT_EQ(seen::Text(w.Edit16), kSampleDonationNo) << "the donations stored now";
+    if (!c.committed) headers.Database()->Commit(true);
+    headers.Close();
+    EXPECT_TRUE(LinesOf("DONA1000002").empty());
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+
+  Tdonate& w = Open();
+  ASSERT_NO_FATAL_FAILURE(SaveANewDonationByKeys(w));
+  EXPECT_EQ(seen::RowCount(w.DBGrid2), 0) << "the new donation takes no line of the deleted one";
+  EXPECT_EQ(seen::Text(w.Label26), "");
+  EXPECT_EQ(LinesOf(kSampleDonationNo).size(), 2u);
+}
+
+TEST_F(DonationOnFileTest, ADeletedDonationTakesTheLinesAnotherCopyStoredUnderItMeanwhile) {
+  Tdonate& w = OpenOnASecondDonation();
+  Store({{"donate", {{"bill_no", "DONA1000002"}, {"accessory_no", "004"}, {"qty", "3"}, {"total", "60"}}}});
+  ASSERT_EQ(seen::RowCount(w.DBGrid2), 0) << "the window lists no line";
+  Dialogs().Answer(mrYes);
+  user::Click(w.Button17);
+  EXPECT_EQ(Stored("g_donate_2", {"bill_no"}), (std::vector<std::vector<std::string>>{{kSampleDonationNo}}));
+  EXPECT_TRUE(LinesOf("DONA1000002").empty());
+  EXPECT_EQ(LinesOf(kSampleDonationNo).size(), 2u);
+
+  ASSERT_NO_FATAL_FAILURE(SaveANewDonationByKeys(w));
+  EXPECT_EQ(seen::RowCount(w.DBGrid2), 0) << "the new donation takes no line of the deleted one";
 }
 
 }  // namespace

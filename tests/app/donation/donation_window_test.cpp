@@ -57,6 +57,8 @@ class DonationWindowTest : public TempleDatabaseTest {
   void SetUp() override {
     TempleDatabaseTest::SetUp();
     FakeSQLProcessor::Register();
+    // Each statement finds its row: a line's donation stands.
+    FakeSQLProcessor::NextScript().rows_affected = 1;
     MdiFrame::Open();
   }
   void TearDown() override {
@@ -312,7 +314,8 @@ TEST_F(DonationWindowTest, ACodeTypedWithoutAPickIsLookedUpAndAnUnknownOneIsRefu
     size_t writes;
     int stk_post;
   };
-  for (const Case& c : {Case{"999", 0, 0}, Case{"001", 1, 5}}) {
+  // A line saved holds its donation, then inserts.
+  for (const Case& c : {Case{"999", 0, 0}, Case{"001", 2, 5}}) {
     w.Edit9.SetText(c.code);
     if (c.writes == 0) Dialogs().Answer(mrOk);
     user::Click(w.Button9);
@@ -441,7 +444,7 @@ TEST_F(DonationWindowTest, EditingALineChangesOnlyThatLineAndDeletingOneAsksFirs
   user::ClickCell(w.DBGrid2, 0, 2);
   Dialogs().Answer(mrNo);
   user::Click(w.Button7);
-  EXPECT_EQ(Writes(), 1u) << "No deletes nothing";
+  EXPECT_EQ(Writes(), 2u) << "No deletes nothing";
   Dialogs().Answer(mrYes);
   user::Click(w.Button7);
   EXPECT_EQ(Written().rfind(" delete from donate ", 0), 0u) << Written();

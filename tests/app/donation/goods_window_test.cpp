@@ -1,8 +1,10 @@
 // The goods window on a database file, through the SQL engine: sale and
 // purchase documents numbered in their own series, lines checked against the
-// stock on hand before and inside their transaction, a line's item taken by
-// its typed number, what a refused or failed save leaves behind, and the
-// window staying the active one after its party register closes.
+// stock on hand before and inside their transaction (of both items where an
+// edit moves a line to another item), a line's item taken by
+// its typed number, what a refused or failed save leaves behind, the
+// window staying the active one after its party register closes, and no
+// line outliving its document, whatever another copy deletes meanwhile.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,9 +13,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/myVar.h"
 #include "app/donation/cdonate.h"
 #include "app/donation/edit_fill.h"
@@ -119,6 +123,39 @@ class GoodsWindowTest : public TempleDatabaseTest {
     user::Click(w.Button5);
     user::Type(item);
     user::PressEnter();
+    w.MaskEdit12.SetText(qty);
+    user::Click(w.Button9);
+  }
+
+  // A document without lines of the window's mode, numbered after the
+  // highest of its series, stored by another user, and the window open on it.
+  Tedit_fill& OpenOnANewerDocument(const char* mode, const std::string& header, const std::string& number) {
+    AppendRows(database_file_, std::vector<TableRow>{{header, {{"bill_no", number}, {"bill_date", "02/03/2024"},
+                                                               {"due_date", "02/03/2024"}, {"credit_rate", "สด"}}}});
+    Tedit_fill& w = Open(mode);
+    user::ClickButton(w.DBNavigator1, nbLast);
+    EXPECT_EQ(seen::Text(w.Edit16), number);
+    return w;
+  }
+
+  // An item's stock on hand as stored: its opening quantity, plus its posted
+  // purchases, less its posted sales.
+  double OnHand(const std::string& item) {
+    const std::string of_item = " where accessory_no = '" + item + "'";
+    double stock = std::stod(Stored("select pro_total from product where pro_no = '" + item + "'", "pro_total").at(0));
+    for (const std::string& qty : Stored("select qty from instock" + of_item + " and stk_post = 2", "qty"))
+      stock += std::stod(qty);
+    for (const std::string& qty : Stored("select qty from outstock" + of_item + " and stk_post = 1", "qty"))
+      stock -= std::stod(qty);
+    return stock;
+  }
+
+  // Edits the line in row `line` of the document: its item becomes the one
+  // clicked in row `item` of the goods grid, its quantity `qty`; saved.
+  void MoveLine(Tedit_fill& w, int line, int item, const std::string& qty) {
+    user::ClickCell(w.DBGrid2, line, 1);
+    user::Click(w.Button6);
+    user::ClickCell(w.DBGrid3, item, 0);
     w.MaskEdit12.SetText(qty);
     user::Click(w.Button9);
   }
@@ -398,6 +435,45 @@ TEST_F(GoodsWindowTest, LoweringAPurchaseIsRefusedBelowWhatWasSold) {
   EXPECT_EQ(Stored("select qty from instock where accessory_no = 'C01'", "qty"), std::vector<std::string>{"5"});
 }
 
+// The goods grid lists A01, B01, C01, D01; the purchase's lines are 5 × A01
+// and 10 × C01, of which 5 were sold.
+TEST_F(GoodsWindowTest, APurchaseLineMovedToAnotherItemLeavesTheFirstItemsStockNoLowerThanZero) {
+  Tedit_fill& w = Open("3");
+  Dialogs().Answer(mrOk);
+  MoveLine(w, 1, 0, "10");
+  EXPECT_EQ(LastMessage(), "จำนวนไม่พอ... รหัส : C01 จำนวนที่มี 5");
+  EXPECT_TRUE(seen::Visible(w.Panel1)) << "the editor stays open";
+  EXPECT_EQ(Stored("select accessory_no from instock where bill_no = 'PU011000007' order by bill_id", "accessory_no"),
+            (std::vector<std::string>{"A01", "C01"}));
+  EXPECT_EQ(OnHand("C01"), 5);
+  EXPECT_EQ(OnHand("A01"), 2);
+  user::Click(w.Button8);
+
+  // With 5 more of C01 bought, the line moves, and counts in D01's stock
+  // with its new quantity alone.
+  Change("insert into instock (bill_no, accessory_no, qty, stk_post) values ('OTHER000002', 'C01', 5, 2)");
+  MoveLine(w, 1, 3, "1");
+  EXPECT_FALSE(seen::Visible(w.Panel1));
+  EXPECT_EQ(Stored("select accessory_no from instock where bill_no = 'PU011000007' order by bill_id", "accessory_no"),
+            (std::vector<std::string>{"A01", "D01"}));
+  EXPECT_EQ(OnHand("C01"), 0);
+  EXPECT_EQ(OnHand("D01"), 2);
+}
+
+TEST_F(GoodsWindowTest, ASaleLineMovedToAnotherItemTakesNoMoreThanItsStockAndGivesTheFirstItsQuantityBack) {
+  Tedit_fill& w = Open("1");
+  SaveNewLine(w, "A01", "2");
+  ASSERT_EQ(OnHand("A01"), 0);
+  Dialogs().Answer(mrOk);
+  MoveLine(w, 0, 3, "2");
+  EXPECT_EQ(LastMessage(), "จำนวนไม่พอ... 1") << "D01 has 1 on hand";
+  EXPECT_EQ(OnHand("D01"), 1);
+  w.MaskEdit12.SetText("1");
+  user::Click(w.Button9);
+  EXPECT_EQ(OnHand("D01"), 0);
+  EXPECT_EQ(OnHand("A01"), 2);
+}
+
 TEST_F(GoodsWindowTest, AnUncountedItemIsStoredUncheckedAndATypedUnknownNumberIsRefused) {
   Tedit_fill& w = Open("1");
   SaveNewLine(w, "B01", "1000");
@@ -513,6 +589,59 @@ TEST_F(GoodsWindowTest, ADocumentWithLinesIsNotDeleted) {
   user::Click(w.Button17);
   EXPECT_EQ(LastMessage(), "ต้องลบข้อมูลในรายการให้หมดก่อน... ");
   EXPECT_EQ(Stored("select bill_no from g_buy_2", "bill_no"), std::vector<std::string>{kPurchase});
+}
+
+struct GoodsDocumentKind {
+  const char* mode;
+  const char* header;
+  const char* lines;
+  const char* number;  // the next of the series
+};
+const GoodsDocumentKind kSales{"1", "g_sale_2", "outstock", "AB011000042"};
+const GoodsDocumentKind kPurchases{"3", "g_buy_2", "instock", "PU011000008"};
+
+TEST_F(GoodsWindowTest, ALineIsNeverStoredUnderADocumentAnotherCopyDeletedMeanwhile) {
+  ScopedRetryCaps quick({.max_tries = 3, .max_delay_ms = 1});
+  for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
+    for (const bool committed : {true, false}) {
+      SCOPED_TRACE(std::string(kind.header) + (committed ? ", deleted before the save" : ", delete not committed"));
+      Dialogs().Clear();
+      Tedit_fill& w = OpenOnANewerDocument(kind.mode, kind.header, kind.number);
+      OtherUserConnection other("goods_other_user");
+      TVTRTable& headers = other.Table(database_file_.string(), kind.header);
+      ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "bill_no", kind.number, committed));
+      Dialogs().Answer(mrOk);
+      SaveNewLine(w, "B01", "1");
+      EXPECT_EQ(LastMessage(), committed ? kRecordDeletedMessage : kLineLockMessage);
+      EXPECT_FALSE(w.Database1.InTransaction());
+      EXPECT_FALSE(seen::Visible(w.Panel1));
+      if (!committed) headers.Database()->Commit(true);
+      headers.Close();
+      EXPECT_TRUE(Stored(std::string("select qty from ") + kind.lines + " where bill_no = '" + kind.number + "'", "qty")
+                      .empty());
+      user::ClickCloseBox(w);
+      user::ProcessEvents();
+    }
+  }
+}
+
+TEST_F(GoodsWindowTest, ADeletedDocumentTakesTheLinesAnotherCopyStoredUnderItMeanwhile) {
+  for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
+    SCOPED_TRACE(kind.header);
+    Tedit_fill& w = OpenOnANewerDocument(kind.mode, kind.header, kind.number);
+    AppendRows(database_file_, std::vector<TableRow>{{kind.lines, {{"bill_no", kind.number}, {"accessory_no", "B01"},
+                                                                   {"qty", "1"}, {"stk_post", "5"}}}});
+    ASSERT_EQ(seen::RowCount(w.DBGrid2), 0) << "the window lists no line";
+    Dialogs().Answer(mrYes);
+    user::Click(w.Button17);
+    const std::string of_number = " where bill_no = '" + std::string(kind.number) + "'";
+    EXPECT_TRUE(Stored(std::string("select bill_no from ") + kind.header + of_number, "bill_no").empty());
+    EXPECT_TRUE(Stored(std::string("select qty from ") + kind.lines + of_number, "qty").empty());
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+  EXPECT_EQ(Stored("select qty from instock where bill_no = 'PU011000007'", "qty").size(), 2u)
+      << "the other document's lines stay";
 }
 
 }  // namespace

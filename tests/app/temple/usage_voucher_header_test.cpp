@@ -1,17 +1,21 @@
 // The header save of the hall usage voucher window: the voucher number of a
-// new voucher, the member it must have, its date, and two windows numbering
-// at once.
+// new voucher, the member it must have, its date, two windows numbering at
+// once, and no line outliving its voucher, whatever another user deletes
+// meanwhile.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tests/platform/ui/support/ScriptedDialogs.h"
 
+#include "app/core/RegisterErrorHandlers.h"
+#include "platform/os/RetryPolicy.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
 
@@ -28,6 +32,14 @@ class VoucherHeaderSave : public UsageVoucher {
   }
 
   Rows StoredHeaders() { return Stored("g_temple_2", {"work_no", "work_date", "work_room", "mem_no"}); }
+
+  // The accessory numbers of the lines stored under the voucher.
+  Rows StoredLinesOf(const std::string& work_no) {
+    Rows lines;
+    for (const auto& row : Stored("h_temple", {"work_no", "accessory_no"}))
+      if (row[0] == work_no) lines.push_back({row[1]});
+    return lines;
+  }
 };
 
 // Dialogs that run a step of another user while the first-number box is shown,
@@ -169,6 +181,54 @@ TEST_F(VoucherHeaderSave, TwoWindowsAddingInTurnStoreEachVoucherAndLineUnderThei
   const Rows lines = Stored("h_temple", {"work_no", "work_room", "mem_no", "accessory_no"});
   EXPECT_EQ(lines[lines.size() - 2], (std::vector<std::string>{"HALL1000004", "H01", "0000001", "H01"}));
   EXPECT_EQ(lines.back(), (std::vector<std::string>{"HALL1000005", "H02", "0000002", "H02"}));
+}
+
+// Another user deletes the voucher shown, the highest of the hall series,
+// whose number then goes to the next new voucher.
+TEST_F(VoucherHeaderSave, ALineIsNeverStoredUnderAVoucherAnotherUserDeletedMeanwhile) {
+  ScopedRetryCaps quick({.max_tries = 3, .max_delay_ms = 1});
+  for (const bool committed : {true, false}) {
+    SCOPED_TRACE(committed ? "deleted before the save" : "its delete not committed yet at the save");
+    Dialogs().Clear();
+    Tadd_edit& w = Open();
+    PickSite(w, "H02");
+    ASSERT_EQ(seen::Text(*w.Edit11), "HALL1000003");
+    TVTRTable& headers = OtherUser("g_temple_2");
+    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "work_no", "HALL1000003", committed));
+    Dialogs().Answer(mrOk);
+    user::Click(*w.Button5);
+    user::Click(*w.Button9);
+    EXPECT_EQ(Shown(), std::vector<std::string>{std::string(committed ? kRecordDeletedMessage : kLineLockMessage)});
+    EXPECT_FALSE(w.Database1.InTransaction());
+    if (committed) EXPECT_EQ(seen::Text(*w.Edit11), "") << "the site has no voucher stored now";
+    if (!committed) headers.Database()->Commit(true);
+    headers.Close();
+    EXPECT_TRUE(StoredLinesOf("HALL1000003").empty());
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+    if (committed)
+      Store({{"g_temple_2", {{"work_no", "HALL1000003"}, {"work_room", "H02"}, {"mem_no", "0000003"}}}});
+  }
+
+  Tadd_edit& w = Open();
+  PickSite(w, "H02");
+  AddHeaderFor(w, "0000003");
+  user::Click(*w.Button10);
+  EXPECT_EQ(seen::Text(*w.Edit11), "HALL1000003");
+  EXPECT_EQ(seen::RowCount(*w.DBGrid2), 0) << "the new voucher takes no line of the deleted one";
+}
+
+TEST_F(VoucherHeaderSave, ADeletedVoucherTakesTheLinesAnotherUserStoredUnderItMeanwhile) {
+  Tadd_edit& w = Open();
+  PickSite(w, "H02");
+  ASSERT_EQ(seen::Text(*w.Edit11), "HALL1000003");
+  Store({{"h_temple", {{"work_no", "HALL1000003"}, {"accessory_no", "H02"}, {"qty", "1"}}}});
+  ASSERT_EQ(seen::RowCount(*w.DBGrid2), 0) << "the window lists no line";
+  Dialogs().Answer(mrYes);
+  user::Click(*w.Button19);
+  EXPECT_EQ(StoredHeaders().size(), 3u);
+  EXPECT_TRUE(StoredLinesOf("HALL1000003").empty());
+  EXPECT_EQ(StoredLinesOf("HALL1000002"), (Rows{{"H01"}, {"P01"}})) << "the other voucher's lines stay";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Another user's connection to the program's database file, made at its first
 // use: table components on it store and read rows while a window works.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "engine/access/Database.h"
 #include "engine/access/Table.h"
+#include "platform/rtl/Variant.h"
 
 class OtherUserConnection {
  public:
@@ -34,6 +37,18 @@ class OtherUserConnection {
   std::string alias_;
   std::unique_ptr<TComponent> connection_;
 };
+
+// Another user deletes the row of `table` whose `column` holds `value`, in a
+// transaction of the table's connection that is committed, or left open for
+// the caller to end where `commit` is false.
+inline void DeleteRowInTransaction(TVTRTable& table, const std::string& column, const std::string& value,
+                                   bool commit) {
+  table.Open();
+  ASSERT_TRUE(table.Locate(column, Variant(value), {})) << value;
+  table.Database()->StartTransaction();
+  table.Delete();
+  if (commit) table.Database()->Commit(true);
+}
 
 // The table's stored rows in storage order, the named columns of each (every
 // column where none are named) as text.

@@ -1,5 +1,6 @@
 // A SELECT reads its tables under read locks: it waits while another process
-// writes a table, and gives up after its attempts holding no lock.
+// writes a table, and gives up after its attempts holding no lock, as it does
+// where another process holds the table directory at its first open.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,9 +8,11 @@
 #include <thread>
 
 #include "engine/access/Database.h"
+#include "engine/storage/VTRDiskEngine.h"
 #include "platform/os/RetryPolicy.h"
 #include "tests/engine/sql/query/SelectFixture.h"
 #include "tests/engine/storage/HelperProcess.h"
+#include "tests/engine/storage/common/TestSession.h"
 
 namespace {
 
@@ -55,6 +58,26 @@ TEST_F(TableLocks, PastItsAttemptsASelectFailsAndHoldsNoLock) {
   EXPECT_EQ(other_.Answer(), "ok");
   other_.Send("lock");
   EXPECT_EQ(other_.Answer(), "ok") << "a read lock of the query was left behind";
+}
+
+// Another database object on the file stands for another process (their
+// byte locks hold against each other) creating or dropping a table: the
+// table directory it holds keeps this process's first open of a table
+// waiting, and past the attempts the reader may try again.
+TEST_F(SelectTest, PastItsAttemptsASelectKeptFromItsFirstOpenByTheTableDirectoryFailsAsLocked) {
+  TVTRDiskDatabaseData other(file_);
+  TestSession session;
+  session.SessionID = kInvalidSessionID;
+  session.MultiUser = true;
+  other.ConnectSession(session);
+  other.LockTableDirectory();
+  {
+    ScopedRetryCaps caps({.max_tries = 3, .max_delay_ms = 1});
+    EXPECT_EQ(OpenError("SELECT Donor FROM Donate"), "Table is locked - Native error: 20225");
+  }
+  other.UnlockTableDirectory();
+  EXPECT_EQ(OpenError("SELECT Donor FROM Donate"), "");
+  other.DisconnectSession(session);
 }
 
 }  // namespace
