@@ -88,6 +88,8 @@ void TVTRSQLRowsStatement::ParseSelect() {
   Select->Query = Query;
   Select->SelectsStoredRows = true;
   Select->Parse();
+  // The statement acts on its whole WHERE or not at all.
+  Select->ExpectCommandEnd();
 }
 
 void TVTRSQLRowsStatement::ReloadParameters() {

@@ -108,6 +108,31 @@ TEST_F(UpdateDelete, MalformedStatementsChangeNothing) {
   EXPECT_NE(ErrorOf("DELETE h").find("Native error: 30184"), std::string::npos);
 }
 
+// A statement acts on its whole text or fails as a SELECT of the same WHERE
+// does: the condition is read to the end of the command.
+TEST_F(UpdateDelete, TextLeftAfterTheConditionFailsAndChangesNothing) {
+  const struct {
+    const char* sql;
+    const char* left;
+    int column;
+  } cases[] = {
+      {"DELETE FROM h WHERE a < 2 OOPS a = 3", "OOPS", 27},
+      {"DELETE FROM h WHERE a < (SELECT MAX(a) FROM h) * 0", "*", 48},
+      {"DELETE FROM h WHERE a IN (SELECT a FROM h) 1", "1", 44},
+      {"UPDATE h SET a = 9 WHERE a = 3 OOPS", "OOPS", 32},
+      {"UPDATE h SET a = 8 WHERE a = (SELECT MIN(a) FROM h) + 5", "+", 53},
+      {"UPDATE h t SET b = 'v' WHERE t.a = 1 ORDER BY a x", "x", 49},
+      {"INSERT INTO h SELECT a, b FROM h WHERE a < 2 OOPS a = 3", "OOPS", 46},
+      {"INSERT INTO h (SELECT a, b FROM h WHERE a < 2) OOPS", "OOPS", 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(ErrorOf(c.sql), std::string("End of SQL command expected, but '") + c.left + "' found at line 1, column " +
+                                  std::to_string(c.column) + " - Native error: 20260");
+    EXPECT_EQ(Rows("h"), (Texts{"1|x", "2|y", "3|x", "4|-"}));
+  }
+}
+
 // The live result runs in the order of the index the SET changes: a row
 // moved ahead of the rows still to visit must not be updated again.
 TEST_F(UpdateDelete, AnUpdateOfTheOrderingColumnVisitsEveryRowOnce) {
