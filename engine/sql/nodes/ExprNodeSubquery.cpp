@@ -132,13 +132,18 @@ TVTRTable& TVTRExprNodeSubquery::Result() {
   ++subquery_runs;
   TVTRTable& result = *statement->GetResultDataSet();
   CheckShape(result);
+  ForgetResult();
   statement_ = std::move(statement);
+  return result;
+}
+
+void TVTRExprNodeSubquery::ForgetResult() {
+  statement_.reset();
   kept_values_ = KeptValues::NotRead;
   values_.reset();
   texts_.clear();
   text_type_ = bdtUnknown;
   cache_valid_ = false;
-  return result;
 }
 
 void TVTRExprNodeSubquery::CheckShape(TVTRTable& result) const {
@@ -331,6 +336,21 @@ bool TVTRExprNodeSubquery::CanEvaluateOn(TVTRAO* ao, TVTRAO*, TVTRCursor* outer_
   // other query may open or create tables: only values held in memory.
   if (ao && ao->IsBaseTable) return HeldValues() != nullptr;
   if (!BuildsWith(ao, outer_cursor)) return false;
-  if (ao && correlated_ && BuildsWith(nullptr, nullptr)) correlated_ = false;
+  if (ao) ReadsOuterRow();
   return true;
+}
+
+bool TVTRExprNodeSubquery::ReadsOuterRow() {
+  if (correlated_ && BuildsWith(nullptr, nullptr)) correlated_ = false;
+  return correlated_;
+}
+
+void TVTRExprNodeSubquery::EndRun() {
+  ForgetResult();
+  correlated_ = true;
+}
+
+void CollectSubqueries(TVTRExprNode& node, std::vector<TVTRExprNodeSubquery*>& found) {
+  if (auto* subquery = dynamic_cast<TVTRExprNodeSubquery*>(&node)) found.push_back(subquery);
+  for (int32_t i = 0; i < node.OperandCount(); ++i) CollectSubqueries(node.Operand(i), found);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sql/nodes/ExprNodeSubquery.h"
 #include "tests/engine/sql/dml/DmlFixture.h"
 
 namespace {
@@ -106,6 +107,44 @@ TEST_F(UpdateDelete, MalformedStatementsChangeNothing) {
     EXPECT_EQ(Rows("h"), (Texts{"1|x", "2|y", "3|x", "4|-"}));
   }
   EXPECT_NE(ErrorOf("DELETE h").find("Native error: 30184"), std::string::npos);
+}
+
+// A SET's subquery reads the table as the statement found it, with an index
+// on the changed column or without: an uncorrelated one runs once, before the
+// first change, and a correlated one runs for each row but still reads no
+// row the statement changed. The SET values see the columns set before them.
+TEST_F(UpdateDelete, ASetSubqueryReadsTheTableAsTheStatementFoundIt) {
+  const struct {
+    const char* sql;
+    int64_t runs;
+    Texts rows;
+  } cases[] = {
+      {"UPDATE h SET a = (SELECT MAX(q.a) FROM h q) + 1", 1, {"5|x", "5|y", "5|x", "5|-"}},
+      {"UPDATE h o SET a = o.a + (SELECT COUNT(*) FROM h q WHERE q.a > o.a)", 4, {"4|x", "4|y", "4|x", "4|-"}},
+      {"UPDATE h o SET b = 'z', a = (SELECT COUNT(*) FROM h q WHERE q.b = o.b)", 4, {"0|z", "0|z", "0|z", "0|z"}},
+      {"UPDATE h o SET a = (SELECT MAX(q.a) FROM h q) + o.a WHERE o.a IN (SELECT q.a FROM h q WHERE q.b = 'x')",
+       2,
+       {"5|x", "2|y", "7|x", "4|-"}},
+      {"UPDATE h o SET b = (SELECT MIN(q.b) FROM h q WHERE q.a > o.a) WHERE EXISTS (SELECT * FROM h q WHERE q.a < o.a)",
+       7,
+       {"1|x", "2|x", "3|-", "4|-"}},
+  };
+  for (const bool indexed : {false, true}) {
+    if (indexed) Run("CREATE INDEX ha ON h (a)");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.sql) + (indexed ? ", indexed" : ""));
+      Run("DELETE FROM h; INSERT INTO h VALUES (1, 'x'); INSERT INTO h VALUES (2, 'y'); "
+          "INSERT INTO h VALUES (3, 'x'); INSERT INTO h (a) VALUES (4)");
+      const int64_t before = TVTRExprNodeSubquery::RunCount();
+      try {
+        Run(c.sql);
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+      }
+      EXPECT_EQ(TVTRExprNodeSubquery::RunCount() - before, c.runs);
+      EXPECT_EQ(Rows("h"), c.rows);
+    }
+  }
 }
 
 // A statement acts on its whole text or fails as a SELECT of the same WHERE
