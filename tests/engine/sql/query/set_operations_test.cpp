@@ -96,4 +96,31 @@ TEST_F(SetOperations, KeysOfDifferentTypeFamiliesMergeInTheirCommonType) {
   EXPECT_EQ(sorted("SELECT a FROM numbers UNION SELECT a FROM texts"), (Rows{"10", "2", "9"}));
 }
 
+// A left operand that shows one column twice, against a right operand whose
+// condition is a correlated subquery.
+TEST_F(SetOperations, AColumnShownTwiceMeetsACorrelatedSubqueryOnTheRight) {
+  MakeTable("t", "a INTEGER, x INTEGER", {{"1", "1"}, {"2", "5"}});
+  const std::string left = "SELECT o.x AS c0, o.x AS c1 FROM t o";
+  const std::string right = " SELECT p.x AS c0, p.a AS c1 FROM t p WHERE EXISTS (SELECT * FROM t q WHERE q.x = p.a)";
+  const struct {
+    const char* operation;
+    Rows rows;
+  } cases[] = {
+      {"UNION", {"1|1", "5|5"}},
+      {"UNION ALL", {"1|1", "1|1", "5|5"}},
+      {"INTERSECT", {"1|1"}},
+      {"EXCEPT", {"5|5"}},
+  };
+  for (const auto& c : cases) {
+    const std::string sql = left + " " + c.operation + right;
+    try {
+      Rows rows = RowsFor(sql);
+      std::ranges::sort(rows);
+      EXPECT_EQ(rows, c.rows) << sql;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << sql << ": " << error.what();
+    }
+  }
+}
+
 }  // namespace
