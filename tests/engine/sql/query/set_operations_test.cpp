@@ -123,4 +123,20 @@ TEST_F(SetOperations, AColumnShownTwiceMeetsACorrelatedSubqueryOnTheRight) {
   }
 }
 
+// After a parenthesised set operation a position names the operation's
+// column at that place.
+TEST_F(SetOperations, AnOrderByPositionAfterASetOperationSortsByThatColumn) {
+  MakeTable("t", "a INTEGER, x INTEGER", {{"1", "1"}, {"2", "5"}});
+  const QueryCase cases[] = {
+      {"(SELECT a AS c0 FROM t UNION SELECT x AS c0 FROM t) ORDER BY 1", {"1", "2", "5"}},
+      {"(SELECT a AS c0 FROM t UNION ALL SELECT x AS c0 FROM t) ORDER BY 1 DESC", {"5", "2", "1", "1"}},
+      {"(SELECT a AS c0, x AS c1 FROM t UNION SELECT x, a FROM t) ORDER BY 2 DESC, 1", {"2|5", "5|2", "1|1"}},
+      {"(SELECT x AS c0, x AS c1 FROM t UNION SELECT a, x FROM t) ORDER BY 2 DESC, 1", {"2|5", "5|5", "1|1"}},
+      {"(SELECT a FROM t EXCEPT SELECT x FROM t) ORDER BY 1", {"2"}},
+  };
+  ExpectRowsOfEach(cases);
+  EXPECT_EQ(OpenError("(SELECT a AS c0 FROM t UNION SELECT x FROM t) ORDER BY 2"),
+            "Invalid field number in ORDER BY clause: 2 - Native error: 20243");
+}
+
 }  // namespace
