@@ -114,6 +114,7 @@ TEST_F(UpdateDelete, MalformedStatementsChangeNothing) {
 // first change, and a correlated one runs for each row but still reads no
 // row the statement changed. The SET values see the columns set before them.
 TEST_F(UpdateDelete, ASetSubqueryReadsTheTableAsTheStatementFoundIt) {
+  Run("CREATE TABLE k (c INTEGER); INSERT INTO k VALUES (1); INSERT INTO k VALUES (3)");
   const struct {
     const char* sql;
     int64_t runs;
@@ -128,6 +129,10 @@ TEST_F(UpdateDelete, ASetSubqueryReadsTheTableAsTheStatementFoundIt) {
       {"UPDATE h o SET b = (SELECT MIN(q.b) FROM h q WHERE q.a > o.a) WHERE EXISTS (SELECT * FROM h q WHERE q.a < o.a)",
        7,
        {"1|x", "2|x", "3|-", "4|-"}},
+      // The inner subquery's q.a is the middle query's row, not the changed row's a.
+      {"UPDATE h o SET b = (SELECT MAX(q.b) FROM h q WHERE EXISTS (SELECT * FROM k WHERE k.c = q.a))",
+       5,
+       {"1|x", "2|x", "3|x", "4|x"}},
   };
   for (const bool indexed : {false, true}) {
     if (indexed) Run("CREATE INDEX ha ON h (a)");
