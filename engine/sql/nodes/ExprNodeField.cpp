@@ -8,6 +8,7 @@
 #include "engine/foundation/containers/BufferBits.h"
 #include "engine/sql/nodes/TextValues.h"
 #include "engine/sql/operators/AO.h"
+#include "engine/sql/operators/AOQueryPart.h"
 #include "engine/storage/disk/DiskTableData.h"
 #include "platform/rtl/TextCase.h"
 
@@ -74,9 +75,13 @@ bool TVTRExprNodeField::BindToColumn(TVTRAO* ao) {
 bool TVTRExprNodeField::CanEvaluateOn(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
   outer_ = false;
   if (ao && ao->FindFields(field_name_, table_name_, true, nullptr, false) == 1) return true;
+  // The outer cursor matches by name alone: a name that the query testing
+  // the field holds, on another node, or a query around it holds, is never
+  // the cursor's (TVTRAOQueryPart).
   outer_ = (outer_ao && outer_ao->FindFields(field_name_, table_name_, true, nullptr, false) == 1) ||
-           (outer_cursor && (outer_cursor->TableFieldDefs.IndexOf(field_name_) >= 0 ||
-                             outer_cursor->FieldDefs.IndexOf(field_name_) >= 0));
+           (outer_cursor && !TVTRAOQueryPart::Hides(outer_ao, field_name_, table_name_) &&
+            (outer_cursor->TableFieldDefs.IndexOf(field_name_) >= 0 ||
+             outer_cursor->FieldDefs.IndexOf(field_name_) >= 0));
   return outer_;
 }
 

@@ -75,6 +75,10 @@ TEST_F(UpdateDelete, AConditionHoldingASubqueryChangesTheStoredRowsItChooses) {
       {"UPDATE h o SET a = a + 10 WHERE o.a - 1 = (SELECT COUNT(*) FROM h q WHERE q.a < o.a)",
        4,
        {"11|x", "12|y", "13|x", "14|-"}},
+      // The bare b is q's, the subquery's second table, not the changed row's.
+      {"UPDATE h o SET b = 'z' WHERE EXISTS (SELECT * FROM k, h q WHERE q.a = k.c AND b = o.b)",
+       2,
+       {"1|z", "2|y", "3|z", "4|-"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -133,6 +137,19 @@ TEST_F(UpdateDelete, ASetSubqueryReadsTheTableAsTheStatementFoundIt) {
       {"UPDATE h o SET b = (SELECT MAX(q.b) FROM h q WHERE EXISTS (SELECT * FROM k WHERE k.c = q.a))",
        5,
        {"1|x", "2|x", "3|x", "4|x"}},
+      // A name of the subquery's second or third table is that table's, never
+      // the changed row's, though it tests the table joined before it.
+      {"UPDATE h o SET a = (SELECT MAX(q.a) FROM k, h q WHERE q.a = k.c AND q.b = o.b)",
+       4,
+       {"3|x", "-|y", "3|x", "-|-"}},
+      {"UPDATE h SET a = (SELECT MAX(p.a) FROM h p, h q WHERE p.b = q.b AND q.a > 2), "
+       "b = (SELECT MIN(q.b) FROM h p, h q WHERE p.a = q.a AND q.b > 'x')",
+       2,
+       {"3|y", "3|y", "3|y", "3|y"}},
+      {"UPDATE h o SET a = (SELECT MAX(p.a) FROM h p, k, h q WHERE p.a = k.c AND k.c = q.a AND "
+       "EXISTS (SELECT * FROM k r WHERE r.c = q.a - 2))",
+       3,
+       {"3|x", "3|y", "3|x", "3|-"}},
   };
   for (const bool indexed : {false, true}) {
     if (indexed) Run("CREATE INDEX ha ON h (a)");
