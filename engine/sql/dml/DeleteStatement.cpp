@@ -9,6 +9,6 @@ void TVTRSQLDelete::Parse() {
   ParseSelect();
 }
 
-void TVTRSQLDelete::ChangeRow(TVTRTable& table) {
+void TVTRSQLDelete::ChangeRow(TVTRTable& table, size_t) {
   table.Delete();
 }

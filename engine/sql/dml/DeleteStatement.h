@@ -12,5 +12,5 @@ class TVTRSQLDelete final : public TVTRSQLRowsStatement {
   void Parse() override;
 
  private:
-  void ChangeRow(TVTRTable& table) override;
+  void ChangeRow(TVTRTable& table, size_t row) override;
 };

@@ -101,10 +101,13 @@ void TVTRSQLInsert::Parse() {
   const bool parenthesized = Token.kind == tktLeftParenthesis;
   if (parenthesized) NextToken();
   ParseSelect();
-  if (!parenthesized) return;
-  if (Token.kind != tktRightParenthesis)
-    throw EVTRException::CreateFmt(20256, "Missing symbol ')' at line %d, column %d", Token.line, Token.column);
-  NextToken();
+  if (parenthesized) {
+    if (Token.kind != tktRightParenthesis)
+      throw EVTRException::CreateFmt(20256, "Missing symbol ')' at line %d, column %d", Token.line, Token.column);
+    NextToken();
+  }
+  // The rows copied are those of the whole SELECT or none.
+  ExpectCommandEnd();
 }
 
 void TVTRSQLInsert::ParseSelect() {

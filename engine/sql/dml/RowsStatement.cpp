@@ -1,5 +1,6 @@
 #include "engine/sql/dml/RowsStatement.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -88,6 +89,8 @@ void TVTRSQLRowsStatement::ParseSelect() {
   Select->Query = Query;
   Select->SelectsStoredRows = true;
   Select->Parse();
+  // The statement acts on its whole WHERE or not at all.
+  Select->ExpectCommandEnd();
 }
 
 void TVTRSQLRowsStatement::ReloadParameters() {
@@ -141,7 +144,7 @@ bool TVTRSQLRowsStatement::RetakeSelection() {
 
 void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVTRTable& result,
                                               SelectionLock& locked) {
-  TVTRCursorDataLock lock(*result.Handle());
+  std::optional<TVTRCursorDataLock> lock(std::in_place, *result.Handle());
   std::vector<TBookmark> rows;
   if (Select->Root->CollectsPassedRows) {
     rows = std::move(Select->Root->PassedRows);
@@ -157,10 +160,16 @@ void TVTRSQLRowsStatement::ChangeSelectedRows(const TVTRQueryContext& query, TVT
   target.InMemory = false;
   TVTRTargetTable table(target, result.DatabaseName(), Utf8ToCp874(result.TableName()), result.InMemory());
   PrepareChanges(*table, table.SameShapeAsLastRun());
+  const bool computed_first = ComputesChangesFirst();
+  if (computed_first) lock.reset();
   RunStatementChange(*table->Handle(), 20223, [&] {
-    for (const TBookmark& row : rows) {
-      table->GotoBookmark(row);
-      ChangeRow(*table);
+    if (computed_first) {
+      ComputeChanges(*table, rows);
+      lock.emplace(*result.Handle());
+    }
+    for (size_t row = 0; row < rows.size(); ++row) {
+      table->GotoBookmark(rows[row]);
+      ChangeRow(*table, row);
     }
   });
   table.Finish();

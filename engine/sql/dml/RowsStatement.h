@@ -10,7 +10,9 @@
 // by a projection over the table, which collects the bookmarks of the rows
 // it passes instead of writing them (TVTRAO::CollectsPassedRows): every row
 // is chosen before any changes, so a subquery reading the changed table
-// sees it as the statement found it.
+// sees it as the statement found it. Changes that run subqueries (an
+// UPDATE's SET) are likewise computed for every row before the first one
+// is written.
 //
 // The whole statement holds the database's section (LockDatabaseData) and
 // is all or nothing (StatementChange.h).
@@ -23,6 +25,7 @@
 // searches again. When the table changed shape or went, or the selection is
 // another, the SELECT is parsed again from its tokens and built anew.
 #include <memory>
+#include <vector>
 
 #include "engine/sql/processor/SQLCommand.h"
 #include "engine/sql/query/SQLUnion.h"
@@ -56,8 +59,13 @@ class TVTRSQLRowsStatement : public TVTRSQLCommand {
   // `same_shape`: it is the statement's kept component, taken back with the
   // shape its last run found (TVTRTargetTable::SameShapeAsLastRun).
   virtual void PrepareChanges(TVTRTable& table, bool same_shape) {}
-  // Changes or deletes the table's current row.
-  virtual void ChangeRow(TVTRTable& table) = 0;
+  // Whether the changes run subqueries, and so are computed for every row by
+  // ComputeChanges before the first change, outside the database's section
+  // (a subquery opens tables, which the section forbids).
+  virtual bool ComputesChangesFirst() const { return false; }
+  virtual void ComputeChanges(TVTRTable& table, const std::vector<TBookmark>& rows) {}
+  // Changes or deletes the table's current row, the `row`th chosen.
+  virtual void ChangeRow(TVTRTable& table, size_t row) = 0;
 
  private:
   class SelectionLock;

@@ -4,6 +4,7 @@
 
 #include "engine/access/Table.h"
 #include "engine/sql/dml/AssignValue.h"
+#include "engine/sql/nodes/ExprNodeSubquery.h"
 #include "engine/sql/processor/StatementWords.h"
 #include "platform/rtl/CodePage874.h"
 #include "platform/rtl/TextCase.h"
@@ -53,6 +54,9 @@ void TVTRSQLUpdate::Parse() {
   if (!Alias.empty()) SelectLexer->AddToken(alias_token_);
   for (bool more = AtWord(rwWhere); more; more = NextToken()) SelectLexer->AddToken(Token);
   ParseSelect();
+  std::vector<TVTRExprNodeSubquery*> subqueries;
+  for (const auto& value : Values) CollectSubqueries(*value->Root(), subqueries);
+  sets_subqueries_ = !subqueries.empty();
 }
 
 void TVTRSQLUpdate::ParseAssignments() {
@@ -91,13 +95,51 @@ void TVTRSQLUpdate::PrepareChanges(TVTRTable& table, bool same_shape) {
   targets_ = std::move(targets);
 }
 
-void TVTRSQLUpdate::ChangeRow(TVTRTable& table) {
+void TVTRSQLUpdate::ComputeChanges(TVTRTable& table, const std::vector<TBookmark>& rows) {
+  std::vector<TVTRExprNodeSubquery*> subqueries;
+  for (const auto& value : Values) CollectSubqueries(*value->Root(), subqueries);
+  // The subqueries' results go with this run, however it ends.
+  struct Runs {
+    std::vector<TVTRExprNodeSubquery*>& subqueries;
+    ~Runs() {
+      for (TVTRExprNodeSubquery* subquery : subqueries) subquery->EndRun();
+    }
+  } runs{subqueries};
+  for (TVTRExprNodeSubquery* subquery : subqueries) subquery->ReadsOuterRow();
+  computed_.clear();
+  computed_.reserve(rows.size());
+  for (const TBookmark& row : rows) {
+    table.GotoBookmark(row);
+    AssignValues(table);
+    std::vector<TVTRVariant>& values = computed_.emplace_back(targets_.size());
+    for (size_t i = 0; i < targets_.size(); ++i) table.GetFieldVariant(values[i], targets_[i], false);
+    table.Cancel();
+  }
+}
+
+void TVTRSQLUpdate::ChangeRow(TVTRTable& table, size_t row) {
+  if (sets_subqueries_)
+    table.Edit();
+  else
+    AssignValues(table);
+  try {
+    if (sets_subqueries_)
+      for (size_t i = 0; i < targets_.size(); ++i) AssignValueToField(&computed_[row][i], table, targets_[i]);
+    table.Post();
+  } catch (...) {
+    table.Cancel();
+    throw;
+  }
+  // The computed values go with the last row they were for.
+  if (sets_subqueries_ && row + 1 == computed_.size()) computed_.clear();
+}
+
+void TVTRSQLUpdate::AssignValues(TVTRTable& table) {
   TVTRCursor& cursor = *table.Handle();
   for (const auto& value : Values) value->AssignCursor(cursor, nullptr, nullptr);
   table.Edit();
   try {
     for (size_t i = 0; i < Values.size(); ++i) AssignValueToField(Values[i]->GetValue(true), table, targets_[i]);
-    table.Post();
   } catch (...) {
     table.Cancel();
     throw;

@@ -1,5 +1,7 @@
 // Conditions as lists of conjuncts: flattening, putting conjuncts back, the
 // index conditions the conjuncts offer, and select-list aliases.
+#include <algorithm>
+
 #include "engine/foundation/VTRExcept.h"
 #include "engine/sql/expression/SQLExpression.h"
 #include "engine/sql/nodes/ExprNodeBoolean.h"
@@ -82,6 +84,10 @@ void TVTRSQLExpression::CollectScanConditions(const TVTRIndexDefs& index_defs,
 bool TVTRSQLExpression::CanUseIndex(TVTRScanSearchCondition& condition, const TVTRIndexDef& index_def) {
   if (condition.KeyFieldCount >= index_def.GetColumnCount() || !root_) return false;
   return VisitCandidates(*root_, [&](TVTRExprNode& node) {
+    // A node stands for one key column: an index that holds its field twice
+    // (a sort on a column shown twice) is searched by the first. A node
+    // covered twice would be detached and put back twice.
+    if (std::ranges::find(condition.CoveredNodes, &node) != condition.CoveredNodes.end()) return false;
     if (!node.CanUseIndex(condition.KeyFieldCount, condition.Comparison, -1, index_def)) return false;
     node.UpdateScanCondition(condition, index_def, *this);
     return true;

@@ -4,6 +4,7 @@
 #include "engine/sql/nodes/ExprNodeBoolean.h"
 #include "engine/sql/nodes/ExprNodeField.h"
 #include "engine/sql/operators/AO.h"
+#include "engine/sql/operators/AOQueryPart.h"
 
 namespace {
 
@@ -26,21 +27,27 @@ void TVTRSQLExpression::AssignAO(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer
 }
 
 void TVTRSQLExpression::PushDown(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
+  if (!root_) return;
+  TVTRAOQueryPart outside(*ao, outer_ao);
+  PushDownTo(ao, outside, outer_cursor);
+}
+
+void TVTRSQLExpression::PushDownTo(TVTRAO* ao, TVTRAOQueryPart& outside, TVTRCursor* outer_cursor) {
   if (!ao->IsOuterJoin()) {
-    if (ao->LeftNode()) PushDown(ao->LeftNode(), outer_ao, outer_cursor);
-    if (ao->RightNode()) PushDown(ao->RightNode(), outer_ao, outer_cursor);
+    if (ao->LeftNode()) PushDownTo(ao->LeftNode(), outside, outer_cursor);
+    if (ao->RightNode()) PushDownTo(ao->RightNode(), outside, outer_cursor);
   }
   if (!root_) return;
   std::vector<TVTRExprNodePtr> taken;
   if (AsAnd(*root_)) {
     for (int32_t i = 0; i < root_->OperandCount();) {
-      if (root_->Operand(i).CanEvaluateOn(ao, outer_ao, outer_cursor))
+      if (root_->Operand(i).CanEvaluateOn(ao, &outside, outer_cursor))
         taken.push_back(root_->TakeOperand(i));
       else
         ++i;
     }
     if (root_->OperandCount() == 0) root_.reset();
-  } else if (root_->CanEvaluateOn(ao, outer_ao, outer_cursor)) {
+  } else if (root_->CanEvaluateOn(ao, &outside, outer_cursor)) {
     taken.push_back(std::move(root_));
   }
   if (taken.empty()) return;

@@ -16,6 +16,7 @@
 #include "engine/sql/nodes/ExprNode.h"
 #include "engine/storage/base/Expression.h"
 
+class TVTRAOQueryPart;
 struct TVTRQueryContext;
 
 class TVTRSQLExpression final : public TVTRExpression {
@@ -100,7 +101,9 @@ class TVTRSQLExpression final : public TVTRExpression {
   void AssignAO(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor);
   // Gives every conjunct to the deepest node of the tree under `ao` that
   // supplies all its fields; the inputs of an outer join receive nothing.
-  // What no node can take stays here.
+  // A field that no node of the tree holds is a correlated one, of
+  // `outer_ao` or `outer_cursor`; one that a node holds waits for that node
+  // (TVTRAOQueryPart). What no node can take stays here.
   void PushDown(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor);
   // Takes out the "=" conjuncts between a field of each input, appending
   // their first operands' fields to `first_fields` and their second
@@ -115,6 +118,8 @@ class TVTRSQLExpression final : public TVTRExpression {
   const TVTRQueryContext* OwningQuery() const { return query_; }
 
  private:
+  // PushDown to the node `ao` of the tree that `outside` stands around.
+  void PushDownTo(TVTRAO* ao, TVTRAOQueryPart& outside, TVTRCursor* outer_cursor);
   // Frees the tree and binds the cursor, for a new condition of its fields.
   void Restart(TVTRCursor* cursor, const TVTRExpressionOptions& options);
   // Past the end of the command: `missing_code` "Unexpected end of SQL

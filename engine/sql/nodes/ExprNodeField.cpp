@@ -8,6 +8,7 @@
 #include "engine/foundation/containers/BufferBits.h"
 #include "engine/sql/nodes/TextValues.h"
 #include "engine/sql/operators/AO.h"
+#include "engine/sql/operators/AOQueryPart.h"
 #include "engine/storage/disk/DiskTableData.h"
 #include "platform/rtl/TextCase.h"
 
@@ -36,16 +37,13 @@ void TVTRExprNodeField::AssignCursor(TVTRCursor* cursor, TVTRAO* outer_ao, TVTRC
   if (!cursor) throw EVTRException(30202, "Value is Null");
   if (outer_cursor) Unbind();
   if (outer_) {
-    // Unless the outer cursor has it, the outer operator node supplies it
-    // (a stored table inside a correlated subquery tests the outer row).
-    if (!outer_cursor || !LookUp(*outer_cursor)) {
-      if (outer_ao) {
-        cursor_ = nullptr;
-        buffer_ = nullptr;
-        BindToColumn(outer_ao);
-      }
-      return;
-    }
+    // The nearest enclosing query first: the outer operator node supplies
+    // a name it finds (a stored table inside a correlated subquery tests the
+    // outer row); only a name it lacks is the outer cursor's, the row of the
+    // statement that runs the outermost query (an UPDATE's SET).
+    cursor_ = nullptr;
+    buffer_ = nullptr;
+    if (BindToColumn(outer_ao) || !outer_cursor || !LookUp(*outer_cursor)) return;
   } else if (!LookUp(*cursor) && !(outer_cursor && LookUp(*outer_cursor))) {
     throw EVTRException::CreateFmt(30115, "Field '%s' not found", field_name_);
   }
@@ -77,9 +75,13 @@ bool TVTRExprNodeField::BindToColumn(TVTRAO* ao) {
 bool TVTRExprNodeField::CanEvaluateOn(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
   outer_ = false;
   if (ao && ao->FindFields(field_name_, table_name_, true, nullptr, false) == 1) return true;
+  // The outer cursor matches by name alone: a name that the query testing
+  // the field holds, on another node, or a query around it holds, is never
+  // the cursor's (TVTRAOQueryPart).
   outer_ = (outer_ao && outer_ao->FindFields(field_name_, table_name_, true, nullptr, false) == 1) ||
-           (outer_cursor && (outer_cursor->TableFieldDefs.IndexOf(field_name_) >= 0 ||
-                             outer_cursor->FieldDefs.IndexOf(field_name_) >= 0));
+           (outer_cursor && !TVTRAOQueryPart::Hides(outer_ao, field_name_, table_name_) &&
+            (outer_cursor->TableFieldDefs.IndexOf(field_name_) >= 0 ||
+             outer_cursor->FieldDefs.IndexOf(field_name_) >= 0));
   return outer_;
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "engine/access/Table.h"
 #include "engine/foundation/VTRExcept.h"
 #include "engine/foundation/VTRLexer.h"
 #include "engine/sql/operators/AOOuterRow.h"
+#include "engine/sql/operators/AOQueryPart.h"
 #include "engine/sql/operators/ResultWriting.h"
 #include "engine/sql/nodes/TextValues.h"
 #include "engine/sql/query/SQLUnion.h"
@@ -132,13 +134,18 @@ TVTRTable& TVTRExprNodeSubquery::Result() {
   ++subquery_runs;
   TVTRTable& result = *statement->GetResultDataSet();
   CheckShape(result);
+  ForgetResult();
   statement_ = std::move(statement);
+  return result;
+}
+
+void TVTRExprNodeSubquery::ForgetResult() {
+  statement_.reset();
   kept_values_ = KeptValues::NotRead;
   values_.reset();
   texts_.clear();
   text_type_ = bdtUnknown;
   cache_valid_ = false;
-  return result;
 }
 
 void TVTRExprNodeSubquery::CheckShape(TVTRTable& result) const {
@@ -326,11 +333,31 @@ bool TVTRExprNodeSubquery::BuildsWith(TVTRAO* outer_ao, TVTRCursor* outer_cursor
   return statement->ConditionsApplied();
 }
 
-bool TVTRExprNodeSubquery::CanEvaluateOn(TVTRAO* ao, TVTRAO*, TVTRCursor* outer_cursor) {
+bool TVTRExprNodeSubquery::CanEvaluateOn(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {
   // A stored table tests its filter inside the storage engine, where no
   // other query may open or create tables: only values held in memory.
   if (ao && ao->IsBaseTable) return HeldValues() != nullptr;
-  if (!BuildsWith(ao, outer_cursor)) return false;
-  if (ao && correlated_ && BuildsWith(nullptr, nullptr)) correlated_ = false;
+  // The node's names are the subquery's outer input; the other names of the
+  // query around (tested with `outer_ao`) are hidden from the outer cursor.
+  const auto* outside = dynamic_cast<const TVTRAOQueryPart*>(outer_ao);
+  std::optional<TVTRAOQueryPart> node;
+  if (ao && outside) node.emplace(*ao, *outside);
+  if (!BuildsWith(node ? &*node : ao, outer_cursor)) return false;
+  if (ao) ReadsOuterRow();
   return true;
+}
+
+bool TVTRExprNodeSubquery::ReadsOuterRow() {
+  if (correlated_ && BuildsWith(nullptr, nullptr)) correlated_ = false;
+  return correlated_;
+}
+
+void TVTRExprNodeSubquery::EndRun() {
+  ForgetResult();
+  correlated_ = true;
+}
+
+void CollectSubqueries(TVTRExprNode& node, std::vector<TVTRExprNodeSubquery*>& found) {
+  if (auto* subquery = dynamic_cast<TVTRExprNodeSubquery*>(&node)) found.push_back(subquery);
+  for (int32_t i = 0; i < node.OperandCount(); ++i) CollectSubqueries(node.Operand(i), found);
 }

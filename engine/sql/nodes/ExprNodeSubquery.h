@@ -79,6 +79,14 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   // that holds them keeps them as they are while the node runs on.
   TVTRKeyValueSet HeldValues() const;
 
+  // Whether the subquery reads an outer row: it does until it builds
+  // without any outer input, and is uncorrelated from then on.
+  bool ReadsOuterRow();
+  // For a node that outlives its statement's run (an UPDATE's SET value):
+  // the kept result of the run goes, and the next run decides again whether
+  // the subquery reads an outer row.
+  void EndRun();
+
   bool Correlated() const { return correlated_; }
   // How many times subqueries have run in this process (a test hook).
   static int64_t RunCount();
@@ -103,6 +111,8 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   // A tree of the subquery with the outer input; whether every condition found a node.
   bool BuildsWith(TVTRAO* outer_ao, TVTRCursor* outer_cursor);
   void CheckShape(TVTRTable& result) const;
+  // Frees the kept result and what was read from it.
+  void ForgetResult();
   // The values of the kept result for IN, or an index to search them.
   void KeepValues(TVTRTable& result);
   // The set of texts, when the kept values are all texts of one type.
@@ -141,3 +151,7 @@ class TVTRExprNodeSubquery : public TVTRExprNode {
   TVTRVariant last_probe_;
   bool correlated_ = true;
 };
+
+// Appends the subqueries of the tree under `node` to `found`, in text order
+// (not those inside another subquery, which that one's own text holds).
+void CollectSubqueries(TVTRExprNode& node, std::vector<TVTRExprNodeSubquery*>& found);

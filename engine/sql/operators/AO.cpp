@@ -212,10 +212,20 @@ std::string TVTRAO::GetColumnFieldName(int32_t column_no, bool at_this_node) {
   return column.SourceNode->GetColumnFieldName(column.SourceFieldNo, false);
 }
 
+std::vector<int32_t> TVTRAO::OutputColumns() const {
+  if (!SelectedColumns.empty()) return SelectedColumns;
+  std::vector<int32_t> visible;
+  for (int32_t i = 0; i < ColumnCount(); ++i)
+    if (!Columns[i].Hidden) visible.push_back(i);
+  return visible;
+}
+
 const std::string& TVTRAO::GetOrderByColumnName(int32_t position) const {
-  if (position < 0 || position >= static_cast<int32_t>(SelectedColumns.size()))
+  const std::vector<int32_t> outputs = OutputColumns();
+  if (position < 0 || position >= static_cast<int32_t>(outputs.size()))
     throw EVTRException::CreateFmt(20243, "Invalid field number in ORDER BY clause: %d", position + 1);
-  return Columns[SelectedColumns[position]].DisplayName;
+  const TVTRFieldLink& column = Columns[outputs[position]];
+  return column.DisplayName.empty() ? column.Name : column.DisplayName;
 }
 
 TVTRAdvancedDataType TVTRAO::GetColumnDataType(int32_t column_no) const {

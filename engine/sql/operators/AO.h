@@ -112,8 +112,11 @@ class TVTRAO {
   // The column's field name here (at_this_node) or at its source. 10306
   // out of range.
   std::string GetColumnFieldName(int32_t column_no, bool at_this_node);
-  // The DisplayName of the selected column at that position (from 0); 20243
-  // beyond the select list.
+  // The columns the node gives as a query's result: its select list, else
+  // (a set operation, which selects none) its visible columns.
+  std::vector<int32_t> OutputColumns() const;
+  // The DisplayName (else the Name) of the output column at that position
+  // (from 0); 20243 beyond them.
   const std::string& GetOrderByColumnName(int32_t position) const;
   int32_t GetSelectedColumn(int32_t i) const { return SelectedColumns.at(i); }
   TVTRAdvancedDataType GetColumnDataType(int32_t column_no) const;

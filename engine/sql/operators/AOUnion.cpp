@@ -11,15 +11,6 @@ namespace {
 
 constexpr const char* kEmptyFieldList = "Empty field list, item count = %d";
 
-// The columns a query operand gives: its select list, else its visible columns.
-std::vector<int32_t> OutputColumns(const TVTRAO& input) {
-  if (!input.SelectedColumns.empty()) return input.SelectedColumns;
-  std::vector<int32_t> visible;
-  for (int32_t i = 0; i < input.ColumnCount(); ++i)
-    if (!input.Column(i).Hidden) visible.push_back(i);
-  return visible;
-}
-
 const std::string& OutputName(const TVTRFieldLink& column) {
   return column.DisplayName.empty() ? column.Name : column.DisplayName;
 }
@@ -58,8 +49,8 @@ TVTRAOUnion::TVTRAOUnion(TVTRAOPtr left, const TVTRFields* fields, bool distinct
 }
 
 void TVTRAOUnion::PairColumns(const TVTRFields* fields, bool corresponding) {
-  const std::vector<int32_t> left = OutputColumns(*Left);
-  const std::vector<int32_t> right = OutputColumns(*Right);
+  const std::vector<int32_t> left = Left->OutputColumns();
+  const std::vector<int32_t> right = Right->OutputColumns();
   const auto pair = [&](int32_t left_column, int32_t right_column) {
     if (left_column < 0 || right_column < 0) return;
     // What cannot be indexed cannot be compared.

@@ -25,6 +25,10 @@ bool TVTRSQLCommand::NextToken() {
   return Lexer.GetNextToken(Token);
 }
 
+void TVTRSQLCommand::ExpectCommandEnd() {
+  if (GetCurrentToken()) RaiseAtToken(20260, "End of SQL command expected, but '%s' found at line %d, column %d");
+}
+
 void TVTRSQLCommand::ExpectNextToken(TVTRTokenKinds kinds, int32_t code, std::string_view message) {
   if (!NextToken()) RaiseUnexpectedEnd(30161);
   if (kinds != kAnyToken && !InKinds(kinds, Token.kind)) RaiseAtToken(code, message);

@@ -87,6 +87,10 @@ class TVTRSQLCommand {
   virtual std::unique_ptr<TVTRCursor> GetResultCursor();
   // The result table component; nil for statements without a result set.
   virtual TVTRTable* GetResultDataSet() { return nullptr; }
+  // After the parse: a token left in the command raises 20260 "End of SQL
+  // command expected, but '%s' found at line %d, column %d", for a statement
+  // whose text must end where its parse ended.
+  void ExpectCommandEnd();
 
   int32_t RowsAffected = 0;
   // The statement named its table with MEMORY (or INTO MEMORY).

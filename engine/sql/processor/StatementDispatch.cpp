@@ -40,9 +40,7 @@ TVTRSQLCommandPtr Parsed(TVTRLexer& lexer, const TVTRQueryContext& query) {
 // A query expression must use up its command.
 TVTRSQLCommandPtr ParsedQueryExpression(TVTRLexer& lexer, const TVTRQueryContext& query) {
   TVTRSQLCommandPtr command = Parsed<TVTRSQLUnion>(lexer, query);
-  TToken left;
-  if (lexer.GetCurrentToken(left))
-    RaiseAt(20260, "End of SQL command expected, but '%s' found at line %d, column %d", left);
+  command->ExpectCommandEnd();
   return command;
 }
 

@@ -46,6 +46,9 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
   return text;
 }
 
+// SQLite's copy of a table as an UPDATE found it.
+std::string SnapshotOf(const std::string& table) { return table + "_before"; }
+
 bool IsAdditive(const Expr& expr) { return expr.op == Expr::Op::Add || expr.op == Expr::Op::Subtract; }
 
 class Renderer {
@@ -70,6 +73,12 @@ class Renderer {
   Dialect dialect_;
   // SQLite's UPDATE: the columns set so far and their new values.
   std::map<std::string, std::string> assigned_;
+  // SQLite's UPDATE while its SET is written: the target, whose columns are
+  // written with its alias (a SET value may stand inside a subquery of a
+  // later one) and whose table a subquery reads as the statement found it,
+  // from a copy made before the UPDATE.
+  const TableRef* set_target_ = nullptr;
+  bool snapshot_read_ = false;  // a subquery of the SET read the copy
 };
 
 std::string Renderer::Expression(const Expr& expr) { return Ours() ? OursExpression(expr) : SqliteExpression(expr); }
@@ -162,8 +171,10 @@ std::string Renderer::SqliteExpression(const Expr& e) {
   };
   switch (e.op) {
     case Expr::Op::Column: {
+      const bool target = set_target_ && (e.qualifier.empty() || e.qualifier == set_target_->alias);
       const auto assigned = assigned_.find(e.column);
-      if (e.qualifier.empty() && assigned != assigned_.end()) return assigned->second;
+      if (target && assigned != assigned_.end()) return assigned->second;
+      if (target) return set_target_->alias + "." + e.column;
       return e.qualifier.empty() ? e.column : e.qualifier + "." + e.column;
     }
     case Expr::Op::Constant:
@@ -224,14 +235,19 @@ std::string Renderer::SqliteExpression(const Expr& e) {
 }
 
 std::string Renderer::FromText(const From& from) {
-  std::string text = from.tables[0].table + " " + from.tables[0].alias;
+  const auto name = [&](const TableRef& table) {
+    if (!set_target_ || table.table != set_target_->table) return table.table;
+    snapshot_read_ = true;
+    return SnapshotOf(table.table);
+  };
+  std::string text = name(from.tables[0]) + " " + from.tables[0].alias;
   for (size_t i = 1; i < from.tables.size(); ++i) {
     const TableRef& table = from.tables[i];
     if (!from.explicit_joins) {
-      text += ", " + table.table + " " + table.alias;
+      text += ", " + name(table) + " " + table.alias;
       continue;
     }
-    text += " " + from.join_types[i - 1] + " JOIN " + table.table + " " + table.alias;
+    text += " " + from.join_types[i - 1] + " JOIN " + name(table) + " " + table.alias;
     if (from.on[i - 1]) text += " ON " + Expression(*from.on[i - 1]);
   }
   return text;
@@ -292,7 +308,8 @@ std::string Renderer::Query(const differential::Query& query, bool leftmost) {
   if (Ours() && !query.order_by.empty()) {
     std::vector<std::string> keys;
     for (const OrderKey& key : query.order_by)
-      keys.push_back(query.FirstSelect().items[key.item].alias + (key.descending ? " DESC" : ""));
+      keys.push_back((key.by_position ? std::to_string(key.item + 1) : query.FirstSelect().items[key.item].alias) +
+                     (key.descending ? " DESC" : ""));
     text = "(" + text + ") ORDER BY " + Join(keys, ", ");
   }
   return text;
@@ -301,6 +318,8 @@ std::string Renderer::Query(const differential::Query& query, bool leftmost) {
 std::string Renderer::Statement(const differential::Statement& statement) {
   const std::string alias = Ours() ? " " + statement.target.alias : " AS " + statement.target.alias;
   std::string where = statement.where ? " WHERE " + Expression(*statement.where) : "";
+  if (Ours() && !statement.trailing_word.empty()) where += " " + statement.trailing_word;
+  if (Ours() && statement.trailing_condition) where += " " + Expression(*statement.trailing_condition);
   // SQLite may test an UPDATE's rows one by one as it changes them, so that
   // a subquery reading the target sees the rows already changed: the rows
   // are chosen first, as ours are.
@@ -312,13 +331,22 @@ std::string Renderer::Statement(const differential::Statement& statement) {
       return Query(*statement.query, true);
     case Statement::Kind::Update: {
       std::vector<std::string> set;
+      if (!Ours()) set_target_ = &statement.target;
       for (const auto& [column, value] : statement.set) {
         const std::string text = Expression(*value);
         set.push_back(column + " = " + text);
         if (!Ours()) assigned_[column] = "(" + text + ")";
       }
       assigned_.clear();
-      return "UPDATE " + statement.target.table + alias + " SET " + Join(set, ", ") + where;
+      set_target_ = nullptr;
+      const std::string update = "UPDATE " + statement.target.table + alias + " SET " + Join(set, ", ") + where;
+      if (!std::exchange(snapshot_read_, false)) return update;
+      // The SET's subqueries read the copy, made anew before each UPDATE.
+      const std::string snapshot = SnapshotOf(statement.target.table);
+      TableData copy;
+      copy.name = snapshot;
+      return "DROP TABLE IF EXISTS " + snapshot + "; " + TableStatements(copy, Dialect::Sqlite).front() +
+             "; INSERT INTO " + snapshot + " SELECT * FROM " + statement.target.table + "; " + update;
     }
     case Statement::Kind::Delete:
       return "DELETE FROM " + statement.target.table + alias + where;

@@ -16,7 +16,8 @@
 //   columns NULL) for an empty input;
 // - an UPDATE's SET values see the new values of the columns set before them;
 // - an UPDATE or DELETE judges every row against the table as it was before
-//   its first change;
+//   its first change, and an UPDATE's SET subqueries read it so too (from a
+//   copy SQLite makes before the UPDATE);
 // - dates are written dd/mm/yyyy in our dialect and compared as dates; SQLite
 //   keeps them as yyyy-mm-dd texts.
 // LIKE is case-sensitive in both (SQLite's case_sensitive_like is set on).

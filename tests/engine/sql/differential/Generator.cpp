@@ -260,17 +260,23 @@ ExprPtr Generator::Aggregate(Kind kind, const Place& place) {
   expr.kind = kind;
   switch (kind) {
     case Kind::Int:
-      expr.function = Pick(std::vector<std::string>{"COUNT(*)", "COUNT", "SUM", "MIN", "MAX"});
+      expr.function = bounded_aggregates_ ? Pick(std::vector<std::string>{"COUNT(*)", "COUNT", "MIN", "MAX"})
+                                          : Pick(std::vector<std::string>{"COUNT(*)", "COUNT", "SUM", "MIN", "MAX"});
       if (expr.function == "COUNT(*)") {
         expr.function = "COUNT";
       } else if (expr.function == "COUNT") {
         const Kind counted = Pick(std::vector<Kind>{Kind::Int, Kind::Float, Kind::Text, Kind::Date});
         expr.args = {ColumnOf(counted, argument)};
       } else {
-        expr.args = {Value(Kind::Int, argument, 1)};
+        expr.args = {bounded_aggregates_ ? ColumnOf(Kind::Int, argument) : Value(Kind::Int, argument, 1)};
       }
       break;
     case Kind::Float:
+      if (bounded_aggregates_) {
+        expr.function = Chance(0.5) ? "MIN" : "MAX";
+        expr.args = {ColumnOf(Kind::Float, argument)};
+        break;
+      }
       expr.function = Pick(std::vector<std::string>{"SUM", "AVG", "MIN", "MAX"});
       expr.args = {Value(expr.function == "AVG" && Chance(0.5) ? Kind::Int : Kind::Float, argument, 1)};
       break;

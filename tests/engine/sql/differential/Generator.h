@@ -94,6 +94,8 @@ class Generator {
     bool set_operand = false;
     bool order_by = false;
     bool insert_source = false;  // first item never NULL, no grouping
+    bool repeat_column = false;  // the second item shows the first item's column again
+    bool correlated_subquery = false;  // the WHERE holds a correlated subquery predicate
   };
   SelectPtr MakeSelect(const SelectOptions& options);
   From MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::vector<ExprPtr>& join_conditions);
@@ -103,7 +105,18 @@ class Generator {
   Statement MakeDelete();
   Statement MakeInsert();
 
+  // Text after an UPDATE's or DELETE's condition, its subquery predicate's
+  // scalar subquery followed by arithmetic at times.
+  void AddTrailingText(Statement& statement, const Place& place, std::vector<ExprPtr>& conjuncts);
+
   std::mt19937_64 random_;
+  // The next subquery made correlates with its enclosing query.
+  bool force_correlation_ = false;
+  // The next FROM made starts with this table, when named.
+  std::string next_from_table_;
+  // Aggregates keep to values already stored (MIN, MAX) and counts, for an
+  // UPDATE's SET, which repeated UPDATEs would otherwise grow without end.
+  bool bounded_aggregates_ = false;
   std::set<std::string>* shapes_ = nullptr;  // of the statement being made
   int aliases_ = 0;
 };

@@ -14,6 +14,13 @@ namespace {
 
 const std::vector<Kind> kItemKinds{Kind::Int, Kind::Int, Kind::Float, Kind::Text, Kind::Text, Kind::Date};
 
+// The tables a SELECT's FROM names.
+std::set<std::string> TablesOf(const Select& select) {
+  std::set<std::string> tables;
+  for (const TableRef& table : select.from.tables) tables.insert(table.table);
+  return tables;
+}
+
 }  // namespace
 
 ExprPtr Generator::JoinEquality(const Scope& scope, size_t right) {
@@ -27,7 +34,11 @@ ExprPtr Generator::JoinEquality(const Scope& scope, size_t right) {
 From Generator::MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::vector<ExprPtr>& join_conditions) {
   From from;
   from.explicit_joins = explicit_joins;
-  for (size_t i = 0; i < tables; ++i) scope.tables.push_back({Pick(TableNames()), NewAlias()});
+  for (size_t i = 0; i < tables; ++i) {
+    std::string table = Pick(TableNames());
+    if (i == 0 && !next_from_table_.empty()) table = std::exchange(next_from_table_, std::string());
+    scope.tables.push_back({table, NewAlias()});
+  }
   from.tables = scope.tables;
   for (size_t i = 1; i < tables; ++i) {
     if (!explicit_joins) {
@@ -92,7 +103,7 @@ SelectPtr Generator::Subquery(Purpose purpose, Kind kind, const Place& outer) {
   place.depth = outer.depth + 1;
   place.subqueries = place.depth < 2;
   place.outputs = false;
-  place.correlate = Chance(0.7);
+  place.correlate = std::exchange(force_correlation_, false) || Chance(0.7);
   // A subquery is no plain parent: a correlated subquery inside one counts
   // as correlated under any parent.
   frame.plain = false;
@@ -143,7 +154,7 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
   const size_t tables = options.insert_source ? 1 + Below(2) : std::vector<size_t>{1, 1, 1, 2, 2, 2, 3, 3}[Below(8)];
   const bool explicit_joins = tables > 1 && Chance(0.5);
   select->from = MakeFrom(tables, explicit_joins, scope, conjuncts);
-  const bool grouped = !options.insert_source && Chance(0.28);
+  const bool grouped = !options.insert_source && !options.repeat_column && Chance(0.28);
   frame.plain = !grouped && !options.set_operand && tables == 1;
   Place place;
   place.scope = &scope;
@@ -169,6 +180,10 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
   std::vector<Kind> kinds = options.kinds;
   if (kinds.empty())
     for (size_t i = 1 + Below(4); i > 0; --i) kinds.push_back(Pick(kItemKinds));
+  if (options.repeat_column) {
+    if (kinds.size() < 2) kinds.push_back(kinds.front());
+    kinds[1] = kinds[0];
+  }
   // Whether an item shows a stored column an earlier item shows.
   auto repeats = [&](const ExprPtr& item) {
     return item->op == Expr::Op::Column && std::any_of(select->items.begin(), select->items.end(), [&](const Item& shown) {
@@ -178,7 +193,9 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
   };
   for (size_t i = 0; i < kinds.size(); ++i) {
     ExprPtr item;
-    if (options.insert_source && i == 0) {
+    if (options.repeat_column && i < 2) {
+      item = i == 0 ? ColumnOf(kinds[0], item_place) : select->items[0].expr;
+    } else if (options.insert_source && i == 0) {
       // k of the first table, which is never a missing join side.
       item = ColumnRef(scope.tables.front().alias, "k", Kind::Int);
       if (Chance(0.3)) item = Binary(Expr::Op::Add, Kind::Int, item, ConstantOf(MakeLiteral(Kind::Int, false)));
@@ -214,6 +231,10 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
     shapes_->insert("distinct");
     if (tables == 3) shapes_->insert(shapes::kDistinctJoinOfJoins);
   }
+  if (options.correlated_subquery) {
+    force_correlation_ = true;
+    conjuncts.push_back(SubqueryPredicate(place));
+  }
   if (Chance(0.75))
     for (size_t i = 1 + Below(3); i > 0; --i) conjuncts.push_back(Condition(place, 2));
   select->where = Conjunction(std::move(conjuncts));
@@ -241,7 +262,9 @@ QueryPtr Generator::MakeQuery() {
     return leaf(MakeSelect({.order_by = true}));
   }
   shapes_->insert("set-operation");
-  SelectPtr first = MakeSelect({.set_operand = true});
+  const bool repeated_left = Chance(0.25);
+  if (repeated_left) shapes_->insert(shapes::kRepeatedLeftCorrelatedRight);
+  SelectPtr first = MakeSelect({.set_operand = true, .repeat_column = repeated_left});
   std::vector<Kind> kinds;
   for (const Item& item : first->items) kinds.push_back(item.expr->kind);
   auto op = [&] {
@@ -254,16 +277,17 @@ QueryPtr Generator::MakeQuery() {
     query->right = std::move(right);
     return QueryPtr(query);
   };
-  QueryPtr result = combine(leaf(first), leaf(MakeSelect({.kinds = kinds, .set_operand = true})));
+  QueryPtr result = combine(
+      leaf(first), leaf(MakeSelect({.kinds = kinds, .set_operand = true, .correlated_subquery = repeated_left})));
   if (Chance(0.3)) {
     QueryPtr third = leaf(MakeSelect({.kinds = kinds, .set_operand = true}));
     result = Chance(0.5) ? combine(result, third) : combine(third, result);
   }
   if (Chance(0.35)) {
     auto ordered = std::make_shared<Query>(*result);
-    ordered->order_by.push_back({Below(kinds.size()), Chance(0.4)});
+    ordered->order_by.push_back({Below(kinds.size()), Chance(0.4), Chance(0.5)});
     result = ordered;
-    shapes_->insert("order-by");
+    shapes_->insert(ordered->order_by.back().by_position ? shapes::kSetOrderByPosition : "order-by");
   }
   return result;
 }
@@ -291,7 +315,22 @@ Statement Generator::MakeUpdate() {
     // Numbers move by a constant at most, so that repeated UPDATEs stay far
     // from any overflow.
     ExprPtr value = Value(kind, set_place, kind == Kind::Text ? 1 : 0);
-    if ((kind == Kind::Int || kind == Kind::Float) && Chance(0.5))
+    if (Chance(0.3)) {
+      // A subquery, mostly over the changed table, correlated with the
+      // changed row through the target's alias at times.
+      Scope row_scope;
+      row_scope.tables = {statement.target};
+      Place row_place = set_place;
+      row_place.scope = &row_scope;
+      row_place.subqueries = true;
+      if (Chance(0.6)) next_from_table_ = statement.target.table;
+      bounded_aggregates_ = true;
+      value = ScalarSubquery(kind, row_place);
+      bounded_aggregates_ = false;
+      next_from_table_.clear();
+      shapes_->insert("set-subquery");
+      if (TablesOf(*value->sub).count(statement.target.table)) shapes_->insert(shapes::kSetSubqueryOverTarget);
+    } else if ((kind == Kind::Int || kind == Kind::Float) && Chance(0.5))
       value = Binary(Chance(0.5) ? Expr::Op::Add : Expr::Op::Subtract, kind, ColumnOf(kind, set_place),
                      ConstantOf(MakeLiteral(kind, false)));
     statement.set.push_back({column, value});
@@ -329,6 +368,20 @@ Statement Generator::MakeInsert() {
   return statement;
 }
 
+void Generator::AddTrailingText(Statement& statement, const Place& place, std::vector<ExprPtr>& conjuncts) {
+  shapes_->insert(shapes::kTextAfterWhere);
+  if (Chance(0.3)) {
+    // value < (subquery) * 0: a scalar subquery ends its comparison.
+    conjuncts.push_back(Compare(Pick(std::vector<std::string>{"=", "<", ">="}), ColumnOf(Kind::Int, place),
+                                ScalarSubquery(Kind::Int, place)));
+    statement.trailing_word = Chance(0.5) ? "* 0" : "+ 5";
+    return;
+  }
+  const size_t choice = Below(3);
+  if (choice != 1) statement.trailing_word = "OOPS";
+  if (choice != 0) statement.trailing_condition = Condition(place, 1);
+}
+
 Statement Generator::Next() {
   Statement statement;
   aliases_ = 0;
@@ -352,6 +405,7 @@ Statement Generator::Next() {
       std::vector<ExprPtr> conjuncts;
       if (place.subqueries && Chance(0.5)) conjuncts.push_back(SubqueryPredicate(place));
       for (size_t i = 1 + Below(2); i > 0; --i) conjuncts.push_back(Condition(place, 2));
+      if (Chance(0.08)) AddTrailingText(statement, place, conjuncts);
       statement.where = Conjunction(std::move(conjuncts));
       if (shapes.count("subquery")) shapes.insert(shapes::kDmlSubquery);
     }

@@ -85,6 +85,7 @@ struct Item {
 struct OrderKey {
   size_t item = 0;
   bool descending = false;
+  bool by_position = false;  // written as the item's place (1, 2, ...), not its alias
 };
 
 struct Select {
@@ -117,6 +118,10 @@ struct Statement {
   TableRef target;                                   // Update, Delete, InsertSelect (no alias)
   std::vector<std::pair<std::string, ExprPtr>> set;  // Update, in order
   ExprPtr where;                                     // Update, Delete; may be null
+  // Update, Delete with a WHERE: text after its condition in our dialect
+  // only (a word, a condition, or both), which ours must refuse.
+  std::string trailing_word;
+  ExprPtr trailing_condition;
   std::vector<std::string> columns;                  // InsertSelect; empty: every column by position
   SelectPtr source;                                  // InsertSelect
   // The shapes the statement holds (Shapes.h), for the closing figures.

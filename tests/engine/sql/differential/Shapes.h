@@ -25,4 +25,15 @@ inline const std::string kRepeatedColumn = "repeated-column";
 // into, whose value fits (it raised 20056 "Buffer size exceeded").
 inline const std::string kInsertWideText = "insert-wide-text";
 
+// An UPDATE or DELETE with text after its WHERE's condition, which ours must
+// refuse (20260) without changing a row; SQLite runs nothing.
+inline const std::string kTextAfterWhere = "text-after-where";
+// A scalar subquery in an UPDATE's SET that reads the table the UPDATE changes.
+inline const std::string kSetSubqueryOverTarget = "set-subquery-over-target";
+// A set operation whose left operand shows one column twice and whose right
+// operand's WHERE holds a correlated subquery.
+inline const std::string kRepeatedLeftCorrelatedRight = "repeated-left-correlated-right";
+// ORDER BY a position after a parenthesised set operation.
+inline const std::string kSetOrderByPosition = "set-order-by-position";
+
 }  // namespace differential::shapes

@@ -143,9 +143,12 @@ class Differential : public StatementTest {
                   Lines(SortedRows({our_rows[static_cast<size_t>(at) - 1]})) +
                   Lines(SortedRows({our_rows[static_cast<size_t>(at)]}));
       } else {
+        // Text after the WHERE's condition: ours refuses the statement and
+        // changes nothing, so SQLite runs nothing.
+        const bool refused = !statement.trailing_word.empty() || statement.trailing_condition;
         int reference_changes = 0;
         try {
-          reference.Execute(theirs);
+          if (!refused) reference.Execute(theirs);
           reference_changes = reference.Changes();
         } catch (const std::exception& error) {
           return "SQLite refused its text (a fault of the test): " + std::string(error.what()) + "\n  " + theirs;
@@ -163,8 +166,11 @@ class Differential : public StatementTest {
         const std::string read = "SELECT * FROM " + statement.target.table;
         const std::vector<Row> our_table = OurRows(read), reference_table = reference.Rows(read);
         too_big = our_table.size() > kMostRows || reference_table.size() > kMostRows;
-        if (!our_error.empty()) what = "ours failed: " + our_error + "\n";
-        if (our_error.empty() && our_changes != reference_changes)
+        if (refused && our_error.find("Native error: 20260") == std::string::npos)
+          what = "ours did not refuse the text after its condition: " + (our_error.empty() ? "it ran" : our_error) + "\n";
+        else if (!refused && !our_error.empty())
+          what = "ours failed: " + our_error + "\n";
+        if (!refused && our_error.empty() && our_changes != reference_changes)
           what += "rows changed: ours " + std::to_string(our_changes) + ", SQLite " +
                   std::to_string(reference_changes) + "\n";
         const std::vector<std::string> a = SortedRows(our_table), b = SortedRows(reference_table);

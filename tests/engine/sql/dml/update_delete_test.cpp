@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sql/nodes/ExprNodeSubquery.h"
 #include "tests/engine/sql/dml/DmlFixture.h"
 
 namespace {
@@ -74,6 +75,10 @@ TEST_F(UpdateDelete, AConditionHoldingASubqueryChangesTheStoredRowsItChooses) {
       {"UPDATE h o SET a = a + 10 WHERE o.a - 1 = (SELECT COUNT(*) FROM h q WHERE q.a < o.a)",
        4,
        {"11|x", "12|y", "13|x", "14|-"}},
+      // The bare b is q's, the subquery's second table, not the changed row's.
+      {"UPDATE h o SET b = 'z' WHERE EXISTS (SELECT * FROM k, h q WHERE q.a = k.c AND b = o.b)",
+       2,
+       {"1|z", "2|y", "3|z", "4|-"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -106,6 +111,87 @@ TEST_F(UpdateDelete, MalformedStatementsChangeNothing) {
     EXPECT_EQ(Rows("h"), (Texts{"1|x", "2|y", "3|x", "4|-"}));
   }
   EXPECT_NE(ErrorOf("DELETE h").find("Native error: 30184"), std::string::npos);
+}
+
+// A SET's subquery reads the table as the statement found it, with an index
+// on the changed column or without: an uncorrelated one runs once, before the
+// first change, and a correlated one runs for each row but still reads no
+// row the statement changed. The SET values see the columns set before them.
+TEST_F(UpdateDelete, ASetSubqueryReadsTheTableAsTheStatementFoundIt) {
+  Run("CREATE TABLE k (c INTEGER); INSERT INTO k VALUES (1); INSERT INTO k VALUES (3)");
+  const struct {
+    const char* sql;
+    int64_t runs;
+    Texts rows;
+  } cases[] = {
+      {"UPDATE h SET a = (SELECT MAX(q.a) FROM h q) + 1", 1, {"5|x", "5|y", "5|x", "5|-"}},
+      {"UPDATE h o SET a = o.a + (SELECT COUNT(*) FROM h q WHERE q.a > o.a)", 4, {"4|x", "4|y", "4|x", "4|-"}},
+      {"UPDATE h o SET b = 'z', a = (SELECT COUNT(*) FROM h q WHERE q.b = o.b)", 4, {"0|z", "0|z", "0|z", "0|z"}},
+      {"UPDATE h o SET a = (SELECT MAX(q.a) FROM h q) + o.a WHERE o.a IN (SELECT q.a FROM h q WHERE q.b = 'x')",
+       2,
+       {"5|x", "2|y", "7|x", "4|-"}},
+      {"UPDATE h o SET b = (SELECT MIN(q.b) FROM h q WHERE q.a > o.a) WHERE EXISTS (SELECT * FROM h q WHERE q.a < o.a)",
+       7,
+       {"1|x", "2|x", "3|-", "4|-"}},
+      // The inner subquery's q.a is the middle query's row, not the changed row's a.
+      {"UPDATE h o SET b = (SELECT MAX(q.b) FROM h q WHERE EXISTS (SELECT * FROM k WHERE k.c = q.a))",
+       5,
+       {"1|x", "2|x", "3|x", "4|x"}},
+      // A name of the subquery's second or third table is that table's, never
+      // the changed row's, though it tests the table joined before it.
+      {"UPDATE h o SET a = (SELECT MAX(q.a) FROM k, h q WHERE q.a = k.c AND q.b = o.b)",
+       4,
+       {"3|x", "-|y", "3|x", "-|-"}},
+      {"UPDATE h SET a = (SELECT MAX(p.a) FROM h p, h q WHERE p.b = q.b AND q.a > 2), "
+       "b = (SELECT MIN(q.b) FROM h p, h q WHERE p.a = q.a AND q.b > 'x')",
+       2,
+       {"3|y", "3|y", "3|y", "3|y"}},
+      {"UPDATE h o SET a = (SELECT MAX(p.a) FROM h p, k, h q WHERE p.a = k.c AND k.c = q.a AND "
+       "EXISTS (SELECT * FROM k r WHERE r.c = q.a - 2))",
+       3,
+       {"3|x", "3|y", "3|x", "3|-"}},
+  };
+  for (const bool indexed : {false, true}) {
+    if (indexed) Run("CREATE INDEX ha ON h (a)");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.sql) + (indexed ? ", indexed" : ""));
+      Run("DELETE FROM h; INSERT INTO h VALUES (1, 'x'); INSERT INTO h VALUES (2, 'y'); "
+          "INSERT INTO h VALUES (3, 'x'); INSERT INTO h (a) VALUES (4)");
+      const int64_t before = TVTRExprNodeSubquery::RunCount();
+      try {
+        Run(c.sql);
+      } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+      }
+      EXPECT_EQ(TVTRExprNodeSubquery::RunCount() - before, c.runs);
+      EXPECT_EQ(Rows("h"), c.rows);
+    }
+  }
+}
+
+// A statement acts on its whole text or fails as a SELECT of the same WHERE
+// does: the condition is read to the end of the command.
+TEST_F(UpdateDelete, TextLeftAfterTheConditionFailsAndChangesNothing) {
+  const struct {
+    const char* sql;
+    const char* left;
+    int column;
+  } cases[] = {
+      {"DELETE FROM h WHERE a < 2 OOPS a = 3", "OOPS", 27},
+      {"DELETE FROM h WHERE a < (SELECT MAX(a) FROM h) * 0", "*", 48},
+      {"DELETE FROM h WHERE a IN (SELECT a FROM h) 1", "1", 44},
+      {"UPDATE h SET a = 9 WHERE a = 3 OOPS", "OOPS", 32},
+      {"UPDATE h SET a = 8 WHERE a = (SELECT MIN(a) FROM h) + 5", "+", 53},
+      {"UPDATE h t SET b = 'v' WHERE t.a = 1 ORDER BY a x", "x", 49},
+      {"INSERT INTO h SELECT a, b FROM h WHERE a < 2 OOPS a = 3", "OOPS", 46},
+      {"INSERT INTO h (SELECT a, b FROM h WHERE a < 2) OOPS", "OOPS", 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(ErrorOf(c.sql), std::string("End of SQL command expected, but '") + c.left + "' found at line 1, column " +
+                                  std::to_string(c.column) + " - Native error: 20260");
+    EXPECT_EQ(Rows("h"), (Texts{"1|x", "2|y", "3|x", "4|-"}));
+  }
 }
 
 // The live result runs in the order of the index the SET changes: a row

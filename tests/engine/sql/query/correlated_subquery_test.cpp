@@ -55,6 +55,8 @@ TEST_F(CorrelatedSubquery, ReadsTheOuterInputRowUnderEveryParent) {
       {"SELECT x.s, (SELECT COUNT(*) FROM w q WHERE q.c = x.a) AS c0 FROM t x, u y WHERE x.a = y.b AND x.s "
        "<> 'q'",
        {"x|1"}},
+      // The bare a is the subquery's second table's, though the outer row holds an a too.
+      {"SELECT o.s, (SELECT COUNT(*) FROM w k, t2 q WHERE q.a = k.c AND a = 2) AS c0 FROM t o", {"x|2", "y|2"}},
   };
   ExpectRowsOfEach(cases);
   EXPECT_TRUE(TemporaryTables().empty());

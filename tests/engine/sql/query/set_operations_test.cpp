@@ -96,4 +96,47 @@ TEST_F(SetOperations, KeysOfDifferentTypeFamiliesMergeInTheirCommonType) {
   EXPECT_EQ(sorted("SELECT a FROM numbers UNION SELECT a FROM texts"), (Rows{"10", "2", "9"}));
 }
 
+// A left operand that shows one column twice, against a right operand whose
+// condition is a correlated subquery.
+TEST_F(SetOperations, AColumnShownTwiceMeetsACorrelatedSubqueryOnTheRight) {
+  MakeTable("t", "a INTEGER, x INTEGER", {{"1", "1"}, {"2", "5"}});
+  const std::string left = "SELECT o.x AS c0, o.x AS c1 FROM t o";
+  const std::string right = " SELECT p.x AS c0, p.a AS c1 FROM t p WHERE EXISTS (SELECT * FROM t q WHERE q.x = p.a)";
+  const struct {
+    const char* operation;
+    Rows rows;
+  } cases[] = {
+      {"UNION", {"1|1", "5|5"}},
+      {"UNION ALL", {"1|1", "1|1", "5|5"}},
+      {"INTERSECT", {"1|1"}},
+      {"EXCEPT", {"5|5"}},
+  };
+  for (const auto& c : cases) {
+    const std::string sql = left + " " + c.operation + right;
+    try {
+      Rows rows = RowsFor(sql);
+      std::ranges::sort(rows);
+      EXPECT_EQ(rows, c.rows) << sql;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << sql << ": " << error.what();
+    }
+  }
+}
+
+// After a parenthesised set operation a position names the operation's
+// column at that place.
+TEST_F(SetOperations, AnOrderByPositionAfterASetOperationSortsByThatColumn) {
+  MakeTable("t", "a INTEGER, x INTEGER", {{"1", "1"}, {"2", "5"}});
+  const QueryCase cases[] = {
+      {"(SELECT a AS c0 FROM t UNION SELECT x AS c0 FROM t) ORDER BY 1", {"1", "2", "5"}},
+      {"(SELECT a AS c0 FROM t UNION ALL SELECT x AS c0 FROM t) ORDER BY 1 DESC", {"5", "2", "1", "1"}},
+      {"(SELECT a AS c0, x AS c1 FROM t UNION SELECT x, a FROM t) ORDER BY 2 DESC, 1", {"2|5", "5|2", "1|1"}},
+      {"(SELECT x AS c0, x AS c1 FROM t UNION SELECT a, x FROM t) ORDER BY 2 DESC, 1", {"2|5", "5|5", "1|1"}},
+      {"(SELECT a FROM t EXCEPT SELECT x FROM t) ORDER BY 1", {"2"}},
+  };
+  ExpectRowsOfEach(cases);
+  EXPECT_EQ(OpenError("(SELECT a AS c0 FROM t UNION SELECT x FROM t) ORDER BY 2"),
+            "Invalid field number in ORDER BY clause: 2 - Native error: 20243");
+}
+
 }  // namespace
