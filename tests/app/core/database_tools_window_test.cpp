@@ -22,6 +22,7 @@
 #include "app/core/WindowParts.h"
 #include "engine/access/Database.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/QtDialogService.h"
 #include "tests/app/core/support/MdiFrame.h"
 #include "tests/app/core/support/ServedQuery.h"
@@ -199,6 +200,11 @@ TEST_F(DatabaseToolsTest, AfterTheRefusalShownOnScreenTheToolsWindowStaysInFront
     EXPECT_TRUE(box_shown);
     EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &window);
     EXPECT_TRUE(button->Enabled());
+    // The keyboard stays in the window: Tab goes on to its controls.
+    user::PressTab();
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus != nullptr && window.FormNative().Window()->isAncestorOf(focus));
+    EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &window);
   }
   SetDialogService(std::move(scripted));
 }
