@@ -60,10 +60,10 @@ TSpeedButton* RegisterWindow::BarButton(const char* caption, const char* hint, T
 void RegisterWindow::BuildButtonBar() {
   SpeedButton1 = BarButton("เ&พิ่ม", "เพิ่มข้อมูล", Bind(this, &RegisterWindow::SpeedButton1Click));
   SpeedButton3 = BarButton("แ&ก้ไข", "แก้ไข", Bind(this, &RegisterWindow::SpeedButton3Click));
-  SpeedButton4 = BarButton("&ลบ", "ลบ", Bind(this, &RegisterWindow::SpeedButton4Click));
+  SpeedButton4 = BarButton("ล&บ", "ลบ", Bind(this, &RegisterWindow::SpeedButton4Click));
   SpeedButton11 = BarButton("Refresh", "Refresh", Bind(this, &RegisterWindow::SpeedButton11Click));
   SpeedButton6 = BarButton("&ยกเลิก", "ยกเลิก", Bind(this, &RegisterWindow::SpeedButton6Click));
-  SpeedButton8 = BarButton("&บันทึก", "บันทึก", Bind(this, &RegisterWindow::SpeedButton8Click));
+  SpeedButton8 = BarButton("บัน&ทึก", "บันทึก", Bind(this, &RegisterWindow::SpeedButton8Click));
   SpeedButton2 = BarButton("เ&ลิก", "เลิกการทำงาน", Bind(this, &RegisterWindow::SpeedButton2Click));
   DBNavigator1 = new TDBNavigator(Panel1);
   DBNavigator1->SetBounds(8 + 7 * kButtonWidth, 4, 120, 28);

@@ -101,6 +101,8 @@ TRef_Cust::TRef_Cust(TComponent* owner, PickTarget* opener)
   definition.name_box = Edit3;
   definition.enter_order = {Edit3, Edit4, Edit5, Edit6, Edit7, Edit11, Edit8, Edit9, Edit12, Memo1};
   Define(std::move(definition));
+  // Its quit button marks no letter, so the delete button takes ล.
+  SpeedButton4->SetCaption("&ลบ");
 
   Envelope = new TMemberEnvelope(this, *Table1, kAlias, kDonorEnvelope);
   SpeedButton9->SetBounds(DBNavigator1->Left() + DBNavigator1->Width() + 4, 4, 64, 28);

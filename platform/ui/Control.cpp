@@ -437,7 +437,11 @@ void TWinControl::SetTabOrder(int order) {
   std::erase(list, this);
   order = std::clamp(order, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + order, this);
-  TWinControl* root = parent;
+  parent->TabWidgetsChanged();
+}
+
+void TWinControl::TabWidgetsChanged() {
+  TWinControl* root = this;
   while (root->Parent() != nullptr) root = root->Parent();
   root->ApplyTabOrder();
 }

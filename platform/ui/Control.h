@@ -143,6 +143,9 @@ class TWinControl : public TControl {
   virtual char32_t KeyPress(char32_t key);
   virtual void DoEnter();
   virtual void DoExit();
+  // The widgets that Tab stops on in this control changed: the window's Tab
+  // order takes them in.
+  void TabWidgetsChanged();
   // Where a form places what fills its client area after the aligned controls.
   virtual void AlignRemainder(const TRect& rect) {}
 

@@ -13,6 +13,7 @@
 #include "platform/ui/internal/Guard.h"
 #include "platform/ui/internal/MenuImpl.h"
 #include "platform/ui/internal/QtSupport.h"
+#include "platform/ui/internal/WorkPlace.h"
 
 namespace {
 
@@ -47,37 +48,6 @@ TForm* FormOf(const QMdiSubWindow* sub_window) {
   if (sub_window == nullptr) return nullptr;
   return dynamic_cast<TForm*>(TControlImpl::ControlOf(sub_window->widget()));
 }
-
-// Where the user worked when a modal form opened: the active window, its
-// active MDI child and the widget with the focus, each while it lives.
-struct WorkPlace {
-  QPointer<QWidget> window;
-  QPointer<QMdiSubWindow> child;
-  QPointer<QWidget> focus;
-
-  static WorkPlace Now() {
-    WorkPlace place{QApplication::activeWindow(), nullptr, QApplication::focusWidget()};
-    if (const QMdiArea* area = place.window ? place.window->findChild<QMdiArea*>() : nullptr)
-      place.child = area->activeSubWindow();
-    return place;
-  }
-
-  // Activates the window again with its child. Without a control to take the
-  // focus back, the child's window takes it, or the window's activation would
-  // hand it to the first control of another child and bring that one to the
-  // front.
-  void GiveBack() const {
-    if (!window || !window->isVisible()) return;
-    const bool child_shown = child && child->isVisible() && child->mdiArea() != nullptr;
-    if (child_shown) child->mdiArea()->setActiveSubWindow(child);
-    if (focus && focus->isVisible() && focus->isEnabled() && focus->window() == window) {
-      focus->setFocus();
-    } else if (child_shown) {
-      child->widget()->setFocus();
-    }
-    window->activateWindow();
-  }
-};
 
 }  // namespace
 
@@ -125,6 +95,7 @@ void TFormImpl::MakeMdiFrame() {
   mdi_area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   mdi_area_->show();
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, &TFormImpl::ChildActivated);
+  FormsApplication().KeysFirst();
   form_.Realign();
 }
 
@@ -173,6 +144,27 @@ void TFormImpl::ActivateNextChild() {
       return;
     }
   }
+  const QWidget* focus = window_->focusWidget();
+  if (window_->isActiveWindow() && (focus == nullptr || !focus->isVisible())) window_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormImpl::ShowFocusOnAControl() {
+  if (mdi_area_) return;
+  QWidget* focus = window_->focusWidget();
+  if (focus == nullptr || focus == window_ || !focus->isVisible() || !focus->isEnabled()) {
+    focus = nullptr;
+    for (QWidget* next = window_->nextInFocusChain(); next != window_ && focus == nullptr;
+         next = next->nextInFocusChain()) {
+      if (window_->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+          (next->focusPolicy() & Qt::TabFocus) != 0)
+        focus = next;
+    }
+    if (focus == nullptr) return;
+    focus->setFocus(Qt::TabFocusReason);
+  }
+  // Qt draws the cue only in windows where the focus moved by the keyboard.
+  focus->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+  focus->update();
 }
 
 void TFormImpl::Restored() {
@@ -462,6 +454,7 @@ void TForm::ShowWindow() {
     frame->activateWindow();
     Guarded(this, [this] { Activate(); });
   }
+  if (!Closing()) form_impl_->ShowFocusOnAControl();
 }
 
 void TForm::HideWindow() {
@@ -545,8 +538,7 @@ TModalResult TForm::ShowModal() {
   if (form_impl_->Frame()->isVisible() || form_style_ == fsMDIChild) {
     throw EInvalidOperation("Cannot make a visible window modal");
   }
-  // As on the desktop the programs were made for, the window the user worked
-  // in takes the keyboard back once this form closes.
+  // The window the user worked in takes the keyboard back once this form closes.
   const WorkPlace work_place = WorkPlace::Now();
   Create();
   TFormsApplication& application = FormsApplication();
@@ -578,7 +570,7 @@ TModalResult TForm::ShowModal() {
   modal_ = false;
   HideWindow();
   form_impl_->Window()->setWindowModality(Qt::NonModal);
-  work_place.GiveBack();
+  work_place.GiveBack(/*focus_on_a_control=*/true);
   if (action == caFree) {
     released_ = false;
     Release();

@@ -68,6 +68,11 @@ TFormsApplication::TFormsApplication(int& argc, char** argv)
   Application().SetProcessMessagesHandler([] { QApplication::processEvents(); });
 }
 
+void TFormsApplication::KeysFirst() {
+  // The filter installed last runs first.
+  impl_->application.installEventFilter(&impl_->keys);
+}
+
 TFormsApplication::~TFormsApplication() {
   terminated_ = true;
   // No window may outlive Qt.

@@ -97,6 +97,9 @@ class TFormsApplication {
   // Modal loops register themselves so that Terminate can end them.
   void EnterModal(TModalLoop* loop);
   void LeaveModal(TModalLoop* loop);
+  // The window keys see every key before the filters that an MDI frame's area
+  // puts on the application (its own Ctrl+Tab takes effect only when Ctrl is let go).
+  void KeysFirst();
 
   std::unique_ptr<TFormsApplicationImpl> impl_;
   std::vector<TForm*> forms_;

@@ -1,11 +1,37 @@
 #include "platform/ui/Menus.h"
 
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <algorithm>
 
 #include "platform/ui/internal/Guard.h"
 #include "platform/ui/internal/MenuImpl.h"
 #include "platform/ui/internal/PictureImpl.h"
 #include "platform/ui/internal/QtSupport.h"
+
+namespace {
+
+// The style draws a title of the menu bar highlighted only while its menu is
+// open; the title that F10 or a lone Alt stands on (the bar then has the
+// focus) shows the same highlight, or the user cannot see where the keys are.
+class MenuBarStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) && widget != nullptr &&
+        widget->hasFocus()) {
+      QStyleOptionMenuItem standing = *item;
+      standing.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &standing, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+}  // namespace
 
 TMenuItemImpl::TMenuItemImpl(TMenuItem& item) : item_(item), action_(new QAction) {
   connect(action_, &QAction::triggered, this, [this] { Guarded(&item_, [this] { item_.Click(); }); });
@@ -29,6 +55,9 @@ QMenu* TMenuItemImpl::SubMenu() {
 
 void TMenuItemImpl::MakeMenuBar() {
   menu_bar_ = new QMenuBar;
+  auto* style = new MenuBarStyle;
+  style->setParent(menu_bar_);
+  menu_bar_->setStyle(style);
 }
 
 QWidget* TMenuItemImpl::ItemContainer() {

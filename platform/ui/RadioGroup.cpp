@@ -52,18 +52,26 @@ void TRadioGroup::Rebuild() {
     button->show();
     Native().Watch(button);
   }
-  if (QAbstractButton* focus = buttons->button(std::max(item_index_, 0))) {
-    // Tab stops on one button of the group, as Qt keeps it once one of them
-    // has had the focus; the others go with it in the Tab order.
-    std::vector<QWidget*> others;
-    for (QAbstractButton* button : buttons->buttons()) {
-      if (button == focus) continue;
-      button->setFocusPolicy(Qt::ClickFocus);
-      others.push_back(button);
-    }
-    Native().SetFocusWidget(focus, others);
-  }
+  MoveTabStop();
   ArrangeItems();
+}
+
+void TRadioGroup::MoveTabStop() {
+  // Tab stops on the chosen button (the first when none is), as Qt keeps it
+  // once one of them has had the focus; the others go with it in the Tab
+  // order. The stop follows the choice, whether the user or code made it.
+  QButtonGroup* buttons = ButtonsOf(*this);
+  QAbstractButton* stop = buttons->button(std::max(item_index_, 0));
+  if (stop == nullptr) return;
+  std::vector<QWidget*> others;
+  for (QAbstractButton* button : buttons->buttons()) {
+    if (button == stop) continue;
+    button->setFocusPolicy(Qt::ClickFocus);
+    others.push_back(button);
+  }
+  stop->setFocusPolicy(TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+  Native().SetFocusWidget(stop, others);
+  TabWidgetsChanged();
 }
 
 void TRadioGroup::ArrangeItems() {
@@ -117,6 +125,7 @@ void TRadioGroup::CheckButton(int index) {
   } else {
     buttons->button(index)->setChecked(true);
   }
+  MoveTabStop();
 }
 
 void TRadioGroup::ItemChosen(int index) {
@@ -128,5 +137,6 @@ void TRadioGroup::ItemChosen(int index) {
     return;
   }
   item_index_ = index;
+  MoveTabStop();
   Guarded(this, [this] { Click(); });
 }

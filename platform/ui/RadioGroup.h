@@ -36,6 +36,7 @@ class TRadioGroup : public TGroupBox {
 
  private:
   void Rebuild();
+  void MoveTabStop();
   void ArrangeItems();
   void ItemChosen(int index);
   void CheckButton(int index);

@@ -35,8 +35,13 @@ class TFormImpl : public QObject {
   void LayOut();
   void MakeMdiFrame();
   void MakeMdiChild(TForm& frame);
-  // Asks the frame to activate the most recently active visible child.
+  // Asks the frame to activate the most recently active visible child; with
+  // none left, the frame's window takes the keyboard (F10, Alt+F4).
   void ActivateNextChild();
+  // The keyboard's place shows on a control of this window, as a Tab shows
+  // it: the control that has the focus in it, else its first Tab stop. An
+  // MDI frame shows it in its children.
+  void ShowFocusOnAControl();
   // The main form's window came back from the minimised state.
   void Restored();
   // The control of this form that took the focus last; null before any did, or

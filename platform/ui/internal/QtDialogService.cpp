@@ -15,6 +15,7 @@
 #include "platform/rtl/Application.h"
 #include "platform/ui/internal/QtSupport.h"
 #include "platform/ui/internal/ThaiDialogs.h"
+#include "platform/ui/internal/WorkPlace.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ void QtDialogService::ShowMessage(const std::string& text) {
                   QMessageBox::Ok, QApplication::activeWindow());
   box.button(QMessageBox::Ok)->setText(ButtonCaption(mbOK));
   FitTitle(box);
+  const WorkPlace work_place = WorkPlace::Now();
   box.exec();
+  work_place.GiveBack(/*focus_on_a_control=*/false);
 }
 
 TModalResult QtDialogService::MessageDlg(const std::string& caption, const std::string& text,
@@ -77,7 +80,9 @@ TModalResult QtDialogService::MessageDlg(const std::string& caption, const std::
     if (buttons.Contains(button)) box.addButton(standard)->setText(ButtonCaption(button));
   }
   FitTitle(box);
+  const WorkPlace work_place = WorkPlace::Now();
   const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+  work_place.GiveBack(/*focus_on_a_control=*/false);
   for (const auto& [button, standard] : kButtons) {
     if (standard == chosen) return ModalResultOf(button);
   }
@@ -91,7 +96,10 @@ bool QtDialogService::InputQuery(const std::string& caption, const std::string& 
   box.setTextValue(ToQString(value));
   box.setOkButtonText(OkCaption());
   box.setCancelButtonText(CancelCaption());
-  if (box.exec() != QDialog::Accepted) return false;
+  const WorkPlace work_place = WorkPlace::Now();
+  const bool accepted = box.exec() == QDialog::Accepted;
+  work_place.GiveBack(/*focus_on_a_control=*/false);
+  if (!accepted) return false;
   value = FromQString(box.textValue());
   return true;
 }

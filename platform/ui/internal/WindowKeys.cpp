@@ -7,6 +7,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QToolButton>
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -66,21 +68,57 @@ TForm* ActiveForm() {
   return form;
 }
 
-// The visible, enabled button of the active form that marks one of the
-// letters; in an MDI frame the buttons of its active child only.
-QAbstractButton* MarkedButton(const std::vector<QChar>& letters) {
+// The visible, enabled buttons of the active form that mark one of the
+// letters, in the order they were made; in an MDI frame the buttons of its
+// active child only.
+std::vector<QAbstractButton*> MarkedButtons(const std::vector<QChar>& letters) {
+  std::vector<QAbstractButton*> marked;
   TForm* form = ActiveForm();
-  if (form == nullptr || letters.empty()) return nullptr;
+  if (form == nullptr || letters.empty()) return marked;
   for (QAbstractButton* button : form->FormNative().Window()->findChildren<QAbstractButton*>()) {
     if (!button->isVisible() || !button->isEnabled()) continue;
     const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
     if (mnemonic.isEmpty()) continue;
-    const QChar marked = QChar(static_cast<char16_t>(mnemonic[0].key())).toUpper();
-    for (const QChar letter : letters) {
-      if (letter == marked) return button;
-    }
+    const QChar letter = QChar(static_cast<char16_t>(mnemonic[0].key())).toUpper();
+    if (std::find(letters.begin(), letters.end(), letter) != letters.end()) marked.push_back(button);
   }
-  return nullptr;
+  return marked;
+}
+
+// One button marking the letter is pressed; where several do, the letter
+// takes the focus to the next of them, and Enter or Space presses it.
+void PressOrFocusNext(const std::vector<QAbstractButton*>& buttons) {
+  if (buttons.size() == 1) {
+    buttons.front()->click();
+    return;
+  }
+  const auto focused = std::find(buttons.begin(), buttons.end(), QApplication::focusWidget());
+  QAbstractButton* next = focused == buttons.end() || focused + 1 == buttons.end() ? buttons.front() : *(focused + 1);
+  next->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+  next->setFocus(Qt::ShortcutFocusReason);
+}
+
+// A tool-bar button that an Alt letter gave the focus, which Enter presses.
+QToolButton* FocusedBarButton() {
+  auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+  return button != nullptr && button->focusPolicy() == Qt::NoFocus ? button : nullptr;
+}
+
+// Whether the key would type a character into a text box.
+bool Types(const QKeyEvent& key) {
+  return !key.text().isEmpty() && key.text().front().isPrint();
+}
+
+// Activates the shown child made after the active one (before it when
+// `backward`), round the frame's children in the order they were made, so
+// that each press reaches a window not yet visited.
+void ActivateNeighbour(QMdiArea& area, bool backward) {
+  QList<QMdiSubWindow*> shown = area.subWindowList(QMdiArea::CreationOrder);
+  shown.removeIf([](const QMdiSubWindow* child) { return !child->isVisible(); });
+  if (shown.isEmpty()) return;
+  const qsizetype count = shown.size();
+  const qsizetype at = std::max<qsizetype>(shown.indexOf(area.activeSubWindow()), 0);
+  area.setActiveSubWindow(shown[(at + (backward ? count - 1 : 1)) % count]);
 }
 
 bool HasCloseBox(const TForm& form) {
@@ -112,6 +150,14 @@ bool WindowKeys::Handle(const QKeyEvent& key, bool act) {
     if (act) EnterMenuBar(*bar);
     return true;
   }
+  const bool window_switch = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_F6;
+  if (window_switch && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
+    TForm* window = FormOfWindow(QApplication::activeWindow());
+    QMdiArea* area = window != nullptr ? window->FormNative().MdiArea() : nullptr;
+    if (area == nullptr) return false;
+    if (act) ActivateNeighbour(*area, key.key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier));
+    return true;
+  }
   if (key.key() == Qt::Key_F4 && modifiers == Qt::ControlModifier) {
     TForm* form = ActiveForm();
     if (form == nullptr) return false;
@@ -119,8 +165,15 @@ bool WindowKeys::Handle(const QKeyEvent& key, bool act) {
     if (act && HasCloseBox(*form) && form->FormStyle() != fsMDIForm) form->Close();
     return true;
   }
-  if (modifiers == Qt::AltModifier && key.key() != Qt::Key_Alt) {
-    QAbstractButton* button = MarkedButton(Letters(key));
+  if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && key.key() != Qt::Key_Alt) {
+    const std::vector<QAbstractButton*> buttons = MarkedButtons(Letters(key));
+    // A letter that no live button marks, and that no menu took, types nothing.
+    if (buttons.empty()) return act && Types(key);
+    if (act) PressOrFocusNext(buttons);
+    return true;
+  }
+  if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+    QToolButton* button = FocusedBarButton();
     if (button == nullptr) return false;
     if (act) button->click();
     return true;

@@ -6,6 +6,10 @@
 // close the others and leaves both buttons live.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +21,9 @@
 #include "app/core/DatabaseToolsWindow.h"
 #include "app/core/WindowParts.h"
 #include "engine/access/Database.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/internal/FormImpl.h"
+#include "platform/ui/internal/QtDialogService.h"
 #include "tests/app/core/support/MdiFrame.h"
 #include "tests/app/core/support/ServedQuery.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
@@ -164,6 +171,42 @@ TEST_F(DatabaseToolsTest, UnderAnotherOpenConnectionTheFileStaysTheUserIsToldToC
   Dialogs().Answer(mrOk);
   user::Click(window.Button3);
   EXPECT_EQ(Said(), std::vector<std::string>{"เสร็จแล้ว ..."});
+}
+
+TEST_F(DatabaseToolsTest, AfterTheRefusalShownOnScreenTheToolsWindowStaysInFront) {
+  TComponent other_window(nullptr);
+  TVTRDatabase& other = MakeWindowDatabase(other_window, "Database1", "d_main");
+  other.Open();
+  // A window behind, with a box that the main window could hand the keyboard to.
+  auto* behind = FormsApplication().CreateForm<OtherWindow>();
+  new TEdit(behind);
+  user::ProcessEvents();
+  Tdata_hotel_tools& window = Open(EngineMaintenance());
+  ASSERT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &window);
+
+  std::unique_ptr<TDialogService> scripted = SetDialogService(std::make_unique<QtDialogService>());
+  for (TButton* button : {&window.Button3, &window.Button2}) {
+    SCOPED_TRACE(button->Name());
+    bool box_shown = false;
+    // Enter closes the box as soon as it shows.
+    QTimer::singleShot(0, [&box_shown] {
+      QWidget* box = QApplication::activeModalWidget();
+      box_shown = box != nullptr;
+      if (box == nullptr) return;
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QApplication::sendEvent(box, &enter);
+    });
+    user::Click(*button);
+    EXPECT_TRUE(box_shown);
+    EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &window);
+    EXPECT_TRUE(button->Enabled());
+    // The keyboard stays in the window: Tab goes on to its controls.
+    user::PressTab();
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus != nullptr && window.FormNative().Window()->isAncestorOf(focus));
+    EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &window);
+  }
+  SetDialogService(std::move(scripted));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The monks and staff register over a fresh temple database, driven as a user drives it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QRadioButton>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/core/RegisterSearchPanel.h"
 #include "app/core/Ref_Person.h"
 #include "app/core/ThaiDateText.h"
 #include "tests/app/core/support/TempleWindowTest.h"
@@ -33,6 +36,24 @@ class PersonRegister : public TempleWindowTest {
     for (const std::string& name : pictures) ASSERT_TRUE(user::SavePhoto((folder / name).string()));
   }
 };
+
+TEST_F(PersonRegister, TheSearchOpensOnTheNameAndTabStopsOnThatChoice) {
+  TRef_Person& w = Open();
+  user::Click(*w.BitBtn1);
+  ASSERT_TRUE(seen::HasFocus(*w.Panel3->Edit1));
+  ASSERT_EQ(w.Panel3->RadioGroup1->ItemIndex(), 1);
+  for (const bool backward : {true, false}) {
+    SCOPED_TRACE(backward ? "Shift+Tab" : "Tab");
+    w.Panel3->Edit1->SetFocus();
+    const QRadioButton* choice = nullptr;
+    for (int press = 0; press < 8 && choice == nullptr; ++press) {
+      backward ? user::PressShiftTab() : user::PressTab();
+      choice = qobject_cast<const QRadioButton*>(QApplication::focusWidget());
+    }
+    ASSERT_NE(choice, nullptr) << "Tab never reached the search choice";
+    EXPECT_EQ(choice->text().toStdString(), "ชื่อ");
+  }
+}
 
 TEST_F(PersonRegister, ANewPersonIsStoredWithTheGregorianBirthDateAndTheListStandsOnIt) {
   AddSampleRows();

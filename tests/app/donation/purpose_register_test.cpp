@@ -73,6 +73,26 @@ TEST_F(PurposeRegister, AnEditMayRenameAPurposeButNotToTheNumberOfAnother) {
   EXPECT_EQ(StoredPurposes(), (Rows{{"00109", "บำรุงวัด"}, {"00102", "ค่าน้ำค่าไฟ"}}));
 }
 
+TEST_F(PurposeRegister, EachAltLetterActsOnItsOwnButtonAndNoneTypesIntoABox) {
+  TRef_Donate& w = Open();
+  const std::string name = seen::Text(*w.Edit3);
+  user::PressAltWithKeyOf('d', "ก");
+  ASSERT_EQ(w.EditState, "edit");
+  ASSERT_TRUE(seen::HasFocus(*w.Edit3));
+  // The add and quit buttons are off while editing: their letters type nothing.
+  user::PressAltWithKeyOf('r', "พ");
+  user::PressAltWithKeyOf(']', "ล");
+  EXPECT_EQ(seen::Text(*w.Edit3), name);
+  user::PressAltWithKeyOf('m', "ท");
+  EXPECT_EQ(w.EditState, "normal");
+  EXPECT_EQ(StoredPurposes(), (Rows{{"00101", "บำรุงวัด"}, {"00102", "ค่าน้ำค่าไฟ"}}));
+  // ล is the quit button's letter alone: it closes the window and asks nothing.
+  user::PressAltWithKeyOf(']', "ล");
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(FormsApplication().Newest<TRef_Donate>(), nullptr);
+  EXPECT_EQ(StoredPurposes(), (Rows{{"00101", "บำรุงวัด"}, {"00102", "ค่าน้ำค่าไฟ"}}));
+}
+
 TEST_F(PurposeRegister, EverySaveWritesThePurposeConstants) {
   Store({{"m_donate",
           {{"accessory_no", "00200"},

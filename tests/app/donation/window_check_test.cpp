@@ -43,6 +43,7 @@ void LookAtPicker(TButton& button, const LookAtView& look, const std::string& vi
     user::CloseWindow(picker);
   });
   user::Click(button);
+  EXPECT_TRUE(seen::ShowsFocusOnAControl(*button.ParentForm())) << view << ": back from the pick, no focus shows";
 }
 
 // The line panel is shown over the header while a line is entered, the

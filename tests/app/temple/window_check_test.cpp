@@ -48,6 +48,7 @@ void LookAtVoucherViews(TForm& form, const LookAtView& look) {
   look(*members, "member register");
   members->Close();
   user::ProcessEvents();
+  EXPECT_TRUE(seen::ShowsFocusOnAControl(window)) << "back from the member register, no focus shows";
   WalkByTab(window, "new voucher");
   user::Click(*window.Button11);
 }

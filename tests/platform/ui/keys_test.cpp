@@ -266,6 +266,30 @@ TEST_F(TabRoundTest, TabAndShiftTabGoRoundADocumentWindowWhetherItsLineListIsEmp
   }
 }
 
+TEST_F(KeysTest, TabStopsOnTheChoiceThatCodeMadeEitherWay) {
+  auto* group = new TRadioGroup(form_);
+  group->SetBounds(8, 160, 200, 60);
+  group->SetItems({"รหัส", "ชื่อ"});
+  group->SetItemIndex(0);
+  group->SetTabOrder(1);
+  for (const int chosen : {1, 0, 1}) {
+    group->SetItemIndex(chosen);
+    for (const bool backward : {false, true}) {
+      SCOPED_TRACE(std::to_string(chosen) + (backward ? " Shift+Tab" : " Tab"));
+      if (backward) {
+        form_->Edit3->SetFocus();
+        user::PressShiftTab();
+      } else {
+        form_->Edit2->SetFocus();
+        user::PressTab();
+      }
+      const auto* button = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(button->isChecked()) << "Tab landed on \"" << button->text().toStdString() << "\"";
+    }
+  }
+}
+
 TEST_F(KeysTest, EditLimitsAndHidesWhatIsTyped) {
   form_->Edit2->SetMaxLength(5);
   form_->Edit2->SetFocus();
@@ -441,28 +465,56 @@ TEST_F(AltKeysTest, TheKeyOfAMarkedThaiLetterPressesItsButtonUnderEitherLayout) 
     const char* layout;
     char us_key;
     const char* typed;
-    const char* pressed;
   };
-  const Case cases[] = {
-      {"Thai", 'm', "ท", "บัน&ทึก"},
-      {"US", 'm', "m", "บัน&ทึก"},
-      // Two buttons mark ล: the first made is pressed.
-      {"Thai", ']', "ล", "&ลบ"},
-      {"US", ']', "]", "&ลบ"},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{"Thai", 'm', "ท"}, Case{"US", 'm', "m"}}) {
     form->pressed.clear();
     user::PressAltWithKeyOf(c.us_key, c.typed);
-    EXPECT_EQ(form->pressed, std::vector<std::string>{c.pressed}) << c.layout << " " << c.us_key;
+    EXPECT_EQ(form->pressed, std::vector<std::string>{"บัน&ทึก"}) << c.layout;
     EXPECT_EQ(form->Edit1->Text(), "") << "the key typed nothing";
   }
-  // A hidden button, or a disabled one, is never pressed.
+}
+
+TEST_F(AltKeysTest, ALetterThatTwoButtonsMarkMovesTheFocusBetweenThemAndEnterPressesTheOneFocused) {
+  auto* form = FormsApplication().CreateForm<TBarForm>();
+  form->Show();
+  user::ProcessEvents();
+  form->Edit1->SetFocus();
+  const auto focused = [form] {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == form->SpeedButton4->Native().Widget()) return "&ลบ";
+    if (focus == form->SpeedButton2->Native().Widget()) return "เ&ลิก";
+    return "";
+  };
+  for (const char* expected : {"&ลบ", "เ&ลิก", "&ลบ"}) {
+    user::PressAltWithKeyOf(']', "ล");
+    EXPECT_EQ(focused(), std::string(expected));
+  }
+  EXPECT_TRUE(form->pressed.empty()) << "a shared letter presses no button";
+  EXPECT_EQ(form->Edit1->Text(), "");
+  user::PressEnter();
+  EXPECT_EQ(form->pressed, std::vector<std::string>{"&ลบ"});
+
+  // Once one of them is hidden, the letter presses the other.
   form->pressed.clear();
   form->SpeedButton4->SetVisible(false);
-  form->Button9->SetEnabled(false);
+  form->Edit1->SetFocus();
   user::PressAltWithKeyOf(']', "ล");
-  user::PressAltWithKeyOf('m', "ท");
   EXPECT_EQ(form->pressed, std::vector<std::string>{"เ&ลิก"});
+}
+
+TEST_F(AltKeysTest, ALetterOfADisabledButtonOrOfNoneTypesNothing) {
+  auto* form = FormsApplication().CreateForm<TBarForm>();
+  form->Show();
+  user::ProcessEvents();
+  form->Button9->SetEnabled(false);
+  form->Edit1->SetFocus();
+  user::Type("12");
+  user::PressAltWithKeyOf('m', "ท");  // its button is disabled
+  user::PressAltWithKeyOf('d', "ก");  // no button marks it
+  user::PressAltWithKeyOf('d', "d");
+  EXPECT_TRUE(form->pressed.empty());
+  EXPECT_EQ(form->Edit1->Text(), "12");
+  EXPECT_TRUE(form->Edit1->Focused());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,36 @@ TEST_F(MdiTest, ClosingTheActiveChildActivatesTheOther) {
   EXPECT_EQ(frame_->ActiveMDIChild(), first_);
   user::ProcessEvents();
   EXPECT_EQ(first_->activations, 2);
+}
+
+TEST_F(MdiTest, CtrlTabAndCtrlF6MoveBetweenTheOpenWindows) {
+  auto* entry = FormsApplication().CreateForm<TEntry>();
+  user::ProcessEvents();
+  entry->Edit2->SetFocus();
+  for (const user::Key key : {user::Key::kTab, user::Key::kF6}) {
+    // Each press goes on to a window not yet visited, round all three.
+    std::set<TForm*> visited{frame_->ActiveMDIChild()};
+    for (int press = 0; press < 2; ++press) {
+      user::PressCtrl(key);
+      visited.insert(frame_->ActiveMDIChild());
+    }
+    EXPECT_EQ(visited, (std::set<TForm*>{first_, second_, entry}));
+    // With Shift it goes back to the window before.
+    TForm* before = frame_->ActiveMDIChild();
+    user::PressCtrl(key);
+    ASSERT_NE(frame_->ActiveMDIChild(), before);
+    user::PressCtrl(key, true);
+    EXPECT_EQ(frame_->ActiveMDIChild(), before);
+  }
+  while (frame_->ActiveMDIChild() != entry && !HasFailure()) user::PressCtrl(user::Key::kTab);
+  EXPECT_TRUE(seen::HasFocus(*entry->Edit2)) << "the window takes the keyboard back where it was";
+}
+
+TEST_F(MdiTest, AWindowThatOpensShowsTheFocusOnItsFirstControl) {
+  auto* entry = FormsApplication().CreateForm<TEntry>();
+  user::ProcessEvents();
+  EXPECT_TRUE(seen::HasFocus(*entry->Edit1));
+  EXPECT_TRUE(seen::ShowsFocusOnAControl(*entry));
 }
 
 TEST_F(MdiTest, CtrlF4ClosesTheActiveWindowOnlyWhenItHasACloseBox) {

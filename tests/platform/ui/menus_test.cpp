@@ -133,6 +133,36 @@ TEST_F(MenusTest, F10AndALoneAltTakeTheKeyboardToTheMenuBarAndEscGivesItBack) {
   }
 }
 
+TEST_F(MenusTest, TheTitleTheKeysStandOnShowsHighlightedAlsoAfterTheLastWindowClosed) {
+  form_->SetFormStyle(fsMDIForm);
+  form_->Serv->SetVisible(false);
+  auto* child = FormsApplication().CreateForm<TForm>();
+  child->SetFormStyle(fsMDIChild);
+  child->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  auto* edit = new TEdit(child);
+  child->Show();
+  edit->SetFocus();
+  user::ProcessEvents();
+  QMenuBar* bar = MenuBarOf(*form_->MainMenu1);
+  const QRect title = bar->actionGeometry(form_->m_main->Native().Action());
+  const QImage plain = bar->grab(title).toImage();
+  const std::function<void()> keys[] = {[] { user::Press(user::Key::kF10); }, [] { user::PressAltAlone(); }};
+  for (const bool child_open : {true, false}) {
+    SCOPED_TRACE(child_open ? "a window open" : "the last window closed");
+    if (!child_open) {
+      child->Close();
+      user::ProcessEvents();
+    }
+    for (const auto& open_bar : keys) {
+      open_bar();
+      EXPECT_EQ(HighlightedTitle(*form_->MainMenu1), "รายการ");
+      EXPECT_NE(bar->grab(title).toImage(), plain) << "the title shows as it does under the mouse";
+      user::PressEscape();
+      EXPECT_EQ(bar->grab(title).toImage(), plain);
+    }
+  }
+}
+
 TEST_F(MenusTest, AColouredFramePaintsItsClientAreaButNotTheMenuBar) {
   const TColor teal = RGBColor(0, 64, 64);
   form_->SetFormStyle(fsMDIForm);

@@ -186,6 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
                     column->SetWidth(50);
                   },
                   Kind::kCellCut},
+        CheckCase{"two-buttons-marking-one-letter",
+                  [](TForm& form) {
+                    Button(form, "&ลบ", 8, 8, 75);
+                    Button(form, "เ&ลิก", 90, 8, 75);
+                  },
+                  Kind::kSharedLetter},
+        CheckCase{"a-shared-letter-whose-other-button-is-off",
+                  [](TForm& form) {
+                    Button(form, "&ลบ", 8, 8, 75);
+                    Button(form, "เ&ลิก", 90, 8, 75).SetEnabled(false);
+                    Button(form, "บัน&ทึก", 172, 8, 75);
+                  },
+                  std::nullopt},
         CheckCase{"a-list-without-titles-of-its-own", [](TForm& form) { GridOver(form, Donations(form)); },
                   std::nullopt, {}, {{"DBGrid1", "the list shows the table as it is"}}}),
     [](const testing::TestParamInfo<CheckCase>& info) {

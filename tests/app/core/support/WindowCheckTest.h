@@ -6,7 +6,8 @@
 // panels and pick windows that its buttons show: the search page of the
 // register template, the run of a report, and each window's own views. The
 // list of windows is the menu's own, so no window is missed. Each look also
-// walks the window by Tab and Shift+Tab. The pictures go to VTR_WINDOW_PICTURES.
+// walks the window by Tab and Shift+Tab, and each window opens showing its
+// focus on a control. The pictures go to VTR_WINDOW_PICTURES.
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -229,6 +230,7 @@ class WindowCheckTest : public ProgramTest {
       // Through the handler: the menu's own events would run the steps
       // before the window shows.
       seen::OnModalForm([&](TForm& form) {
+        EXPECT_TRUE(seen::ShowsFocusOnAControl(form)) << "the window opens with no control showing the focus";
         LookAtOpened(form, item.Name(), window);
         user::CloseWindow(form);
       });
@@ -240,6 +242,7 @@ class WindowCheckTest : public ProgramTest {
       TForm* form = frame.ActiveMDIChild();
       ASSERT_NE(form, nullptr);
       ASSERT_NE(form, before) << "the item opened no window";
+      EXPECT_TRUE(seen::ShowsFocusOnAControl(*form)) << "the window opens with no control showing the focus";
       LookAtOpened(*form, item.Name(), window);
       for (int i = 0; i < window.closing_messages; ++i) Dialogs().Answer(mrOk);
       form->Close();

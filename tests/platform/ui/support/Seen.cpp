@@ -145,6 +145,13 @@ bool Usable(const TForm& form) { return form.FormNative().Frame()->isEnabled(); 
 
 bool HasFocus(const TControl& control) { return QApplication::focusWidget() == control.Native().FocusWidget(); }
 
+bool ShowsFocusOnAControl(const TForm& form) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !form.FormNative().Window()->isAncestorOf(focus)) return false;
+  const auto* control = dynamic_cast<const TWinControl*>(TControlImpl::ControlOf(focus));
+  return control != nullptr && control != &form && focus->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 TForm* ModalForm() {
   return dynamic_cast<TForm*>(TControlImpl::ControlOf(QApplication::activeModalWidget()));
 }

@@ -65,6 +65,9 @@ bool Minimized(const TForm& form);
 bool Usable(const TForm& form);
 // The keyboard goes to the control.
 bool HasFocus(const TControl& control);
+// The keyboard goes to a control of the form (not to the form itself), and
+// the form's window draws the focus cue on it.
+bool ShowsFocusOnAControl(const TForm& form);
 // The modal form in front, or nullptr.
 TForm* ModalForm();
 

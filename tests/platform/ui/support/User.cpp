@@ -204,27 +204,46 @@ void PressEscape() {
   SendKey(Qt::Key_Escape, QStringLiteral("\x1b"));
 }
 
-void Press(Key key) {
+namespace {
+
+Qt::Key QtKey(Key key) {
   switch (key) {
     case Key::kUp:
-      return SendKey(Qt::Key_Up);
+      return Qt::Key_Up;
     case Key::kDown:
-      return SendKey(Qt::Key_Down);
+      return Qt::Key_Down;
     case Key::kLeft:
-      return SendKey(Qt::Key_Left);
+      return Qt::Key_Left;
     case Key::kRight:
-      return SendKey(Qt::Key_Right);
+      return Qt::Key_Right;
     case Key::kPageUp:
-      return SendKey(Qt::Key_PageUp);
+      return Qt::Key_PageUp;
     case Key::kPageDown:
-      return SendKey(Qt::Key_PageDown);
+      return Qt::Key_PageDown;
     case Key::kHome:
-      return SendKey(Qt::Key_Home);
+      return Qt::Key_Home;
     case Key::kEnd:
-      return SendKey(Qt::Key_End);
+      return Qt::Key_End;
     case Key::kF10:
-      return SendKey(Qt::Key_F10);
+      return Qt::Key_F10;
+    case Key::kTab:
+      return Qt::Key_Tab;
+    case Key::kF6:
+      return Qt::Key_F6;
   }
+  return Qt::Key_unknown;
+}
+
+}  // namespace
+
+void Press(Key key) {
+  SendKey(QtKey(key));
+}
+
+void PressCtrl(Key key, bool shift) {
+  // The window system gives Shift+Tab as a back-tab.
+  const Qt::Key sent = shift && key == Key::kTab ? Qt::Key_Backtab : QtKey(key);
+  SendKey(sent, {}, shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
 }
 
 void PressAltAlone() {

@@ -49,8 +49,10 @@ void PressTab();
 void PressShiftTab();
 void PressEscape();
 // Keys that move rather than type, and F10.
-enum class Key { kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd, kF10 };
+enum class Key { kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd, kF10, kTab, kF6 };
 void Press(Key key);
+// The key with Ctrl held, and Shift too when `shift`.
+void PressCtrl(Key key, bool shift = false);
 // Alt pressed and let go with no other key.
 void PressAltAlone();
 void PressCtrlF4();

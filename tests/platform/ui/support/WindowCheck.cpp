@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -46,6 +48,8 @@ const char* KindName(Kind kind) {
       return "column names";
     case Kind::kCellCut:
       return "cell cut";
+    case Kind::kSharedLetter:
+      return "shared letter";
   }
   return "?";
 }
@@ -254,9 +258,23 @@ class Inspection {
         Add(Kind::kOutside, "window", "at " + Shape(frame->frameGeometry()) + " beyond the main window " + Shape(area));
     }
     Children(form);
+    Letters(form);
   }
 
  private:
+  // The visible, enabled buttons of the window, each letter marked by one.
+  void Letters(const TForm& form) {
+    std::map<QChar, const QAbstractButton*> marked;
+    for (const QAbstractButton* button : form.FormNative().Window()->findChildren<QAbstractButton*>()) {
+      const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+      if (!button->isVisible() || !button->isEnabled() || mnemonic.isEmpty()) continue;
+      const QChar letter = QChar(static_cast<char16_t>(mnemonic[0].key())).toUpper();
+      if (const auto [first, added] = marked.emplace(letter, button); !added)
+        Add(Kind::kSharedLetter, "\"" + Text(button->text()) + "\"",
+            "marks " + FromQString(QString(letter)) + " as \"" + Text(first->second->text()) + "\" does");
+    }
+  }
+
   void Add(Kind kind, const std::string& control, const std::string& detail) {
     findings_.push_back({kind, view_, control, detail});
   }
@@ -410,7 +428,7 @@ void WindowCheck::Look(const TForm& form, const std::string& view, const std::ve
 std::map<Kind, int> WindowCheck::Counts() const {
   std::map<Kind, int> counts;
   for (Kind kind : {Kind::kTextCut, Kind::kOutside, Kind::kOverlap, Kind::kSeeThrough, Kind::kEmptyGroup,
-                    Kind::kColumnNames, Kind::kCellCut})
+                    Kind::kColumnNames, Kind::kCellCut, Kind::kSharedLetter})
     counts[kind] = 0;
   for (const Finding& finding : findings_) ++counts[finding.kind];
   return counts;

@@ -3,7 +3,7 @@
 // controls that show: every caption whole in its box, every control inside
 // its parent and the window inside the program's main window, no control
 // over another, radio groups showing their items, grids their titles and
-// their cells' whole texts.
+// their cells' whole texts, and each Alt letter marked by one live button.
 // Each look writes a picture of the window, so that a person can look over
 // every window in a minute, and each finding names the view and the control.
 #include <filesystem>
@@ -23,6 +23,7 @@ enum class Kind {
   kEmptyGroup,   // a radio group item not shown, or its circle cut
   kColumnNames,  // a grid headed by the names of the database's columns
   kCellCut,      // a grid cell whose column cuts its text
+  kSharedLetter, // two live buttons marking the same Alt letter
 };
 const char* KindName(Kind kind);
 
