@@ -6,10 +6,6 @@
 // close the others and leaves both buttons live.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QWidget>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,7 +18,6 @@
 #include "app/core/WindowParts.h"
 #include "engine/access/Database.h"
 #include "platform/ui/Edit.h"
-#include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/QtDialogService.h"
 #include "tests/app/core/support/MdiFrame.h"
 #include "tests/app/core/support/ServedQuery.h"
@@ -188,22 +183,14 @@ TEST_F(DatabaseToolsTest, AfterTheRefusalShownOnScreenTheToolsWindowStaysInFront
   for (TButton* button : {&window.Button3, &window.Button2}) {
     SCOPED_TRACE(button->Name());
     bool box_shown = false;
-    // Enter closes the box as soon as it shows.
-    QTimer::singleShot(0, [&box_shown] {
-      QWidget* box = QApplication::activeModalWidget();
-      box_shown = box != nullptr;
-      if (box == nullptr) return;
-      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-      QApplication::sendEvent(box, &enter);
-    });
+    user::PressEnterOnTheNextBox(box_shown);
     user::Click(*button);
     EXPECT_TRUE(box_shown);
     EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &window);
     EXPECT_TRUE(button->Enabled());
     // The keyboard stays in the window: Tab goes on to its controls.
     user::PressTab();
-    const QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus != nullptr && window.FormNative().Window()->isAncestorOf(focus));
+    EXPECT_TRUE(seen::ShowsFocusOnAControl(window));
     EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &window);
   }
   SetDialogService(std::move(scripted));

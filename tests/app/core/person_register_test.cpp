@@ -1,8 +1,6 @@
 // The monks and staff register over a fresh temple database, driven as a user drives it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QRadioButton>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,13 +43,12 @@ TEST_F(PersonRegister, TheSearchOpensOnTheNameAndTabStopsOnThatChoice) {
   for (const bool backward : {true, false}) {
     SCOPED_TRACE(backward ? "Shift+Tab" : "Tab");
     w.Panel3->Edit1->SetFocus();
-    const QRadioButton* choice = nullptr;
-    for (int press = 0; press < 8 && choice == nullptr; ++press) {
+    std::string choice;
+    for (int press = 0; press < 8 && choice.empty(); ++press) {
       backward ? user::PressShiftTab() : user::PressTab();
-      choice = qobject_cast<const QRadioButton*>(QApplication::focusWidget());
+      choice = seen::FocusedChoice(*w.Panel3->RadioGroup1);
     }
-    ASSERT_NE(choice, nullptr) << "Tab never reached the search choice";
-    EXPECT_EQ(choice->text().toStdString(), "ชื่อ");
+    EXPECT_EQ(choice, "ชื่อ") << "Tab never reached the search choice, or reached the other one";
   }
 }
 

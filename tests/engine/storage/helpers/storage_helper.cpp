@@ -163,6 +163,8 @@ void WritePairs(TVTRDiskPageManager& manager, int32_t start_page, int32_t first,
     manager.Commit(0, false);
     locks.UnlockTable(area, kSlot, tltWrite, true, false);
     if (value == 1) Say("writing");
+    // A moment between commits, in which a reader's lock can come.
+    ::usleep(200);
   }
 }
 

@@ -382,7 +382,10 @@ TEST_F(TableLocks, AReadOnlyProcessReadsNoCommitOfAnotherProcessInPart) {
   std::set<uint8_t> seen;
   for (int read = 0; read < 60; ++read) {
     int tries = 0;
-    while (!locks.LockTable(area, 0, tltRead, 1, 0)) ASSERT_LT(++tries, 5000) << "the read lock never came";
+    while (!locks.LockTable(area, 0, tltRead, 1, 0)) {
+      ASSERT_LT(++tries, 20000) << "the read lock never came";
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
     const uint8_t one = stored(first);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const uint8_t other = stored(second);

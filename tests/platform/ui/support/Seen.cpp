@@ -12,12 +12,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <cstdlib>
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/internal/ControlImpl.h"
 #include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/QtSupport.h"
@@ -150,6 +152,13 @@ bool ShowsFocusOnAControl(const TForm& form) {
   if (focus == nullptr || !form.FormNative().Window()->isAncestorOf(focus)) return false;
   const auto* control = dynamic_cast<const TWinControl*>(TControlImpl::ControlOf(focus));
   return control != nullptr && control != &form && focus->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+std::string FocusedChoice(const TRadioGroup& group) {
+  const QWidget* focus = QApplication::focusWidget();
+  const auto* button = qobject_cast<const QRadioButton*>(focus);
+  if (button == nullptr || !group.Native().Widget()->isAncestorOf(button)) return "";
+  return button->text().toStdString();
 }
 
 TForm* ModalForm() {

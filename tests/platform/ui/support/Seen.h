@@ -9,6 +9,7 @@
 class TControl;
 class TDBGrid;
 class TForm;
+class TRadioGroup;
 
 namespace seen {
 
@@ -68,6 +69,8 @@ bool HasFocus(const TControl& control);
 // The keyboard goes to a control of the form (not to the form itself), and
 // the form's window draws the focus cue on it.
 bool ShowsFocusOnAControl(const TForm& form);
+// The caption of the group's button that has the focus, or "" when none has.
+std::string FocusedChoice(const TRadioGroup& group);
 // The modal form in front, or nullptr.
 TForm* ModalForm();
 

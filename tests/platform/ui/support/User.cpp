@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <vector>
 
@@ -190,6 +191,16 @@ void Type(const std::string& text) {
 
 void PressEnter() {
   SendKey(Qt::Key_Return, QStringLiteral("\r"));
+}
+void PressEnterOnTheNextBox(bool& shown) {
+  shown = false;
+  QTimer::singleShot(0, [&shown] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    shown = true;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(box, &enter);
+  });
 }
 void PressKeypadEnter() {
   SendKey(Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier);

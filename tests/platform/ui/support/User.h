@@ -48,6 +48,9 @@ void PressKeypadEnter();
 void PressTab();
 void PressShiftTab();
 void PressEscape();
+// Presses Enter on the next message box on screen as soon as it shows, and
+// sets `shown` when one did.
+void PressEnterOnTheNextBox(bool& shown);
 // Keys that move rather than type, and F10.
 enum class Key { kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd, kF10, kTab, kF6 };
 void Press(Key key);
