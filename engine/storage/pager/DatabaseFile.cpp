@@ -195,14 +195,7 @@ bool TVTRDatabaseFile::IsNamedByItsFileName() {
 }
 
 bool TVTRDatabaseFile::TakeMarker(int64_t offset, LockKind kind) {
-  switch (LockingUnavailable(offset, 1) ? LockStatus::kUnavailable : file_.TryLock(offset, 1, kind)) {
-    case LockStatus::kGranted:
-      return true;
-    case LockStatus::kConflict:
-      return false;
-    case LockStatus::kUnavailable:
-      break;
-  }
+  if (const std::optional<bool> taken = TryLockPastSeam(offset, 1, kind)) return *taken;
   // A file system without locks cannot keep share modes; the open goes ahead.
   locking_unsupported_ = true;
   share_markers_held_ = false;
@@ -413,14 +406,7 @@ bool TVTRDatabaseFile::LockByte(int64_t offset, int64_t length) {
   // every writer's lock, and keeps writers off the byte while it holds it.
   const LockKind kind = IsWritable() ? LockKind::kExclusive : LockKind::kShared;
   try {
-    switch (LockingUnavailable(offset, length) ? LockStatus::kUnavailable : file_.TryLock(offset, length, kind)) {
-      case LockStatus::kGranted:
-        return true;
-      case LockStatus::kConflict:
-        return false;
-      case LockStatus::kUnavailable:
-        break;
-    }
+    if (const std::optional<bool> taken = TryLockPastSeam(offset, length, kind)) return *taken;
     locking_unsupported_ = true;
     // Where the file system shows the locks of others, a byte someone holds
     // is never granted.
@@ -436,9 +422,18 @@ bool TVTRDatabaseFile::UnlockByte(int64_t offset, int64_t length) {
   return file_.Unlock(offset, length) || locking_unsupported_;
 }
 
-bool TVTRDatabaseFile::LockingUnavailable(int64_t offset, int64_t length) const {
+std::optional<bool> TVTRDatabaseFile::TryLockPastSeam(int64_t offset, int64_t length, LockKind kind) {
   TVTRFileSeam* seam = CurrentFileSeam();
-  return seam != nullptr && seam->LockingUnavailable(file_name_, offset, length);
+  if (seam != nullptr && seam->LockingUnavailable(file_name_, offset, length)) return std::nullopt;
+  switch (file_.TryLock(offset, length, kind)) {
+    case LockStatus::kGranted:
+      return true;
+    case LockStatus::kConflict:
+      return false;
+    case LockStatus::kUnavailable:
+      break;
+  }
+  return std::nullopt;
 }
 
 bool TVTRDatabaseFile::IsRegionLocked(int64_t offset, int64_t length) {

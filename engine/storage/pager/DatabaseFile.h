@@ -142,8 +142,9 @@ class TVTRDatabaseFile {
   bool TakeShareMarkers(TVTRFileAccessMode access, TVTRFileShareMode share);
   // One marker, past the test seam; an unavailable one counts as taken.
   bool TakeMarker(int64_t offset, LockKind kind);
-  // Whether the test seam makes this lock call fail as without byte locks.
-  bool LockingUnavailable(int64_t offset, int64_t length) const;
+  // A lock call past the test seam: granted or refused, or nothing where the
+  // file system (or the seam, standing for one) keeps no byte locks.
+  std::optional<bool> TryLockPastSeam(int64_t offset, int64_t length, LockKind kind);
   int64_t SizeForMessage() const;
   [[noreturn]] void RaiseWriteFailure(int32_t native_error, int64_t position, int64_t count, int error) const;
 
