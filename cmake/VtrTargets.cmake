@@ -57,12 +57,11 @@ function(vtr_layer_tests target)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${VTR_TESTS_INCLUDE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Test code only drives the layers, which keep their own optimisation; not
-  # optimising it makes the sanitizer build markedly quicker to compile, and so
-  # does parsing GoogleTest and the common standard headers once per program.
-  if(VTR_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  # Test code only drives the layers, which keep their own optimisation (the
+  # release build's libraries are the programs'); not optimising it makes every
+  # build markedly quicker to compile, and so does parsing GoogleTest and the
+  # common standard headers once per program.
+  target_compile_options(${target} PRIVATE -O0)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <algorithm> <functional> <memory> <string> <vector>)
   set(environment "QT_QPA_PLATFORM=offscreen")
   # Parameterised tests are named by their index or their name generator, never by
