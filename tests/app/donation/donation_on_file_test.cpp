@@ -440,7 +440,8 @@ TEST_F(DonationOnFileTest, ALineIsNeverStoredUnderADonationAnotherCopyDeletedMea
     EXPECT_EQ(Shown(), std::vector<std::string>{std::string(c.message)});
     EXPECT_FALSE(w.Database1.InTransaction());
     EXPECT_FALSE(seen::Visible(w.Panel1));
-    if (c.committed) EXPECT_EQ(seen::Text(w.Edit16), kSampleDonationNo) << "the donations stored now";
+    // Gone, the donation gives way to those stored now; still there, it stays.
+    EXPECT_EQ(seen::Text(w.Edit16), c.committed ? std::string(kSampleDonationNo) : "DONA1000002");
     if (!c.committed) headers.Database()->Commit(true);
     headers.Close();
     EXPECT_TRUE(LinesOf("DONA1000002").empty());

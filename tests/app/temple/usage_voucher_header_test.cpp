@@ -200,7 +200,8 @@ TEST_F(VoucherHeaderSave, ALineIsNeverStoredUnderAVoucherAnotherUserDeletedMeanw
     user::Click(*w.Button9);
     EXPECT_EQ(Shown(), std::vector<std::string>{std::string(committed ? kRecordDeletedMessage : kLineLockMessage)});
     EXPECT_FALSE(w.Database1.InTransaction());
-    if (committed) EXPECT_EQ(seen::Text(*w.Edit11), "") << "the site has no voucher stored now";
+    // Gone, the voucher leaves the site with none stored; still there, it stays.
+    EXPECT_EQ(seen::Text(*w.Edit11), committed ? "" : "HALL1000003");
     if (!committed) headers.Database()->Commit(true);
     headers.Close();
     EXPECT_TRUE(StoredLinesOf("HALL1000003").empty());
