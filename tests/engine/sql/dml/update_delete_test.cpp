@@ -17,8 +17,14 @@ class UpdateDelete : public DmlTest {
   UpdateDelete() {
     database_->SetKeepConnection(true);
     database_->Open();
-    Run("CREATE TABLE h (a INTEGER, b VARCHAR(20)); INSERT INTO h VALUES (1, 'x'); "
-        "INSERT INTO h VALUES (2, 'y'); INSERT INTO h VALUES (3, 'x'); INSERT INTO h (a) VALUES (4)");
+    Run("CREATE TABLE h (a INTEGER, b VARCHAR(20))");
+    StoreSampleRows();
+  }
+
+  // h as every case starts from: 1|x, 2|y, 3|x, 4|-.
+  void StoreSampleRows() {
+    Run("DELETE FROM h; INSERT INTO h VALUES (1, 'x'); INSERT INTO h VALUES (2, 'y'); "
+        "INSERT INTO h VALUES (3, 'x'); INSERT INTO h (a) VALUES (4)");
   }
 };
 
@@ -82,8 +88,7 @@ TEST_F(UpdateDelete, AConditionHoldingASubqueryChangesTheStoredRowsItChooses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
-    Run("DELETE FROM h; INSERT INTO h VALUES (1, 'x'); INSERT INTO h VALUES (2, 'y'); "
-        "INSERT INTO h VALUES (3, 'x'); INSERT INTO h (a) VALUES (4)");
+    StoreSampleRows();
     try {
       EXPECT_EQ(RowsAffectedBy(c.sql), c.rows_affected);
     } catch (const Exception& error) {
@@ -155,8 +160,7 @@ TEST_F(UpdateDelete, ASetSubqueryReadsTheTableAsTheStatementFoundIt) {
     if (indexed) Run("CREATE INDEX ha ON h (a)");
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.sql) + (indexed ? ", indexed" : ""));
-      Run("DELETE FROM h; INSERT INTO h VALUES (1, 'x'); INSERT INTO h VALUES (2, 'y'); "
-          "INSERT INTO h VALUES (3, 'x'); INSERT INTO h (a) VALUES (4)");
+      StoreSampleRows();
       const int64_t before = TVTRExprNodeSubquery::RunCount();
       try {
         Run(c.sql);
