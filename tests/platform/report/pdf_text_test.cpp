@@ -28,9 +28,11 @@ void WriteFile(const std::string& name, const std::string& bytes) {
 TEST(PdfTextTest, MarkingGivesTheTextBackAndLeavesThePicture) {
   ScratchFolder folder;
   DonationReceipt receipt;
-  // Words of Thai and other characters, which are drawn in two fonts.
-  AddLabel(receipt.footer, "Heading", "ราคา/หน่วย", 40, 60);
-  AddLabel(receipt.footer, "Words", "<แปดสิบแปดล้าน>", 240, 60);
+  // Words of Thai and other characters, which are drawn in two fonts where
+  // the family has no Thai (DejaVu Sans, then Loma).
+  for (TQRLabel* mixed : {AddLabel(receipt.footer, "Heading", "ราคา/หน่วย", 40, 60),
+                          AddLabel(receipt.footer, "Words", "<แปดสิบแปดล้าน>", 240, 60)})
+    mixed->Font().SetName("Arial");
   const std::string marked = folder.File("marked.pdf");
   receipt.report->ExportToPdf(marked);
   // Qt's file is all up to its first end: the marks follow it as an update.
