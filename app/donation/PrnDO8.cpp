@@ -97,8 +97,8 @@ void TPrnDO8::BuildPageHeader() {
   KeepBefore(QRLabel18, *QRLabel16);
   for (TQRLabel* address : {QRLabel13, QRLabel18}) WrapWithin(address, kAddressRows * kRowHeight);
   WrapWithin(QRLabel42, kRowHeight);
-  for (TQRCustomLabel* value : std::initializer_list<TQRCustomLabel*>{QRLabel57, BillDate, DueDate, QRLabel14,
-                                                                       &credit_rate, &staff})
+  for (TQRCustomLabel* value :
+       std::initializer_list<TQRCustomLabel*>{QRLabel57, BillDate, DueDate, QRLabel14, &credit_rate, &staff})
     KeepWithin(value);
   QRShape3 = MakeRule(PageHeaderBand1, "QRShape3", 0, 240, 720);
   MakeDocumentHeadings(PageHeaderBand1, 250,

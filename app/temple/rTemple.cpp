@@ -37,7 +37,8 @@ constexpr int kTaxpayerTop = 68;
 constexpr int kTaxpayerBesideTitleLeft = 560;
 constexpr int kTaxpayerBesideTitleTop = 88;
 constexpr int kTaxpayerBesideTitleHeight = 34;
-// The member's address and contact line take two rows each when they need them.
+// The member's address keeps to its row, in two lines of smaller type when it
+// needs them.
 constexpr int kMemberRowHeight = 22;
 
 const VoucherPaper kLetterVoucher{"rWork_hotel_0", TQRPaperSize::Letter, 215.9, 279.4, 269, 113, true};
@@ -120,7 +121,8 @@ void TrTemple::BuildPageHeader() {
   QRImage1 = MakeDocumentLogo(DetailBand1, 16, kLogoSize);
   QRLabel11 = MakeDocumentLabel(DetailBand1, "QRLabel11", "", kTempleLeftWithLogo, 4);
   QRLabel12 = MakeDocumentLabel(DetailBand1, "QRLabel12", "", kTempleLeftWithLogo, kTempleAddressTop);
-  QRLabel18 = MakeDocumentLabel(DetailBand1, "QRLabel18", "", kTempleLeftWithLogo, kTempleAddressTop + kTempleRowHeight);
+  QRLabel18 = MakeDocumentLabel(DetailBand1, "QRLabel18", "", kTempleLeftWithLogo,
+                                kTempleAddressTop + kTempleRowHeight);
   QRLabel33 = MakeDocumentLabel(DetailBand1, "QRLabel33", "", kTempleLeftWithLogo, kTaxpayerTop);
   QRLabel35 = MakeDocumentTitle(DetailBand1, "QRLabel35", 92, taCenter);
   QRLabel9 = MakeDocumentLabel(DetailBand1, "QRLabel9", "เลขที่", 560, 4);
@@ -235,8 +237,9 @@ void TrTemple::ShowTemple() {
   QRLabel18->SetCaption(ContactLine(temple("OF_TEL"), temple("OF_FAX"), temple("OF_EMAIL")));
   const std::string tax_id = temple("OF_TAXID");
   QRLabel33->SetCaption(Trim(tax_id).empty() ? std::string() : "เลขประจำตัวผู้เสียภาษี  " + tax_id);
-  const bool two_rows = RowsTaken(*QRLabel12, kTempleAddressRows) > 1;
-  QRLabel18->SetTop(kTempleAddressTop + (two_rows ? 2 : 1) * kTempleRowHeight);
+  const int address_rows = RowsTaken(*QRLabel12, kTempleAddressRows);
+  const bool two_rows = address_rows > 1;
+  QRLabel18->SetTop(kTempleAddressTop + address_rows * kTempleRowHeight);
   QRLabel33->SetLeft(two_rows ? kTaxpayerBesideTitleLeft : kTempleLeftWithLogo);
   QRLabel33->SetTop(two_rows ? kTaxpayerBesideTitleTop : kTaxpayerTop);
   KeepWithin(QRLabel33);

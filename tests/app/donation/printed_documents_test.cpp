@@ -14,11 +14,11 @@
 
 #include "app/core/BahtText.h"
 #include "app/core/myVar.h"
-#include "app/donation/cdonate.h"
 #include "app/donation/PrnCertificate.h"
 #include "app/donation/PrnCertificate3.h"
 #include "app/donation/PrnDO.h"
 #include "app/donation/PrnDonate.h"
+#include "app/donation/cdonate.h"
 #include "tests/app/core/support/LongestTexts.h"
 #include "tests/app/core/support/PrintedWhole.h"
 #include "tests/app/donation/support/DocumentTest.h"
@@ -94,8 +94,8 @@ class PrintedDocuments : public DocumentTest {
 };
 
 TEST_F(PrintedDocuments, EveryTextOfEveryDocumentPrintsWholeWithinItsRules) {
-  const std::vector<std::string> organisation =
-      Stored({{"tresksys", "of_name"}, {"tresksys", "of_add1"}, {"tresksys", "of_add2"}, {"tresksys", "of_add4"}});
+  const std::vector<std::string> organisation = Stored(
+      {{"tresksys", "of_name"}, {"tresksys", "of_add1"}, {"tresksys", "of_add2"}, {"tresksys", "of_add4"}});
   const std::vector<std::string> donor = Stored({{"g_donate_2", "cust_name"},
                                                  {"g_donate_2", "cust_add1"},
                                                  {"g_donate_2", "cust_add2"},
@@ -118,27 +118,58 @@ TEST_F(PrintedDocuments, EveryTextOfEveryDocumentPrintsWholeWithinItsRules) {
     std::vector<std::vector<std::string>> stored;
   };
   const Case cases[] = {
-      {"receipt", "DONA1999999", "0", kReceiptTitle, [] { return FormsApplication().CreateForm<TPrnDonate4s>(); },
+      {"receipt",
+       "DONA1999999",
+       "0",
+       kReceiptTitle,
+       [] { return FormsApplication().CreateForm<TPrnDonate4s>(); },
        {organisation, donor, line("donate")}},
-      {"receipt on A4", "DONA1999999", "0", kReceiptTitle,
-       [] { return FormsApplication().CreateForm<TPrnDonate8>(); }, {organisation, donor, line("donate")}},
-      {"certificate 1", "DONA1999999", "1", kCertificateTitle,
+      {"receipt on A4",
+       "DONA1999999",
+       "0",
+       kReceiptTitle,
+       [] { return FormsApplication().CreateForm<TPrnDonate8>(); },
+       {organisation, donor, line("donate")}},
+      {"certificate 1",
+       "DONA1999999",
+       "1",
+       kCertificateTitle,
        [] { return FormsApplication().CreateForm<TPrnCertificate1>(); },
        {organisation, {donor[0], LongestText("donate", "accessory_name"), words}}},
-      {"certificate 2", "DONA1999999", "1", kCertificateTitle,
+      {"certificate 2",
+       "DONA1999999",
+       "1",
+       kCertificateTitle,
        [] { return FormsApplication().CreateForm<TPrnCertificate2>(); },
        {organisation, {donor[0], LongestText("donate", "accessory_name"), words}}},
-      {"certificate 3", "DONA1999999", "1", kCertificateTitle,
+      {"certificate 3",
+       "DONA1999999",
+       "1",
+       kCertificateTitle,
        [] { return FormsApplication().CreateForm<TPrnCertificate3>(); },
        {donor, Stored({{"g_donate_2", "app_for"}, {"h_person", "per_name"}}), {words}}},
-      {"delivery note on half a page", "SALE9999999", "0", "ใบส่งสินค้า",
-       [] { return FormsApplication().CreateForm<TPrnDO4s>(); }, {organisation, customer, line("outstock")}},
-      {"sale receipt on half a page", "SALE9999999", "1", "ใบเสร็จรับเงิน",
-       [] { return FormsApplication().CreateForm<TPrnDO4s>(); }, {organisation, customer, line("outstock")}},
-      {"delivery note on a page", "SALE9999999", "0", "ใบส่งสินค้า",
+      {"delivery note on half a page",
+       "SALE9999999",
+       "0",
+       "ใบส่งสินค้า",
+       [] { return FormsApplication().CreateForm<TPrnDO4s>(); },
+       {organisation, customer, line("outstock")}},
+      {"sale receipt on half a page",
+       "SALE9999999",
+       "1",
+       "ใบเสร็จรับเงิน",
+       [] { return FormsApplication().CreateForm<TPrnDO4s>(); },
+       {organisation, customer, line("outstock")}},
+      {"delivery note on a page",
+       "SALE9999999",
+       "0",
+       "ใบส่งสินค้า",
        [] { return FormsApplication().CreateForm<TPrnDO8>(); },
        {organisation, customer, line("outstock"), {LongestText("g_sale_2", "credit_rate"), words}}},
-      {"sale receipt on a page", "SALE9999999", "1", "ใบเสร็จรับเงิน",
+      {"sale receipt on a page",
+       "SALE9999999",
+       "1",
+       "ใบเสร็จรับเงิน",
        [] { return FormsApplication().CreateForm<TPrnDO8>(); },
        {organisation, customer, line("outstock"), {LongestText("g_sale_2", "credit_rate"), words}}},
   };
@@ -154,7 +185,8 @@ TEST_F(PrintedDocuments, EveryTextOfEveryDocumentPrintsWholeWithinItsRules) {
     c.make()->Preview();
     user::ProcessEvents();
     std::vector<std::string> stored;
-    for (const std::vector<std::string>& texts : c.stored) stored.insert(stored.end(), texts.begin(), texts.end());
+    for (const std::vector<std::string>& texts : c.stored)
+      stored.insert(stored.end(), texts.begin(), texts.end());
     EXPECT_EQ(WholeTextFaults(preview_->Last(), pdf, stored), std::vector<std::string>{});
   }
 }
@@ -170,10 +202,10 @@ TEST_F(PrintedDocuments, EveryReceiptPrintsItsPartysWholeNameAndItsTitleWithinIt
   const Case cases[] = {
       {"receipt", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate4s>(); }, "QRLabel14",
        "g_donate_2"},
-      {"receipt on A4", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate8>(); }, "QRLabel14",
-       "g_donate_2"},
-      {"sale on half a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO4s>(); }, "QRLabel22",
-       "customer"},
+      {"receipt on A4", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate8>(); },
+       "QRLabel14", "g_donate_2"},
+      {"sale on half a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO4s>(); },
+       "QRLabel22", "customer"},
       {"sale on a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO8>(); }, "QRLabel42",
        "customer"},
   };

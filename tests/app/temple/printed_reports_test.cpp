@@ -154,9 +154,15 @@ class PrintedVouchers : public TempleDatabaseTest {
         LongestMember("g_member"),
         LongestMember("g_member_land"),
         {"g_temple_2",
-         {{"work_no", "HALL1999999"}, {"work_date", "10/03/2024"}, {"work_room", "H01"}, {"mem_no", "9999999999"}}},
+         {{"work_no", "HALL1999999"},
+          {"work_date", "10/03/2024"},
+          {"work_room", "H01"},
+          {"mem_no", "9999999999"}}},
         {"g_temple_2",
-         {{"work_no", "LAND2999999"}, {"work_date", "10/03/2024"}, {"work_room", "L01"}, {"mem_no", "9999999999"}}},
+         {{"work_no", "LAND2999999"},
+          {"work_date", "10/03/2024"},
+          {"work_room", "L01"},
+          {"mem_no", "9999999999"}}},
         LongestUsageLine("HALL1999999"),
         LongestUsageLine("LAND2999999"),
     };
@@ -188,7 +194,8 @@ TEST_F(PrintedVouchers, EveryTextOfEveryLayoutPrintsWholeWithinItsRules) {
   };
   const Case cases[] = {
       {"hall, letter", "HALL1999999", "g_member", [] { return FormsApplication().CreateForm<TrTemple_0>(); }},
-      {"hall, half letter", "HALL1999999", "g_member", [] { return FormsApplication().CreateForm<TrTemple_1>(); }},
+      {"hall, half letter", "HALL1999999", "g_member",
+       [] { return FormsApplication().CreateForm<TrTemple_1>(); }},
       {"land, letter", "LAND2999999", "g_member_land",
        [] { return FormsApplication().CreateForm<TrTemple_land_0>(); }},
       {"land, half letter", "LAND2999999", "g_member_land",

@@ -49,7 +49,6 @@ std::vector<std::string> EmbeddedFonts(const std::string& pdf) {
   return fonts;
 }
 
-
 TEST(PrintingTest, ReceiptPdfHasItsCustomPageAndThaiText) {
   ScratchFolder folder;
   DonationReceipt receipt;

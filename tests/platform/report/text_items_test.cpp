@@ -408,15 +408,17 @@ TEST_F(TextItemsTest, ATextThatShrinksToFitPrintsWholeInTheLargestFontItsItemHol
     std::erase(shown, ' ');
     EXPECT_EQ(shown == whole, c.whole) << shown;
     EXPECT_EQ(item->font.Height() < font.Height(), c.shrunk) << item->font.Height();
-    EXPECT_LE(item->lines.size() * LineMetrics(item->font).height, std::max<double>(c.height, LineMetrics(item->font).height));
+    EXPECT_LE(item->lines.size() * LineMetrics(item->font).height,
+              std::max<double>(c.height, LineMetrics(item->font).height));
     if (!c.whole) {
       EXPECT_EQ(item->font.Height(), kSmallestFittedHeight);
     } else if (c.shrunk) {
       // One pixel more and it would not fit.
       TFont larger = item->font;
       larger.SetHeight(larger.Height() + 1);
-      const bool fits_larger = c.wraps ? WrapText(larger, name, c.width).size() * LineMetrics(larger).height <= c.height
-                                       : TextWidth(larger, name) <= c.width;
+      const bool fits_larger =
+          c.wraps ? WrapText(larger, name, c.width).size() * LineMetrics(larger).height <= c.height
+                  : TextWidth(larger, name) <= c.width;
       EXPECT_FALSE(fits_larger);
     }
   }

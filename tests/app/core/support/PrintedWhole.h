@@ -56,7 +56,8 @@ inline std::vector<std::string> WholeTextFaults(const TQRPrintedReport& printout
   constexpr double kSlack = 0.5;  // points
   const TQRRect span = RuledSpan(printout.pages.at(0));
   for (const PdfWord& word : PdfWords(pdf)) {
-    if (word.x_min < span.left * kPdfPointsPerMm - kSlack || word.x_max > span.Right() * kPdfPointsPerMm + kSlack)
+    if (word.x_min < span.left * kPdfPointsPerMm - kSlack ||
+        word.x_max > span.Right() * kPdfPointsPerMm + kSlack)
       found.push_back("\"" + word.text + "\" lies outside the rules");
     if (word.y_min < 0 || word.y_max > printout.paper_length * kPdfPointsPerMm)
       found.push_back("\"" + word.text + "\" lies off the paper");
