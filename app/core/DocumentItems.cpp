@@ -68,6 +68,7 @@ TQRLabel* MakeDocumentAmount(TQRBand* band, const char* name, int left, int top,
 
 void KeepWithin(TQRCustomLabel* text, int right) {
   text->SetAutoSize(false);
+  text->SetShrinkToFit(true);
   text->SetWidth(right - text->Left());
 }
 
@@ -81,17 +82,7 @@ void WrapWithin(TQRCustomLabel* text, int height) {
   text->SetHeight(height);
 }
 
-void SetCaptionShrunkToFit(TQRLabel* label, std::string caption) {
-  label->SetCaption(std::move(caption));
-  // The report's font, whatever an earlier print left.
-  label->SetParentFont(true);
-  for (int height = std::as_const(*label).Font().Height();; --height) {
-    label->Font().SetHeight(height);
-    if (height <= kSmallestTextHeight) return;
-    // The lines its room holds are all the lines the caption wraps into.
-    label->SetAutoStretch(true);
-    const size_t wrapped = label->Lines(label->Caption()).size();
-    label->SetAutoStretch(false);
-    if (label->Lines(label->Caption()).size() == wrapped) return;
-  }
+int RowsTaken(const TQRLabel& label, int rows) {
+  const std::string& caption = label.Caption();
+  return label.Lines(label.PrintedFont(caption), caption).size() > 1 ? rows : 1;
 }

@@ -4,8 +4,9 @@
 //
 // A document is designed on a width of kDocumentWidth pixels, the length of
 // its rules. A text whose length the data decides is kept within its room on
-// its line, so that a long one is cut at the room's edge instead of printing
-// over its neighbours or past the paper, or wraps into the room below it.
+// its line, or wraps into the room below it; a text too long for its room
+// prints whole in a smaller font instead of over its neighbours or past the
+// paper.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -36,17 +37,17 @@ TQRImage* MakeDocumentLogo(TQRBand* band, int left, int size);
 // An amount `width` wide and aligned right, empty until the document fills it.
 TQRLabel* MakeDocumentAmount(TQRBand* band, const char* name, int left, int top, int width);
 // Fixes the text's width to reach from its left edge to `right` (pixels on
-// its band).
+// its band); a text too wide for it prints in the largest smaller font that
+// fits (ShrinkToFit).
 void KeepWithin(TQRCustomLabel* text, int right = kDocumentWidth);
 // Fixes the text's width to end a small gap before `next`, which follows it
 // on its line.
 void KeepBefore(TQRCustomLabel* text, const TQRPrintable& next);
-// Breaks the text into lines of its width, between words (Thai ones too), and
-// prints as many of them as `height` pixels hold: a text that does not fit
-// its line goes on below it instead of being cut.
+// Breaks a text kept within its room into lines of its width, between words
+// (Thai ones too), in as many rows as `height` pixels hold: a text that does
+// not fit its line goes on below it, and one that needs more rows prints in
+// the largest smaller font whose lines the rows hold.
 void WrapWithin(TQRCustomLabel* text, int height);
-// Sets the caption of a label that WrapWithin keeps in its room, to print
-// whole there: in the report's font when its lines fit the room, else in the
-// largest smaller font whose lines do, down to kSmallestTextHeight pixels.
-inline constexpr int kSmallestTextHeight = 8;
-void SetCaptionShrunkToFit(TQRLabel* label, std::string caption);
+// The rows of a label that WrapWithin gave `rows` rows which its caption
+// takes as it prints: one when it prints on one line, else all of them.
+int RowsTaken(const TQRLabel& label, int rows);

@@ -4,6 +4,7 @@
 #include "app/core/myVar.h"
 #include "platform/report/GraphicItems.h"
 #include "platform/report/Report.h"
+#include "platform/report/TextItems.h"
 #include "platform/ui/Picture.h"
 
 void SetUpDocumentPage(TQRPage& page, double top, double left) {
@@ -31,7 +32,13 @@ bool PlaceLogo(TQRImage& logo, std::string_view print_logo, std::initializer_lis
     }
   }
   logo.SetEnabled(printed);
-  for (TQRPrintable* item : beside) item->SetLeft(printed ? left_with_logo : left_without_logo);
+  for (TQRPrintable* item : beside) {
+    const int right = item->Left() + item->Width();
+    item->SetLeft(printed ? left_with_logo : left_without_logo);
+    // A text of fixed width keeps its right edge: it takes the logo's room when the logo is not printed.
+    if (const auto* text = dynamic_cast<const TQRCustomLabel*>(item); text != nullptr && !text->AutoSize())
+      item->SetWidth(right - item->Left());
+  }
   return printed;
 }
 

@@ -28,8 +28,8 @@ void ApplyPaperMode(std::string_view mode, std::initializer_list<TQRPrintable*> 
 // "mylogo.jpg" of the working folder is loaded into `logo` and printed. A file
 // that is missing or unreadable prints the document without the logo. The
 // `beside` items (the organisation's lines) go to `left_with_logo` when the
-// logo prints and to `left_without_logo` when it does not. Returns whether the
-// logo prints.
+// logo prints and to `left_without_logo` when it does not, a text of fixed
+// width keeping its right edge. Returns whether the logo prints.
 bool PlaceLogo(TQRImage& logo, std::string_view print_logo, std::initializer_list<TQRPrintable*> beside,
                int left_with_logo, int left_without_logo);
 

@@ -40,9 +40,11 @@ TMemberEnvelope::TMemberEnvelope(TComponent* owner, TDataSet& members, const std
   page.SetLeftMargin(kMargin);
   page.SetRightMargin(kMargin);
   QuickRep1->SetPrintIfEmpty(true);
-  // A long name or address is cut at the paper's margin.
+  // A long name or address prints in smaller type within the paper's margin,
+  // the sender's address on two lines when it needs them.
   for (TQRLabel* line : {QRLabel14, QRLabel3, QRLabel4, QRLabel5, QRLabel6, QRLabel7})
     KeepWithin(line, UsableWidth(*TitleBand1));
+  WrapWithin(QRLabel7, 2 * kLineHeight);
   TitleBand1->SetName("TitleBand1");
   TitleBand1->SetHeight(layout.addressee_top + 5 * kLineHeight);
   TitleBand1->BeforePrint = Bind(this, &TMemberEnvelope::TitleBand1BeforePrint);

@@ -73,10 +73,11 @@ TPrnCertificate::TPrnCertificate(TComponent* owner, const WindowQueryFactory& ma
   QRLabel10 = MakeLabel(PageHeaderBand1, "QRLabel10", "", 20, 9 * kLineHeight);
   for (TQRLabel* value : {QRLabel57, QRLabel3, QRLabel20, QRLabel21, QRLabel16, QRLabel18, QRLabel4, QRLabel10})
     KeepWithin(value);
-  WrapWithin(QRLabel10, kLineHeight);
+  // The texts that may need two lines of smaller type on their line.
+  for (TQRLabel* value : {QRLabel21, QRLabel16, QRLabel10}) WrapWithin(value, kLineHeight);
   int top = 10 * kLineHeight;
   for (const auto& [name, text] : layout.blessing) {
-    MakeLabel(PageHeaderBand1, name, text, 60, top);
+    KeepWithin(MakeLabel(PageHeaderBand1, name, text, 60, top));
     top += kLineHeight;
   }
   QRShape1 = MakeRule(PageHeaderBand1, "QRShape1", 80, top + kLineHeight, 200);
@@ -106,7 +107,7 @@ void TPrnCertificate::PrnDOBeforePrint(TQuickRep*, bool&) {
   // The organisation's lines keep their place whether the logo prints or not.
   PlaceLogo(*QRImage1, myVar.PrintLogo, {}, 0, 0);
   QRLabel4->SetCaption("เป็นจำนวนเงิน " + AmountFigures());
-  SetCaptionShrunkToFit(QRLabel10, AmountWords());
+  QRLabel10->SetCaption(AmountWords());
 }
 
 TPrnCertificate1::TPrnCertificate1(TComponent* owner) : TPrnCertificate1(owner, SqlQueries()) {}

@@ -15,6 +15,7 @@ namespace {
 
 const std::vector<std::string> kStaffStatement{" select per_name from h_person ", " where per_no = :qper_no "};
 constexpr int kMonths = 12;
+constexpr int kBlankHeight = 30;
 
 // The Thai name of a two-digit month text; empty for any other text.
 std::string MonthName(const std::string& digits) {
@@ -53,6 +54,9 @@ TPrnCertificate3::TPrnCertificate3(TComponent* owner, const WindowQueryFactory& 
   QRLabel7 = MakeLabel(PageHeaderBand1, "QRLabel7", "", 420, 360);
   KeepBefore(QRLabel2, *QRLabel1);
   for (TQRLabel* value : {QRLabel57, QRLabel20, QRLabel21, QRLabel4, QRLabel1, QRLabel7}) KeepWithin(value);
+  // The blanks of the paper are kBlankHeight apart: a long text takes more
+  // lines of smaller type in its blank.
+  for (TQRLabel* value : {QRLabel20, QRLabel21, QRLabel4, QRLabel1}) WrapWithin(value, kBlankHeight);
   QRLabel6 = MakeLabel(PageHeaderBand1, "QRLabel6", std::string(kCertificate3Caption), 20, 410);
   QRLabel6->Font().SetSize(7);
 }

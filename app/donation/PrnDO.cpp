@@ -27,7 +27,7 @@ TPrnDO4s::TPrnDO4s(TComponent* owner, const WindowQueryFactory& make_query)
                      kHalfLetterLength) {
   QuickRep1->BeforePrint = Bind(this, &TPrnDO4s::PrnDOBeforePrint);
 
-  BuildLetterhead(220, kShortOrganisationLeftWithLogo, 22, 40);
+  BuildLetterhead(220, kShortOrganisationLeftWithLogo, 22, 41);
   QRShape10 = MakeRule(PageHeaderBand1, "QRShape10", 0, 58, 720);
   // The taxpayer number on the title's line, left of the title.
   QRLabel30 = MakeLabel(PageHeaderBand1, "QRLabel30", "", 8, 64);
@@ -39,6 +39,7 @@ TPrnDO4s::TPrnDO4s(TComponent* owner, const WindowQueryFactory& make_query)
   CreditRate = &PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", value_left, "",
                              kDocumentWidth - value_left);
   CreditRate->SetTop(132);
+  KeepWithin(CreditRate);
   QRLabel16 = MakeLabel(PageHeaderBand1, "QRLabel16", "วันครบกำหนด", 480, 152);
   DueDate = MakeLabel(PageHeaderBand1, "DueDate", "", value_left, 152);
   KeepWithin(DueDate);
@@ -68,7 +69,7 @@ void TPrnDO4s::PrnDOBeforePrint(TQuickRep*, bool&) {
                  {QRLabel1, QRLabel20, QRLabel21, QRLabel18, QRLabel30, QRLabel24, QRLabel25});
   const std::string tax_id = Trim(Office("OF_TAXID"));
   QRLabel30->SetCaption(tax_id.empty() ? std::string() : "เลขประจำตัวผู้เสียภาษี  " + Office("OF_TAXID"));
-  SetCaptionShrunkToFit(QRLabel22, Customer("CUST_NAME"));
+  QRLabel22->SetCaption(Customer("CUST_NAME"));
   QRLabel13->SetCaption(JoinAddressParts(
       {Customer("CUST_ADD1"), Customer("CUST_ADD2"), Customer("CUST_ADD4"), Customer("CUST_ZIP")}));
   Query3.Rows().Close();

@@ -21,6 +21,10 @@ constexpr int kLineHeight = 25;
 constexpr int kAddressTop = 144;
 constexpr int kRowHeight = 22;
 constexpr int kAddressRows = 2;
+// The organisation's address takes the contact line's row too when it needs
+// two; the contact line then takes the taxpayer's, which never prints.
+constexpr int kOrganisationAddressTop = 26;
+constexpr int kOrganisationRowHeight = 20;
 constexpr std::string_view kLongSaleAlias = "rFill_0";
 constexpr DocumentSource kLongSaleSource{kLongSaleAlias, "g_sale_2", "outstock"};
 const std::vector<std::string> kSettingsStatement{"select * from sys_sys"};
@@ -56,14 +60,16 @@ void TPrnDO8::BuildPageHeader() {
   PageHeaderBand1 = MakeBand("PageHeaderBand1", rbPageHeader, 300);
   QRImage1 = MakeDocumentLogo(PageHeaderBand1, 8, kLogoSize);
   QRLabel20 = MakeLabel(PageHeaderBand1, "QRLabel20", "", kOrganisationLeftWithLogo, 4);
-  QRLabel21 = MakeLabel(PageHeaderBand1, "QRLabel21", "", kOrganisationLeftWithLogo, 26);
-  QRLabel22 = MakeLabel(PageHeaderBand1, "QRLabel22", "", kOrganisationLeftWithLogo, 46);
+  QRLabel21 = MakeLabel(PageHeaderBand1, "QRLabel21", "", kOrganisationLeftWithLogo, kOrganisationAddressTop);
+  QRLabel22 = MakeLabel(PageHeaderBand1, "QRLabel22", "", kOrganisationLeftWithLogo,
+                        kOrganisationAddressTop + kOrganisationRowHeight);
   QRLabel30 = MakeLabel(PageHeaderBand1, "QRLabel30", "", kOrganisationLeftWithLogo, 66);
   QRLabel1 = MakeLabel(PageHeaderBand1, "QRLabel1", "", 560, 4);
   QRLabel27 = MakeLabel(PageHeaderBand1, "QRLabel27", "", 560, 26);
   KeepBefore(QRLabel20, *QRLabel1);
   KeepBefore(QRLabel21, *QRLabel27);
   for (TQRLabel* line : {QRLabel22, QRLabel30, QRLabel1, QRLabel27}) KeepWithin(line);
+  WrapWithin(QRLabel21, kAddressRows * kOrganisationRowHeight);
   QRShape10 = MakeRule(PageHeaderBand1, "QRShape10", 0, 90, 720);
   QRLabel6 = MakeLabel(PageHeaderBand1, "QRLabel6", "รหัสลูกค้า", 8, 100);
   QRLabel43 = MakeLabel(PageHeaderBand1, "QRLabel43", "", 100, 100);
@@ -77,11 +83,13 @@ void TPrnDO8::BuildPageHeader() {
   QRLabel3 = MakeLabel(PageHeaderBand1, "QRLabel3", "วันที่", 480, 122);
   BillDate = MakeLabel(PageHeaderBand1, "BillDate", "", 590, 122);
   QRLabel15 = MakeLabel(PageHeaderBand1, "QRLabel15", "กำหนดชำระเงิน", 480, 144);
-  PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 590, "", 130).SetTop(144);
+  TQRDBText& credit_rate = PrintedField(*PageHeaderBand1, Query1.Rows(), "CreditRate", "credit_rate", 590);
+  credit_rate.SetTop(144);
   QRLabel16 = MakeLabel(PageHeaderBand1, "QRLabel16", "วันครบกำหนด", 480, 166);
   DueDate = MakeLabel(PageHeaderBand1, "DueDate", "", 590, 166);
   QRLabel17 = MakeLabel(PageHeaderBand1, "QRLabel17", "พนักงาน", 480, 188);
-  PrintedField(*PageHeaderBand1, Query1.Rows(), "SaleNo", "sale_no", 590, "", 130).SetTop(188);
+  TQRDBText& staff = PrintedField(*PageHeaderBand1, Query1.Rows(), "SaleNo", "sale_no", 590);
+  staff.SetTop(188);
   QRLabel14 = MakeLabel(PageHeaderBand1, "QRLabel14", "", 480, 210);
   KeepBefore(QRLabel43, *QRLabel2);
   KeepBefore(QRLabel42, *QRLabel3);
@@ -89,7 +97,9 @@ void TPrnDO8::BuildPageHeader() {
   KeepBefore(QRLabel18, *QRLabel16);
   for (TQRLabel* address : {QRLabel13, QRLabel18}) WrapWithin(address, kAddressRows * kRowHeight);
   WrapWithin(QRLabel42, kRowHeight);
-  for (TQRLabel* value : {QRLabel57, BillDate, DueDate, QRLabel14}) KeepWithin(value);
+  for (TQRCustomLabel* value :
+       std::initializer_list<TQRCustomLabel*>{QRLabel57, BillDate, DueDate, QRLabel14, &credit_rate, &staff})
+    KeepWithin(value);
   QRShape3 = MakeRule(PageHeaderBand1, "QRShape3", 0, 240, 720);
   MakeDocumentHeadings(PageHeaderBand1, 250,
                        {{QRLabel7, "QRLabel7", "รหัสสินค้า", 8}, {QRLabel8, "QRLabel8", "จำนวน", 160},
@@ -114,6 +124,9 @@ void TPrnDO8::BuildDetail() {
   KeepBefore(unit, *name);
   KeepBefore(name, price);
   KeepBefore(QRLabel40, price);
+  // The name wraps above the serial number, the serial number in the rest of the band.
+  WrapWithin(name, QRLabel40->Top() - name->Top());
+  WrapWithin(QRLabel40, kLineWithSerialHeight - QRLabel40->Top());
 }
 
 void TPrnDO8::BuildPageFooter() {
@@ -153,16 +166,17 @@ void TPrnDO8::PrnDOBeforePrint(TQuickRep*, bool&) {
       {{" ", Office("Of_Add1")}, {" ", Office("Of_Add2")}, {" ", Office("Of_Add4")}, {" ", Office("Of_Zip")}}));
   QRLabel22->SetCaption(
       LeadInParts({{" Tel. ", Office("Of_Tel")}, {" Fax. ", Office("Of_Fax")}, {" Email : ", Office("Of_Email")}}));
+  QRLabel22->SetTop(kOrganisationAddressTop + RowsTaken(*QRLabel21, kAddressRows) * kOrganisationRowHeight);
   QRLabel13->SetCaption(Trim(Customer("CUST_ADD1")) + LeadInParts({{" ", Customer("CUST_ADD2")}}));
   QRLabel18->SetCaption(LeadInParts(
       {{" ", Customer("CUST_ADD4")}, {" ", Customer("CUST_ZIP")}, {" Tel. ", Customer("CUST_TEL")}}));
   // The first line takes the rows its text needs, the second follows it.
   QRLabel13->SetHeight(kAddressRows * kRowHeight);
-  const int first_rows = static_cast<int>(QRLabel13->Lines(QRLabel13->Caption()).size());
+  const int first_rows = RowsTaken(*QRLabel13, kAddressRows);
   QRLabel13->SetHeight(first_rows * kRowHeight);
   QRLabel18->SetTop(kAddressTop + first_rows * kRowHeight);
   QRLabel43->SetCaption(Customer("CUST_NO"));
-  SetCaptionShrunkToFit(QRLabel42, Customer("CUST_NAME"));
+  QRLabel42->SetCaption(Customer("CUST_NAME"));
   Query3.Rows().Close();
   QRLabel57->SetCaption(Column(Query1, "bill_no"));
   BillDate->SetCaption(SaleDate("bill_date"));

@@ -41,7 +41,7 @@ TPrnDonate::TPrnDonate(TComponent* owner, const WindowQueryFactory& make_query, 
 }
 
 void TPrnDonate::BuildPageHeader() {
-  BuildLetterhead(220, paper_.organisation_left_with_logo, 24, 42);
+  BuildLetterhead(220, paper_.organisation_left_with_logo, 24, 43);
   QRLabel1 = MakeDocumentTitle(PageHeaderBand1, "QRLabel1", 66, paper_.title_alignment);
   std::tie(DateLabel, QRLabel14) = BuildNumberAndParty(96, 540, paper_.date_label, "QRLabel14", "ชื่อผู้บริจาค");
   QRShape1 = MakeRule(PageHeaderBand1, "QRShape1", 0, 160, 720);
@@ -91,7 +91,7 @@ void TPrnDonate::PrnDOBeforePrint(TQuickRep*, bool&) {
                   QRLabel4, QRLabel5, QRLabel6, QRLabel7, QRLabel8, QRLabel9, QRLabel10, QRLabel12, QRLabel19},
                  {QRLabel1, QRLabel20, QRLabel21, QRLabel18, QRLabel24, QRLabel25});
   const auto donor = [this](const char* column) { return Column(Query1, column); };
-  SetCaptionShrunkToFit(QRLabel14, donor("cust_name"));
+  QRLabel14->SetCaption(donor("cust_name"));
   QRLabel13->SetCaption(
       JoinAddressParts({donor("cust_add1"), donor("cust_add2"), donor("cust_add4"), donor("cust_zip")}));
   ShowOrganisation(paper_.organisation_left_with_logo, paper_.organisation_left_without_logo);

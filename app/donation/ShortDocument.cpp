@@ -40,6 +40,8 @@ void TShortDocument<Document>::BuildLetterhead(int height, int organisation_left
   QRLabel21 = this->MakeLabel(PageHeaderBand1, "QRLabel21", "", organisation_left, address_top);
   QRLabel18 = this->MakeLabel(PageHeaderBand1, "QRLabel18", "", organisation_left, contact_top);
   for (TQRLabel* organisation : {QRLabel20, QRLabel21, QRLabel18}) KeepWithin(organisation);
+  // A long address takes two lines of smaller type before the contact line.
+  WrapWithin(QRLabel21, contact_top - address_top);
 }
 
 template <class Document>
@@ -84,6 +86,8 @@ typename TShortDocument<Document>::NumberedLine TShortDocument<Document>::BuildN
   TQRDBText* unit = this->LineField(QRBand2, "QRDBText1", "UNIT_NAME", "", 160, 0);
   QRLabel17 = this->MakeLabel(QRBand2, "QRLabel17", "", 240, 2);
   KeepBefore(unit, *QRLabel17);
+  // A long item goes on in lines below, its line growing with it.
+  QRLabel17->SetWordWrap(true);
   return {quantity, unit};
 }
 

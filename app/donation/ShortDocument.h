@@ -60,7 +60,7 @@ class TShortDocument : public Document {
 
   // The page header band, the logo and the organisation's lines at
   // `organisation_left`, the second and third at `address_top` and
-  // `contact_top`.
+  // `contact_top`; the address wraps in the room between them.
   void BuildLetterhead(int height, int organisation_left, int address_top, int contact_top);
   // "เลขที่" and "วันที่" with their values at `value_left` on the rows at
   // `top` and 20 below, beside `party_caption` and the party's name and
@@ -71,8 +71,9 @@ class TShortDocument : public Document {
                                                       const char* party_name, const char* party_caption);
   // The line headings; the quantity, unit and item at the same places in both.
   void BuildLineHeadings(int top, int price_left, int amount_left);
-  // The detail band with a line's number, quantity, unit and item (QRLabel17);
-  // the caller adds the price columns next and keeps the item before them.
+  // The detail band with a line's number, quantity, unit and item (QRLabel17,
+  // which wraps, the band growing with it); the caller adds the price columns
+  // next and keeps the item before them.
   struct NumberedLine {
     TQRDBText* quantity;
     TQRDBText* unit;

@@ -27,6 +27,19 @@ constexpr int kLogoSize = 80;
 constexpr int kVoucherAmountWidth = 100;
 constexpr int kMeteredLineHeight = 48;
 constexpr int kSingleLineHeight = 23;
+// The temple's lines beside the logo: its address takes the contact line's
+// row too when it needs two, and the contact line the taxpayer's, which then
+// goes right of the title, where it may take two lines.
+constexpr int kTempleRowHeight = 20;
+constexpr int kTempleAddressTop = 28;
+constexpr int kTempleAddressRows = 2;
+constexpr int kTaxpayerTop = 68;
+constexpr int kTaxpayerBesideTitleLeft = 560;
+constexpr int kTaxpayerBesideTitleTop = 88;
+constexpr int kTaxpayerBesideTitleHeight = 34;
+// The member's address keeps to its row, in two lines of smaller type when it
+// needs them.
+constexpr int kMemberRowHeight = 22;
 
 const VoucherPaper kLetterVoucher{"rWork_hotel_0", TQRPaperSize::Letter, 215.9, 279.4, 269, 113, true};
 const VoucherPaper kHalfLetterVoucher{"rWork_H_1", TQRPaperSize::Custom, 215.9, 139.7, 245, 103, false};
@@ -107,9 +120,10 @@ void TrTemple::BuildPageHeader() {
   TDataSet& header = Query1.Rows();
   QRImage1 = MakeDocumentLogo(DetailBand1, 16, kLogoSize);
   QRLabel11 = MakeDocumentLabel(DetailBand1, "QRLabel11", "", kTempleLeftWithLogo, 4);
-  QRLabel12 = MakeDocumentLabel(DetailBand1, "QRLabel12", "", kTempleLeftWithLogo, 28);
-  QRLabel18 = MakeDocumentLabel(DetailBand1, "QRLabel18", "", kTempleLeftWithLogo, 48);
-  QRLabel33 = MakeDocumentLabel(DetailBand1, "QRLabel33", "", kTempleLeftWithLogo, 68);
+  QRLabel12 = MakeDocumentLabel(DetailBand1, "QRLabel12", "", kTempleLeftWithLogo, kTempleAddressTop);
+  QRLabel18 = MakeDocumentLabel(DetailBand1, "QRLabel18", "", kTempleLeftWithLogo,
+                                kTempleAddressTop + kTempleRowHeight);
+  QRLabel33 = MakeDocumentLabel(DetailBand1, "QRLabel33", "", kTempleLeftWithLogo, kTaxpayerTop);
   QRLabel35 = MakeDocumentTitle(DetailBand1, "QRLabel35", 92, taCenter);
   QRLabel9 = MakeDocumentLabel(DetailBand1, "QRLabel9", "เลขที่", 560, 4);
   QRDBText1 = DataText(DetailBand1, header, "QRDBText1", "work_no", 610, 4);
@@ -122,6 +136,7 @@ void TrTemple::BuildPageHeader() {
   KeepBefore(QRLabel12, *QRLabel8);
   for (TQRCustomLabel* value : std::initializer_list<TQRCustomLabel*>{QRLabel18, QRLabel33, QRDBText1, QRDBText4})
     KeepWithin(value);
+  WrapWithin(QRLabel12, kTempleAddressRows * kTempleRowHeight);
   QRShape1 = MakeDocumentRule(DetailBand1, "QRShape1", 0, 124, 720);
   QRLabel13 = MakeDocumentLabel(DetailBand1, "QRLabel13", "ชื่อลูกค้า", 8, 132);
   QRLabel30 = MakeDocumentLabel(DetailBand1, "QRLabel30", "", 90, 132);
@@ -133,6 +148,9 @@ void TrTemple::BuildPageHeader() {
   KeepBefore(QRLabel30, *QRLabel29);
   for (TQRLabel* value : {QRLabel38, QRLabel15, QRLabel28}) KeepWithin(value);
   const int titles_top = paper_.header_height - 26;
+  // The member's address on its row, the contact line in the rows down to the column titles.
+  WrapWithin(QRLabel15, kMemberRowHeight);
+  WrapWithin(QRLabel28, titles_top - QRLabel28->Top());
   const std::vector<TQRLabel*> titles = MakeDocumentHeadings(
       DetailBand1, titles_top,
       {{QRLabel1, "QRLabel1", "ที่", 8}, {QRLabel5, "QRLabel5", "รายการ", 50}, {QRLabel6, "QRLabel6", "จำนวน", 330},
@@ -176,6 +194,7 @@ void TrTemple::BuildPageFooter() {
   QRLabel21->SetEnabled(paper_.grand_total_caption);
   QRLabel22 = MakeDocumentAmount(PageFooterBand1, "QRLabel22", 615, 8, kVoucherAmountWidth);
   QRShape8 = MakeDocumentRule(PageFooterBand1, "QRShape8", 0, 30, 720);
+  KeepBefore(QRLabel27, *QRLabel21);
   QRShape4 = MakeDocumentRule(PageFooterBand1, "QRShape4", 60, 70, 160);
   QRLabel23 = MakeDocumentLabel(PageFooterBand1, "QRLabel23", "ผู้รับเงิน", 110, 76);
   QRShape5 = MakeDocumentRule(PageFooterBand1, "QRShape5", 470, 70, 180);
@@ -218,6 +237,13 @@ void TrTemple::ShowTemple() {
   QRLabel18->SetCaption(ContactLine(temple("OF_TEL"), temple("OF_FAX"), temple("OF_EMAIL")));
   const std::string tax_id = temple("OF_TAXID");
   QRLabel33->SetCaption(Trim(tax_id).empty() ? std::string() : "เลขประจำตัวผู้เสียภาษี  " + tax_id);
+  const int address_rows = RowsTaken(*QRLabel12, kTempleAddressRows);
+  const bool two_rows = address_rows > 1;
+  QRLabel18->SetTop(kTempleAddressTop + address_rows * kTempleRowHeight);
+  QRLabel33->SetLeft(two_rows ? kTaxpayerBesideTitleLeft : kTempleLeftWithLogo);
+  QRLabel33->SetTop(two_rows ? kTaxpayerBesideTitleTop : kTaxpayerTop);
+  KeepWithin(QRLabel33);
+  WrapWithin(QRLabel33, two_rows ? kTaxpayerBesideTitleHeight : kTempleRowHeight);
 }
 
 void TrTemple::ShowMember() {

@@ -262,8 +262,8 @@ TQRPrintedItem& TQRLayoutPass::PlaceItem(const TQRPrintable& item, TQRItemKind k
 }
 
 void TQRLayoutPass::PlaceText(const TQRCustomLabel& item, const std::string& text) {
-  const TFont& font = item.Font();
-  const std::vector<std::string> lines = item.Lines(text);
+  const TFont font = item.PrintedFont(text);
+  const std::vector<std::string> lines = item.Lines(font, text);
   std::vector<double> widths;
   for (const std::string& line : lines) widths.push_back(TextWidth(font, line));
 
@@ -281,7 +281,7 @@ void TQRLayoutPass::PlaceText(const TQRCustomLabel& item, const std::string& tex
   }
   if (item.AlignToBand()) left = shift(band_rect_.width / kMillimetresPerPixel - width);
   const TQRLineMetrics metrics = LineMetrics(font);
-  const double height = item.HeightOf(lines.size());
+  const double height = item.HeightOf(font, lines.size());
 
   TQRPrintedItem& placed = PlaceItem(item, TQRItemKind::Text);
   placed.bounds = {band_rect_.left + Mm(left), band_rect_.top + Mm(item.Top()), Mm(width), Mm(height)};

@@ -33,15 +33,21 @@ bool SameGlyph(const DrawnGlyph& a, const DrawnGlyph& b) {
          std::abs(a.position.y() - b.position.y()) < 0.01;
 }
 
+bool IsThai(QChar c) {
+  return c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F;
+}
+
 // The words of the line and its blanks, one by one, as [first, last) ranges.
 // Readers break words where the boxes of characters leave gaps, which a shifted
-// mark may leave inside a word: a word is taken whole.
+// mark may leave inside a word: a word is taken whole. Its Thai part and the
+// rest ("ราคา", "/", "หน่วย") are pieces of their own, as they are drawn in
+// fonts of their own, each in a text object of its own.
 std::vector<std::pair<int, int>> WordsAndBlanks(const QString& text) {
   std::vector<std::pair<int, int>> pieces;
   for (int first = 0, last = 0; first < text.size(); first = last) {
     last = first + 1;
     if (!text[first].isSpace()) {
-      while (last < text.size() && !text[last].isSpace()) ++last;
+      while (last < text.size() && !text[last].isSpace() && IsThai(text[last]) == IsThai(text[first])) ++last;
     }
     pieces.emplace_back(first, last);
   }

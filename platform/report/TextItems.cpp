@@ -15,6 +15,9 @@
 
 namespace {
 
+// Slack for widths and heights that are whole numbers of lines or pixels.
+constexpr double kTolerance = 1e-6;
+
 bool IsNumberType(TFieldType type) {
   switch (type) {
     case ftSmallint:
@@ -43,20 +46,34 @@ std::string MaskedText(const TField& field, const std::string& mask) {
 
 }  // namespace
 
-std::vector<std::string> TQRCustomLabel::Lines(const std::string& text) const {
+size_t TQRCustomLabel::LinesHeld(const TFont& font) const {
+  return std::max<size_t>(static_cast<size_t>(Height() / LineMetrics(font).height + kTolerance), 1);
+}
+
+bool TQRCustomLabel::Holds(const TFont& font, const std::string& text) const {
+  if (word_wrap_) return auto_stretch_ || WrapText(font, text, Width()).size() <= LinesHeld(font);
+  if (auto_size_) return true;
+  const std::vector<std::string> lines = SplitLines(text);
+  return std::all_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return TextWidth(font, line) <= Width() + kTolerance; });
+}
+
+TFont TQRCustomLabel::PrintedFont(const std::string& text) const {
+  TFont font = Font();
+  if (!shrink_to_fit_) return font;
+  while (font.Height() > kSmallestFittedHeight && !Holds(font, text)) font.SetHeight(font.Height() - 1);
+  return font;
+}
+
+std::vector<std::string> TQRCustomLabel::Lines(const TFont& font, const std::string& text) const {
   if (!word_wrap_) return SplitLines(text);
-  std::vector<std::string> lines = WrapText(Font(), text, Width());
-  if (!auto_stretch_) {
-    // Slack for a height that is a whole number of lines.
-    constexpr double kTolerance = 1e-6;
-    const auto held = static_cast<size_t>(Height() / LineMetrics(Font()).height + kTolerance);
-    lines.resize(std::min(lines.size(), std::max<size_t>(held, 1)));
-  }
+  std::vector<std::string> lines = WrapText(font, text, Width());
+  if (!auto_stretch_) lines.resize(std::min(lines.size(), LinesHeld(font)));
   return lines;
 }
 
-double TQRCustomLabel::HeightOf(size_t lines) const {
-  return std::max<double>(Height(), word_wrap_ ? static_cast<double>(lines) * LineMetrics(Font()).height : 0.0);
+double TQRCustomLabel::HeightOf(const TFont& font, size_t lines) const {
+  return std::max<double>(Height(), word_wrap_ ? static_cast<double>(lines) * LineMetrics(font).height : 0.0);
 }
 
 void TQRCustomLabel::Print(TQRLayoutPass& pass) {
@@ -66,7 +83,9 @@ void TQRCustomLabel::Print(TQRLayoutPass& pass) {
 double TQRCustomLabel::PrintedHeight(const TQRLayoutPass& pass) const {
   // Only a text that wraps may need more than its own height.
   if (!word_wrap_) return Height();
-  return HeightOf(Lines(PrintedText(pass)).size());
+  const std::string text = PrintedText(pass);
+  const TFont font = PrintedFont(text);
+  return HeightOf(font, Lines(font, text).size());
 }
 
 void TQRDBText::SetDataSet(TDataSet* dataset) {

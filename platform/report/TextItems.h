@@ -10,6 +10,10 @@
 //   Thai ones included); with AutoStretch (on unless turned off) the item grows
 //   taller when its lines need it, and its band by as much, without it the
 //   item prints the lines that its height holds (one at least).
+// - ShrinkToFit prints a text that its item of fixed size does not hold in the
+//   largest smaller font that it does hold, down to kSmallestFittedHeight: on
+//   its own lines, each within the item's width; wrapped (WordWrap without
+//   AutoStretch), in the lines that the item's height holds.
 // A CR, LF or CR LF in a text starts a new line. A line wider than the item
 // shows only its whole characters that the alignment puts inside the item: the
 // start of a left-aligned text, the end of a right-aligned one, the middle of a
@@ -23,6 +27,9 @@
 class TDataSet;
 class TField;
 
+// The smallest font height in pixels (6 points) that ShrinkToFit goes down to.
+inline constexpr int kSmallestFittedHeight = 8;
+
 class TQRCustomLabel : public TQRPrintable {
  public:
   TAlignment Alignment() const { return alignment_; }
@@ -35,14 +42,18 @@ class TQRCustomLabel : public TQRPrintable {
   void SetWordWrap(bool value) { word_wrap_ = value; }
   bool AutoStretch() const { return auto_stretch_; }
   void SetAutoStretch(bool value) { auto_stretch_ = value; }
+  bool ShrinkToFit() const { return shrink_to_fit_; }
+  void SetShrinkToFit(bool value) { shrink_to_fit_ = value; }
 
-  // The lines the item prints `text` in, by the rules above, before they are
-  // cut at the item's edges. Needs the application's window system, as
-  // printing does.
-  std::vector<std::string> Lines(const std::string& text) const;
-  // The height in pixels that the item prints `lines` lines in: its own, or
-  // with WordWrap that of the lines when they need more.
-  double HeightOf(size_t lines) const;
+  // The font the item prints `text` in: its own, or the one ShrinkToFit
+  // chooses. Needs the application's window system, as printing does.
+  TFont PrintedFont(const std::string& text) const;
+  // The lines the item prints `text` in with `font`, by the rules above,
+  // before they are cut at the item's edges.
+  std::vector<std::string> Lines(const TFont& font, const std::string& text) const;
+  // The height in pixels that the item prints `lines` lines of `font` in:
+  // its own, or with WordWrap that of the lines when they need more.
+  double HeightOf(const TFont& font, size_t lines) const;
 
  protected:
   using TQRPrintable::TQRPrintable;
@@ -52,11 +63,17 @@ class TQRCustomLabel : public TQRPrintable {
   virtual std::string PrintedText(const TQRLayoutPass& pass) const = 0;
 
  private:
+  // Whether `text` in `font` lies wholly within the item, as ShrinkToFit wants it.
+  bool Holds(const TFont& font, const std::string& text) const;
+  // The lines of `font` that the item's own height holds, one at least.
+  size_t LinesHeld(const TFont& font) const;
+
   TAlignment alignment_ = taLeftJustify;
   bool align_to_band_ = false;
   bool auto_size_ = true;
   bool word_wrap_ = false;
   bool auto_stretch_ = true;
+  bool shrink_to_fit_ = false;
 };
 
 class TQRLabel : public TQRCustomLabel {

@@ -75,15 +75,21 @@ TEST_F(DocumentItemsTest, TheLogoIsLoadedOnlyWhenPrintedAndAMissingOneMovesTheLi
     const char* file;  // null: no logo file
     bool printed;
   };
+  // The heading is sized to its text, the title keeps its right edge.
+  title_->SetAutoSize(false);
+  title_->SetBounds(65, 0, 500, 17);
   for (const Case& c : {Case{"1", nullptr, false}, Case{"1", "not a picture", false}, Case{"0", nullptr, false},
                         Case{"1", "", true}, Case{"0", "", false}}) {
     std::filesystem::remove(folder.File("mylogo.jpg"));
     if (c.file != nullptr && *c.file) std::ofstream(folder.File("mylogo.jpg")) << c.file;
     if (c.file != nullptr && !*c.file) ASSERT_TRUE(user::SavePhoto(folder.File("mylogo.jpg")));
     logo_->Clear();
-    EXPECT_EQ(PlaceLogo(*logo_, c.print_logo, {title_}, 65, 11), c.printed) << c.print_logo;
+    EXPECT_EQ(PlaceLogo(*logo_, c.print_logo, {title_, heading_}, 65, 11), c.printed) << c.print_logo;
     EXPECT_EQ(logo_->Enabled(), c.printed);
     EXPECT_EQ(title_->Left(), c.printed ? 65 : 11);
+    EXPECT_EQ(title_->Left() + title_->Width(), 565);
+    EXPECT_EQ(heading_->Left(), c.printed ? 65 : 11);
+    EXPECT_EQ(heading_->Width(), 65) << "sized to its text";
     EXPECT_EQ(logo_->Picture().Empty(), !c.printed) << "the picture is read only when it prints";
   }
 }

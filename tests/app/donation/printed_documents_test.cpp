@@ -1,6 +1,7 @@
 // Every printed document of the donation program, printed from a file whose
-// names, addresses and amounts are as long as their columns allow; and the
-// party's address on receipts and sale documents, whole on two lines.
+// texts are as long as their columns hold and whose amounts are the widest
+// the documents print: each text whole within the document's rules; and the
+// party's address on receipts and sale documents, broken between words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,74 +12,182 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/BahtText.h"
 #include "app/core/myVar.h"
 #include "app/donation/PrnCertificate.h"
 #include "app/donation/PrnCertificate3.h"
 #include "app/donation/PrnDO.h"
 #include "app/donation/PrnDonate.h"
-#include "tests/app/core/support/ReportPrintouts.h"
+#include "app/donation/cdonate.h"
+#include "tests/app/core/support/LongestTexts.h"
+#include "tests/app/core/support/PrintedWhole.h"
 #include "tests/app/donation/support/DocumentTest.h"
 
 namespace {
 
-const std::string kLong(kLongText);
+// A document line of `table` with the longest texts its columns hold.
+TableRow LongestLine(const char* table, const char* bill) {
+  return {table,
+          {{"bill_no", bill},
+           {"bill_date", "10/03/2024"},
+           {"accessory_no", "885012345678901"},
+           {"accessory_name", LongestText(table, "accessory_name")},
+           {"accessory_sn", LongestText(table, "accessory_sn")},
+           {"qty", "99999.99"},
+           {"unit_name", LongestText(table, "unit_name")},
+           {"price", "9999999.99"},
+           {"disc_rate", "99.99"},
+           {"total", kWidestAmount}}};
+}
 
+// A file whose every printed text is as long as its column holds: a donation,
+// a sale, their donor and customer, the staff member and the organisation.
 class PrintedDocuments : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
+    const std::string staff = "ST99999999999";
+    TableRow donation{"g_donate_2",
+                      {{"bill_no", "DONA1999999"},
+                       {"bill_date", "10/03/2024"},
+                       {"sale_no", staff},
+                       {"total", kWidestAmount},
+                       {"grand_total", kWidestAmount}}};
+    TableRow customer{"customer",
+                      {{"cust_no", "DONR9999999999999999"},
+                       {"cust_zip", "10270"},
+                       {"cust_tel", std::string(kLongestPhones)}}};
+    for (const char* column : {"cust_name", "cust_add1", "cust_add2", "cust_add4"}) {
+      customer.Values.push_back({column, LongestText("customer", column)});
+      donation.Values.push_back({column, LongestText("g_donate_2", column)});
+    }
+    for (const char* column : {"cust_zip", "app_for"})
+      donation.Values.push_back({column, LongestText("g_donate_2", column)});
     const std::vector<TableRow> rows{
-        {"h_person", {{"per_no", "ST99999999999"}, {"per_name", kLong}}},
-        {"customer",
-         {{"cust_no", "DONR999999"}, {"cust_name", kLong}, {"cust_add1", kLong}, {"cust_add2", kLong},
-          {"cust_add4", kLong}, {"cust_zip", "10500"}, {"cust_tel", "02-123-4567, 081-234-5678"}}},
-        {"g_donate_2",
-         {{"bill_no", "DONA1999999"}, {"bill_date", "10/03/2024"}, {"cust_no", "DONR999999"},
-          {"cust_name", kLong}, {"cust_add1", kLong}, {"cust_add2", kLong}, {"cust_add4", kLong},
-          {"cust_zip", "10500"}, {"sale_no", "ST99999999999"}, {"app_for", kLong}, {"total", "9999999.99"},
-          {"grand_total", "9999999.99"}}},
-        {"donate",
-         {{"bill_no", "DONA1999999"}, {"bill_date", "10/03/2024"}, {"cust_no", "DONR999999"},
-          {"accessory_no", "8850123456789"}, {"accessory_name", kLong}, {"accessory_sn", kLong},
-          {"qty", "1234.5"}, {"unit_name", kLong}, {"price", "8100.44"}, {"total", "9999999.99"}}},
+        {"h_person", {{"per_no", staff}, {"per_name", LongestText("h_person", "per_name")}}},
+        customer,
+        donation,
+        LongestLine("donate", "DONA1999999"),
         {"g_sale_2",
-         {{"bill_no", "SALE9999999"}, {"bill_date", "10/03/2024"}, {"due_date", "10/04/2024"},
-          {"cust_no", "DONR999999"}, {"credit_rate", "30 วัน"}, {"sale_no", "ST99999999999"}}},
-        {"outstock",
-         {{"bill_no", "SALE9999999"}, {"accessory_no", "8850123456789"}, {"accessory_name", kLong},
-          {"accessory_sn", kLong}, {"qty", "1234.5"}, {"unit_name", kLong}, {"price", "81004.45"},
-          {"total", "9999999.99"}}},
+         {{"bill_no", "SALE9999999"},
+          {"bill_date", "10/03/2024"},
+          {"due_date", "10/04/2024"},
+          {"cust_no", "DONR9999999999999999"},
+          {"credit_rate", LongestText("g_sale_2", "credit_rate")},
+          {"sale_no", staff}}},
+        LongestLine("outstock", "SALE9999999"),
     };
     AppendRows(database_file_, rows);
     // The organisation's record that each kind of document reads.
-    for (const char* table : {"tresksys", "sys_sys"}) RunStatement(LongOfficeStatement(table));
+    for (const char* table : {"tresksys", "sys_sys"}) RunStatement(LongestOfficeStatement(table));
+    // The logo takes room beside the organisation's lines.
+    ASSERT_TRUE(user::SavePhoto(folder_.File("mylogo.jpg")));
+    myVar.PrintLogo = "1";
+  }
+
+  // The stored texts that a document prints, by their columns.
+  static std::vector<std::string> Stored(std::initializer_list<std::pair<const char*, const char*>> columns) {
+    std::vector<std::string> texts;
+    for (const auto& [table, column] : columns) texts.push_back(LongestText(table, column));
+    return texts;
   }
 };
 
-TEST_F(PrintedDocuments, NoTwoTextsOfAnyDocumentRunIntoEachOther) {
+TEST_F(PrintedDocuments, EveryTextOfEveryDocumentPrintsWholeWithinItsRules) {
+  const std::vector<std::string> organisation = Stored(
+      {{"tresksys", "of_name"}, {"tresksys", "of_add1"}, {"tresksys", "of_add2"}, {"tresksys", "of_add4"}});
+  const std::vector<std::string> donor = Stored({{"g_donate_2", "cust_name"},
+                                                 {"g_donate_2", "cust_add1"},
+                                                 {"g_donate_2", "cust_add2"},
+                                                 {"g_donate_2", "cust_add4"},
+                                                 {"g_donate_2", "cust_zip"}});
+  const std::vector<std::string> customer = Stored({{"customer", "cust_name"},
+                                                    {"customer", "cust_add1"},
+                                                    {"customer", "cust_add2"},
+                                                    {"customer", "cust_add4"}});
+  const auto line = [](const char* table) {
+    return Stored({{table, "accessory_name"}, {table, "accessory_sn"}, {table, "unit_name"}});
+  };
+  const std::string words = BahtToText(kWidestAmount);
   struct Case {
     const char* document;
     const char* number;
     const char* kind;
+    std::string_view title;
     std::function<TDonationDocument*()> make;
+    std::vector<std::vector<std::string>> stored;
   };
   const Case cases[] = {
-      {"receipt", "DONA1999999", "0", [] { return FormsApplication().CreateForm<TPrnDonate4s>(); }},
-      {"receipt on A4", "DONA1999999", "0", [] { return FormsApplication().CreateForm<TPrnDonate8>(); }},
-      {"certificate 1", "DONA1999999", "1", [] { return FormsApplication().CreateForm<TPrnCertificate1>(); }},
-      {"certificate 2", "DONA1999999", "1", [] { return FormsApplication().CreateForm<TPrnCertificate2>(); }},
-      {"certificate 3", "DONA1999999", "1", [] { return FormsApplication().CreateForm<TPrnCertificate3>(); }},
-      {"sale on half a page", "SALE9999999", "0", [] { return FormsApplication().CreateForm<TPrnDO4s>(); }},
-      {"sale on a page", "SALE9999999", "0", [] { return FormsApplication().CreateForm<TPrnDO8>(); }},
+      {"receipt",
+       "DONA1999999",
+       "0",
+       kReceiptTitle,
+       [] { return FormsApplication().CreateForm<TPrnDonate4s>(); },
+       {organisation, donor, line("donate")}},
+      {"receipt on A4",
+       "DONA1999999",
+       "0",
+       kReceiptTitle,
+       [] { return FormsApplication().CreateForm<TPrnDonate8>(); },
+       {organisation, donor, line("donate")}},
+      {"certificate 1",
+       "DONA1999999",
+       "1",
+       kCertificateTitle,
+       [] { return FormsApplication().CreateForm<TPrnCertificate1>(); },
+       {organisation, {donor[0], LongestText("donate", "accessory_name"), words}}},
+      {"certificate 2",
+       "DONA1999999",
+       "1",
+       kCertificateTitle,
+       [] { return FormsApplication().CreateForm<TPrnCertificate2>(); },
+       {organisation, {donor[0], LongestText("donate", "accessory_name"), words}}},
+      {"certificate 3",
+       "DONA1999999",
+       "1",
+       kCertificateTitle,
+       [] { return FormsApplication().CreateForm<TPrnCertificate3>(); },
+       {donor, Stored({{"g_donate_2", "app_for"}, {"h_person", "per_name"}}), {words}}},
+      {"delivery note on half a page",
+       "SALE9999999",
+       "0",
+       "ใบส่งสินค้า",
+       [] { return FormsApplication().CreateForm<TPrnDO4s>(); },
+       {organisation, customer, line("outstock")}},
+      {"sale receipt on half a page",
+       "SALE9999999",
+       "1",
+       "ใบเสร็จรับเงิน",
+       [] { return FormsApplication().CreateForm<TPrnDO4s>(); },
+       {organisation, customer, line("outstock")}},
+      {"delivery note on a page",
+       "SALE9999999",
+       "0",
+       "ใบส่งสินค้า",
+       [] { return FormsApplication().CreateForm<TPrnDO8>(); },
+       {organisation, customer, line("outstock"), {LongestText("g_sale_2", "credit_rate"), words}}},
+      {"sale receipt on a page",
+       "SALE9999999",
+       "1",
+       "ใบเสร็จรับเงิน",
+       [] { return FormsApplication().CreateForm<TPrnDO8>(); },
+       {organisation, customer, line("outstock"), {LongestText("g_sale_2", "credit_rate"), words}}},
   };
+  const std::filesystem::path pdfs = std::filesystem::path(VTR_WINDOW_PICTURES).parent_path() / "documents";
+  std::filesystem::create_directories(pdfs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     myVar.PrintBillNo = c.number;
     myVar.PrintDocKind = c.kind;
-    myVar.PrintDocTitle = "ใบรับบริจาค";
+    myVar.PrintDocTitle = c.title;
+    const std::string pdf = (pdfs / (std::string(c.document) + ".pdf")).string();
+    preview_->SetPdfFile(pdf);
     c.make()->Preview();
     user::ProcessEvents();
-    EXPECT_EQ(PrintoutFaults(preview_->Last()), std::vector<std::string>{});
+    std::vector<std::string> stored;
+    for (const std::vector<std::string>& texts : c.stored)
+      stored.insert(stored.end(), texts.begin(), texts.end());
+    EXPECT_EQ(WholeTextFaults(preview_->Last(), pdf, stored), std::vector<std::string>{});
   }
 }
 
@@ -88,12 +197,17 @@ TEST_F(PrintedDocuments, EveryReceiptPrintsItsPartysWholeNameAndItsTitleWithinIt
     const char* number;
     std::function<TDonationDocument*()> make;
     const char* name_item;
+    const char* party_table;  // where the name is read from
   };
   const Case cases[] = {
-      {"receipt", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate4s>(); }, "QRLabel14"},
-      {"receipt on A4", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate8>(); }, "QRLabel14"},
-      {"sale on half a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO4s>(); }, "QRLabel22"},
-      {"sale on a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO8>(); }, "QRLabel42"},
+      {"receipt", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate4s>(); }, "QRLabel14",
+       "g_donate_2"},
+      {"receipt on A4", "DONA1999999", [] { return FormsApplication().CreateForm<TPrnDonate8>(); },
+       "QRLabel14", "g_donate_2"},
+      {"sale on half a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO4s>(); },
+       "QRLabel22", "customer"},
+      {"sale on a page", "SALE9999999", [] { return FormsApplication().CreateForm<TPrnDO8>(); }, "QRLabel42",
+       "customer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
@@ -105,7 +219,7 @@ TEST_F(PrintedDocuments, EveryReceiptPrintsItsPartysWholeNameAndItsTitleWithinIt
     const TQRPrintedReport& printout = preview_->Last();
     const TQRPrintedItem* name = printout.pages.at(0).Find(c.name_item);
     ASSERT_NE(name, nullptr);
-    ASSERT_TRUE(IsLongText(name->text)) << name->text;
+    ASSERT_EQ(name->text, LongestText(c.party_table, "cust_name"));
     std::string printed;
     for (const TQRTextLine& line : name->lines) printed += line.text;
     std::erase(printed, ' ');

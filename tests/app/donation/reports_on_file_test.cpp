@@ -87,11 +87,6 @@ TEST_F(ReportsOnFile, TheDonationReportListsADaysLinesOfRegisteredDonors) {
   EXPECT_EQ(Preview().PdfFileNames().back(), "รายงานการบริจาค.pdf");
 }
 
-// Every text of a printout whole: none cut at its item's edges.
-std::vector<std::string> CutTexts(const TQRPrintedReport& printed) {
-  return CutTexts(printed, [](const std::string&) { return false; });
-}
-
 // Whether each line of the item prints within the item's width.
 bool LinesWithinItem(const TQRPrintedItem& item) {
   constexpr double kSlack = 0.01;  // millimetres

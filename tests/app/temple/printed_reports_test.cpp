@@ -1,15 +1,20 @@
-// Every report of the temple program's menu and every layout of its usage
-// voucher, printed from a file whose names, addresses and amounts are as long
-// as their columns allow.
+// Every report of the temple program's menu, printed from a file whose names,
+// addresses and amounts are as long as their columns allow; and every layout
+// of its usage voucher, with every text as long as its column holds, read
+// back from its PDF file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/core/BahtText.h"
 #include "app/core/myVar.h"
 #include "app/temple/rTemple.h"
 #include "app/temple/rep_registers.h"
+#include "tests/app/core/support/LongestTexts.h"
+#include "tests/app/core/support/PrintedWhole.h"
 #include "tests/app/core/support/ReportPrintouts.h"
 #include "tests/app/temple/support/TempleProgramTest.h"
 
@@ -108,28 +113,68 @@ TEST_F(PrintedReports, TheMemberListsAddressLinesStayOnThePaper) {
   }
 }
 
+// A member of the register `table` with the longest texts its columns hold.
+TableRow LongestMember(const char* table) {
+  TableRow member{table,
+                  {{"mem_no", "9999999999"},
+                   {"mem_zip", "10270"},
+                   {"mem_tel", std::string(kLongestPhones)},
+                   {"mem_fax", std::string(kLongestPhones)},
+                   {"mem_email", LatinText(static_cast<size_t>(ColumnLength(table, "mem_email")))},
+                   {"mem_use", "1"}}};
+  for (const char* column : {"mem_name", "mem_add1", "mem_add2", "mem_add4"})
+    member.Values.push_back({column, LongestText(table, column)});
+  return member;
+}
+
+// A metered line of the voucher `number` with the longest texts.
+TableRow LongestUsageLine(const char* number) {
+  return {"h_temple",
+          {{"work_no", number},
+           {"work_date", "10/03/2024"},
+           {"mem_no", "9999999999"},
+           {"accessory_no", "8850123456789"},
+           {"accessory_name", LongestText("h_temple", "accessory_name")},
+           {"accessory_type", "1"},
+           {"qty", "99999.99"},
+           {"unit", LongestText("h_temple", "unit")},
+           {"price", "9999999.99"},
+           {"disc_rate", "99.99"},
+           {"total", kWidestAmount},
+           {"check_first", "12345678.5"},
+           {"check_last", "99999999.5"},
+           {"fg_clear", "0"}}};
+}
+
 class PrintedVouchers : public TempleDatabaseTest {
  protected:
   void SetUp() override {
     TempleDatabaseTest::SetUp();
     const std::vector<TableRow> rows{
-        LongMember("g_member"),
-        LongMember("g_member_land"),
+        LongestMember("g_member"),
+        LongestMember("g_member_land"),
         {"g_temple_2",
-         {{"work_no", "HALL1999999"}, {"work_date", "10/03/2024"}, {"work_room", "H01"}, {"mem_no", "9999999999"}}},
+         {{"work_no", "HALL1999999"},
+          {"work_date", "10/03/2024"},
+          {"work_room", "H01"},
+          {"mem_no", "9999999999"}}},
         {"g_temple_2",
-         {{"work_no", "LAND2999999"}, {"work_date", "10/03/2024"}, {"work_room", "L01"}, {"mem_no", "9999999999"}}},
-        // With its VAT the amount is the widest its masks print.
-        LongUsageLine("HALL1999999", "0", "9345794.38"),
-        LongUsageLine("LAND2999999", "0", "9345794.38"),
+         {{"work_no", "LAND2999999"},
+          {"work_date", "10/03/2024"},
+          {"work_room", "L01"},
+          {"mem_no", "9999999999"}}},
+        LongestUsageLine("HALL1999999"),
+        LongestUsageLine("LAND2999999"),
     };
     AppendRows(database_file_, rows);
-    RunStatement(LongOfficeStatement("tresksys"));
+    RunStatement(LongestOfficeStatement("tresksys"));
+    // The logo takes room beside the temple's lines.
+    ASSERT_TRUE(user::SavePhoto(folder_.File("mylogo.jpg")));
     myVar.PrintDocKind = "0";
     myVar.PrintDocTitle = "ใบใช้บริการ / ใบกำกับภาษี";
-    myVar.PrintLogo = "0";
+    myVar.PrintLogo = "1";
     myVar.PrintPreview = "0";
-    myVar.VatRate = 7;
+    myVar.VatRate = 0;
   }
   void TearDown() override {
     Application().DestroyComponents();
@@ -140,24 +185,38 @@ class PrintedVouchers : public TempleDatabaseTest {
   HeadlessPreviewScope preview_;
 };
 
-TEST_F(PrintedVouchers, NoTwoTextsOfAnyLayoutRunIntoEachOther) {
+TEST_F(PrintedVouchers, EveryTextOfEveryLayoutPrintsWholeWithinItsRules) {
   struct Case {
     const char* layout;
     const char* number;
+    const char* members;
     std::function<TrTemple*()> make;
   };
   const Case cases[] = {
-      {"hall, letter", "HALL1999999", [] { return FormsApplication().CreateForm<TrTemple_0>(); }},
-      {"hall, half letter", "HALL1999999", [] { return FormsApplication().CreateForm<TrTemple_1>(); }},
-      {"land, letter", "LAND2999999", [] { return FormsApplication().CreateForm<TrTemple_land_0>(); }},
-      {"land, half letter", "LAND2999999", [] { return FormsApplication().CreateForm<TrTemple_land_1>(); }},
+      {"hall, letter", "HALL1999999", "g_member", [] { return FormsApplication().CreateForm<TrTemple_0>(); }},
+      {"hall, half letter", "HALL1999999", "g_member",
+       [] { return FormsApplication().CreateForm<TrTemple_1>(); }},
+      {"land, letter", "LAND2999999", "g_member_land",
+       [] { return FormsApplication().CreateForm<TrTemple_land_0>(); }},
+      {"land, half letter", "LAND2999999", "g_member_land",
+       [] { return FormsApplication().CreateForm<TrTemple_land_1>(); }},
   };
+  const std::filesystem::path pdfs = std::filesystem::path(VTR_WINDOW_PICTURES).parent_path() / "documents";
+  std::filesystem::create_directories(pdfs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
     myVar.PrintBillNo = c.number;
+    const std::string pdf = (pdfs / (std::string(c.layout) + ".pdf")).string();
+    preview_.Preview().SetPdfFile(pdf);
     c.make()->Preview();
     user::ProcessEvents();
-    EXPECT_EQ(PrintoutFaults(preview_.Preview().Last()), std::vector<std::string>{});
+    std::vector<std::string> stored{BahtToText(kWidestAmount), LongestText("h_temple", "accessory_name"),
+                                    LongestText("h_temple", "unit")};
+    for (const char* column : {"of_name", "of_add1", "of_add2", "of_add4"})
+      stored.push_back(LongestText("tresksys", column));
+    for (const char* column : {"mem_name", "mem_add1", "mem_add2", "mem_add4"})
+      stored.push_back(LongestText(c.members, column));
+    EXPECT_EQ(WholeTextFaults(preview_.Preview().Last(), pdf, stored), std::vector<std::string>{});
   }
 }
 

@@ -4,7 +4,6 @@
 // window layer's test environment gives them the Qt application.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/report/QuickRpt.h"
 #include "tests/platform/ui/support/UiTest.h"
 #include "tests/support/ArrayDataSet.h"
+#include "tests/support/PdfReading.h"
 
 // An item of class T on a band, named and placed (pixels at 96 per inch).
 template <typename T>
@@ -68,16 +68,6 @@ inline TArrayDataSet* StaffQuery(TComponent* owner, const std::vector<StaffRow>&
 inline double Amount(std::string text) {
   std::erase(text, ',');
   return std::stod(text);
-}
-
-// The standard output of a shell command.
-inline std::string CommandOutput(const std::string& command) {
-  std::string output;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return output;
-  char buffer[4096];
-  while (size_t read = fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, read);
-  return output;
 }
 
 // Every item of that name on every page, in printed order.

@@ -28,6 +28,11 @@ void WriteFile(const std::string& name, const std::string& bytes) {
 TEST(PdfTextTest, MarkingGivesTheTextBackAndLeavesThePicture) {
   ScratchFolder folder;
   DonationReceipt receipt;
+  // Words of Thai and other characters, which are drawn in two fonts where
+  // the family has no Thai (DejaVu Sans, then Loma).
+  for (TQRLabel* mixed : {AddLabel(receipt.footer, "Heading", "ราคา/หน่วย", 40, 60),
+                          AddLabel(receipt.footer, "Words", "<แปดสิบแปดล้าน>", 240, 60)})
+    mixed->Font().SetName("Arial");
   const std::string marked = folder.File("marked.pdf");
   receipt.report->ExportToPdf(marked);
   // Qt's file is all up to its first end: the marks follow it as an update.
@@ -39,7 +44,7 @@ TEST(PdfTextTest, MarkingGivesTheTextBackAndLeavesThePicture) {
   // Qt's own text loses the tone mark of "ผ้าป่า" and splits sara am.
   const std::string qt_text = CommandOutput("pdftotext '" + qt + "' -");
   const std::string marked_text = CommandOutput("pdftotext '" + marked + "' -");
-  for (const char* word : {"ผ้าป่า", "บำรุงวัด", "ค่าน้ำค่าไฟ"}) {
+  for (const char* word : {"ผ้าป่า", "บำรุงวัด", "ค่าน้ำค่าไฟ", "ราคา/หน่วย", "<แปดสิบแปดล้าน>"}) {
     EXPECT_EQ(std::string::npos, qt_text.find(word)) << word;
     EXPECT_NE(std::string::npos, marked_text.find(word)) << word;
   }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -50,31 +49,6 @@ std::vector<std::string> EmbeddedFonts(const std::string& pdf) {
   return fonts;
 }
 
-struct PdfWord {
-  std::string text;
-  double x_min, y_min, x_max, y_max;  // points from the top left corner
-};
-
-// The words of pdftotext's bounding-box listing.
-std::vector<PdfWord> Words(const std::string& pdf) {
-  std::vector<PdfWord> words;
-  std::istringstream lines(CommandOutput("pdftotext -bbox '" + pdf + "' - 2>&1"));
-  std::string line;
-  auto number = [&](const char* name) {
-    const size_t at = line.find(std::string(name) + "=\"");
-    return std::stod(line.substr(at + std::strlen(name) + 2));
-  };
-  while (std::getline(lines, line)) {
-    if (line.find("<word ") == std::string::npos) continue;
-    const size_t text = line.find('>') + 1;
-    words.push_back({line.substr(text, line.find("</word>") - text), number("xMin"), number("yMin"),
-                     number("xMax"), number("yMax")});
-  }
-  return words;
-}
-
-constexpr double kPointsPerMm = 72 / 25.4;
-
 TEST(PrintingTest, ReceiptPdfHasItsCustomPageAndThaiText) {
   ScratchFolder folder;
   DonationReceipt receipt;
@@ -87,12 +61,12 @@ TEST(PrintingTest, ReceiptPdfHasItsCustomPageAndThaiText) {
     EXPECT_NE(std::string::npos, text.find(expected)) << expected << " not in\n" << text;
   }
   // The text on paper keeps inside the margins set in BeforePrint: top 10, left 5, bottom 12 mm.
-  const std::vector<PdfWord> words = Words(pdf);
+  const std::vector<PdfWord> words = PdfWords(pdf);
   ASSERT_GT(words.size(), 10u);
   for (const PdfWord& word : words) {
-    EXPECT_GE(word.x_min, 5 * kPointsPerMm - 0.01) << word.text;
-    EXPECT_GE(word.y_min, 10 * kPointsPerMm) << word.text;
-    EXPECT_LE(word.y_max, 127.7 * kPointsPerMm) << word.text;
+    EXPECT_GE(word.x_min, 5 * kPdfPointsPerMm - 0.01) << word.text;
+    EXPECT_GE(word.y_min, 10 * kPdfPointsPerMm) << word.text;
+    EXPECT_LE(word.y_max, 127.7 * kPdfPointsPerMm) << word.text;
   }
   const std::vector<std::string> fonts = EmbeddedFonts(pdf);
   ASSERT_FALSE(fonts.empty()) << CommandOutput("pdffonts '" + pdf + "'");
@@ -119,10 +93,10 @@ TEST(PrintingTest, ThaiTextComesBackWholeFromThePdf) {
     for (const std::string& expected : texts) EXPECT_NE(std::string::npos, text.find(expected)) << expected << " not in\n" << text;
     EXPECT_NE(std::string::npos, text.find("ใบรับบริจาค")) << text;
     // The words keep their places on the page.
-    const std::vector<PdfWord> words = Words(pdf);
+    const std::vector<PdfWord> words = PdfWords(pdf);
     const auto word = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "ได้รับเงินจาก"; });
     ASSERT_NE(word, words.end());
-    EXPECT_NEAR(word->x_min, (5 + 440 * 25.4 / 96) * kPointsPerMm, 3);
+    EXPECT_NEAR(word->x_min, (5 + 440 * 25.4 / 96) * kPdfPointsPerMm, 3);
   }
 }
 

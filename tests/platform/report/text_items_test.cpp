@@ -363,6 +363,67 @@ TEST_F(TextItemsTest, TextWiderThanItsFixedItemIsCutAtTheItemsEdges) {
   }
 }
 
+TEST_F(TextItemsTest, ATextThatShrinksToFitPrintsWholeInTheLargestFontItsItemHolds) {
+  const std::string name = "นางสาวประภาพรรณพิมพ์ชนก ศรีสุวรรณวงศ์ไพบูลย์กิจเจริญรุ่งเรืองศักดิ์สิทธิ์ ณ อยุธยา";
+  TFont font;
+  font.SetSize(12);
+  const double one_line = TextWidth(font, name);
+  struct Case {
+    const char* what;
+    int width;
+    int height;
+    bool wraps;
+    bool whole;   // all of it prints
+    bool shrunk;  // in a smaller font than the item's
+  };
+  const Case cases[] = {
+      {"fits as it is", static_cast<int>(one_line) + 2, 20, false, true, false},
+      {"on one line", static_cast<int>(one_line * 0.6), 20, false, true, true},
+      {"wrapped in two lines", static_cast<int>(one_line * 0.4), 30, true, true, true},
+      {"too long even in the smallest font", 40, 20, false, false, true},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    auto* label = AddItem<TQRLabel>(detail, "QRLabel" + std::to_string(++index), 0, 0, c.width, c.height);
+    label->SetCaption(name);
+    label->SetAutoSize(false);
+    label->SetWordWrap(c.wraps);
+    label->SetAutoStretch(false);
+    label->SetShrinkToFit(true);
+    label->Font() = font;
+  }
+  pages = report->Render();
+  index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TQRPrintedItem* item = pages.pages[0].Find("QRLabel" + std::to_string(++index));
+    ASSERT_NE(nullptr, item);
+    std::string shown;
+    for (const TQRTextLine& line : item->lines) {
+      EXPECT_LE(TextWidth(item->font, line.text), c.width + 1e-6) << line.text;
+      shown += line.text;
+    }
+    std::string whole = name;
+    std::erase(whole, ' ');
+    std::erase(shown, ' ');
+    EXPECT_EQ(shown == whole, c.whole) << shown;
+    EXPECT_EQ(item->font.Height() < font.Height(), c.shrunk) << item->font.Height();
+    EXPECT_LE(item->lines.size() * LineMetrics(item->font).height,
+              std::max<double>(c.height, LineMetrics(item->font).height));
+    if (!c.whole) {
+      EXPECT_EQ(item->font.Height(), kSmallestFittedHeight);
+    } else if (c.shrunk) {
+      // One pixel more and it would not fit.
+      TFont larger = item->font;
+      larger.SetHeight(larger.Height() + 1);
+      const bool fits_larger =
+          c.wraps ? WrapText(larger, name, c.width).size() * LineMetrics(larger).height <= c.height
+                  : TextWidth(larger, name) <= c.width;
+      EXPECT_FALSE(fits_larger);
+    }
+  }
+}
+
 TEST_F(TextItemsTest, LineBreaksInACaptionStartNewLines) {
   AddLabel(detail, "QRLabel1", "บรรทัดแรก\r\nบรรทัดที่สอง\nสาม", 0, 0);
   pages = report->Render();

@@ -57,13 +57,14 @@ inline std::vector<std::string> OverlappingTexts(const TQRPrintedReport& report)
 }
 
 // The texts of a page that show only a part of themselves, but for those that
-// `may_be_cut` allows, as "page N: A shows "part"".
+// `may_be_cut` allows (called with the page and the item), as "page N: A shows
+// "part"".
 template <typename Allowed>
 std::vector<std::string> CutTexts(const TQRPrintedReport& report, Allowed may_be_cut) {
   std::vector<std::string> found;
   for (const TQRPrintedPage& page : report.pages) {
     for (const TQRPrintedItem& item : page.items) {
-      if (item.item_kind != TQRItemKind::Text || may_be_cut(item.text)) continue;
+      if (item.item_kind != TQRItemKind::Text || may_be_cut(page, item)) continue;
       std::string shown;
       for (const TQRTextLine& line : item.lines) shown += line.text;
       std::string whole = item.text;
@@ -74,6 +75,21 @@ std::vector<std::string> CutTexts(const TQRPrintedReport& report, Allowed may_be
     }
   }
   return found;
+}
+
+// Every text of the pages that shows only a part of itself.
+inline std::vector<std::string> CutTexts(const TQRPrintedReport& report) {
+  return CutTexts(report, [](const TQRPrintedPage&, const TQRPrintedItem&) { return false; });
+}
+
+// Whether the item stands on a band of the page's headings: the report's
+// title, the page header or the column header.
+inline bool OnAHeading(const TQRPrintedPage& page, const TQRPrintedItem& item) {
+  constexpr double kSlack = 0.01;  // millimetres
+  return std::any_of(page.bands.begin(), page.bands.end(), [&](const TQRPrintedBand& band) {
+    const bool heading = band.type == rbTitle || band.type == rbPageHeader || band.type == rbColumnHeader;
+    return heading && item.bounds.top >= band.bounds.top - kSlack && item.bounds.top < band.bounds.Bottom();
+  });
 }
 
 // The texts of a page that print past the left or right edge of the band

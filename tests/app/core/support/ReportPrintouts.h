@@ -80,12 +80,15 @@ inline bool IsLongText(const std::string& text) {
 }
 
 // What is wrong with the printout just previewed: texts that run into each
-// other or off the paper, texts but the long one cut, and no long text printed
-// at all.
+// other or off the paper, texts cut but for the long one in a column of rows
+// (never in the headings), and no long text printed at all.
 inline std::vector<std::string> PrintoutFaults(const TQRPrintedReport& printout) {
   std::vector<std::string> found = OverlappingTexts(printout);
   for (std::string& off : TextsOffThePaper(printout)) found.push_back(std::move(off));
-  for (std::string& cut : CutTexts(printout, IsLongText)) found.push_back(std::move(cut));
+  const auto may_be_cut = [](const TQRPrintedPage& page, const TQRPrintedItem& item) {
+    return IsLongText(item.text) && !OnAHeading(page, item);
+  };
+  for (std::string& cut : CutTexts(printout, may_be_cut)) found.push_back(std::move(cut));
   const std::vector<TQRPrintedItem>& items = printout.pages.at(0).items;
   if (std::none_of(items.begin(), items.end(), [](const TQRPrintedItem& item) { return IsLongText(item.text); }))
     found.push_back("none of the long texts is printed");
