@@ -305,12 +305,13 @@ void Tdonate::Button9Click(TObject*) {
   const std::vector<QueryParameter> parameters = LineParameters(amounts.qty, amounts.price, amounts.disc_rate,
                                                                 amounts.total);
   const bool add = LineState() == LineEntryState::kAdd;
-  const LineSaveResult saved =
-      SaveLineUnderDocument(Database1, q_add_edit, kDonationTables, current_number_, kLineLockMessage,
-                            [&] { Execute({add ? kInsertLine : kUpdateLine, parameters}); });
+  const DocumentSaveResult saved =
+      SaveLineUnderDocument(Database1, q_add_edit, kDonationTables, current_number_, kLineLockMessage, [&] {
+        Execute({add ? kInsertLine : kUpdateLine, parameters});
+      });
   CloseLinePanel();
-  if (saved == LineSaveResult::kSaved) ShowSavedLines(add ? SavedLine::kNew : SavedLine::kEdited);
-  if (saved == LineSaveResult::kDocumentGone) ShowDonationsStored();
+  if (saved == DocumentSaveResult::kSaved) ShowSavedLines(add ? SavedLine::kNew : SavedLine::kEdited);
+  if (saved == DocumentSaveResult::kDocumentGone) ShowDonationsStored();
   Button5.SetFocus();
 }
 

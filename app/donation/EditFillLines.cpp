@@ -347,7 +347,7 @@ void Tedit_fill::Button9Click(TObject*) {
   const std::string table = LineTable();
   if (AfterStockCheck) AfterStockCheck();
   const bool add = LineState() == LineEntryState::kAdd;
-  LineSaveResult saved = LineSaveResult::kFailed;
+  DocumentSaveResult saved = DocumentSaveResult::kFailed;
   try {
     saved = SaveLineUnderDocument(Database1, q_add_edit, Tables(), current_bill_no_, kLineLockMessage, [&] {
       if (add) {
@@ -383,7 +383,7 @@ void Tedit_fill::Button9Click(TObject*) {
     return;
   }
   CloseLinePanel();
-  if (saved == LineSaveResult::kDocumentGone) {
+  if (saved == DocumentSaveResult::kDocumentGone) {
     LoadDocumentList();
   } else {
     LoadDocumentLines(Edit16.Text());

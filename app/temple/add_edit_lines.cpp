@@ -348,10 +348,10 @@ void Tadd_edit::Button9Click(TObject*) {
       MessageDlg(kSiteBookedQuestion, mtConfirmation, mbYesNo) != mrYes)
     return;
   if (!stock_enough) return;
-  const LineSaveResult saved = SaveLineUnderDocument(Database1, *q_master_edit, kVoucherTables, VoucherNumber,
-                                                     kLineLockMessage, [&] { StoreLine(typed); });
-  if (saved == LineSaveResult::kFailed) return;
-  if (saved == LineSaveResult::kDocumentGone) {
+  const DocumentSaveResult saved = SaveLineUnderDocument(
+      Database1, *q_master_edit, kVoucherTables, VoucherNumber, kLineLockMessage, [&] { StoreLine(typed); });
+  if (saved == DocumentSaveResult::kFailed) return;
+  if (saved == DocumentSaveResult::kDocumentGone) {
     LoadSiteVouchers();
     Panel2->SetVisible(!q_master.Rows().IsEmpty());
     EndLineEntry();
