@@ -8,6 +8,7 @@
 #include "app/core/WindowQuery.h"
 #include "engine/access/Database.h"
 #include "engine/access/Query.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -53,6 +54,10 @@ bool DocumentEntry::InTransaction(TVTRDatabase& database, std::string_view lock_
     write();
     if (BeforeCommit) BeforeCommit();
     database.Commit(true);
+  } catch (const EAbort&) {
+    // Ended by a dataset's error handler, which has told the user.
+    database.Rollback();
+    return false;
   } catch (const std::exception&) {
     database.Rollback();
     ShowMessage(std::string(lock_message));

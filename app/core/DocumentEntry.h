@@ -87,9 +87,10 @@ class DocumentEntry {
                                           const std::string& shown) const;
 
   // Runs `write` in a transaction of `database` and commits; on an error
-  // rolls back, shows `lock_message` and returns false. Anything else `write`
-  // throws is rolled back and passed on. It reads nothing back, so a save
-  // that committed is never reported as failed.
+  // rolls back, shows `lock_message` and returns false (an abort that a
+  // dataset's error handler chose, having told the user, shows nothing).
+  // Anything else `write` throws is rolled back and passed on. It reads
+  // nothing back, so a save that committed is never reported as failed.
   bool InTransaction(TVTRDatabase& database, std::string_view lock_message,
                      const std::function<void()>& write);
 

@@ -1,14 +1,20 @@
 // The line page of the hall usage voucher window: the item offered for a new
 // line, the amount, meter readings, the remaining stock, the booking check,
-// and what a line save and delete store.
+// what a line save and delete store, and an edit of a line another user
+// deleted meanwhile.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/ThaiDateText.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
+#include "tests/platform/ui/support/ScriptedDialogs.h"
 
 namespace {
 
@@ -163,6 +169,40 @@ TEST_F(UsageVoucherLines, EditingALineGivesItsOwnQuantityBackAndKeepsItsPriceLev
   Retype(*w.MaskEdit12, "1");
   user::Click(*w.Button9);
   EXPECT_EQ(StoredLines("HALL1000003", {"qty", "price_level"}).back(), (std::vector<std::string>{"1", ""}));
+}
+
+// Dialogs that end a message shown again and again, which would otherwise
+// never let the save return.
+class DialogsThatEndALoop : public ScriptedDialogs {
+ public:
+  TModalResult MessageDlg(const std::string& caption, const std::string& text, TMsgDlgType type,
+                          TMsgDlgButtons buttons) override {
+    if (Transcript().size() >= 3) throw std::runtime_error("the same message again: " + text);
+    return ScriptedDialogs::MessageDlg(caption, text, type, buttons);
+  }
+};
+
+TEST_F(UsageVoucherLines, ALineEditedWhileAnotherUserDeletedItSaysSoOnceAndIsNotStoredAgain) {
+  auto dialogs = std::make_unique<DialogsThatEndALoop>();
+  DialogsThatEndALoop& once = *dialogs;
+  std::unique_ptr<TDialogService> previous = SetDialogService(std::move(dialogs));
+  Tadd_edit& w = Open();
+  PickSite(w, "H02");
+  user::ClickCell(*w.DBGrid2, 1, 0);  // the line of 3
+  user::Click(*w.Button6);
+  Retype(*w.MaskEdit12, "1");
+  TVTRTable& lines = OtherUser("h_temple");
+  lines.Open();
+  ASSERT_TRUE(lines.Locate("qty", Variant(3.0), {}));
+  lines.Delete();
+  lines.Close();
+  once.Answer(mrOk);
+  user::Click(*w.Button9);
+  ASSERT_EQ(once.Transcript().size(), 1u);
+  EXPECT_EQ(once.Transcript()[0].text, kRecordDeletedMessage);
+  EXPECT_FALSE(w.Database1.InTransaction());
+  EXPECT_EQ(StoredLines("HALL1000003", {"qty"}), (Rows{{"4"}, {"2"}}));
+  SetDialogService(std::move(previous));
 }
 
 TEST_F(UsageVoucherLines, AnotherUsersLineSavedMeanwhileCountsAtTheSave) {
