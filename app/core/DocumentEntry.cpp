@@ -13,8 +13,11 @@
 
 namespace {
 
-// Thrown inside a save's transaction when its document is gone.
-struct DocumentGone {};
+// Thrown inside a save's transaction when what it writes is gone: the
+// document (kDocumentGone) or the edited line (kLineGone).
+struct Gone {
+  DocumentSaveResult result;
+};
 // Thrown inside a delete's transaction when lines are stored under its
 // document.
 struct LinesStored {};
@@ -75,9 +78,9 @@ DocumentSaveResult DocumentEntry::SaveUnlessGone(TVTRDatabase& database, std::st
   try {
     return InTransaction(database, lock_message, write) ? DocumentSaveResult::kSaved
                                                         : DocumentSaveResult::kFailed;
-  } catch (const DocumentGone&) {
+  } catch (const Gone& gone) {
     ShowMessage(std::string(kRecordDeletedMessage));
-    return DocumentSaveResult::kDocumentGone;
+    return gone.result;
   }
 }
 
@@ -86,7 +89,8 @@ DocumentSaveResult DocumentEntry::SaveDocumentHeader(TVTRDatabase& database, TVT
                                                      const std::function<void()>& write) {
   return SaveUnlessGone(database, lock_message, [&] {
     write();
-    if (header_state_ == DocumentState::kEdit && query.RowsAffected() == 0) throw DocumentGone{};
+    if (header_state_ == DocumentState::kEdit && query.RowsAffected() == 0)
+      throw Gone{DocumentSaveResult::kDocumentGone};
   });
 }
 
@@ -94,12 +98,12 @@ DocumentSaveResult DocumentEntry::SaveLineUnderDocument(TVTRDatabase& database, 
                                                         const DocumentTables& tables,
                                                         const std::string& number,
                                                         std::string_view lock_message,
-                                                        const std::function<void()>& write) {
+                                                        const std::function<bool()>& write) {
   return SaveUnlessGone(database, lock_message, [&] {
     // A delete that came first leaves no row to hold; one that comes later
     // waits for this commit and finds the line.
-    if (!HoldHeader(query, tables, number)) throw DocumentGone{};
-    write();
+    if (!HoldHeader(query, tables, number)) throw Gone{DocumentSaveResult::kDocumentGone};
+    if (!write()) throw Gone{DocumentSaveResult::kLineGone};
   });
 }
 

@@ -22,8 +22,8 @@
 //   delete is refused). No line is ever left without its document, and no
 //   delete takes a line its window did not show.
 // - A header's update that changes no row finds the document deleted by
-//   another user (SaveDocumentHeader): nothing is stored, never a new header
-//   in its place.
+//   another user (SaveDocumentHeader), and a line's edit the line deleted
+//   (SaveLineUnderDocument): nothing is stored, never a new row in its place.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,7 +46,7 @@ struct DocumentTables {
   std::string held;
 };
 
-enum class DocumentSaveResult : uint8_t { kSaved, kFailed, kDocumentGone };
+enum class DocumentSaveResult : uint8_t { kSaved, kFailed, kDocumentGone, kLineGone };
 enum class DocumentDeleteResult : uint8_t { kDeleted, kLinesStored, kFailed };
 
 // A line's save or delete that another user's lock, or another failure, kept
@@ -105,9 +105,12 @@ class DocumentEntry {
   // numbered `number`, which `query` first holds: a document another user
   // deleted is told (kRecordDeletedMessage), nothing is written and the
   // result is kDocumentGone, for the window to show what is stored now.
+  // `write` returns false where the line it edits is no longer stored
+  // (another user deleted it): that is told the same way, nothing is stored
+  // and the result is kLineGone, for the window to show the lines stored now.
   DocumentSaveResult SaveLineUnderDocument(TVTRDatabase& database, TVTRQuery& query,
                                            const DocumentTables& tables, const std::string& number,
-                                           std::string_view lock_message, const std::function<void()>& write);
+                                           std::string_view lock_message, const std::function<bool()>& write);
   // Deletes the header of the document numbered `number` in a transaction
   // (InTransaction) that holds it through `query` and then reads through
   // `lines` the lines stored under the number. Where there are any, another
@@ -119,9 +122,9 @@ class DocumentEntry {
                                       std::string_view lines_message, std::string_view lock_message);
 
  private:
-  // InTransaction for `write`; where `write` finds the document gone, that
-  // is told (kRecordDeletedMessage), nothing is stored and the result is
-  // kDocumentGone.
+  // InTransaction for `write`; where `write` finds the document or the
+  // edited line gone, that is told (kRecordDeletedMessage), nothing is
+  // stored and the result says which is gone.
   DocumentSaveResult SaveUnlessGone(TVTRDatabase& database, std::string_view lock_message,
                                     const std::function<void()>& write);
 

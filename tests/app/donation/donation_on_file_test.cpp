@@ -588,6 +588,27 @@ TEST_F(DonationOnFileTest, ALineSaveAndADeleteThatMeetAreOrderedByTheHoldOnTheDo
   }
 }
 
+TEST_F(DonationOnFileTest, ALineEditedWhileAnotherCopyDeletedItSaysSoAndIsNotStoredAgain) {
+  Tdonate& w = Open();
+  AddLine(w, 2, "250");
+  user::ClickCell(w.DBGrid2, 2, 2);  // the line of 250.00
+  user::Click(w.Button6);
+  Retype(w.MaskEdit12, "2");
+  TVTRTable& lines = OtherUser("donate");
+  lines.Open();
+  ASSERT_TRUE(lines.Locate("accessory_no", Variant(std::string("003")), {}));
+  lines.Delete();
+  lines.Close();
+  Dialogs().Answer(mrOk);
+  user::Click(w.Button9);
+  EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
+  EXPECT_FALSE(w.Database1.InTransaction());
+  EXPECT_EQ(LinesOf(kSampleDonationNo).size(), 2u) << "never stored again";
+  EXPECT_FALSE(seen::Visible(w.Panel1));
+  EXPECT_EQ(seen::RowCount(w.DBGrid2), 2) << "the lines stored now";
+  EXPECT_EQ(seen::Text(w.Label26), "1,500.00");
+}
+
 TEST_F(DonationOnFileTest, AnEditSavedOverADonationAnotherCopyDeletedSaysSoAndStoresNothing) {
   Tdonate& w = OpenOnASecondDonation();
   user::Click(w.Button11);

@@ -673,6 +673,37 @@ TEST_F(GoodsWindowTest, ADeleteIsRefusedWhereAnotherCopyStoredALineMeanwhileAndS
       << "the other document's lines stay";
 }
 
+TEST_F(GoodsWindowTest, ALineEditedWhileAnotherCopyDeletedItSaysSoAndIsNotStoredAgain) {
+  for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
+    SCOPED_TRACE(kind.lines);
+    Dialogs().Clear();
+    Tedit_fill& w = Open(kind.mode);
+    SaveNewLine(w, "B01", "1");
+    const int listed = seen::RowCount(w.DBGrid2);
+    user::ClickCell(w.DBGrid2, listed - 1, 1);
+    user::Click(w.Button6);
+    w.MaskEdit12.SetText("2");
+    OtherUserConnection other("goods_other_user");
+    TVTRTable& lines = other.Table(database_file_.string(), kind.lines);
+    lines.Open();
+    ASSERT_TRUE(lines.Locate("accessory_no", Variant(std::string("B01")), {}));
+    lines.Delete();
+    lines.Close();
+    Dialogs().Answer(mrOk);
+    user::Click(w.Button9);
+    ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+    EXPECT_EQ(LastMessage(), kRecordDeletedMessage);
+    EXPECT_FALSE(w.Database1.InTransaction());
+    EXPECT_TRUE(
+        Stored(std::string("select qty from ") + kind.lines + " where accessory_no = 'B01'", "qty").empty())
+        << "never stored again";
+    EXPECT_FALSE(seen::Visible(w.Panel1));
+    EXPECT_EQ(seen::RowCount(w.DBGrid2), listed - 1) << "the lines stored now";
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+}
+
 TEST_F(GoodsWindowTest, AnEditSavedOverADocumentAnotherCopyDeletedSaysSoAndStoresNothing) {
   for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
     SCOPED_TRACE(kind.header);

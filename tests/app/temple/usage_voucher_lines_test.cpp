@@ -4,17 +4,13 @@
 // deleted meanwhile.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/core/RegisterErrorHandlers.h"
 #include "app/core/ThaiDateText.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
-#include "tests/platform/ui/support/ScriptedDialogs.h"
 
 namespace {
 
@@ -171,21 +167,7 @@ TEST_F(UsageVoucherLines, EditingALineGivesItsOwnQuantityBackAndKeepsItsPriceLev
   EXPECT_EQ(StoredLines("HALL1000003", {"qty", "price_level"}).back(), (std::vector<std::string>{"1", ""}));
 }
 
-// Dialogs that end a message shown again and again, which would otherwise
-// never let the save return.
-class DialogsThatEndALoop : public ScriptedDialogs {
- public:
-  TModalResult MessageDlg(const std::string& caption, const std::string& text, TMsgDlgType type,
-                          TMsgDlgButtons buttons) override {
-    if (Transcript().size() >= 3) throw std::runtime_error("the same message again: " + text);
-    return ScriptedDialogs::MessageDlg(caption, text, type, buttons);
-  }
-};
-
-TEST_F(UsageVoucherLines, ALineEditedWhileAnotherUserDeletedItSaysSoOnceAndIsNotStoredAgain) {
-  auto dialogs = std::make_unique<DialogsThatEndALoop>();
-  DialogsThatEndALoop& once = *dialogs;
-  std::unique_ptr<TDialogService> previous = SetDialogService(std::move(dialogs));
+TEST_F(UsageVoucherLines, ALineEditedWhileAnotherUserDeletedItSaysSoAndIsNotStoredAgain) {
   Tadd_edit& w = Open();
   PickSite(w, "H02");
   user::ClickCell(*w.DBGrid2, 1, 0);  // the line of 3
@@ -196,13 +178,13 @@ TEST_F(UsageVoucherLines, ALineEditedWhileAnotherUserDeletedItSaysSoOnceAndIsNot
   ASSERT_TRUE(lines.Locate("qty", Variant(3.0), {}));
   lines.Delete();
   lines.Close();
-  once.Answer(mrOk);
+  Dialogs().Answer(mrOk);
   user::Click(*w.Button9);
-  ASSERT_EQ(once.Transcript().size(), 1u);
-  EXPECT_EQ(once.Transcript()[0].text, kRecordDeletedMessage);
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
   EXPECT_FALSE(w.Database1.InTransaction());
   EXPECT_EQ(StoredLines("HALL1000003", {"qty"}), (Rows{{"4"}, {"2"}}));
-  SetDialogService(std::move(previous));
+  EXPECT_EQ(w.PageControl1->ActivePage(), w.main) << "the line entry ended";
+  EXPECT_EQ(seen::RowCount(*w.DBGrid2), 2) << "the lines stored now";
 }
 
 TEST_F(UsageVoucherLines, AnotherUsersLineSavedMeanwhileCountsAtTheSave) {
