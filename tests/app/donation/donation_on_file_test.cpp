@@ -595,9 +595,7 @@ TEST_F(DonationOnFileTest, ALineEditedWhileAnotherCopyDeletedItSaysSoAndIsNotSto
   user::Click(w.Button6);
   Retype(w.MaskEdit12, "2");
   TVTRTable& lines = OtherUser("donate");
-  lines.Open();
-  ASSERT_TRUE(lines.Locate("accessory_no", Variant(std::string("003")), {}));
-  lines.Delete();
+  ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(lines, "accessory_no", "003", true));
   lines.Close();
   Dialogs().Answer(mrOk);
   user::Click(w.Button9);

@@ -685,9 +685,7 @@ TEST_F(GoodsWindowTest, ALineEditedWhileAnotherCopyDeletedItSaysSoAndIsNotStored
     w.MaskEdit12.SetText("2");
     OtherUserConnection other("goods_other_user");
     TVTRTable& lines = other.Table(database_file_.string(), kind.lines);
-    lines.Open();
-    ASSERT_TRUE(lines.Locate("accessory_no", Variant(std::string("B01")), {}));
-    lines.Delete();
+    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(lines, "accessory_no", "B01", true));
     lines.Close();
     Dialogs().Answer(mrOk);
     user::Click(w.Button9);
