@@ -12,11 +12,18 @@
 // - A save runs in a transaction of the window's connection (InTransaction):
 //   all of it is stored or none.
 // - A line is stored only under a document that stands: its save holds the
-//   header in the same transaction (SaveLineUnderDocument), so a delete by
-//   another user either comes first, and the line is refused, or waits for the
-//   line's commit and takes the line with it. A document's delete takes every
-//   line stored under its number (DeleteDocument), listed or not, so no line
-//   is left for a new document of the same number to take over.
+//   header in the same transaction (SaveLineUnderDocument). A document's
+//   delete (DeleteDocument) takes the same hold first and then reads the
+//   lines stored under the number: it deletes the header alone, and only
+//   where no line is stored, listed in the window or not. So a line save and
+//   a delete that meet are ordered by the hold: the one that comes second
+//   waits for the first's commit, or fails with the lock message, and then
+//   finds the document gone (the line is refused) or a line stored (the
+//   delete is refused). No line is ever left without its document, and no
+//   delete takes a line its window did not show.
+// - A header's update that changes no row finds the document deleted by
+//   another user (SaveDocumentHeader), and a line's edit the line deleted
+//   (SaveLineUnderDocument): nothing is stored, never a new row in its place.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,12 +41,13 @@ struct DocumentTables {
   std::string header;
   std::string lines;
   std::string key;
-  // A column of the header that a line save writes back as it is, to hold
-  // the header until the line's commit.
+  // A column of the header that a line save and a delete write back as it
+  // is, to hold the header until their commit.
   std::string held;
 };
 
-enum class LineSaveResult : uint8_t { kSaved, kFailed, kDocumentGone };
+enum class DocumentSaveResult : uint8_t { kSaved, kFailed, kDocumentGone, kLineGone };
+enum class DocumentDeleteResult : uint8_t { kDeleted, kLinesStored, kFailed };
 
 // A line's save or delete that another user's lock, or another failure, kept
 // from being stored.
@@ -79,25 +87,47 @@ class DocumentEntry {
                                           const std::string& shown) const;
 
   // Runs `write` in a transaction of `database` and commits; on an error
-  // rolls back, shows `lock_message` and returns false. Anything else `write`
-  // throws is rolled back and passed on. It reads nothing back, so a save
-  // that committed is never reported as failed.
+  // rolls back, shows `lock_message` and returns false (an abort that a
+  // dataset's error handler chose, having told the user, shows nothing).
+  // Anything else `write` throws is rolled back and passed on. It reads
+  // nothing back, so a save that committed is never reported as failed.
   bool InTransaction(TVTRDatabase& database, std::string_view lock_message,
                      const std::function<void()>& write);
 
+  // InTransaction for `write`, a header's insert (in "add") or update (in
+  // "edit") on `query`: an update that changed no row finds the document
+  // deleted by another user, which is told (kRecordDeletedMessage); nothing
+  // is stored and the result is kDocumentGone, for the window to end the
+  // entry and show what is stored now.
+  DocumentSaveResult SaveDocumentHeader(TVTRDatabase& database, TVTRQuery& query,
+                                        std::string_view lock_message, const std::function<void()>& write);
   // InTransaction for `write`, a line's insert or update under the document
   // numbered `number`, which `query` first holds: a document another user
   // deleted is told (kRecordDeletedMessage), nothing is written and the
   // result is kDocumentGone, for the window to show what is stored now.
-  LineSaveResult SaveLineUnderDocument(TVTRDatabase& database, TVTRQuery& query, const DocumentTables& tables,
-                                       const std::string& number, std::string_view lock_message,
-                                       const std::function<void()>& write);
-  // Deletes the document numbered `number` and every line stored under it,
-  // in one transaction (InTransaction).
-  bool DeleteDocument(TVTRDatabase& database, TVTRQuery& query, const DocumentTables& tables,
-                      const std::string& number, std::string_view lock_message);
+  // `write` returns false where the line it edits is no longer stored
+  // (another user deleted it): that is told the same way, nothing is stored
+  // and the result is kLineGone, for the window to show the lines stored now.
+  DocumentSaveResult SaveLineUnderDocument(TVTRDatabase& database, TVTRQuery& query,
+                                           const DocumentTables& tables, const std::string& number,
+                                           std::string_view lock_message, const std::function<bool()>& write);
+  // Deletes the header of the document numbered `number` in a transaction
+  // (InTransaction) that holds it through `query` and then reads through
+  // `lines` the lines stored under the number. Where there are any, another
+  // user's perhaps, nothing is deleted, `lines_message` is shown and the
+  // result is kLinesStored, for the window to show them. A document another
+  // user deleted meanwhile needs no delete (kDeleted).
+  DocumentDeleteResult DeleteDocument(TVTRDatabase& database, TVTRQuery& query, WindowQuery& lines,
+                                      const DocumentTables& tables, const std::string& number,
+                                      std::string_view lines_message, std::string_view lock_message);
 
  private:
+  // InTransaction for `write`; where `write` finds the document or the
+  // edited line gone, that is told (kRecordDeletedMessage), nothing is
+  // stored and the result says which is gone.
+  DocumentSaveResult SaveUnlessGone(TVTRDatabase& database, std::string_view lock_message,
+                                    const std::function<void()>& write);
+
   DocumentState header_state_ = DocumentState::kNormal;
   LineEntryState line_state_ = LineEntryState::kCancel;
   std::string bookmark_;

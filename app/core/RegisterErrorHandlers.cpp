@@ -76,7 +76,8 @@ void RegisterEditError(TDataSet* dataset, EDatabaseError& error, TDataAction& ac
       return AskRetry(kEditRecordLocked, action);
     case kRecordDeletedOnEdit:
       InformAndRefresh(dataset, kRecordDeletedMessage);
-      action = daRetry;
+      // A dataset of that row alone has no row left to edit again.
+      action = dataset->IsEmpty() ? daAbort : daRetry;
       return;
     case kRecordChangedOnEdit:
       InformAndRefresh(dataset, kEditRecordChanged);

@@ -312,7 +312,9 @@ bool RegisterWindow::SaveEditedRow() {
     return false;
   }
   if (definition_.rows->Update(edited_key_, BoxValues()) == 0) {
-    ShowMessage(kRowNotFound);
+    // Deleted by another user: said as the list's handler says it of a
+    // dataset's edit.
+    ShowMessage(std::string(kRecordDeletedMessage));
     RefreshList();
     return false;
   }

@@ -13,7 +13,9 @@
 // Saving checks what the user cannot see: a number of a new row that exists
 // (also when typed without Enter, or stored by another user meanwhile) is
 // refused with the typed input kept; an edit or delete of a row that another
-// user removed is reported, not taken for done.
+// user removed is reported, not taken for done (an edit in the words the
+// list's error handler gives a deleted row, kRecordDeletedMessage), and the
+// list shows the rows stored now.
 #include <memory>
 #include <string>
 #include <vector>

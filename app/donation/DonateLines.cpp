@@ -13,6 +13,7 @@
 #include "app/donation/DonationStatements.h"
 #include "app/donation/ReportParts.h"
 #include "app/donation/cdonate.h"
+#include "engine/access/Query.h"
 #include "platform/db/DB.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/NumericFields.h"
@@ -305,12 +306,17 @@ void Tdonate::Button9Click(TObject*) {
   const std::vector<QueryParameter> parameters = LineParameters(amounts.qty, amounts.price, amounts.disc_rate,
                                                                 amounts.total);
   const bool add = LineState() == LineEntryState::kAdd;
-  const LineSaveResult saved =
-      SaveLineUnderDocument(Database1, q_add_edit, kDonationTables, current_number_, kLineLockMessage,
-                            [&] { Execute({add ? kInsertLine : kUpdateLine, parameters}); });
+  const DocumentSaveResult saved =
+      SaveLineUnderDocument(Database1, q_add_edit, kDonationTables, current_number_, kLineLockMessage, [&] {
+        Execute({add ? kInsertLine : kUpdateLine, parameters});
+        // An edited line another user deleted leaves no row to update.
+        return add || q_add_edit.RowsAffected() != 0;
+      });
   CloseLinePanel();
-  if (saved == LineSaveResult::kSaved) ShowSavedLines(add ? SavedLine::kNew : SavedLine::kEdited);
-  if (saved == LineSaveResult::kDocumentGone) ShowDonationsStored();
+  if (saved == DocumentSaveResult::kSaved) ShowSavedLines(add ? SavedLine::kNew : SavedLine::kEdited);
+  // The lines stored now, as after a delete.
+  if (saved == DocumentSaveResult::kLineGone) ShowSavedLines(SavedLine::kDeleted);
+  if (saved == DocumentSaveResult::kDocumentGone) ShowDonationsStored();
   Button5.SetFocus();
 }
 

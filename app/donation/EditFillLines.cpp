@@ -347,7 +347,7 @@ void Tedit_fill::Button9Click(TObject*) {
   const std::string table = LineTable();
   if (AfterStockCheck) AfterStockCheck();
   const bool add = LineState() == LineEntryState::kAdd;
-  LineSaveResult saved = LineSaveResult::kFailed;
+  DocumentSaveResult saved = DocumentSaveResult::kFailed;
   try {
     saved = SaveLineUnderDocument(Database1, q_add_edit, Tables(), current_bill_no_, kLineLockMessage, [&] {
       if (add) {
@@ -371,19 +371,22 @@ void Tedit_fill::Button9Click(TObject*) {
                   " total=:ptotal,p_bill=:pp_bill,fg_clear=:pfg_clear,fg_end=:pfg_end, ",
                   " stk_post=:pstk_post,sale_no=:psale_no,fg_gift=:pfg_gift  ", " where bill_id =:pbill_id "},
                  parameters});
+        // An edited line another user deleted leaves no row to update.
+        if (q_add_edit.RowsAffected() == 0) return false;
       }
       // Another copy may have committed a line of the items since the check
       // above: their stock is summed again with this line in place, under its
       // locks.
       if (const std::optional<std::string> shortage = StockShortageOf(counted, left_item, amounts.qty, true))
         throw StockShortage{*shortage};
+      return true;
     });
   } catch (const StockShortage& shortage) {
     ShowShortage(shortage.message);
     return;
   }
   CloseLinePanel();
-  if (saved == LineSaveResult::kDocumentGone) {
+  if (saved == DocumentSaveResult::kDocumentGone) {
     LoadDocumentList();
   } else {
     LoadDocumentLines(Edit16.Text());

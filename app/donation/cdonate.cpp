@@ -308,7 +308,16 @@ void Tdonate::Button12Click(TObject*) {
   if (!number) return;
   Edit16.SetText(*number);
   current_number_ = *number;
-  if (!InTransaction(Database1, kHeaderLockMessage, [this] { SaveHeader(); })) return;
+  const DocumentSaveResult saved =
+      SaveDocumentHeader(Database1, q_add_edit, kHeaderLockMessage, [this] { SaveHeader(); });
+  if (saved == DocumentSaveResult::kFailed) return;
+  if (saved == DocumentSaveResult::kDocumentGone) {
+    EndHeaderEntry();
+    SetHeaderReadOnly();
+    PageControl1.SetActivePage(&TabSheet1);
+    ShowDonationsStored();
+    return;
+  }
   // The staff box shows the number saved in place of the picked member's
   // name, also when another user's lock keeps the donation from being read back.
   donation_staff_no_ = staff_no_;
@@ -374,9 +383,14 @@ void Tdonate::Button17Click(TObject*) {
   if (HasLines()) {
     ShowMessage(std::string(kHasLinesMessage));
   } else if (MessageDlg(std::string(kDeleteQuestion), mtConfirmation, {mbYes, mbNo}) == mrYes) {
-    // With the lines another user stored meanwhile, which the list does not show.
-    DeleteDocument(Database1, q_add_edit, kDonationTables, Edit16.Text(), kHeaderLockMessage);
-    ShowDonationsStored();
+    // Lines another user stored meanwhile, which the list did not show yet,
+    // keep the donation and show.
+    if (DeleteDocument(Database1, q_add_edit, query_temp, kDonationTables, Edit16.Text(), kHasLinesMessage,
+                       kHeaderLockMessage) == DocumentDeleteResult::kLinesStored) {
+      ShowLines();
+    } else {
+      ShowDonationsStored();
+    }
   }
   ShowEntryButtons(false);
 }

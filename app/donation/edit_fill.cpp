@@ -333,12 +333,15 @@ void Tedit_fill::Button12Click(TObject*) {
   if (!number) return;
   current_bill_no_ = *number;
   Edit16.SetText(*number);
-  if (!InTransaction(Database1, kHeaderLockMessage, [this] { SaveHeader(); })) return;
+  const DocumentSaveResult saved =
+      SaveDocumentHeader(Database1, q_add_edit, kHeaderLockMessage, [this] { SaveHeader(); });
+  if (saved == DocumentSaveResult::kFailed) return;
   EndHeaderEntry();
   LoadDocumentList();
-  if (adding) {
+  // A document another user deleted gives way to the first of those stored.
+  if (saved == DocumentSaveResult::kSaved && adding) {
     q_f_master.Rows().Last();
-  } else {
+  } else if (saved == DocumentSaveResult::kSaved) {
     q_f_master.Rows().Locate("bill_no", Variant(Bookmark()), {});
   }
   PageControl1.SetActivePage(&main);
@@ -400,9 +403,13 @@ void Tedit_fill::Button17Click(TObject*) {
   ShowEntryButtons(true);
   if (HasLines()) {
     ShowMessage(std::string(kGoodsHasLinesMessage));
+  } else if (DeleteDocument(Database1, q_add_edit, query_temp, Tables(), current_bill_no_,
+                            kGoodsHasLinesMessage,
+                            kHeaderLockMessage) == DocumentDeleteResult::kLinesStored) {
+    // Lines another user stored meanwhile, which the list did not show yet.
+    LoadDocumentLines(current_bill_no_);
+    RecalcDocumentTotal();
   } else {
-    // With the lines another user stored meanwhile, which the list does not show.
-    DeleteDocument(Database1, q_add_edit, Tables(), current_bill_no_, kHeaderLockMessage);
     LoadDocumentList();
   }
   ShowEntryButtons(false);

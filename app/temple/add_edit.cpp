@@ -499,10 +499,15 @@ void Tadd_edit::Button19Click(TObject*) {
     return;
   }
   if (MessageDlg(kConfirmVoucherDelete, mtConfirmation, mbYesNo) != mrYes) return;
-  // With the lines another user stored meanwhile, which the list does not show.
-  DeleteDocument(Database1, *q_master_edit, kVoucherTables, Edit11->Text(), kHeaderSaveLocked);
+  const DocumentDeleteResult deleted = DeleteDocument(Database1, *q_master_edit, query_temp, kVoucherTables,
+                                                      Edit11->Text(), kVoucherHasLines, kHeaderSaveLocked);
   q_master_edit->Close();
-  LoadSiteVouchers();
+  if (deleted == DocumentDeleteResult::kLinesStored) {
+    // Lines another user stored meanwhile, which the list did not show yet.
+    LoadLines(VoucherNumber);
+  } else {
+    LoadSiteVouchers();
+  }
 }
 
 void Tadd_edit::Button14Click(TObject*) {

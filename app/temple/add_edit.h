@@ -272,7 +272,9 @@ class Tadd_edit : public TForm, public DocumentEntry {
     LineAmounts amounts;
   };
   void EndLineEntry();
-  void StoreLine(const TypedLine& typed);
+  // Writes the line added or edited; false where the edited line is no
+  // longer stored (another user deleted it).
+  bool StoreLine(const TypedLine& typed);
 
   // The item offered for the line.
   struct PickedItem {

@@ -348,10 +348,17 @@ void Tadd_edit::Button9Click(TObject*) {
       MessageDlg(kSiteBookedQuestion, mtConfirmation, mbYesNo) != mrYes)
     return;
   if (!stock_enough) return;
-  const LineSaveResult saved = SaveLineUnderDocument(Database1, *q_master_edit, kVoucherTables, VoucherNumber,
-                                                     kLineLockMessage, [&] { StoreLine(typed); });
-  if (saved == LineSaveResult::kFailed) return;
-  if (saved == LineSaveResult::kDocumentGone) {
+  const DocumentSaveResult saved =
+      SaveLineUnderDocument(Database1, *q_master_edit, kVoucherTables, VoucherNumber, kLineLockMessage,
+                            [&] { return StoreLine(typed); });
+  if (saved == DocumentSaveResult::kFailed) return;
+  if (saved == DocumentSaveResult::kLineGone) {
+    q_add_edit->Close();
+    LoadLines(VoucherNumber);
+    EndLineEntry();
+    return;
+  }
+  if (saved == DocumentSaveResult::kDocumentGone) {
     LoadSiteVouchers();
     Panel2->SetVisible(!q_master.Rows().IsEmpty());
     EndLineEntry();
@@ -368,7 +375,7 @@ void Tadd_edit::Button9Click(TObject*) {
   EndLineEntry();
 }
 
-void Tadd_edit::StoreLine(const TypedLine& typed) {
+bool Tadd_edit::StoreLine(const TypedLine& typed) {
   if (LineState() != LineEntryState::kEdit) {
     q_add_edit->Close();
     q_add_edit->SQL().Clear();
@@ -376,6 +383,12 @@ void Tadd_edit::StoreLine(const TypedLine& typed) {
     q_add_edit->Open();
     q_add_edit->Append();
   } else {
+    // Looked up again under the voucher's hold.
+    query_temp.Open({{" select work_id from h_temple ", " where work_id =:q_work_id "},
+                     {{"q_work_id", Variant(q_add_edit->FieldByName("work_id")->AsInteger())}}});
+    const bool stored = !query_temp.Rows().IsEmpty();
+    query_temp.Rows().Close();
+    if (!stored) return false;
     q_add_edit->Edit();
   }
   TDataSet& line = *q_add_edit;
@@ -406,6 +419,7 @@ void Tadd_edit::StoreLine(const TypedLine& typed) {
   Set(line, "stk_post", Variant(StockPostOf(item_.cut_stock, item_.type)));
   q_add_edit->Post();
   q_add_edit->Close();
+  return true;
 }
 
 void Tadd_edit::Button8Click(TObject*) {

@@ -43,11 +43,15 @@ void Tadd_edit::Button10Click(TObject*) {
   Edit11->SetText(number);
   // Another user holds the rows, or stored the same number first: the next
   // save numbers again.
-  if (!InTransaction(Database1, kHeaderSaveLocked, [&] { WriteHeader(number, *date); })) return;
-  VoucherNumber = number;
+  const DocumentSaveResult saved =
+      SaveDocumentHeader(Database1, *q_master_edit, kHeaderSaveLocked, [&] { WriteHeader(number, *date); });
+  if (saved == DocumentSaveResult::kFailed) return;
+  if (saved == DocumentSaveResult::kSaved) VoucherNumber = number;
   EndHeader();
+  // A voucher another user deleted gives way to the site's last one stored.
   LoadSiteVouchers();
-  q_master.Rows().Locate("work_no", Variant(number), TLocateOptions{});
+  if (saved == DocumentSaveResult::kSaved)
+    q_master.Rows().Locate("work_no", Variant(number), TLocateOptions{});
   SetHeaderBrowseState();
   Button12->SetEnabled(true);
   DataSource2->SetEnabled(true);

@@ -11,6 +11,7 @@
 #include "app/core/Ref_Member.h"
 #include "app/core/Ref_Office.h"
 #include "app/core/Ref_Person.h"
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/myVar.h"
 #include "tests/app/core/support/TempleWindowTest.h"
 #include "tests/platform/ui/support/Seen.h"
@@ -92,7 +93,7 @@ TEST_F(CoreRegisterStatements, AnEditOfARowAnotherUserDeletedIsReportedAndKeepsT
     RemoveStored(c.stored.Table);
     Dialogs().Answer(mrOk);
     user::Click(*w.SpeedButton8);
-    EXPECT_EQ(Messages(), std::vector<std::string>{kRowNotFound});
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
     EXPECT_EQ(w.EditState, "edit");
     user::Click(*w.SpeedButton6);
     Finish(w);

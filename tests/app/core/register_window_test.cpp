@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "app/core/RegisterWindow.h"
 #include "app/core/SqlRegisterRows.h"
@@ -303,7 +304,7 @@ TEST_F(RegisterWindowTest, AnEditOfARowAnotherUserDeletedIsReportedAndTheEditGoe
   other.Close();
   Dialogs().Answer(mrOk);
   user::Click(*w.SpeedButton8);
-  EXPECT_EQ(Messages(), std::vector<std::string>{kRowNotFound});
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
   EXPECT_EQ(w.EditState, "edit");
   EXPECT_TRUE(w.SpeedButton8->Enabled());
   EXPECT_EQ(seen::Text(*w.Edit2), "สมศรีใหม่");

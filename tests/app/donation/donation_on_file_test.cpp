@@ -3,9 +3,10 @@
 // receipt; a donation entered as a user does, for a donor picked from the
 // register, stored with lines of their own; a line stored under the donation
 // it was opened on, whatever header control a slip of the keys or the mouse
-// reaches meanwhile; a save that fails stores nothing of itself; two copies of the program saving new donations of one
-// series at once store every number once, each with its own lines; no line
-// outlives its donation, whatever another copy deletes meanwhile.
+// reaches meanwhile; a save that fails stores nothing of itself; two copies of the program saving new
+// donations of one series at once store every number once, each with its own lines; no line outlives its
+// donation, whatever another copy deletes meanwhile, and no delete takes a line another copy stored; a save
+// over a donation another copy deleted says so and stores nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,11 +17,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/core/RegisterErrorHandlers.h"
+#include "app/core/SqlWindowQuery.h"
 #include "app/core/ZeroPadding.h"
 #include "app/core/myVar.h"
+#include "app/donation/DonationLayouts.h"
 #include "app/donation/Ref_Cust.h"
 #include "app/donation/cdonate.h"
 #include "engine/access/Database.h"
@@ -34,6 +38,32 @@
 #include "tests/support/ScratchFolder.h"
 
 namespace {
+
+// A window query of the program that hands `after_open` (where set) each
+// statement it has opened.
+class ObservedQuery : public WindowQuery {
+ public:
+  ObservedQuery(std::unique_ptr<WindowQuery> query,
+                const std::function<void(const QueryStatement&)>& after_open)
+      : query_(std::move(query)), after_open_(after_open) {}
+
+  TDataSet& Rows() override { return query_->Rows(); }
+  void Open(const QueryStatement& statement) override {
+    query_->Open(statement);
+    if (after_open_) after_open_(statement);
+  }
+  void SetLiveRows(bool live) override { query_->SetLiveRows(live); }
+
+ private:
+  std::unique_ptr<WindowQuery> query_;
+  const std::function<void(const QueryStatement&)>& after_open_;
+};
+
+WindowQueryFactory ObservedQueries(const std::function<void(const QueryStatement&)>& after_open) {
+  return [&after_open](TComponent& owner, const std::string& alias) {
+    return std::make_unique<ObservedQuery>(SqlQueries()(owner, alias), after_open);
+  };
+}
 
 class DonationOnFileTest : public TempleWindowTest {
  protected:
@@ -93,6 +123,18 @@ class DonationOnFileTest : public TempleWindowTest {
     user::ClickButton(w.DBNavigator1, nbLast);
     EXPECT_EQ(seen::Text(w.Edit16), "DONA1000002");
     return w;
+  }
+
+  // Another copy's line save under the donation, as far as its commit: the
+  // donation held as the window's line save holds it and a line of 1,500.00
+  // written, in a transaction of another user's connection left open for the
+  // test to end. A hold that another user keeps raises.
+  void BeginALineOfAnotherCopy(const std::string& number) {
+    RunAsOtherUser("START TRANSACTION");
+    ASSERT_EQ(RunAsOtherUser("update g_donate_2 set bill_date = bill_date where bill_no = '" + number + "'"),
+              1);
+    RunAsOtherUser("insert into donate (bill_no, accessory_no, accessory_name, qty, price, total) values ('" +
+                   number + "', '003', 'สร้างศาลา', 1, 1500, 1500)");
   }
 
   // A new donation numbered and saved by keys, the focus left on the line "เพิ่ม".
@@ -456,18 +498,133 @@ TEST_F(DonationOnFileTest, ALineIsNeverStoredUnderADonationAnotherCopyDeletedMea
   EXPECT_EQ(LinesOf(kSampleDonationNo).size(), 2u);
 }
 
-TEST_F(DonationOnFileTest, ADeletedDonationTakesTheLinesAnotherCopyStoredUnderItMeanwhile) {
+TEST_F(DonationOnFileTest, ADeleteIsRefusedWhereAnotherCopyStoredALineMeanwhileAndShowsTheLine) {
   Tdonate& w = OpenOnASecondDonation();
-  Store({{"donate", {{"bill_no", "DONA1000002"}, {"accessory_no", "004"}, {"qty", "3"}, {"total", "60"}}}});
+  ASSERT_NO_FATAL_FAILURE(BeginALineOfAnotherCopy("DONA1000002"));
+  RunAsOtherUser("COMMIT");
   ASSERT_EQ(seen::RowCount(w.DBGrid2), 0) << "the window lists no line";
   Dialogs().Answer(mrYes);
+  Dialogs().Answer(mrOk);
   user::Click(w.Button17);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::string(kDeleteQuestion), std::string(kHasLinesMessage)}));
+  EXPECT_EQ(Stored("g_donate_2", {"bill_no"}),
+            (std::vector<std::vector<std::string>>{{kSampleDonationNo}, {"DONA1000002"}}));
+  ASSERT_EQ(LinesOf("DONA1000002").size(), 1u);
+  EXPECT_EQ(seen::Text(w.Edit16), "DONA1000002");
+  EXPECT_EQ(seen::RowCount(w.DBGrid2), 1) << "the line stored now";
+  EXPECT_EQ(seen::Text(w.Label26), "1,500.00");
+
+  // Its line deleted in the window, the donation goes, and it alone.
+  Dialogs().Clear();
+  Dialogs().Answer(mrYes);
+  user::Click(w.Button7);
+  Dialogs().Answer(mrYes);
+  user::Click(w.Button17);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{std::string(kDeleteQuestion), std::string(kDeleteQuestion)}));
   EXPECT_EQ(Stored("g_donate_2", {"bill_no"}), (std::vector<std::vector<std::string>>{{kSampleDonationNo}}));
   EXPECT_TRUE(LinesOf("DONA1000002").empty());
   EXPECT_EQ(LinesOf(kSampleDonationNo).size(), 2u);
+  EXPECT_EQ(seen::Text(w.Edit16), kSampleDonationNo);
+}
 
-  ASSERT_NO_FATAL_FAILURE(SaveANewDonationByKeys(w));
-  EXPECT_EQ(seen::RowCount(w.DBGrid2), 0) << "the new donation takes no line of the deleted one";
+// The other copy's line save holds the donation as the window's does; each
+// case has one of the two take the hold first.
+TEST_F(DonationOnFileTest, ALineSaveAndADeleteThatMeetAreOrderedByTheHoldOnTheDonation) {
+  ScopedRetryCaps quick({.max_tries = 3, .max_delay_ms = 1});
+  struct Case {
+    const char* first;
+    bool line_first;
+    std::vector<std::string> shown;
+    std::vector<std::vector<std::string>> headers;
+    size_t lines;
+  };
+  // The delete reads the lines stored under the donation once it holds it:
+  // where it comes first, the other copy's line comes right after that read,
+  // and finds the donation held.
+  std::function<void(const QueryStatement&)> after_read;
+  for (const Case& c : {Case{"the delete", false, {std::string(kDeleteQuestion)}, {{kSampleDonationNo}}, 0},
+                        Case{"the line save",
+                             true,
+                             {std::string(kDeleteQuestion), std::string(kHeaderLockMessage)},
+                             {{kSampleDonationNo}, {"DONA1000002"}},
+                             1}}) {
+    SCOPED_TRACE(c.first);
+    Dialogs().Clear();
+    Store({{"g_donate_2",
+            {{"bill_no", "DONA1000002"}, {"bill_date", "06/03/2024"}, {"cust_no", "DONR000002"}}}});
+    after_read = nullptr;
+    Tdonate& w = *FormsApplication().CreateForm<Tdonate>(ObservedQueries(after_read), DonationLayoutTable());
+    w.Show();
+    user::ProcessEvents();
+    user::ClickButton(w.DBNavigator1, nbLast);
+    ASSERT_EQ(seen::Text(w.Edit16), "DONA1000002");
+    bool refused = false;
+    if (c.line_first) {
+      ASSERT_NO_FATAL_FAILURE(BeginALineOfAnotherCopy("DONA1000002"));
+    } else {
+      after_read = [&, met = false](const QueryStatement& statement) mutable {
+        if (met || statement.lines.empty() || statement.lines[0].find(" from donate ") == std::string::npos)
+          return;
+        met = true;
+        try {
+          BeginALineOfAnotherCopy("DONA1000002");
+        } catch (const std::exception&) {
+          refused = true;
+        }
+        RunAsOtherUser(refused ? "ROLLBACK" : "COMMIT");
+      };
+    }
+    Dialogs().Answer(mrYes);
+    Dialogs().Answer(mrOk);
+    user::Click(w.Button17);
+    if (c.line_first) RunAsOtherUser("COMMIT");
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(refused, !c.line_first);
+    EXPECT_EQ(Stored("g_donate_2", {"bill_no"}), c.headers);
+    EXPECT_EQ(LinesOf("DONA1000002").size(), c.lines);
+    EXPECT_FALSE(w.Database1.InTransaction());
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+}
+
+TEST_F(DonationOnFileTest, ALineEditedWhileAnotherCopyDeletedItSaysSoAndIsNotStoredAgain) {
+  Tdonate& w = Open();
+  AddLine(w, 2, "250");
+  user::ClickCell(w.DBGrid2, 2, 2);  // the line of 250.00
+  user::Click(w.Button6);
+  Retype(w.MaskEdit12, "2");
+  TVTRTable& lines = OtherUser("donate");
+  ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(lines, "accessory_no", "003", true));
+  lines.Close();
+  Dialogs().Answer(mrOk);
+  user::Click(w.Button9);
+  EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
+  EXPECT_FALSE(w.Database1.InTransaction());
+  EXPECT_EQ(LinesOf(kSampleDonationNo).size(), 2u) << "never stored again";
+  EXPECT_FALSE(seen::Visible(w.Panel1));
+  EXPECT_EQ(seen::RowCount(w.DBGrid2), 2) << "the lines stored now";
+  EXPECT_EQ(seen::Text(w.Label26), "1,500.00");
+}
+
+TEST_F(DonationOnFileTest, AnEditSavedOverADonationAnotherCopyDeletedSaysSoAndStoresNothing) {
+  Tdonate& w = OpenOnASecondDonation();
+  user::Click(w.Button11);
+  Retype(w.Edit4, "บิดามารดา");
+  TVTRTable& headers = OtherUser("g_donate_2");
+  ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "bill_no", "DONA1000002", true));
+  headers.Close();
+  Dialogs().Answer(mrOk);
+  user::Click(w.Button12);
+  EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
+  EXPECT_FALSE(w.Database1.InTransaction());
+  EXPECT_EQ(Stored("g_donate_2", {"bill_no"}), (std::vector<std::vector<std::string>>{{kSampleDonationNo}}))
+      << "never stored again";
+  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
+  EXPECT_TRUE(w.Edit4.ReadOnly());
+  EXPECT_EQ(seen::Text(w.Edit16), kSampleDonationNo) << "the donations stored now";
+  EXPECT_EQ(seen::Text(w.Edit2), kSampleDonorName);
+  EXPECT_EQ(seen::RowCount(w.DBGrid2), 2);
 }
 
 }  // namespace

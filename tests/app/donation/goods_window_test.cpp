@@ -3,8 +3,10 @@
 // stock on hand before and inside their transaction (of both items where an
 // edit moves a line to another item), a line's item taken by
 // its typed number, what a refused or failed save leaves behind, the
-// window staying the active one after its party register closes, and no
-// line outliving its document, whatever another copy deletes meanwhile.
+// window staying the active one after its party register closes, no
+// line outliving its document, whatever another copy deletes meanwhile, no
+// delete taking a line another copy stored, and a save over a document
+// another copy deleted saying so.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -596,9 +598,13 @@ struct GoodsDocumentKind {
   const char* header;
   const char* lines;
   const char* number;  // the next of the series
+  const char* first;   // the first of the series
+  const char* gift = "0";  // fg_gift of the lines
 };
-const GoodsDocumentKind kSales{"1", "g_sale_2", "outstock", "AB011000042"};
-const GoodsDocumentKind kPurchases{"3", "g_buy_2", "instock", "PU011000008"};
+const GoodsDocumentKind kSales{"1", "g_sale_2", "outstock", "AB011000042", kSale};
+const GoodsDocumentKind kPurchases{"3", "g_buy_2", "instock", "PU011000008", kPurchase};
+// Souvenirs are sale lines marked as gifts.
+const GoodsDocumentKind kSouvenirs{"1", "g_sale_2", "outstock", "AB011000042", kSale, "1"};
 
 TEST_F(GoodsWindowTest, ALineIsNeverStoredUnderADocumentAnotherCopyDeletedMeanwhile) {
   ScopedRetryCaps quick({.max_tries = 3, .max_delay_ms = 1});
@@ -625,23 +631,103 @@ TEST_F(GoodsWindowTest, ALineIsNeverStoredUnderADocumentAnotherCopyDeletedMeanwh
   }
 }
 
-TEST_F(GoodsWindowTest, ADeletedDocumentTakesTheLinesAnotherCopyStoredUnderItMeanwhile) {
-  for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
-    SCOPED_TRACE(kind.header);
+TEST_F(GoodsWindowTest, ADeleteIsRefusedWhereAnotherCopyStoredALineMeanwhileAndShowsTheLine) {
+  for (const GoodsDocumentKind& kind : {kSales, kPurchases, kSouvenirs}) {
+    SCOPED_TRACE(std::string(kind.lines) + ", fg_gift " + kind.gift);
+    Dialogs().Clear();
     Tedit_fill& w = OpenOnANewerDocument(kind.mode, kind.header, kind.number);
-    AppendRows(database_file_, std::vector<TableRow>{{kind.lines, {{"bill_no", kind.number}, {"accessory_no", "B01"},
-                                                                   {"qty", "1"}, {"stk_post", "5"}}}});
+    AppendRows(database_file_, std::vector<TableRow>{{kind.lines,
+                                                      {{"bill_no", kind.number},
+                                                       {"accessory_no", "B01"},
+                                                       {"qty", "1"},
+                                                       {"price", "50"},
+                                                       {"total", "50"},
+                                                       {"stk_post", "5"},
+                                                       {"fg_gift", kind.gift}}}});
     ASSERT_EQ(seen::RowCount(w.DBGrid2), 0) << "the window lists no line";
     Dialogs().Answer(mrYes);
+    Dialogs().Answer(mrOk);
     user::Click(w.Button17);
+    EXPECT_EQ(LastMessage(), kGoodsHasLinesMessage);
     const std::string of_number = " where bill_no = '" + std::string(kind.number) + "'";
-    EXPECT_TRUE(Stored(std::string("select bill_no from ") + kind.header + of_number, "bill_no").empty());
-    EXPECT_TRUE(Stored(std::string("select qty from ") + kind.lines + of_number, "qty").empty());
+    const std::string header = std::string("select bill_no from ") + kind.header + of_number;
+    const std::string lines = std::string("select fg_gift from ") + kind.lines + of_number;
+    EXPECT_EQ(Stored(header, "bill_no"), std::vector<std::string>{kind.number});
+    EXPECT_EQ(Stored(lines, "fg_gift"), std::vector<std::string>{kind.gift});
+    EXPECT_EQ(seen::Text(w.Edit16), kind.number);
+    EXPECT_EQ(seen::RowCount(w.DBGrid2), 1) << "the line stored now";
+    EXPECT_EQ(seen::Text(w.Label26), "50.00");
+
+    // Its line deleted in the window, the document goes, and it alone.
+    Dialogs().Answer(mrYes);
+    user::Click(w.Button7);
+    Dialogs().Answer(mrYes);
+    user::Click(w.Button17);
+    EXPECT_TRUE(Stored(header, "bill_no").empty());
+    EXPECT_TRUE(Stored(lines, "fg_gift").empty());
+    EXPECT_EQ(seen::Text(w.Edit16), kind.first);
     user::ClickCloseBox(w);
     user::ProcessEvents();
   }
   EXPECT_EQ(Stored("select qty from instock where bill_no = 'PU011000007'", "qty").size(), 2u)
       << "the other document's lines stay";
+}
+
+TEST_F(GoodsWindowTest, ALineEditedWhileAnotherCopyDeletedItSaysSoAndIsNotStoredAgain) {
+  for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
+    SCOPED_TRACE(kind.lines);
+    Dialogs().Clear();
+    Tedit_fill& w = Open(kind.mode);
+    SaveNewLine(w, "B01", "1");
+    const int listed = seen::RowCount(w.DBGrid2);
+    user::ClickCell(w.DBGrid2, listed - 1, 1);
+    user::Click(w.Button6);
+    w.MaskEdit12.SetText("2");
+    OtherUserConnection other("goods_other_user");
+    TVTRTable& lines = other.Table(database_file_.string(), kind.lines);
+    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(lines, "accessory_no", "B01", true));
+    lines.Close();
+    Dialogs().Answer(mrOk);
+    user::Click(w.Button9);
+    ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+    EXPECT_EQ(LastMessage(), kRecordDeletedMessage);
+    EXPECT_FALSE(w.Database1.InTransaction());
+    EXPECT_TRUE(
+        Stored(std::string("select qty from ") + kind.lines + " where accessory_no = 'B01'", "qty").empty())
+        << "never stored again";
+    EXPECT_FALSE(seen::Visible(w.Panel1));
+    EXPECT_EQ(seen::RowCount(w.DBGrid2), listed - 1) << "the lines stored now";
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+}
+
+TEST_F(GoodsWindowTest, AnEditSavedOverADocumentAnotherCopyDeletedSaysSoAndStoresNothing) {
+  for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
+    SCOPED_TRACE(kind.header);
+    Dialogs().Clear();
+    Tedit_fill& w = OpenOnANewerDocument(kind.mode, kind.header, kind.number);
+    user::Click(w.Button11);
+    user::ChooseComboItem(w.ComboBox2, 4);
+    OtherUserConnection other("goods_other_user");
+    TVTRTable& headers = other.Table(database_file_.string(), kind.header);
+    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "bill_no", kind.number, true));
+    headers.Close();
+    Dialogs().Answer(mrOk);
+    user::Click(w.Button12);
+    ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+    EXPECT_EQ(LastMessage(), kRecordDeletedMessage);
+    EXPECT_FALSE(w.Database1.InTransaction());
+    EXPECT_TRUE(
+        Stored(std::string("select bill_no from ") + kind.header + " where bill_no = '" + kind.number + "'",
+               "bill_no")
+            .empty())
+        << "never stored again";
+    EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
+    EXPECT_EQ(seen::Text(w.Edit16), kind.first) << "the documents stored now";
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
 }
 
 }  // namespace

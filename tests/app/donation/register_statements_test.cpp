@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/RegisterWindow.h"
 #include "app/core/myVar.h"
 #include "app/donation/Ref_Attn.h"
@@ -99,7 +100,7 @@ TEST_F(RegisterStatements, AnEditOfARowAnotherUserDeletedIsReportedAndKeepsTheEn
     RemoveStored(c.stored.Table);
     Dialogs().Answer(mrOk);
     user::Click(c.save(w));
-    EXPECT_EQ(Shown(), std::vector<std::string>{kRowNotFound});
+    EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
     EXPECT_EQ(w.EditState, "edit");
     EXPECT_TRUE(Stored(c.stored.Table, {c.stored.Values.front().Column}).empty());
     user::Click(*w.SpeedButton6);

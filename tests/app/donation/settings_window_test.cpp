@@ -1,15 +1,20 @@
 // The donation program's settings window over the real sys_sys row: what it
-// shows, the edit and save cycle with its prefix check, and what closing does.
+// shows, the edit and save cycle with its prefix check, what closing does, and
+// an edit of the row another user deleted.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/myVar.h"
 #include "app/donation/Ref_H_Sys.h"
 #include "tests/app/core/support/TempleWindowTest.h"
+#include "tests/platform/ui/support/ScriptedDialogs.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
 
@@ -185,6 +190,37 @@ TEST_F(SettingsWindow, ClosingInEditDropsTheChangeAndReleasesTheRowBeforeTheRest
   SetDialogService(std::move(previous));
   EXPECT_EQ(StoredSettings(), (Rows{{"DONA", "OTHR", "SALE", "DONR", "0", "0"}}))
       << "the other user's change is stored, the unposted one is not";
+}
+
+// Dialogs that end a message shown again and again, which would otherwise
+// never let the handler return.
+class DialogsThatEndALoop : public ScriptedDialogs {
+ public:
+  TModalResult MessageDlg(const std::string& caption, const std::string& text, TMsgDlgType type,
+                          TMsgDlgButtons buttons) override {
+    if (Transcript().size() >= 3) throw std::runtime_error("the same message again: " + text);
+    return ScriptedDialogs::MessageDlg(caption, text, type, buttons);
+  }
+};
+
+TEST_F(SettingsWindow, AnEditOfTheRowAnotherUserDeletedSaysSoOnceAndEditsNothing) {
+  auto dialogs = std::make_unique<DialogsThatEndALoop>();
+  DialogsThatEndALoop& once = *dialogs;
+  std::unique_ptr<TDialogService> previous = SetDialogService(std::move(dialogs));
+  TRef_H_Sys& w = Open();
+  TVTRTable& other = OtherUser("sys_sys");
+  other.Open();
+  other.Delete();
+  other.Close();
+  once.Answer(mrOk);
+  user::Click(*w.SpeedButton3);
+  std::vector<std::string> shown;
+  for (const DialogRecord& record : once.Transcript()) shown.push_back(record.text);
+  EXPECT_EQ(shown, std::vector<std::string>{std::string(kRecordDeletedMessage)});
+  EXPECT_EQ(w.Table4->State(), dsBrowse);
+  EXPECT_TRUE(w.SpeedButton3->Enabled()) << "still browsing";
+  EXPECT_FALSE(w.SpeedButton8->Enabled());
+  SetDialogService(std::move(previous));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/RegisterSearchPanel.h"
 #include "app/temple/ItemRegisters.h"
 #include "tests/app/core/support/TempleWindowTest.h"
@@ -277,7 +278,7 @@ TEST_F(ItemRegister, EachCatalogueDeletesTheItemShownAndReportsAnEditOfAnItemAno
     other.Close();
     Dialogs().Answer(mrOk);
     user::Click(*w.SpeedButton8);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{kConfirmDelete, kRowNotFound}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{kConfirmDelete, std::string(kRecordDeletedMessage)}));
     EXPECT_EQ(w.EditState, "edit");
     EXPECT_TRUE(Stored(c.table, {"accessory_no"}).empty());
     user::Click(*w.SpeedButton6);

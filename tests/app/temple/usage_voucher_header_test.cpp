@@ -1,7 +1,8 @@
-// The header save of the hall usage voucher window: the voucher number of a
-// new voucher, the member it must have, its date, two windows numbering at
-// once, and no line outliving its voucher, whatever another user deletes
-// meanwhile.
+// The header save and delete of the usage voucher windows: the voucher number
+// of a new voucher, the member it must have, its date, two windows numbering
+// at once, no line outliving its voucher, whatever another user deletes
+// meanwhile, no delete taking a line another user stored, and a save over a
+// voucher another user deleted saying so.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,16 +13,28 @@
 #include <utility>
 #include <vector>
 
-#include "tests/platform/ui/support/ScriptedDialogs.h"
-
 #include "app/core/RegisterErrorHandlers.h"
+#include "app/temple/add_edit_land.h"
 #include "platform/os/RetryPolicy.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
+#include "tests/platform/ui/support/ScriptedDialogs.h"
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// The hall window (halls, buildings and rooms) and the land window, each on a
+// site with two vouchers without lines (VoucherHeaderSave::StoreSecondVouchers).
+struct VoucherWindowCase {
+  const char* name;
+  bool land;
+  const char* site;
+  const char* first;
+  const char* last;
+};
+const std::vector<VoucherWindowCase> kVoucherWindows{{"halls", false, "H02", "HALL1000003", "HALL1000004"},
+                                                     {"land", true, "H01", "LAND2000001", "LAND2000002"}};
 
 class VoucherHeaderSave : public UsageVoucher {
  protected:
@@ -32,6 +45,23 @@ class VoucherHeaderSave : public UsageVoucher {
   }
 
   Rows StoredHeaders() { return Stored("g_temple_2", {"work_no", "work_date", "work_room", "mem_no"}); }
+
+  // A second voucher without lines after the fixture's HALL1000003 of the
+  // hall H02 and LAND2000001, on a land plot of the first hall's code.
+  void StoreSecondVouchers() {
+    Store({{"g_land", {{"accessory_no", "H01"}, {"accessory_name", "ที่ดินแปลงหนึ่ง"}, {"price_1", "300"}}},
+           {"g_temple_2", {{"work_no", "HALL1000004"}, {"work_room", "H02"}, {"mem_no", "0000003"}}},
+           {"g_temple_2", {{"work_no", "LAND2000002"}, {"work_room", "H01"}, {"mem_no", "0000001"}}}});
+  }
+
+  // The case's window on its site, showing the site's last voucher.
+  Tadd_edit& OpenOnSiteOf(const VoucherWindowCase& c) {
+    Tadd_edit& w = c.land ? *FormsApplication().CreateForm<Tadd_edit_land>() : Open();
+    user::ProcessEvents();
+    PickSite(w, c.site);
+    EXPECT_EQ(seen::Text(*w.Edit11), c.last);
+    return w;
+  }
 
   // The accessory numbers of the lines stored under the voucher.
   Rows StoredLinesOf(const std::string& work_no) {
@@ -219,17 +249,62 @@ TEST_F(VoucherHeaderSave, ALineIsNeverStoredUnderAVoucherAnotherUserDeletedMeanw
   EXPECT_EQ(seen::RowCount(*w.DBGrid2), 0) << "the new voucher takes no line of the deleted one";
 }
 
-TEST_F(VoucherHeaderSave, ADeletedVoucherTakesTheLinesAnotherUserStoredUnderItMeanwhile) {
-  Tadd_edit& w = Open();
-  PickSite(w, "H02");
-  ASSERT_EQ(seen::Text(*w.Edit11), "HALL1000003");
-  Store({{"h_temple", {{"work_no", "HALL1000003"}, {"accessory_no", "H02"}, {"qty", "1"}}}});
-  ASSERT_EQ(seen::RowCount(*w.DBGrid2), 0) << "the window lists no line";
-  Dialogs().Answer(mrYes);
-  user::Click(*w.Button19);
-  EXPECT_EQ(StoredHeaders().size(), 3u);
-  EXPECT_TRUE(StoredLinesOf("HALL1000003").empty());
-  EXPECT_EQ(StoredLinesOf("HALL1000002"), (Rows{{"H01"}, {"P01"}})) << "the other voucher's lines stay";
+TEST_F(VoucherHeaderSave, ADeleteIsRefusedWhereAnotherUserStoredALineMeanwhileAndShowsTheLine) {
+  StoreSecondVouchers();
+  for (const VoucherWindowCase& c : kVoucherWindows) {
+    SCOPED_TRACE(c.name);
+    Dialogs().Clear();
+    Tadd_edit& w = OpenOnSiteOf(c);
+    const size_t stored = StoredHeaders().size();
+    Store({{"h_temple", {{"work_no", c.last}, {"accessory_no", "P01"}, {"qty", "1"}, {"total", "800"}}}});
+    ASSERT_EQ(seen::RowCount(*w.DBGrid2), 0) << "the window lists no line";
+    Dialogs().Answer(mrYes);
+    Dialogs().Answer(mrOk);
+    user::Click(*w.Button19);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{kConfirmVoucherDelete, kVoucherHasLines}));
+    EXPECT_EQ(StoredHeaders().size(), stored);
+    EXPECT_EQ(StoredLinesOf(c.last), (Rows{{"P01"}}));
+    EXPECT_EQ(seen::Text(*w.Edit11), c.last);
+    EXPECT_EQ(seen::RowCount(*w.DBGrid2), 1) << "the line stored now";
+
+    // Its line deleted in the window, the voucher goes, and it alone.
+    Dialogs().Answer(mrYes);
+    user::Click(*w.Button7);
+    Dialogs().Answer(mrYes);
+    user::Click(*w.Button19);
+    EXPECT_EQ(StoredHeaders().size(), stored - 1);
+    EXPECT_TRUE(StoredLinesOf(c.last).empty());
+    EXPECT_EQ(seen::Text(*w.Edit11), c.first);
+    EXPECT_EQ(StoredLinesOf("HALL1000002"), (Rows{{"H01"}, {"P01"}})) << "the other voucher's lines stay";
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+}
+
+TEST_F(VoucherHeaderSave, AnEditSavedOverAVoucherAnotherUserDeletedSaysSoAndStoresNothing) {
+  StoreSecondVouchers();
+  for (const VoucherWindowCase& c : kVoucherWindows) {
+    SCOPED_TRACE(c.name);
+    Dialogs().Clear();
+    Tadd_edit& w = OpenOnSiteOf(c);
+    const size_t stored = StoredHeaders().size();
+    user::Click(*w.Button18);
+    user::Click(*w.Edit12);
+    w.Edit12->SelectAll();
+    user::Type("20/03/2567");
+    TVTRTable& headers = OtherUser("g_temple_2");
+    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "work_no", c.last, true));
+    headers.Close();
+    Dialogs().Answer(mrOk);
+    user::Click(*w.Button10);
+    EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
+    EXPECT_FALSE(w.Database1.InTransaction());
+    EXPECT_EQ(StoredHeaders().size(), stored - 1) << "never stored again";
+    EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
+    EXPECT_EQ(seen::Text(*w.Edit11), c.first) << "the site's vouchers stored now";
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The line page of the hall usage voucher window: the item offered for a new
 // line, the amount, meter readings, the remaining stock, the booking check,
-// and what a line save and delete store.
+// what a line save and delete store, and an edit of a line another user
+// deleted meanwhile.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/core/RegisterErrorHandlers.h"
 #include "app/core/ThaiDateText.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
@@ -163,6 +165,26 @@ TEST_F(UsageVoucherLines, EditingALineGivesItsOwnQuantityBackAndKeepsItsPriceLev
   Retype(*w.MaskEdit12, "1");
   user::Click(*w.Button9);
   EXPECT_EQ(StoredLines("HALL1000003", {"qty", "price_level"}).back(), (std::vector<std::string>{"1", ""}));
+}
+
+TEST_F(UsageVoucherLines, ALineEditedWhileAnotherUserDeletedItSaysSoAndIsNotStoredAgain) {
+  Tadd_edit& w = Open();
+  PickSite(w, "H02");
+  user::ClickCell(*w.DBGrid2, 1, 0);  // the line of 3
+  user::Click(*w.Button6);
+  Retype(*w.MaskEdit12, "1");
+  TVTRTable& lines = OtherUser("h_temple");
+  lines.Open();
+  ASSERT_TRUE(lines.Locate("qty", Variant(3.0), {}));
+  lines.Delete();
+  lines.Close();
+  Dialogs().Answer(mrOk);
+  user::Click(*w.Button9);
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
+  EXPECT_FALSE(w.Database1.InTransaction());
+  EXPECT_EQ(StoredLines("HALL1000003", {"qty"}), (Rows{{"4"}, {"2"}}));
+  EXPECT_EQ(w.PageControl1->ActivePage(), w.main) << "the line entry ended";
+  EXPECT_EQ(seen::RowCount(*w.DBGrid2), 2) << "the lines stored now";
 }
 
 TEST_F(UsageVoucherLines, AnotherUsersLineSavedMeanwhileCountsAtTheSave) {

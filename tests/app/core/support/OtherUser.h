@@ -1,6 +1,7 @@
 #pragma once
 // Another user's connection to the program's database file, made at its first
-// use: table components on it store and read rows while a window works.
+// use: table and query components on it store and read rows while a window
+// works.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/access/Database.h"
+#include "engine/access/Query.h"
 #include "engine/access/Table.h"
 #include "platform/rtl/Variant.h"
 
@@ -18,6 +20,27 @@ class OtherUserConnection {
 
   // A table component of the connection to `file`.
   TVTRTable& Table(const std::string& file, const std::string& table_name) {
+    auto* table = new TVTRTable(&Connection(file));
+    table->SetDatabaseName(alias_);
+    table->SetTableName(table_name);
+    return *table;
+  }
+
+  // Runs one SQL text on the connection to `file` ("START TRANSACTION",
+  // "COMMIT" and "ROLLBACK" among them); the rows it changed. A refusal
+  // raises.
+  int Run(const std::string& file, const std::string& statement) {
+    auto* query = new TVTRQuery(&Connection(file));
+    query->SetDatabaseName(alias_);
+    query->SQL().SetText(statement);
+    query->ExecSQL();
+    return query->RowsAffected();
+  }
+
+  void Disconnect() { connection_.reset(); }
+
+ private:
+  TComponent& Connection(const std::string& file) {
     if (!connection_) {
       connection_ = std::make_unique<TComponent>(nullptr);
       auto* database = new TVTRDatabase(connection_.get());
@@ -25,15 +48,9 @@ class OtherUserConnection {
       database->SetDatabaseFileName(file);
       database->MultiUser = true;
     }
-    auto* table = new TVTRTable(connection_.get());
-    table->SetDatabaseName(alias_);
-    table->SetTableName(table_name);
-    return *table;
+    return *connection_;
   }
 
-  void Disconnect() { connection_.reset(); }
-
- private:
   std::string alias_;
   std::unique_ptr<TComponent> connection_;
 };

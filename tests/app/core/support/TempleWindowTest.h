@@ -1,7 +1,7 @@
 #pragma once
 // Window tests on a fresh temple database file: the program's main window to
-// open register windows under, and another user's connection that stores and
-// reads rows of the file's tables meanwhile.
+// open register windows under, and another user's connection that stores,
+// changes and reads rows of the file's tables meanwhile.
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +31,11 @@ class TempleWindowTest : public TempleDatabaseTest {
 
   // A table component of another user's connection to the file.
   TVTRTable& OtherUser(const std::string& table_name) { return other_user_.Table(database_file_.string(), table_name); }
+
+  // Runs one SQL text on another user's connection (OtherUserConnection::Run).
+  int RunAsOtherUser(const std::string& statement) {
+    return other_user_.Run(database_file_.string(), statement);
+  }
 
   // The named columns of the stored rows, as text, in storage order.
   // Every column where none are named.

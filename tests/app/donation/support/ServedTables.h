@@ -99,7 +99,8 @@ class TableQuery : public WindowQuery {
       const std::string wanted = parameter.value.AsString();
       if (name == "qprefix" || name == "head_bill") {
         if (Value(row, "bill_no").substr(0, 5) != wanted) return false;
-      } else if (name == "qbill_no" || name == "p_post_inv_no" || name == "minv_no" || name == "mbill_no") {
+      } else if (name == "qbill_no" || name == "qnumber" || name == "p_post_inv_no" || name == "minv_no" ||
+                 name == "mbill_no") {
         if (Value(row, "bill_no") != wanted) return false;
       } else if (name == "qaccessory_no") {
         if (Value(row, "accessory_no") != wanted) return false;
