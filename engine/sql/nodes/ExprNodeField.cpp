@@ -43,7 +43,7 @@ void TVTRExprNodeField::AssignCursor(TVTRCursor* cursor, TVTRAO* outer_ao, TVTRC
     // statement that runs the outermost query (an UPDATE's SET).
     cursor_ = nullptr;
     buffer_ = nullptr;
-    if (BindToColumn(outer_ao) || !outer_cursor || !LookUp(*outer_cursor)) return;
+    if (BindToColumnNamed(outer_ao) || !outer_cursor || !LookUp(*outer_cursor)) return;
   } else if (!LookUp(*cursor) && !(outer_cursor && LookUp(*outer_cursor))) {
     throw EVTRException::CreateFmt(30115, "Field '%s' not found", field_name_);
   }
@@ -54,22 +54,28 @@ void TVTRExprNodeField::AssignAO(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer
   const bool was_bound = ao_ != nullptr;
   cursor_ = nullptr;
   buffer_ = nullptr;
-  if (BindToColumn(ao) || BindToColumn(outer_ao)) return;
+  if (BindToColumnNamed(ao) || BindToColumnNamed(outer_ao)) return;
   if (outer_ && outer_cursor) return AssignCursor(outer_cursor, outer_ao, outer_cursor);
   if (!was_bound) throw EVTRException::CreateFmt(30197, "Field '%s' not found", table_name_ + "." + field_name_);
 }
 
-bool TVTRExprNodeField::BindToColumn(TVTRAO* ao) {
+bool TVTRExprNodeField::BindToColumnNamed(TVTRAO* ao) {
   if (!ao) return false;
   std::vector<int32_t> found;
   if (ao->FindFields(field_name_, table_name_, false, &found, true) != 1) return false;
-  ao_ = ao;
-  field_no_ = found.front();
-  data_type_ = ao->GetColumnDataType(field_no_);
-  base_type_ = AdvancedTypeToBaseType(data_type_);
-  data_size_ = ao->GetColumnSize(field_no_);
-  result_.Clear(base_type_);
+  BindToColumn(*ao, found.front());
   return true;
+}
+
+void TVTRExprNodeField::BindToColumn(TVTRAO& ao, int32_t column_no) {
+  cursor_ = nullptr;
+  buffer_ = nullptr;
+  ao_ = &ao;
+  field_no_ = column_no;
+  data_type_ = ao.GetColumnDataType(field_no_);
+  base_type_ = AdvancedTypeToBaseType(data_type_);
+  data_size_ = ao.GetColumnSize(field_no_);
+  result_.Clear(base_type_);
 }
 
 bool TVTRExprNodeField::CanEvaluateOn(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) {

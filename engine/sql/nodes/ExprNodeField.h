@@ -23,6 +23,9 @@ class TVTRExprNodeField final : public TVTRExprNode {
   // of `outer_ao`; a correlated reference to `outer_cursor`. Found nowhere,
   // while not bound to a node before: 30197.
   void AssignAO(TVTRAO* ao, TVTRAO* outer_ao, TVTRCursor* outer_cursor) override;
+  // Binds to that column of `ao`, whatever its name: for a reference the
+  // engine makes to a column it knows, where the name might find another.
+  void BindToColumn(TVTRAO& ao, int32_t column_no);
   // Looks the name up among the cursor's table fields, then among its
   // visible fields by output name; an outer reference looks in the outer
   // cursor only. A nil cursor raises 30202, an inner field found nowhere 30115.
@@ -51,7 +54,9 @@ class TVTRExprNodeField final : public TVTRExprNode {
   // Binds to the field of that name; false when the cursor has none.
   bool LookUp(TVTRCursor& cursor);
   void Unbind();
-  bool BindToColumn(TVTRAO* ao);
+  // Binds to the one column of `ao` of the reference's name; false when
+  // there is no such one column.
+  bool BindToColumnNamed(TVTRAO* ao);
   // Reads the BLOB value of the buffer's record into the result.
   void ReadBlob();
 

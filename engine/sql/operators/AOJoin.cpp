@@ -133,11 +133,8 @@ void TVTRAOJoin::ConvertKeyTypes(size_t pair) {
 int32_t TVTRAOJoin::AddConvertedKey(TVTRAOPtr& input, int32_t key, TVTRAdvancedDataType type) {
   TVTRAO* child = input.get();
   const int32_t converted = AddConvertedColumn(input, Columns[key].SourceFieldNo, type);
-  for (TVTRFieldLink& column : Columns) {
-    if (column.SourceNode != child) continue;
-    column.SourceNode = input.get();
-    column.SourceFieldNo = ProjectedColumn(*input, column.SourceFieldNo);
-  }
+  // The input is now the projection that converts the key.
+  ReadThrough(static_cast<TVTRAOTableExpr&>(*input), child);
   TVTRFieldLink& link = Columns.emplace_back();
   link.Name = input->Column(converted).Name;
   link.CopyShape(input->Column(converted));
@@ -166,17 +163,19 @@ void TVTRAOJoin::SortAfterFilter(TVTRAOPtr& input) {
   TVTRAO* table = input.get();
   table->ReadsEveryRow = true;
   auto projection = std::make_unique<TVTRAOTableExpr>(std::move(input));
+  projection->TakeOrderOfChild();
+  ReadThrough(*projection, table);
   // Every column is kept: a condition of the join may read any of them.
   for (TVTRFieldLink& column : projection->Columns) column.Hidden = false;
-  projection->SortFields = std::move(table->SortFields);
-  projection->SortOrders = std::move(table->SortOrders);
-  projection->SortCases = std::move(table->SortCases);
-  for (TVTRFieldLink& column : Columns) {
-    if (column.SourceNode != table) continue;
-    column.SourceNode = projection.get();
-    column.SourceFieldNo = ProjectedColumn(*projection, column.SourceFieldNo);
-  }
   input = std::move(projection);
+}
+
+void TVTRAOJoin::ReadThrough(TVTRAOTableExpr& projection, const TVTRAO* child) {
+  for (TVTRFieldLink& column : Columns) {
+    if (column.SourceNode != child) continue;
+    column.SourceNode = &projection;
+    column.SourceFieldNo = projection.ColumnReading(column.SourceFieldNo);
+  }
 }
 
 void TVTRAOJoin::PrepareInputs() {

@@ -29,6 +29,8 @@
 #include "engine/sql/operators/JoinLookUp.h"
 #include "platform/db/DBTypes.h"
 
+class TVTRAOTableExpr;
+
 enum TVTRJoinType : uint8_t { jtCross = 0, jtInner = 1, jtLeft = 2, jtRight = 3, jtFull = 4 };
 
 class TVTRAOJoin : public TVTRAO {
@@ -94,6 +96,9 @@ class TVTRAOJoin : public TVTRAO {
   // Puts a projection between the join and its input, adding a column that
   // converts the child's column to `type`; returns the join's new column.
   int32_t AddConvertedKey(TVTRAOPtr& input, int32_t key, TVTRAdvancedDataType type);
+  // The join's columns that read the child read it through the projection
+  // put over it, which passes on every column they read.
+  void ReadThrough(TVTRAOTableExpr& projection, const TVTRAO* child);
   // ---- The index nested loop (JoinNestedLoop.cpp).
   // Whether searching the inner input once per outer row pays, and whether
   // the outer input may then walk an index for the join's order.

@@ -1,27 +1,55 @@
 #include "engine/sql/operators/AOTableExpr.h"
 
+#include <algorithm>
+
 #include "engine/access/Table.h"
 #include "engine/sql/nodes/ExprNodeBoolean.h"
 #include "engine/sql/nodes/ExprNodeSubquery.h"
 #include "engine/sql/nodes/ScanKeys.h"
 #include "engine/sql/operators/AOTable.h"
+#include "engine/sql/operators/ConvertedColumn.h"
+#include "platform/rtl/TextCase.h"
 
 TVTRAOTableExpr::TVTRAOTableExpr(TVTRAOPtr child) : TVTRAO(std::move(child), nullptr, "", "") {
   IsMaterialized = false;
-  const auto add = [this](int32_t child_column) {
-    const TVTRFieldLink& source = Left->Column(child_column);
-    TVTRFieldLink& column = Columns.emplace_back();
-    column.Name = Left->HasProjection ? source.DisplayName : source.Name;
-    column.CopyShape(source);
-    column.Hidden = true;
-    column.SourceNode = Left.get();
-    column.SourceFieldNo = child_column;
-  };
   Columns.reserve(Left->HasProjection ? Left->SelectedColumns.size() : Left->Columns.size());
   if (Left->HasProjection) {
-    for (const int32_t selected : Left->SelectedColumns) add(selected);
+    for (const int32_t selected : Left->SelectedColumns)
+      AddColumnReading(selected, Left->Column(selected).DisplayName);
   } else {
-    for (int32_t i = 0; i < Left->ColumnCount(); ++i) add(i);
+    for (int32_t i = 0; i < Left->ColumnCount(); ++i) AddColumnReading(i, Left->Column(i).Name);
+  }
+}
+
+void TVTRAOTableExpr::AddColumnReading(int32_t child_column, const std::string& name) {
+  const TVTRFieldLink& source = Left->Column(child_column);
+  TVTRFieldLink& column = Columns.emplace_back();
+  column.Name = name;
+  column.CopyShape(source);
+  column.Hidden = true;
+  column.SourceNode = Left.get();
+  column.SourceFieldNo = child_column;
+}
+
+int32_t TVTRAOTableExpr::ColumnReading(int32_t child_column) {
+  const int32_t found = ProjectedColumn(*this, child_column);
+  if (found >= 0) return found;
+  AddColumnReading(child_column, Left->Column(child_column).Name);
+  Columns.back().Hidden = Left->Column(child_column).Hidden;
+  MakeNameUnique(Columns.size() - 1);
+  return ColumnCount() - 1;
+}
+
+void TVTRAOTableExpr::TakeOrderOfChild() {
+  SortFields = std::move(Left->SortFields);
+  SortOrders = std::move(Left->SortOrders);
+  SortCases = std::move(Left->SortCases);
+  if (!SortFields) return;
+  for (int i = 0; i < SortFields->Count(); ++i) {
+    const auto sorted = std::ranges::find_if(
+        Left->Columns, [&](const TVTRFieldLink& column) { return SameText(column.Name, (*SortFields)[i]); });
+    if (sorted == Left->Columns.end()) continue;
+    SortFields->Put(i, Columns[ColumnReading(static_cast<int32_t>(sorted - Left->Columns.begin()))].Name);
   }
 }
 

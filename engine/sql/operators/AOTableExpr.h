@@ -24,8 +24,20 @@ class TVTRAOTableExpr : public TVTRAO {
   bool Eof() override { return past_only_record_ || Left->EofResult(); }
   int64_t GetRecordCount() override { return Left->GetResultRecordCount(); }
 
+  // The column that reads the child's column; where none does (a parent
+  // reads a column the child's select list does not show), one is added,
+  // hidden as the child's, under the child's name made unique here.
+  int32_t ColumnReading(int32_t child_column);
+  // Takes over the order the child was to sort by, which then sorts
+  // nothing: the child's order names the child's columns, and each becomes
+  // the name of the column here that reads it, which shows the column under
+  // the alias the child's select list gave it.
+  void TakeOrderOfChild();
+
  private:
   void HandIndexedInsToTable(TVTRAO* outer_ao, TVTRCursor* outer_cursor);
+  // Appends a hidden column reading the child's column under that name.
+  void AddColumnReading(int32_t child_column, const std::string& name);
 
   bool past_only_record_ = false;
 };

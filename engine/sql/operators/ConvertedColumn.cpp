@@ -13,7 +13,9 @@ TVTRAdvancedDataType CommonKeyType(TVTRAdvancedDataType first, TVTRAdvancedDataT
 
 int32_t ProjectedColumn(const TVTRAO& projection, int32_t child_column) {
   for (int32_t i = 0; i < projection.ColumnCount(); ++i)
-    if (projection.Column(i).SourceFieldNo == child_column) return i;
+    if (LinksTo(projection.Column(i), projection.LeftNode()) &&
+        projection.Column(i).SourceFieldNo == child_column)
+      return i;
   return -1;
 }
 
@@ -22,10 +24,12 @@ int32_t AddConvertedColumn(TVTRAOPtr& input, int32_t child_column, TVTRAdvancedD
   auto projection = std::make_unique<TVTRAOTableExpr>(std::move(input));
   for (int32_t i = 0; i < projection->ColumnCount(); ++i)
     projection->Columns[i].Hidden = child->Column(projection->Column(i).SourceFieldNo).Hidden;
-  const TVTRFieldLink& source = projection->Column(ProjectedColumn(*projection, child_column));
-  auto converted = std::make_unique<TVTRSQLExpression>(std::make_unique<TVTRExprNodeCast>(
-      type, std::make_unique<TVTRExprNodeField>("", source.Name, nullptr), nullptr));
-  converted->AssignAO(projection.get(), nullptr, nullptr);
+  const int32_t key = projection->ColumnReading(child_column);
+  // Bound by its number: another column may answer to the key column's name.
+  auto key_field = std::make_unique<TVTRExprNodeField>("", projection->Column(key).Name, nullptr);
+  key_field->BindToColumn(*projection, key);
+  auto converted = std::make_unique<TVTRSQLExpression>(
+      std::make_unique<TVTRExprNodeCast>(type, std::move(key_field), nullptr));
   TVTRFieldLink& column = projection->Columns.emplace_back();
   column.Name = projection->NewExpressionName();
   column.DataType = type;

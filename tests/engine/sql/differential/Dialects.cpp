@@ -236,6 +236,7 @@ std::string Renderer::SqliteExpression(const Expr& e) {
 
 std::string Renderer::FromText(const From& from) {
   const auto name = [&](const TableRef& table) {
+    if (table.derived) return "(" + Select(*table.derived) + ")";
     if (!set_target_ || table.table != set_target_->table) return table.table;
     snapshot_read_ = true;
     return SnapshotOf(table.table);
@@ -255,7 +256,13 @@ std::string Renderer::FromText(const From& from) {
 
 std::string Renderer::SelectBody(const differential::Select& select, bool empty_group_row) {
   std::vector<std::string> items;
-  for (const Item& item : select.items) items.push_back(Expression(*item.expr) + " AS " + item.alias);
+  for (const Item& item : select.items) {
+    // The one row of an empty input shows its group columns NULL: SQLite
+    // would show a column that a subquery in FROM computes as computed from
+    // no row (a constant as itself).
+    const bool group_column = empty_group_row && item.expr->op != Expr::Op::Aggregate;
+    items.push_back((group_column ? std::string("NULL") : Expression(*item.expr)) + " AS " + item.alias);
+  }
   std::string text = std::string("SELECT ") + (select.distinct ? "DISTINCT " : "") +
                      (items.empty() ? std::string("*") : Join(items, ", ")) + " FROM " + FromText(select.from);
   if (select.where) text += " WHERE " + Expression(*select.where);

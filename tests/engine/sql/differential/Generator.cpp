@@ -37,6 +37,14 @@ std::vector<std::string> ColumnsOfKind(Kind kind) {
   return names;
 }
 
+std::vector<std::string> ColumnsOf(const TableRef& table, Kind kind) {
+  if (!table.derived) return ColumnsOfKind(kind);
+  std::vector<std::string> names;
+  for (const Item& item : table.derived->items)
+    if (item.expr->kind == kind) names.push_back(item.alias);
+  return names;
+}
+
 bool Select::GroupsWithEmptyRow() const {
   return !group_by.empty() &&
          std::any_of(items.begin(), items.end(), [](const Item& item) { return item.expr->op == Expr::Op::Aggregate; });
@@ -97,12 +105,18 @@ std::vector<TableData> Generator::MakeTables() {
   return tables;
 }
 
+const TableRef& Generator::TableWith(const Scope& scope, Kind kind) {
+  std::vector<const TableRef*> tables;
+  for (const TableRef& table : scope.tables)
+    if (!ColumnsOf(table, kind).empty()) tables.push_back(&table);
+  return *Pick(tables);
+}
+
 ExprPtr Generator::ColumnOf(Kind kind, const Place& place) {
-  const std::vector<std::string> names = ColumnsOfKind(kind);
   const bool outer = place.correlate && place.outer && Chance(0.35);
   const Scope& scope = outer ? *place.outer : *place.scope;
-  const TableRef& table = Pick(scope.tables);
-  return ColumnRef(scope.bare ? std::string() : table.alias, Pick(names), kind);
+  const TableRef& table = TableWith(scope, kind);
+  return ColumnRef(scope.bare ? std::string() : table.alias, Pick(ColumnsOf(table, kind)), kind);
 }
 
 ExprPtr Generator::Constant(Kind kind, const Place& place) {

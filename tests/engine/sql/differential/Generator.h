@@ -33,6 +33,9 @@ struct TableData {
 const std::vector<ColumnDef>& Columns();
 const std::vector<std::string>& TableNames();
 std::vector<std::string> ColumnsOfKind(Kind kind);
+// The columns of the kind that a FROM item shows: a stored table's, or the
+// items of that kind of a subquery in FROM.
+std::vector<std::string> ColumnsOf(const TableRef& table, Kind kind);
 
 class Generator {
  public:
@@ -75,6 +78,8 @@ class Generator {
 
   ExprPtr Value(Kind kind, const Place& place, int budget, bool leading = false);
   ExprPtr ColumnOf(Kind kind, const Place& place);
+  // A table of the scope that shows a column of the kind.
+  const TableRef& TableWith(const Scope& scope, Kind kind);
   ExprPtr Constant(Kind kind, const Place& place);
   ExprPtr Condition(const Place& place, int budget);
   ExprPtr Comparison(const Place& place, int budget);
@@ -98,7 +103,13 @@ class Generator {
     bool correlated_subquery = false;  // the WHERE holds a correlated subquery predicate
   };
   SelectPtr MakeSelect(const SelectOptions& options);
-  From MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::vector<ExprPtr>& join_conditions);
+  // With `derived`, one of the tables, either one, is a subquery (DerivedTable).
+  From MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::vector<ExprPtr>& join_conditions,
+                bool derived = false);
+  // A subquery in FROM over one stored table: a WHERE mostly, its items the
+  // table's columns under aliases or values computed from them, the first of
+  // a kind a join can pair on.
+  TableRef DerivedTable();
   ExprPtr JoinEquality(const Scope& scope, size_t right);
   QueryPtr MakeQuery();
   Statement MakeUpdate();

@@ -21,20 +21,73 @@ std::set<std::string> TablesOf(const Select& select) {
   return tables;
 }
 
+// A place in the scope that holds no subquery, for a value no result shows.
+Generator::Place PlainPlace(const Generator::Scope& scope, Generator::Frame& frame) {
+  Generator::Place place;
+  place.scope = &scope;
+  place.frame = &frame;
+  place.subqueries = false;
+  place.outputs = false;
+  return place;
+}
+
 }  // namespace
 
 ExprPtr Generator::JoinEquality(const Scope& scope, size_t right) {
   const size_t left = Below(right);
-  const Kind kind = Pick(std::vector<Kind>{Kind::Int, Kind::Int, Kind::Int, Kind::Text, Kind::Text, Kind::Date});
-  ExprPtr a = ColumnRef(scope.tables[left].alias, Pick(ColumnsOfKind(kind)), kind);
-  ExprPtr b = ColumnRef(scope.tables[right].alias, Pick(ColumnsOfKind(kind)), kind);
+  const TableRef& first = scope.tables[left];
+  const TableRef& second = scope.tables[right];
+  std::vector<Kind> kinds;
+  for (const Kind kind : {Kind::Int, Kind::Int, Kind::Int, Kind::Text, Kind::Text, Kind::Date})
+    if (!ColumnsOf(first, kind).empty() && !ColumnsOf(second, kind).empty()) kinds.push_back(kind);
+  const Kind kind = Pick(kinds);
+  ExprPtr a = ColumnRef(first.alias, Pick(ColumnsOf(first, kind)), kind);
+  ExprPtr b = ColumnRef(second.alias, Pick(ColumnsOf(second, kind)), kind);
   return Chance(0.5) ? Compare("=", a, b) : Compare("=", b, a);
 }
 
-From Generator::MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::vector<ExprPtr>& join_conditions) {
+TableRef Generator::DerivedTable() {
+  auto select = std::make_shared<Select>();
+  Scope scope;
+  scope.tables.push_back({Pick(TableNames()), NewAlias()});
+  select->from.tables = scope.tables;
+  Frame frame;
+  const Place place = PlainPlace(scope, frame);
+  Place item_place = place;
+  item_place.outputs = true;
+  // The names e0, e1, ... are none of the stored columns' and none of the
+  // statement's own items' (c0, ...), where our engine reads a name otherwise
+  // than SQLite: it finds a name of a subquery over one stored table among the
+  // table's columns and the subquery's aliases alike, the first it meets
+  // winning, so an alias that is another column's name reads that column; and
+  // a name in WHERE, ON or HAVING that is an alias of the statement's own
+  // select list, under that item's qualifier, reads the item's column.
+  std::vector<Kind> kinds{Pick(std::vector<Kind>{Kind::Int, Kind::Int, Kind::Text, Kind::Date})};
+  for (size_t i = Below(3); i > 0; --i) kinds.push_back(Pick(kItemKinds));
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    ExprPtr item = Chance(0.6) ? ColumnOf(kinds[i], item_place) : Value(kinds[i], item_place, 1);
+    if (item->op != Expr::Op::Column) shapes_->insert("from-subquery-computed");
+    select->items.push_back({item, "e" + std::to_string(i)});
+  }
+  if (Chance(0.8)) {
+    select->where = Condition(place, 1);
+    shapes_->insert("from-subquery-where");
+  }
+  shapes_->insert(shapes::kFromSubquery);
+  return {"", NewAlias(), select};
+}
+
+From Generator::MakeFrom(size_t tables, bool explicit_joins, Scope& scope,
+                         std::vector<ExprPtr>& join_conditions, bool derived) {
   From from;
   from.explicit_joins = explicit_joins;
+  const size_t derived_at = derived ? Below(tables) : tables;
   for (size_t i = 0; i < tables; ++i) {
+    if (i == derived_at) {
+      scope.tables.push_back(DerivedTable());
+      if (i > 0) shapes_->insert("from-subquery-second");
+      continue;
+    }
     std::string table = Pick(TableNames());
     if (i == 0 && !next_from_table_.empty()) table = std::exchange(next_from_table_, std::string());
     scope.tables.push_back({table, NewAlias()});
@@ -43,14 +96,17 @@ From Generator::MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::
   for (size_t i = 1; i < tables; ++i) {
     if (!explicit_joins) {
       if (Chance(0.85)) join_conditions.push_back(JoinEquality(scope, i));
+      if (derived) shapes_->insert("from-subquery-comma-join");
       continue;
     }
     // A CROSS JOIN only joins the last table: our dialect reads the joins
     // after one as joins of the table it crosses with, not of the whole.
     const bool last = i + 1 == tables;
-    const std::string type = last && Chance(0.1) ? "CROSS" : Chance(0.12) ? "LEFT" : "INNER";
+    const std::string type = last && Chance(0.1) ? "CROSS" : Chance(derived ? 0.3 : 0.12) ? "LEFT" : "INNER";
     from.join_types.push_back(type);
-    shapes_->insert(type == "INNER" ? "inner-join" : type == "LEFT" ? "left-join" : "cross-join");
+    const std::string join = type == "INNER" ? "inner-join" : type == "LEFT" ? "left-join" : "cross-join";
+    shapes_->insert(join);
+    if (derived) shapes_->insert("from-subquery-" + join);
     if (type == "CROSS") {
       from.on.push_back(nullptr);
       continue;
@@ -61,12 +117,7 @@ From Generator::MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::
       Scope joined;
       joined.tables.assign(scope.tables.begin(), scope.tables.begin() + static_cast<long>(i) + 1);
       Frame frame;
-      Place place;
-      place.scope = &joined;
-      place.frame = &frame;
-      place.subqueries = false;
-      place.outputs = false;
-      on.push_back(Condition(place, 1));
+      on.push_back(Condition(PlainPlace(joined, frame), 1));
     }
     from.on.push_back(Conjunction(std::move(on)));
   }
@@ -80,10 +131,11 @@ From Generator::MakeFrom(size_t tables, bool explicit_joins, Scope& scope, std::
 void Generator::SubqueryCorrelation(const Place& outer, Frame& frame, const Scope& scope,
                                     std::vector<ExprPtr>& conjuncts) {
   const Kind kind = Pick(std::vector<Kind>{Kind::Int, Kind::Int, Kind::Int, Kind::Float, Kind::Text, Kind::Date});
-  const TableRef& inner = Pick(scope.tables);
-  const TableRef& enclosing = Pick(outer.scope->tables);
-  ExprPtr mine = ColumnRef(inner.alias, Pick(ColumnsOfKind(kind)), kind);
-  ExprPtr theirs = ColumnRef(outer.scope->bare ? std::string() : enclosing.alias, Pick(ColumnsOfKind(kind)), kind);
+  const TableRef& inner = TableWith(scope, kind);
+  const TableRef& enclosing = TableWith(*outer.scope, kind);
+  ExprPtr mine = ColumnRef(inner.alias, Pick(ColumnsOf(inner, kind)), kind);
+  ExprPtr theirs =
+      ColumnRef(outer.scope->bare ? std::string() : enclosing.alias, Pick(ColumnsOf(enclosing, kind)), kind);
   conjuncts.push_back(Compare(Chance(0.7) ? "=" : Pick(std::vector<std::string>{"<>", "<", ">="}), mine, theirs));
   shapes_->insert("correlated");
   if (!outer.frame->plain) shapes_->insert(shapes::kCorrelatedUnderAnyParent);
@@ -153,7 +205,9 @@ SelectPtr Generator::MakeSelect(const SelectOptions& options) {
   std::vector<ExprPtr> conjuncts;
   const size_t tables = options.insert_source ? 1 + Below(2) : std::vector<size_t>{1, 1, 1, 2, 2, 2, 3, 3}[Below(8)];
   const bool explicit_joins = tables > 1 && Chance(0.5);
-  select->from = MakeFrom(tables, explicit_joins, scope, conjuncts);
+  // A subquery in FROM stands beside one stored table.
+  const bool derived = tables == 2 && !options.insert_source && Chance(0.3);
+  select->from = MakeFrom(tables, explicit_joins, scope, conjuncts, derived);
   const bool grouped = !options.insert_source && !options.repeat_column && Chance(0.28);
   frame.plain = !grouped && !options.set_operand && tables == 1;
   Place place;
@@ -300,11 +354,7 @@ Statement Generator::MakeUpdate() {
   set_scope.tables = {statement.target};
   set_scope.bare = true;
   Frame frame;
-  Place set_place;
-  set_place.scope = &set_scope;
-  set_place.frame = &frame;
-  set_place.subqueries = false;
-  set_place.outputs = false;
+  const Place set_place = PlainPlace(set_scope, frame);
   std::vector<std::string> columns{"n", "f", "s", "w", "d"};
   std::shuffle(columns.begin(), columns.end(), random_);
   for (size_t i = 1 + Below(3); i > 0; --i) {

@@ -66,6 +66,8 @@ struct Expr {
 
 struct TableRef {
   std::string table, alias;
+  // A subquery in FROM in place of a stored table (`table` is then empty).
+  SelectPtr derived;
 };
 
 // FROM: the first table, then each further one either in the comma list

@@ -35,5 +35,9 @@ inline const std::string kSetSubqueryOverTarget = "set-subquery-over-target";
 inline const std::string kRepeatedLeftCorrelatedRight = "repeated-left-correlated-right";
 // ORDER BY a position after a parenthesised set operation.
 inline const std::string kSetOrderByPosition = "set-order-by-position";
+// A subquery in FROM joined to a stored table, on either side and by any
+// join, filtered by a WHERE of its own and showing its columns under aliases
+// or computing them.
+inline const std::string kFromSubquery = "from-subquery";
 
 }  // namespace differential::shapes

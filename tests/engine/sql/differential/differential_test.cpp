@@ -9,7 +9,9 @@
 //   VTR_DIFFERENTIAL_SHOW   how many disagreements to print in full (default 20)
 // A disagreement names its round's seed and its place in the round, which
 // replay it alone: VTR_DIFFERENTIAL_SEED=<round seed> VTR_DIFFERENTIAL_COUNT=<place>.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -28,6 +30,29 @@ constexpr size_t kStatementsPerRound = 50;
 // Past this many rows a table is made again from its round's rows, so that
 // INSERT ... SELECT does not let the tables grow without end.
 constexpr size_t kMostRows = 40;
+// So is a table holding a text of more characters than this, half a text
+// column's width: ours refuses to write a text longer than its column (20056)
+// where SQLite stores it, and a concatenation of two stored texts must fit.
+constexpr size_t kLongestText = 15;
+// And one holding a number beyond this: our integer arithmetic keeps its
+// operands' type and fails past it (30051) where SQLite computes in 64 bits,
+// and statements multiply up to four values.
+constexpr double kLargestNumber = 100;
+
+size_t Characters(const std::string& text) {
+  return static_cast<size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+bool OutgrowsBounds(const std::vector<Row>& rows) {
+  if (rows.size() > kMostRows) return true;
+  for (const Row& row : rows)
+    for (const Cell& cell : row)
+      if ((cell.type == Cell::Type::Number && std::abs(cell.number) > kLargestNumber) ||
+          (cell.type == Cell::Type::Text && Characters(cell.text) > kLongestText))
+        return true;
+  return false;
+}
 
 struct Settings {
   uint64_t seed = 1;
@@ -118,7 +143,7 @@ class Differential : public StatementTest {
   }
 
   // Runs one statement on both sides; the description of their disagreement,
-  // empty when they agree. `too_big` tells whether a table it wrote outgrew kMostRows.
+  // empty when they agree. `too_big` tells whether a table it wrote outgrew its bounds.
   std::string Compare(const Statement& statement, ReferenceDatabase& reference, bool& too_big) {
     const std::string ours = Render(statement, Dialect::Ours);
     const std::string theirs = Render(statement, Dialect::Sqlite);
@@ -165,7 +190,7 @@ class Differential : public StatementTest {
         }
         const std::string read = "SELECT * FROM " + statement.target.table;
         const std::vector<Row> our_table = OurRows(read), reference_table = reference.Rows(read);
-        too_big = our_table.size() > kMostRows || reference_table.size() > kMostRows;
+        too_big = OutgrowsBounds(our_table) || OutgrowsBounds(reference_table);
         if (refused && our_error.find("Native error: 20260") == std::string::npos)
           what = "ours did not refuse the text after its condition: " + (our_error.empty() ? "it ran" : our_error) + "\n";
         else if (!refused && !our_error.empty())

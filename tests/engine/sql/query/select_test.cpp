@@ -100,6 +100,61 @@ TEST_F(Select, AJoinWithoutAConditionOfItsOwnPairsByWhatItsSidesLeft) {
       << "a join with a condition of its own leaves its sides' untested";
 }
 
+// A subquery in FROM over one stored table, filtered by its WHERE, is
+// sorted for the join after its filter, in a copy that names its columns by
+// the subquery's aliases: the join's keys go by those, whichever side the
+// subquery stands on and however the two are joined.
+TEST_F(Select, ASubqueryInFromJoinsOnTheColumnsItRenames) {
+  MakeTable("p", "a INTEGER, b INTEGER", {{"1", "2"}, {"0", "3"}, {"1", "4"}, {"2", "5"}});
+  MakeTable("q", "x INTEGER, y VARCHAR(10)", {{"2", "2"}, {"3", "3"}, {"5", "4"}, {"1", "9"}});
+  const QueryCase cases[] = {
+      {"SELECT s.c0 AS d0, q.x FROM (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s INNER JOIN q ON q.x = s.c0 "
+       "ORDER BY d0",
+       {"2|2", "5|5"}},
+      {"SELECT s.c0, q.x FROM q JOIN (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s ON s.c0 = q.x ORDER BY q.x",
+       {"2|2", "5|5"}},
+      {"SELECT s.c0, q.x FROM (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s LEFT OUTER JOIN q ON q.x = s.c0 "
+       "ORDER BY s.c0",
+       {"2|2", "4|NULL", "5|5"}},
+      {"SELECT q.x, s.c0 FROM q LEFT OUTER JOIN (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s ON q.x = s.c0 "
+       "ORDER BY q.x",
+       {"1|NULL", "2|2", "3|NULL", "5|5"}},
+      {"SELECT s.c0, q.x FROM (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s, q WHERE q.x = s.c0 ORDER BY q.x",
+       {"2|2", "5|5"}},
+      {"SELECT s.c0, q.x FROM q, (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s WHERE s.c0 = q.x ORDER BY q.x",
+       {"2|2", "5|5"}},
+      // A second column, before or after the key.
+      {"SELECT s.c0, s.c1, q.x FROM (SELECT o.a AS c1, o.b AS c0 FROM p o WHERE o.a > 0) s "
+       "JOIN q ON q.x = s.c0 ORDER BY q.x",
+       {"2|1|2", "5|2|5"}},
+      {"SELECT s.c0, s.c1, q.x FROM (SELECT o.b AS c0, o.a AS c1 FROM p o WHERE o.a > 0) s "
+       "JOIN q ON q.x = s.c1 ORDER BY s.c0",
+       {"2|1|1", "4|1|1", "5|2|2"}},
+      // Computed columns, as the key and beside it.
+      {"SELECT s.c0, s.c1, q.x FROM (SELECT o.b AS c0, o.a * 2 + 1 AS c1 FROM p o WHERE o.a > 0) s "
+       "JOIN q ON q.x = s.c1 ORDER BY s.c0",
+       {"2|3|3", "4|3|3", "5|5|5"}},
+      {"SELECT s.c0, s.c1, q.x FROM (SELECT o.b AS c0, o.a * 2 AS c1 FROM p o WHERE o.a > 0) s "
+       "JOIN q ON q.x = s.c0 ORDER BY s.c0",
+       {"2|2|2", "5|4|5"}},
+      // A subquery on each side.
+      {"SELECT s.c0, z.c0 FROM (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s "
+       "JOIN (SELECT r.x AS c0 FROM q r WHERE r.x > 1) z ON z.c0 = s.c0 ORDER BY s.c0",
+       {"2|2", "5|5"}},
+      // A key compared as a text, read through a copy that converts it.
+      {"SELECT s.c0, q.y FROM (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s JOIN q ON q.y = s.c0 ORDER BY s.c0",
+       {"2|2", "4|4"}},
+      // The stored column b, which the subquery shows under the name of the stored column a.
+      {"SELECT s.c0, q.y FROM (SELECT o.a AS c0, o.b AS a FROM p o) s JOIN q ON q.y = s.b ORDER BY q.y",
+       {"1|2", "0|3", "1|4"}},
+      // A stored column the subquery's WHERE reads but its select list does not show.
+      {"SELECT s.c0, q.x FROM (SELECT o.b AS c0 FROM p o WHERE o.a > 0) s JOIN q ON q.x = s.a ORDER BY s.c0",
+       {"2|1", "4|1", "5|2"}},
+  };
+  ExpectRowsOfEach(cases);
+  EXPECT_TRUE(TemporaryTables().empty());
+}
+
 TEST_F(Select, CountingTheRowsOfAJoinReadsNoColumnOfIt) {
   Run("DROP TABLE Donate");
   MakeTable("customer", "cust_no VARCHAR(10)", {{"C1"}, {"C2"}});
