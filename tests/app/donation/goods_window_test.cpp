@@ -357,6 +357,7 @@ TEST_F(GoodsWindowTest, TheWindowInFrontShowsItsFocusAsItOpensAfterItsPartyPickA
     seen::OnModalForm([](TForm& picker) { user::CloseWindow(picker); });
     user::PressEnter();
     expect_focus_shown("back from the party register");
+    EXPECT_TRUE(seen::HasFocus(w.Edit1)) << "on the party picked";
     user::Click(w.Button13);
 
     w.Button17.SetFocus();
