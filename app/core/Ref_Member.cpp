@@ -137,6 +137,7 @@ TRef_Member::TRef_Member(TComponent* owner, const MemberRegisterSettings& settin
   SpeedButton9->SetFlat(true);
   SpeedButton9->OnClick = Bind(this, &TRef_Member::SpeedButton9Click);
   AddOwnButtons({}, {SpeedButton9});
+  SpeedButton11->SetCaption(kMemberRefreshCaption);
   SearchPanelVariant search;
   search.grid_columns = {{kNumberColumn, "รหัส"}, {"mem_name", "ชื่อฆราวาส"}};
   AddSearch(kNumberColumn, "mem_name", kRowNotFound, std::move(search));

@@ -35,6 +35,8 @@ inline constexpr MemberRegisterSettings kMemberRegister{"d_s_member", "g_member"
 inline constexpr const char* kMemberIncomplete = "ข้อมูลไม่ครบ ....";
 inline constexpr const char* kMemberDeleteDeclined = "ไม่ทำรายการลบข้อมูล ...";
 inline constexpr const char* kNewMemberNumber = "TEMP0000";
+// The refresh button's caption here, marked for Alt+R unlike the template's.
+inline constexpr const char* kMemberRefreshCaption = "&Refresh";
 
 class TRef_Member : public RegisterWindow {
  public:

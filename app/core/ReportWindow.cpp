@@ -202,6 +202,15 @@ void ReportWindow::FitToControls() {
   SetClientHeight(height);
 }
 
+void ReportWindow::TabAlongThePanel() {
+  std::vector<TWinControl*> controls;
+  for (int i = 0; i < Panel1.ControlCount(); ++i)
+    if (auto* control = dynamic_cast<TWinControl*>(Panel1.Controls(i))) controls.push_back(control);
+  std::ranges::stable_sort(
+      controls, {}, [](const TWinControl* control) { return std::pair(control->Left(), control->Top()); });
+  for (size_t i = 0; i < controls.size(); ++i) controls[i]->SetTabOrder(static_cast<int>(i));
+}
+
 void ReportWindow::MakeRoomOnPanel(int left, int width) {
   for (int i = 0; i < Panel1.ControlCount(); ++i) {
     TControl* control = Panel1.Controls(i);
@@ -211,6 +220,7 @@ void ReportWindow::MakeRoomOnPanel(int left, int width) {
 
 void ReportWindow::FormCreate(TObject*) {
   FitToControls();
+  TabAlongThePanel();
   SetBounds(layout_.left, layout_.top, Width(), Height());
   setup_pending_ = true;
   PageControl1.SetActivePage(&ResultPage);

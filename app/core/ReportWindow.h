@@ -11,7 +11,9 @@
 //   the grid and the totals; the window adds its own criteria controls and
 //   their conditions (AddConditions), without a period.
 // A report states its statement, sort items, money columns and texts in a
-// ReportLayout and adds its own items to the bands of QuickRep1.
+// ReportLayout and adds its own items to the bands of QuickRep1. The window
+// opens on the first box of its panel, at its left; Tab goes along the panel
+// to the quit button at its right end.
 //
 // A run: the statement rebuilt (fixed lines, the name filter, one ORDER BY by
 // the sort index), the period set from the pickers' dates (whole days, both
@@ -180,6 +182,9 @@ class ReportWindow : public TForm {
   void BuildGridAndTotals();
   void BuildReportBands();
   void FitToControls();
+  // The panel's Tab order from the left, as the controls stand once the
+  // window placed its own.
+  void TabAlongThePanel();
   void SetSetupPeriod();
   void ShowTotals(const std::vector<Currency>& totals);
   void EnableOutput(bool has_rows);

@@ -298,6 +298,8 @@ void Tedit_fill::Button16Click(TObject*) {
   Edit4.SetText(DueDateByTerm(Edit19.Text(), ComboBox2.Text()));
   ComboBox1.SetItemIndex(ComboBox1.Items().empty() ? -1 : 0);
   sale_staff_no_ = StaffNoOf(ComboBox1.Text());
+  // The cursor waits in the party's box, where the register's pick returns.
+  Edit1.SetFocus();
   OpenPartyPicker();
 }
 

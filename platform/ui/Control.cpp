@@ -188,6 +188,9 @@ void TControlImpl::FocusMoved(TWinControl& control, bool entered) {
   // As on the desktop the windows were made for, a form keeps its focused control
   // while the focus is in another window: OnExit and OnEnter run when the focus
   // moves from one control of the form to another, never for a move between windows.
+  // Nor is a move to the form's own widget, which holds the focus for a
+  // control (TFormImpl::HoldFocus).
+  if (form == &control) return;
   TFormImpl& form_impl = form->FormNative();
   TWinControl* previous = form_impl.FocusedControl();
   if (!entered || previous == &control) return;
@@ -313,13 +316,21 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool enabled) {
   enabled_ = enabled;
   QWidget* placed = impl_->Placed();
+  TForm* form = ParentForm();
   // Qt would hand the focus of a control it disables to the next one in the
   // Tab order, often the window's close button, which the next Enter then
   // presses. As on the desktop the windows were made for, the focus goes to
-  // no control until the window puts it somewhere.
-  if (QWidget* focus = placed->window()->focusWidget(); !enabled && Contains(placed, focus))
-    focus->clearFocus();
+  // no control: its window holds it, and gives it back to the control enabled
+  // again before the focus went anywhere else.
+  if (QWidget* focus = placed->window()->focusWidget(); !enabled && Contains(placed, focus)) {
+    if (form != nullptr && form != this) {
+      form->FormNative().HoldFocus(focus);
+    } else {
+      focus->clearFocus();
+    }
+  }
   placed->setEnabled(enabled);
+  if (enabled && form != nullptr && form != this) form->FormNative().GiveFocusBack(placed);
 }
 
 void TControl::SetHint(const std::string& hint) {

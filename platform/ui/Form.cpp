@@ -1,5 +1,6 @@
 #include "platform/ui/Form.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
@@ -140,7 +141,12 @@ void TFormImpl::ActivateNextChild() {
   for (auto it = history.rbegin(); it != history.rend(); ++it) {
     TForm* child = FormOf(*it);
     if ((*it)->isVisible() && child != nullptr && !child->Released()) {
+      // Qt gives the child's focus to whatever control it finds; the child
+      // takes it back on the control it had.
+      TWinControl* had = child->form_impl_->FocusedControl();
       mdi_area_->setActiveSubWindow(*it);
+      if (had != nullptr && had->CanFocus()) had->Native().TakeFocus();
+      child->form_impl_->ShowFocusOnAControl();
       return;
     }
   }
@@ -148,23 +154,43 @@ void TFormImpl::ActivateNextChild() {
   if (window_->isActiveWindow() && (focus == nullptr || !focus->isVisible())) window_->setFocus(Qt::OtherFocusReason);
 }
 
+QWidget* TFormImpl::FirstTabStop(bool item_view) const {
+  for (QWidget* next = window_->nextInFocusChain(); next != window_; next = next->nextInFocusChain()) {
+    if (window_->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+        (next->focusPolicy() & Qt::TabFocus) != 0 &&
+        (qobject_cast<QAbstractItemView*>(next) != nullptr) == item_view)
+      return next;
+  }
+  return nullptr;
+}
+
 void TFormImpl::ShowFocusOnAControl() {
   if (mdi_area_) return;
   QWidget* focus = window_->focusWidget();
   if (focus == nullptr || focus == window_ || !focus->isVisible() || !focus->isEnabled()) {
-    focus = nullptr;
-    for (QWidget* next = window_->nextInFocusChain(); next != window_ && focus == nullptr;
-         next = next->nextInFocusChain()) {
-      if (window_->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
-          (next->focusPolicy() & Qt::TabFocus) != 0)
-        focus = next;
-    }
+    focus = FirstTabStop(false);
+    if (focus == nullptr) focus = FirstTabStop(true);
     if (focus == nullptr) return;
     focus->setFocus(Qt::TabFocusReason);
   }
   // Qt draws the cue only in windows where the focus moved by the keyboard.
   focus->window()->setAttribute(Qt::WA_KeyboardFocusChange);
   focus->update();
+}
+
+void TFormImpl::HoldFocus(QWidget* held) {
+  held_focus_ = held;
+  window_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormImpl::HoldsFocus() const {
+  return window_->window()->focusWidget() == window_;
+}
+
+void TFormImpl::GiveFocusBack(const QWidget* enabled) {
+  if (!held_focus_ || (held_focus_ != enabled && !enabled->isAncestorOf(held_focus_))) return;
+  QWidget* held = std::exchange(held_focus_, nullptr);
+  if (HoldsFocus() && held->isVisible() && held->isEnabled()) held->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormImpl::Restored() {

@@ -1,12 +1,15 @@
 #include "platform/ui/PageControl.h"
 
+#include <QApplication>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/ui/Form.h"
 #include "platform/ui/internal/ControlImpl.h"
+#include "platform/ui/internal/FormImpl.h"
 #include "platform/ui/internal/Guard.h"
 #include "platform/ui/internal/QtSupport.h"
 
@@ -101,9 +104,17 @@ void TPageControl::RemovePage(TTabSheet* page) {
 
 void TPageControl::SetActivePage(TTabSheet* page) {
   if (page != nullptr && page->page_control_ != this) return;
+  // A page that goes with the focus on one of its controls leaves it where a
+  // window that opens puts it, not on whatever control Qt finds next (a grid
+  // that shows no cue, or the window's close button).
+  TForm* form = ParentForm();
+  const bool focus_leaves = form != nullptr && active_ != nullptr && active_ != page &&
+                            active_->Native().Widget()->isAncestorOf(QApplication::focusWidget());
+  if (focus_leaves) form->FormNative().HoldFocus(nullptr);
   active_ = page;
   if (page != nullptr) StackOf(*this)->setCurrentWidget(page->Native().Widget());
   UpdateTabs();
+  if (focus_leaves && form->FormNative().HoldsFocus()) form->FormNative().ShowFocusOnAControl();
 }
 
 int TPageControl::ActivePageIndex() const {

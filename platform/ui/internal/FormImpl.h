@@ -39,9 +39,22 @@ class TFormImpl : public QObject {
   // none left, the frame's window takes the keyboard (F10, Alt+F4).
   void ActivateNextChild();
   // The keyboard's place shows on a control of this window, as a Tab shows
-  // it: the control that has the focus in it, else its first Tab stop. An
-  // MDI frame shows it in its children.
+  // it: the control that has the focus in it, else its first Tab stop that
+  // draws the cue (a grid or a list draws none of its own, so one of them is
+  // taken only where the window has nothing else). An MDI frame shows it in
+  // its children.
   void ShowFocusOnAControl();
+  // The focus of a control that is disabled, or whose page goes, stays with
+  // this window's own widget: no control has it, so no key presses the next
+  // one in the Tab order (often the close button), and the window keeps the
+  // keyboard, so that its frame does not hand it to another child and bring
+  // that one to the front. `held`, the widget that had it, takes it back
+  // when it is enabled again while the window still holds it.
+  void HoldFocus(QWidget* held);
+  // The window's own widget has the focus of its window (HoldFocus).
+  bool HoldsFocus() const;
+  // Gives the held focus back where the widget that had it lies within `enabled`.
+  void GiveFocusBack(const QWidget* enabled);
   // The main form's window came back from the minimised state.
   void Restored();
   // The control of this form that took the focus last; null before any did, or
@@ -56,6 +69,9 @@ class TFormImpl : public QObject {
 
  private:
   void ChildActivated(QMdiSubWindow* sub_window);
+  // The first shown, enabled Tab stop of the window that is (or is not) a
+  // grid or a list.
+  QWidget* FirstTabStop(bool item_view) const;
 
   TForm& form_;
   QWidget* window_;
@@ -65,4 +81,5 @@ class TFormImpl : public QObject {
   QPointer<QMdiSubWindow> sub_window_;
   // The focus widget of FocusedControl.
   QPointer<QWidget> focused_;
+  QPointer<QWidget> held_focus_;
 };

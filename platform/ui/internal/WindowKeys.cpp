@@ -166,7 +166,13 @@ bool WindowKeys::Handle(const QKeyEvent& key, bool act) {
     return true;
   }
   if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && key.key() != Qt::Key_Alt) {
-    const std::vector<QAbstractButton*> buttons = MarkedButtons(Letters(key));
+    // The letter the layout in use types comes first: where one button marks
+    // the key's Latin letter and another its Thai one ("&Refresh" and
+    // "เ&พิ่ม"), the key presses the one of the layout, as on the desktop the
+    // programs were made for.
+    std::vector<QAbstractButton*> buttons;
+    if (Types(key)) buttons = MarkedButtons({key.text().front().toUpper()});
+    if (buttons.empty()) buttons = MarkedButtons(Letters(key));
     // A letter that no live button marks, and that no menu took, types nothing.
     if (buttons.empty()) return act && Types(key);
     if (act) PressOrFocusNext(buttons);

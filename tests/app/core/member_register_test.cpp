@@ -108,6 +108,11 @@ TEST_F(MemberRegister, ANumberAnotherUserTakesMeanwhileMakesTheSaveTakeTheNext) 
   EXPECT_EQ(seen::Text(*w.Edit3), "นายหนึ่ง");
 }
 
+TEST_F(MemberRegister, AltRRefreshesUnderTheUsLayoutAndAddsUnderTheThai) {
+  Store({{"g_member", {{"mem_no", "0000000"}, {"mem_name", "นายหนึ่ง"}}}});
+  ExpectAltROfEachLayoutPressesItsOwnButton(Open(), "g_member");
+}
+
 TEST_F(MemberRegister, EnterMovesAlongTheAddressToTheNumberAndBackToTheName) {
   TRef_Member& w = Open();
   user::Click(*w.SpeedButton1);

@@ -174,6 +174,24 @@ TEST_F(DonationWindowTest, TabGoesThroughThePageAsItReads) {
   }
 }
 
+// A delete of the donation shown, refused for its lines or done, leaves the
+// keyboard on the delete button, shown, in the window in front.
+TEST_F(DonationWindowTest, AHeaderDeleteLeavesTheFocusShownOnItsButtonInTheWindowInFront) {
+  FormsApplication().CreateForm<OtherWindow>()->Show();
+  Tdonate& w = Open();
+  for (const bool has_lines : {true, false}) {
+    SCOPED_TRACE(has_lines ? "refused" : "deleted");
+    if (!has_lines) user::ClickButton(w.DBNavigator1, nbNext);
+    w.Button17.SetFocus();
+    Dialogs().Answer(has_lines ? mrOk : mrYes);
+    user::PressEnter();
+    EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w);
+    EXPECT_TRUE(seen::HasFocus(w.Button17));
+    EXPECT_TRUE(seen::ShowsFocusOnAControl(w));
+  }
+  EXPECT_EQ(Parameter("pbill_no").AsString(), "DN671000002");
+}
+
 TEST_F(DonationWindowTest, ANewDonationStartsBlankAndCancelReturnsToTheDonationShownBefore) {
   Tdonate& w = Open();
   user::ClickButton(w.DBNavigator1, nbNext);

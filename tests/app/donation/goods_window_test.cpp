@@ -338,6 +338,45 @@ TEST_F(GoodsWindowTest, ThePurchaseWindowStaysTheActiveOneAfterItsRegisterPickWi
   EXPECT_TRUE(seen::HasFocus(w.Button14));
 }
 
+// The purchase and sale windows show the keyboard's place on one of their
+// controls as they open, back from the party register that a new document
+// opens, and after a delete, refused (a purchase with lines) or done (a sale
+// without); they stay in front of the donation window opened before them, so
+// the next keys go to their document.
+TEST_F(GoodsWindowTest, TheWindowInFrontShowsItsFocusAsItOpensAfterItsPartyPickAndAfterADelete) {
+  FormsApplication().CreateForm<Tdonate>()->Show();
+  user::ProcessEvents();
+  for (const char* mode : {"3", "1"}) {
+    const bool sale = std::string_view(mode) == "1";
+    SCOPED_TRACE(sale ? "sale" : "purchase");
+    Tedit_fill& w = Open(mode);
+    const auto expect_focus_shown = [&w](const char* when) {
+      EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w) << when;
+      EXPECT_TRUE(seen::ShowsFocusOnAControl(w)) << when;
+    };
+    expect_focus_shown("opened");
+    w.Button16.SetFocus();
+    seen::OnModalForm([](TForm& picker) { user::CloseWindow(picker); });
+    user::PressEnter();
+    expect_focus_shown("back from the party register");
+    EXPECT_TRUE(seen::HasFocus(w.Edit1)) << "on the party picked";
+    user::Click(w.Button13);
+
+    w.Button17.SetFocus();
+    Dialogs().Answer(mrYes);
+    if (!sale) Dialogs().Answer(mrOk);
+    user::PressEnter();
+    EXPECT_EQ(LastMessage(), sale ? "ต้องการลบข้อมูลนี้ ?" : "ต้องลบข้อมูลในรายการให้หมดก่อน... ");
+    expect_focus_shown("deleted");
+    EXPECT_TRUE(seen::HasFocus(w.Button17)) << "the delete button keeps the focus";
+    user::PressTab();
+    EXPECT_EQ(FormsApplication().MainForm()->ActiveMDIChild(), &w) << "the Tab goes on in this window";
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+  EXPECT_TRUE(Stored("select bill_no from g_sale_2", "bill_no").empty());
+}
+
 TEST_F(GoodsWindowTest, TheFirstDocumentOfAPrefixTakesTheDefaultFirstNumber) {
   Change("update sys_sys set prefix7 = 'CD02'");
   Tedit_fill& w = Open("1");

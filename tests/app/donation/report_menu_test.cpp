@@ -1,4 +1,5 @@
-// The settings window and the reports open from the donation program's menu.
+// The settings window and the reports open from the donation program's menu,
+// the reports on the first box of their panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +30,10 @@ TEST_F(ReportMenu, TheSettingsAndEveryReportOpenFromTheirItems) {
     child->Close();
     user::ProcessEvents();
   }
+}
+
+TEST_F(ReportMenu, EveryReportOpensOnTheFirstBoxOfItsPanel) {
+  ExpectEveryReportOpensOnItsFirstBox(Start(), DonationWindowFactories());
 }
 
 }  // namespace

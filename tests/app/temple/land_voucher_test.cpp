@@ -172,4 +172,9 @@ TEST_F(LandUserRegister, LandUsersAreNumberedInTheirOwnSeriesWhateverTheMode) {
   EXPECT_EQ(w.ComboBox1, nullptr) << "no nation and agent lists";
 }
 
+TEST_F(LandUserRegister, AltRRefreshesUnderTheUsLayoutAndAddsUnderTheThai) {
+  Store({{"g_member_land", {{"mem_no", "0000000"}, {"mem_name", "นายที่ดิน"}}}});
+  ExpectAltROfEachLayoutPressesItsOwnButton(Open(), "g_member_land");
+}
+
 }  // namespace

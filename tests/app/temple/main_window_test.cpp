@@ -1,6 +1,6 @@
 // The temple program's main window: start-up, the logged-out menus, what the
-// menu's handlers set before they open their windows, and the ways of ending
-// the program.
+// menu's handlers set before they open their windows, the reports opening on
+// the first box of their panel, and the ways of ending the program.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -129,6 +129,10 @@ TEST_F(MainWindow, TheMenuOpensTheWindowsThatExistAndKeepsTheOthersClosed) {
   EXPECT_TRUE(Dialogs().Transcript().empty());
   ExpectHiddenItemsOpenThroughTheirHandlers(
       frame, {{frame.m_rep_buy, "รายงานการซื้อ "}, {frame.N5, " กำไร - ขาดทุน"}, {frame.TRESK1, " Quillmark"}});
+}
+
+TEST_F(MainWindow, EveryReportOpensOnTheFirstBoxOfItsPanel) {
+  ExpectEveryReportOpensOnItsFirstBox(Start(), TempleWindowFactories());
 }
 
 TEST_F(MainWindow, TheHiddenToolBarOpensTheSitesInUseAndTheMemberRegister) {

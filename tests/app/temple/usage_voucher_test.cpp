@@ -146,6 +146,26 @@ TEST_F(UsageVoucher, EnterOnThePickedSiteChecksItAgain) {
   EXPECT_FALSE(w.Button13->Enabled());
 }
 
+TEST_F(UsageVoucher, APickedSiteLeavesTheFocusShownOnItsCodeWhereEnterChecksIt) {
+  Tadd_edit& w = Open();
+  for (const bool from_the_list : {false, true}) {
+    SCOPED_TRACE(from_the_list ? "a click on the list" : "Enter on its return button");
+    user::Click(*w.Button12);
+    user::Type("H02");
+    user::PressEnter();
+    if (from_the_list) {
+      user::ClickCell(*w.DBGrid5, 1, 0);
+    } else {
+      user::PressEnter();
+    }
+    EXPECT_EQ(seen::Text(*w.Edit1), "H02");
+    EXPECT_TRUE(seen::HasFocus(*w.Edit1));
+    EXPECT_TRUE(seen::ShowsFocusOnAControl(w));
+  }
+  user::PressEnter();
+  EXPECT_FALSE(w.Button12->Enabled()) << "the site was checked again";
+}
+
 TEST_F(UsageVoucher, WhereContractsAreRequiredASiteWithoutOneIsRefused) {
   SetSetting("type_business2", "1");
   Tadd_edit& w = Open();

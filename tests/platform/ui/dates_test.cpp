@@ -35,6 +35,8 @@ class DatesTest : public UiTest {
     received_edit_ = NewEdit("RECEIVED", 170);
     form_->Show();
     user::ProcessEvents();
+    // The edits show their display format until they take the focus.
+    grid_->SetFocus();
   }
 
   TDBEdit* NewEdit(const char* field, int top) {

@@ -398,7 +398,7 @@ TEST_F(ButtonKeysTest, EnterOnAFocusedButtonPressesItOnce) {
   }
 }
 
-TEST_F(ButtonKeysTest, AButtonThatItsPressDisablesHandsTheFocusToNoOtherControl) {
+TEST_F(ButtonKeysTest, AButtonThatItsPressDisablesHandsTheFocusToNoOtherControlAndTakesItBackWhenEnabled) {
   form_->Button1->OnClick = [this](TObject*) {
     ++form_->button_clicks;
     form_->Button1->SetEnabled(false);
@@ -408,6 +408,8 @@ TEST_F(ButtonKeysTest, AButtonThatItsPressDisablesHandsTheFocusToNoOtherControl)
   ASSERT_EQ(form_->button_clicks, 1);
   EXPECT_FALSE(form_->BitBtn1->Focused()) << "the next Enter would press the button after it";
   EXPECT_EQ(form_->ActiveControl(), nullptr);
+  form_->Button1->SetEnabled(true);
+  EXPECT_TRUE(form_->Button1->Focused());
 }
 
 TEST_F(ButtonKeysTest, AButtonFocusedByCodeShowsTheFocusCue) {

@@ -12,6 +12,7 @@
 
 #include "app/core/LoginWindow.h"
 #include "app/core/ProgramFrame.h"
+#include "app/core/ReportWindow.h"
 #include "app/core/WorkingFolder.h"
 #include "app/core/myVar.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
@@ -152,6 +153,41 @@ class ProgramTest : public TempleDatabaseTest {
     TStubChild* first = FormsApplication().Newest<TStubChild>();
     ASSERT_TRUE(Reachable(item));
     EXPECT_NE(FormsApplication().Newest<TStubChild>(), first);
+  }
+
+  // Every report window of the program's table of windows opens with the
+  // keyboard, shown, on the first box of its panel: the control farthest left
+  // (the highest of those) that takes the keyboard, never the quit button at
+  // its right end, which a reflex Enter would press.
+  static void ExpectEveryReportOpensOnItsFirstBox(TMdiFrame& frame, const WindowFactories& factories) {
+    std::vector<std::string> reports;
+    for (const auto& [item, factory] : factories) {
+      if (factory.modal) continue;
+      TForm* window = factory.create(frame);
+      auto* report = dynamic_cast<ReportWindow*>(window);
+      if (report == nullptr) {
+        window->Release();
+        continue;
+      }
+      SCOPED_TRACE(item);
+      reports.push_back(item);
+      report->Show();
+      user::ProcessEvents();
+      const TWinControl* first = nullptr;
+      for (int i = 0; i < report->Panel1.ControlCount(); ++i) {
+        const auto* box = dynamic_cast<const TWinControl*>(report->Panel1.Controls(i));
+        if (box == nullptr || !box->CanFocus()) continue;
+        if (first == nullptr || std::pair(box->Left(), box->Top()) < std::pair(first->Left(), first->Top()))
+          first = box;
+      }
+      ASSERT_NE(first, nullptr);
+      EXPECT_TRUE(seen::HasFocus(*first)) << first->Name();
+      EXPECT_FALSE(seen::HasFocus(report->QuitButton));
+      EXPECT_TRUE(seen::ShowsFocusOnAControl(*report));
+      report->Close();
+      user::ProcessEvents();
+    }
+    EXPECT_FALSE(reports.empty());
   }
 
   // The reachable items as letters '1' and '0'.

@@ -1,12 +1,14 @@
 #pragma once
 // Window tests on a fresh temple database file: the program's main window to
-// open register windows under, and another user's connection that stores,
-// changes and reads rows of the file's tables meanwhile.
+// open register windows under, another user's connection that stores,
+// changes and reads rows of the file's tables meanwhile, and the member
+// registers' Alt key that both layouts of the keyboard share.
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/core/Ref_Member.h"
 #include "engine/access/Database.h"
 #include "engine/access/Table.h"
 #include "platform/db/DB.h"
@@ -15,6 +17,8 @@
 #include "tests/app/core/support/MdiFrame.h"
 #include "tests/app/core/support/OtherUser.h"
 #include "tests/app/core/support/TempleDatabaseTest.h"
+#include "tests/platform/ui/support/Seen.h"
+#include "tests/platform/ui/support/User.h"
 
 class TempleWindowTest : public TempleDatabaseTest {
  protected:
@@ -51,6 +55,25 @@ class TempleWindowTest : public TempleDatabaseTest {
     std::vector<std::string> texts;
     for (const DialogRecord& record : Dialogs().Transcript()) texts.push_back(record.text);
     return texts;
+  }
+
+  // Alt with the key of R in a member register (`table` its rows) that shows
+  // its one row: under the US layout it refreshes the list ("&Refresh"), which
+  // then shows the name another user gave the row meanwhile; under the Thai
+  // layout the key types พ and adds a row ("เ&พิ่ม").
+  void ExpectAltROfEachLayoutPressesItsOwnButton(TRef_Member& w, const std::string& table) {
+    TVTRTable& rows = OtherUser(table);
+    rows.Open();
+    rows.Edit();
+    rows.FieldByName("mem_name")->SetAsString("นายเปลี่ยนชื่อ");
+    rows.Post();
+    rows.Close();
+    ASSERT_NE(seen::Text(*w.Edit3), "นายเปลี่ยนชื่อ");
+    user::PressAltWithKeyOf('r', "r");
+    EXPECT_EQ(seen::Text(*w.Edit3), "นายเปลี่ยนชื่อ");
+    EXPECT_EQ(w.EditState, "normal");
+    user::PressAltWithKeyOf('r', "พ");
+    EXPECT_EQ(w.EditState, "add");
   }
 
   // The temple's address as the envelopes print it as the sender, with blanks

@@ -150,6 +150,8 @@ bool HasFocus(const TControl& control) { return QApplication::focusWidget() == c
 bool ShowsFocusOnAControl(const TForm& form) {
   QWidget* focus = QApplication::focusWidget();
   if (focus == nullptr || !form.FormNative().Window()->isAncestorOf(focus)) return false;
+  if (!focus->isVisible() || !focus->isEnabled() || qobject_cast<QAbstractItemView*>(focus) != nullptr)
+    return false;
   const auto* control = dynamic_cast<const TWinControl*>(TControlImpl::ControlOf(focus));
   return control != nullptr && control != &form && focus->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }

@@ -66,8 +66,9 @@ bool Minimized(const TForm& form);
 bool Usable(const TForm& form);
 // The keyboard goes to the control.
 bool HasFocus(const TControl& control);
-// The keyboard goes to a control of the form (not to the form itself), and
-// the form's window draws the focus cue on it.
+// The keyboard goes to a shown, enabled control of the form (not to the form
+// itself), and the form's window draws the focus cue on it: a grid or a list,
+// which draws none of its own (none at all while empty), does not count.
 bool ShowsFocusOnAControl(const TForm& form);
 // The caption of the group's button that has the focus, or "" when none has.
 std::string FocusedChoice(const TRadioGroup& group);

@@ -46,9 +46,12 @@ void QuietPlatformWarnings() {
 namespace user {
 namespace {
 
+// As the window system delivers a key: to the widget with the focus, or to
+// the active window itself where none has it.
 QWidget* FocusTarget() {
   QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr) ADD_FAILURE() << "No widget has the focus to take the key";
+  if (focus == nullptr) focus = QApplication::activeWindow();
+  if (focus == nullptr) ADD_FAILURE() << "No window is active to take the key";
   return focus;
 }
 

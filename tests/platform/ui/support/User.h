@@ -1,6 +1,7 @@
 #pragma once
 // Acts as the user through real Qt input events, so that window tests read like
-// a user's steps. Keys go to the widget that has the focus.
+// a user's steps. Keys go to the widget that has the focus, or to the active
+// window where none has it.
 #include <cstdint>
 #include <string>
 
