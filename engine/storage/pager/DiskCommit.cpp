@@ -27,6 +27,8 @@
 // writing the file goes; one that describes nothing of the file is set
 // aside, never deleted.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/ByteOrder.h"
@@ -43,6 +45,13 @@ constexpr int32_t kBeforeImageReadError = 30497;
 constexpr int32_t kRollbackReadError = 30499;
 constexpr int32_t kCutCommitStands = 30501;
 constexpr int32_t kExclusivityUnknown = 30502;
+
+// The folder that holds the file of that name.
+std::string FolderOf(const std::string& file_name) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file_name, error);
+  return (error ? std::filesystem::path(file_name) : path).parent_path().string();
+}
 
 uint32_t NewSalt() {
   uint32_t salt = 0;
@@ -315,12 +324,16 @@ void TVTRDiskPageManager::RecoverAtOpen() {
   ReadHeader();
   // An exclusive open that cannot know it is alone could be rolling back a
   // commit another process is still writing: it refuses rather than guess.
+  // A copy of the folder on a disk that locks rolls it back at its open (the
+  // journal is tied to the file by what the file holds).
   if (exclusive_ && header_.DatabaseState == dsCommitting && !MayRollBack() && JournalPutsBackCutCommit()) {
     throw EVTRException::CreateFmt(
         kExclusivityUnknown,
         "Cannot open the database exclusively to roll back the commit cut short in journal '%s': the file system "
-        "cannot lock, so it cannot show that no other program is still writing that commit",
-        journal_->FileName());
+        "cannot lock, so it cannot show that no other program is still writing that commit. Close the programs "
+        "that use the database on every computer, copy its folder '%s' with the journal to a local disk and open "
+        "the database there",
+        journal_->FileName(), FolderOf(file_.FileName()));
   }
   SettleMarkAtOpen();
   if (header_.DatabaseState != dsConsistent || !MayRollBack()) return;
