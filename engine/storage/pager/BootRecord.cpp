@@ -11,7 +11,9 @@ constexpr int32_t kSignatureSize = 16;
 constexpr int32_t kIdentityOffset = 20;
 constexpr int32_t kLongestIdentity = kBootRecordFieldsOffset - kIdentityOffset;
 
-int32_t ChecksumOffset(std::span<const uint8_t> record) { return static_cast<int32_t>(record.size()) - 4; }
+int32_t ChecksumOffset(std::span<const uint8_t> record) {
+  return static_cast<int32_t>(record.size()) - 4;
+}
 
 }  // namespace
 

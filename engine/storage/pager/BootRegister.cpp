@@ -153,7 +153,8 @@ RegionState TVTRBootRegister::WritersUnder(const std::string& boot) {
     // Its holders claimed it before they took it: read now, the claim names their boot.
     const std::optional<Records> again = Read();
     if (!again) return RegionState::kUnavailable;
-    if (place < again->size() && (*again)[place] == record && IsClaimAt(*again, place)) return RegionState::kLocked;
+    if (place < again->size() && (*again)[place] == record && IsClaimAt(*again, place))
+      return RegionState::kLocked;
   }
   return writers;
 }
@@ -166,7 +167,8 @@ void TVTRBootRegister::Remove() {
   try {
     DeleteFileIfPresent(file_name_);
   } catch (const EOSError& e) {
-    throw EVTRException::CreateFmt(kRegisterDeleteError, "Cannot delete file: '%s'. ErrorCode:%d. ErrorMessage: %s",
-                                   file_name_, e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
+    throw EVTRException::CreateFmt(kRegisterDeleteError,
+                                   "Cannot delete file: '%s'. ErrorCode:%d. ErrorMessage: %s", file_name_,
+                                   e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
   }
 }

@@ -432,7 +432,8 @@ void TVTRDiskPageManager::RetireUnflushedMark() {
 }
 
 void TVTRDiskPageManager::SettleUnflushedMarkAtClose() noexcept {
-  if (unflushed_mark_ == nullptr || boot_register_ == nullptr || !file_.IsOpen() || !file_.IsWritable()) return;
+  if (unflushed_mark_ == nullptr || boot_register_ == nullptr || !file_.IsOpen() || !file_.IsWritable())
+    return;
   try {
     HeaderLockScope lock(*this, 20213);
     // Another writer of this boot may have commits this boot's mark stands

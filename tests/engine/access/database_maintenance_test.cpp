@@ -266,9 +266,10 @@ TEST_F(Maintenance, WithoutByteLocksTheRepairRefusesToRollBackTheCutCommit) {
       ADD_FAILURE() << "the repair went ahead";
     } catch (const EVTRException& error) {
       EXPECT_EQ(error.NativeError(), 30502) << error.Message();
-      EXPECT_NE(error.Message().find("copy its folder '" + std::filesystem::path(file_).parent_path().string() +
-                                     "' with the journal to a local disk and open the database there"),
-                std::string::npos)
+      EXPECT_NE(
+          error.Message().find("copy its folder '" + std::filesystem::path(file_).parent_path().string() +
+                               "' with the journal to a local disk and open the database there"),
+          std::string::npos)
           << error.Message();
     }
   }

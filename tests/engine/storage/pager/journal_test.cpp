@@ -330,12 +330,13 @@ TEST_F(Journal, WithoutByteLocksNoCommitJournalsOverACutCommitNorDoesAnExclusive
       open_exclusive(exclusive, name_);
       ADD_FAILURE() << "the exclusive open rolled back what another process may be writing";
     } catch (const EVTRException& e) {
-      EXPECT_EQ(e.Message(),
-                "Cannot open the database exclusively to roll back the commit cut short in journal '" + journal_ +
-                    "': the file system cannot lock, so it cannot show that no other program is still writing that "
-                    "commit. Close the programs that use the database on every computer, copy its folder '" +
-                    folder_.Path().string() +
-                    "' with the journal to a local disk and open the database there - Native error: 30502");
+      EXPECT_EQ(
+          e.Message(),
+          "Cannot open the database exclusively to roll back the commit cut short in journal '" + journal_ +
+              "': the file system cannot lock, so it cannot show that no other program is still writing that "
+              "commit. Close the programs that use the database on every computer, copy its folder '" +
+              folder_.Path().string() +
+              "' with the journal to a local disk and open the database there - Native error: 30502");
     }
     EXPECT_EQ(FileBytes(journal_), cut.journal_bytes) << "the journal changed";
     EXPECT_EQ(FileBytes(name_), cut.database_bytes) << "the file changed";

@@ -261,7 +261,8 @@ std::pair<std::string, std::string> BootsOfOneFirstMarker() {
 }
 
 std::pair<std::string, std::string> TwoMachines(bool one_first_marker) {
-  return one_first_marker ? BootsOfOneFirstMarker() : std::pair<std::string, std::string>{"machine one", "machine two"};
+  return one_first_marker ? BootsOfOneFirstMarker()
+                          : std::pair<std::string, std::string>{"machine one", "machine two"};
 }
 
 // Two machines that share the folder each have a writer open; one commits
