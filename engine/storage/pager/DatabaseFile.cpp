@@ -24,16 +24,8 @@ namespace {
 constexpr int64_t kOpenMarker = INT64_MAX - 16;       // shared by every opener, exclusive by a sole one
 constexpr int64_t kWriterMarker = INT64_MAX - 15;     // shared by every opener with write access
 constexpr int64_t kDenyWriteMarker = INT64_MAX - 14;  // shared by openers that let others only read
-// Below them, one marker per boot of a system, shared by the writers that run
-// under it, picked by the boot's identity.
-constexpr int64_t kBootMarkerCount = int64_t{1} << 20;
+// Below them, the boot markers.
 constexpr int64_t kFirstBootMarker = kOpenMarker - kBootMarkerCount;
-
-int64_t BootMarkerOf(const std::string& boot) {
-  uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  for (const char c : boot) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ULL;
-  return kFirstBootMarker + static_cast<int64_t>(hash % static_cast<uint64_t>(kBootMarkerCount));
-}
 
 constexpr int64_t kSignatureWindow = 10000;
 // The signature and the header size behind it, which must lie whole in one window.
@@ -74,14 +66,16 @@ RegionState TVTRDatabaseFile::OtherWriters() const {
   }
 }
 
-RegionState TVTRDatabaseFile::WritersUnder(const std::string& boot) const {
-  if (boot.empty()) return RegionState::kFree;
-  // Writers of this boot hold its marker: one they share with another boot
-  // tells nothing of that boot's.
-  if (boot != boot_identity_ && !boot_identity_.empty() && BootMarkerOf(boot) == BootMarkerOf(boot_identity_))
-    return RegionState::kUnavailable;
+bool TVTRDatabaseFile::HoldBootMarker(int32_t marker) {
+  CheckOpen("HoldBootMarker");
+  const std::optional<bool> taken = TryLockPastSeam(kFirstBootMarker + marker, 1, LockKind::kShared);
+  if (!taken) locking_unsupported_ = true;
+  return taken.value_or(false);
+}
+
+RegionState TVTRDatabaseFile::BootMarkerHolders(int32_t marker, int32_t count) const {
   try {
-    return file_.ProbeLockByOthers(BootMarkerOf(boot), 1);
+    return file_.ProbeLockByOthers(kFirstBootMarker + marker, count);
   } catch (const EOSError&) {
     return RegionState::kUnavailable;
   }
@@ -209,7 +203,6 @@ bool TVTRDatabaseFile::TakeShareMarkers(TVTRFileAccessMode access, TVTRFileShare
   // simultaneous openers at least one sees the other.
   if (access == famReadWrite) {
     if (!TakeMarker(kWriterMarker, LockKind::kShared)) return false;
-    if (!boot_identity_.empty() && !TakeMarker(BootMarkerOf(boot_identity_), LockKind::kShared)) return false;
     if (file_.ProbeLockByOthers(kDenyWriteMarker, 1) == RegionState::kLocked) return false;
   }
   if (share == fsmDenyWrite) {

@@ -14,9 +14,10 @@
 // Windows share modes are kept with marker locks far beyond any data: every
 // opener holds a shared lock on the open marker, an exclusive opener an
 // exclusive one, so an exclusive open fails while the file is open elsewhere
-// and the other way round. A writer also holds the marker of the boot of the
-// system it runs under, so that others can tell whether any writer of that
-// boot (of that machine, while it runs) has the file open.
+// and the other way round. Below them lie the boot markers, which the writers
+// of a boot of a system hold as the boot register says (BootRegister.h), so
+// that others can tell whether any writer of that boot (of that machine,
+// while it runs) has the file open.
 //
 // The object takes no lock of its own: its owner serialises every call.
 #include <cstdint>
@@ -30,6 +31,9 @@ enum TVTRFileAccessMode : uint8_t {
   famRead = 0,
   famReadWrite = 1,
 };
+
+// Boot markers lie far beyond any data, below the share markers.
+inline constexpr int32_t kBootMarkerCount = 1 << 20;
 
 enum TVTRFileShareMode : uint8_t {
   fsmExclusive = 0,  // shares nothing
@@ -74,11 +78,12 @@ class TVTRDatabaseFile {
   RegionState OtherWriters() const;
   // The boot of the system this object was opened under (CurrentBootIdentity).
   const std::string& BootIdentity() const { return boot_identity_; }
-  // Whether another file object that writes under `boot` has the file open:
-  // kLocked if so, kUnavailable where that cannot be told (no locks, or a
-  // boot whose marker is the marker of this object's boot), kFree for a boot
-  // without an identity.
-  RegionState WritersUnder(const std::string& boot) const;
+  // Takes boot marker `marker` (0 to kBootMarkerCount - 1) shared until the
+  // file closes: false where it is not granted or cannot be locked.
+  bool HoldBootMarker(int32_t marker);
+  // Whether another file object holds a boot marker of the `count` from
+  // `marker` on: kUnavailable where the file system cannot tell.
+  RegionState BootMarkerHolders(int32_t marker, int32_t count = 1) const;
   bool LockingUnsupported() const { return locking_unsupported_; }
   // Whether the open took every share marker it asked for: where it could
   // not, nothing shows who else has the file open, and an exclusive open

@@ -27,6 +27,8 @@
 // writing the file goes; one that describes nothing of the file is set
 // aside, never deleted.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/ByteOrder.h"
@@ -43,6 +45,13 @@ constexpr int32_t kBeforeImageReadError = 30497;
 constexpr int32_t kRollbackReadError = 30499;
 constexpr int32_t kCutCommitStands = 30501;
 constexpr int32_t kExclusivityUnknown = 30502;
+
+// The folder that holds the file of that name.
+std::string FolderOf(const std::string& file_name) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file_name, error);
+  return (error ? std::filesystem::path(file_name) : path).parent_path().string();
+}
 
 uint32_t NewSalt() {
   uint32_t salt = 0;
@@ -315,13 +324,18 @@ void TVTRDiskPageManager::RecoverAtOpen() {
   ReadHeader();
   // An exclusive open that cannot know it is alone could be rolling back a
   // commit another process is still writing: it refuses rather than guess.
+  // A copy of the folder on a disk that locks rolls it back at its open (the
+  // journal is tied to the file by what the file holds).
   if (exclusive_ && header_.DatabaseState == dsCommitting && !MayRollBack() && JournalPutsBackCutCommit()) {
     throw EVTRException::CreateFmt(
         kExclusivityUnknown,
         "Cannot open the database exclusively to roll back the commit cut short in journal '%s': the file system "
-        "cannot lock, so it cannot show that no other program is still writing that commit",
-        journal_->FileName());
+        "cannot lock, so it cannot show that no other program is still writing that commit. Close the programs "
+        "that use the database on every computer, copy its folder '%s' with the journal to a local disk and open "
+        "the database there",
+        journal_->FileName(), FolderOf(file_.FileName()));
   }
+  ClaimBootMarker();
   SettleMarkAtOpen();
   if (header_.DatabaseState != dsConsistent || !MayRollBack()) return;
   // At state 2 no commit stands cut short: a journal of this file is spent.
@@ -333,6 +347,10 @@ void TVTRDiskPageManager::RecoverAtOpen() {
     FreeSpaceManager().CorrectLastUsedPage();
   } catch (const EVTRException&) {
   }
+}
+
+void TVTRDiskPageManager::ClaimBootMarker() {
+  boot_register_->Claim([this] { return file_.Permissions(kExamineError); });
 }
 
 void TVTRDiskPageManager::StandUnflushedMark(int32_t counter) {
@@ -380,7 +398,7 @@ void TVTRDiskPageManager::SettleMarkAtOpen() {
     }
     ClearMarksOf(lost);
   }
-  if (own_stands && file_.WritersUnder(boot) == RegionState::kFree) {
+  if (own_stands && boot_register_->WritersUnder(boot) == RegionState::kFree) {
     // A process died after commits the system's cache still holds: they are
     // made durable now, or the mark stays and asks at most a needless repair.
     try {
@@ -392,15 +410,15 @@ void TVTRDiskPageManager::SettleMarkAtOpen() {
   known_mark_ = KnownMark{header_.ChangeCounter, own_stands};
 }
 
-bool TVTRDiskPageManager::IsOfRunningBoot(const std::string& marked) const {
+bool TVTRDiskPageManager::IsOfRunningBoot(const std::string& marked) {
   // This boot's mark is a kill's, or stands for a writer of this boot. No
   // writer outlives the boot it opened the file in: one that writes under
   // another boot and has the file open runs on another machine that shares
   // the folder, and the mark of its boot stands for commits that its own
-  // cache still holds. A process of this boot never holds another boot's
-  // marker, and a boot without an identity has none.
+  // cache still holds. Only writers of a boot hold a marker claimed for it,
+  // and a boot without an identity has none.
   if (!file_.BootIdentity().empty() && marked == file_.BootIdentity()) return true;
-  return file_.WritersUnder(marked) == RegionState::kLocked;
+  return boot_register_->WritersUnder(marked) == RegionState::kLocked;
 }
 
 void TVTRDiskPageManager::ClearMarksOf(const std::vector<std::string>& boots) {
@@ -414,12 +432,13 @@ void TVTRDiskPageManager::RetireUnflushedMark() {
 }
 
 void TVTRDiskPageManager::SettleUnflushedMarkAtClose() noexcept {
-  if (unflushed_mark_ == nullptr || !file_.IsOpen() || !file_.IsWritable()) return;
+  if (unflushed_mark_ == nullptr || boot_register_ == nullptr || !file_.IsOpen() || !file_.IsWritable())
+    return;
   try {
     HeaderLockScope lock(*this, 20213);
     // Another writer of this boot may have commits this boot's mark stands
     // for too: the last one settles it. Other boots' marks are theirs.
-    if (file_.WritersUnder(file_.BootIdentity()) != RegionState::kFree) {
+    if (boot_register_->WritersUnder(file_.BootIdentity()) != RegionState::kFree) {
       unflushed_mark_->Close();
       return;
     }
@@ -431,6 +450,7 @@ void TVTRDiskPageManager::SettleUnflushedMarkAtClose() noexcept {
     } else {
       unflushed_mark_->Close();
     }
+    boot_register_->RemoveUnlessHeld();
   } catch (...) {
     // The mark stays: at most a needless repair request after a restart.
   }

@@ -104,6 +104,10 @@ void TVTRDiskPageManager::CreateDatabase(const std::string& file_name, const TVT
     unflushed_mark_ = std::make_unique<TVTRUnflushedMark>(UnflushedMarkFileName(file_name), true);
     unflushed_mark_->Remove();
     known_mark_ = KnownMark{0, false};
+    // Alone with the new file, which nobody else can open yet.
+    boot_register_ = std::make_unique<TVTRBootRegister>(BootRegisterFileName(file_name), file_);
+    boot_register_->Remove();
+    ClaimBootMarker();
     header_ = DatabaseFileHeader::NewDatabase();
     header_.PageSize = static_cast<int16_t>(page_size);
     header_.PagesPerExtent = static_cast<uint16_t>(pages_per_extent);
@@ -169,6 +173,7 @@ void TVTRDiskPageManager::OpenDatabase(const std::string& file_name, const TVTRP
     free_space_ = std::make_unique<TVTRDatabaseFreeSpaceManager>(*this);
     journal_ = std::make_unique<TVTRJournal>(JournalFileName(file_name), file_.IsWritable());
     unflushed_mark_ = std::make_unique<TVTRUnflushedMark>(UnflushedMarkFileName(file_name), file_.IsWritable());
+    boot_register_ = std::make_unique<TVTRBootRegister>(BootRegisterFileName(file_name), file_);
     bool power_lost = false;
     if (file_.IsWritable()) {
       RecoverAtOpen();
@@ -225,6 +230,7 @@ void TVTRDiskPageManager::CloseDatabase() {
   free_space_.reset();
   journal_.reset();
   unflushed_mark_.reset();
+  boot_register_.reset();
   known_mark_.reset();
   cipher_.reset();
   header_lock_depth_ = 0;

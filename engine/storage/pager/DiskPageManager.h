@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/pager/BootRegister.h"
 #include "engine/storage/pager/ByteLockScope.h"
 #include "engine/storage/pager/DatabaseFile.h"
 #include "engine/storage/pager/DatabaseHeader.h"
@@ -255,6 +256,9 @@ class TVTRDiskPageManager : public TVTRPageManager {
   // power loss may have left with a commit in part is marked for repair.
   void RecoverAtOpen();
 
+  // The writers of this boot hold their boot marker, this one from now on
+  // (BootRegister.h); under the header lock, or alone with the file.
+  void ClaimBootMarker();
   // The unflushed mark (UnflushedMark.h; DiskCommit.cpp), under the header
   // lock. Before an unflushed commit writes anything: the mark stands, synced.
   void StandUnflushedMark(int32_t counter);
@@ -267,16 +271,18 @@ class TVTRDiskPageManager : public TVTRPageManager {
   // boot, is a dead process's and is retired.
   void SettleMarkAtOpen();
   // Whether a boot's mark stands for commits that a running system's cache
-  // holds: this boot's, or one a writer that has the file open runs under.
-  bool IsOfRunningBoot(const std::string& marked) const;
+  // holds: this boot's, or one a writer that has the file open runs under
+  // (the boot register says).
+  bool IsOfRunningBoot(const std::string& marked);
   // Clears the boots' marks, and the file when none is left.
   void ClearMarksOf(const std::vector<std::string>& boots);
   // The commits the mark stands for are made durable by a flush of the
   // file, then the mark is cleared and its file goes.
   void RetireUnflushedMark();
   // At close, where no other file object writes the file under this boot:
-  // the mark of this boot is retired, and a mark file that holds none goes.
-  // Errors are dropped.
+  // the mark of this boot is retired, a mark file that holds none goes, and
+  // so does the boot register where no other writer holds a marker it
+  // claims. Errors are dropped.
   void SettleUnflushedMarkAtClose() noexcept;
   int64_t TablesLockByte() const { return lock_block_offset_ + kTablesLockByteInBlock; }
 
@@ -307,6 +313,7 @@ class TVTRDiskPageManager : public TVTRPageManager {
   std::unique_ptr<TVTRJournal> journal_;  // while the file is open
   bool commit_flush_ = false;             // the commit in progress syncs
   std::unique_ptr<TVTRUnflushedMark> unflushed_mark_;  // while the file is open
+  std::unique_ptr<TVTRBootRegister> boot_register_;    // while the file is open
   // Whether the unflushed mark stood when this process last read, set or
   // cleared it, and the change counter then. It still holds while the counter
   // does: nobody else clears the mark without a flushed commit, which raises

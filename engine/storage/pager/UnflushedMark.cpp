@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "engine/foundation/VTRExcept.h"
-#include "engine/storage/pager/ByteOrder.h"
-#include "engine/storage/pager/JournalFormat.h"
+#include "engine/storage/pager/BootRecord.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/OSError.h"
 
@@ -21,31 +20,13 @@ constexpr int32_t kMarkDeleteError = 30513;
 constexpr int32_t kMarkFolderError = 30514;
 
 constexpr std::string_view kMarkSignature = "VANTORUNFLUSHED1";
-constexpr int32_t kIdentityOffset = 20;
-constexpr int32_t kLongestIdentity = 64;
-constexpr int32_t kChecksumOffset = kIdentityOffset + kLongestIdentity;
-constexpr int64_t kMostRecords = 1024;
 
 using MarkImage = std::array<uint8_t, kUnflushedMarkSize>;
 
 MarkImage EncodeMark(std::string_view identity) {
   MarkImage image{};
-  identity = identity.substr(0, kLongestIdentity);
-  std::copy(kMarkSignature.begin(), kMarkSignature.end(), image.begin());
-  StoreI32(image.data() + kMarkSignature.size(), static_cast<int32_t>(identity.size()));
-  std::copy(identity.begin(), identity.end(), image.begin() + kIdentityOffset);
-  StoreU32(image.data() + kChecksumOffset, JournalChecksum(0, image.data(), kChecksumOffset));
+  SealBootRecord(kMarkSignature, identity, image);
   return image;
-}
-
-// The boot identity a mark holds; nullopt for no mark.
-std::optional<std::string> DecodeMark(const MarkImage& image) {
-  if (!std::equal(kMarkSignature.begin(), kMarkSignature.end(), image.begin()) ||
-      LoadU32(image.data() + kChecksumOffset) != JournalChecksum(0, image.data(), kChecksumOffset))
-    return std::nullopt;
-  const int32_t length = LoadI32(image.data() + kMarkSignature.size());
-  if (length < 0 || length > kLongestIdentity) return std::nullopt;
-  return std::string(image.begin() + kIdentityOffset, image.begin() + kIdentityOffset + length);
 }
 
 }  // namespace
@@ -77,19 +58,10 @@ std::vector<std::optional<std::string>> TVTRUnflushedMark::ReadRecords() {
       }
     }
   }
-  // Records past the last whole one, or past as many as machines could ever
-  // share a folder, are no records.
-  const int64_t count = std::min<int64_t>(file_.GetSize() / kUnflushedMarkSize, kMostRecords);
-  if (count == 0) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(count * kUnflushedMarkSize));
-  if (!file_.ReadBufferZeroFilled(bytes.data(), static_cast<int64_t>(bytes.size()), 0))
-    file_.ReadBufferChecked(bytes.data(), kMarkReadError, 0, static_cast<int64_t>(bytes.size()));
+  const std::vector<uint8_t> bytes = ReadBootRecords(file_, kUnflushedMarkSize, kMarkReadError);
   std::vector<std::optional<std::string>> records;
-  for (int64_t i = 0; i < count; ++i) {
-    MarkImage image{};
-    std::copy_n(bytes.begin() + i * kUnflushedMarkSize, kUnflushedMarkSize, image.begin());
-    records.push_back(DecodeMark(image));
-  }
+  for (size_t at = 0; at < bytes.size(); at += kUnflushedMarkSize)
+    records.push_back(IdentityOfBootRecord(kMarkSignature, std::span(bytes).subspan(at, kUnflushedMarkSize)));
   return records;
 }
 

@@ -12,12 +12,9 @@
 // makes only its own machine's cache durable.
 //
 // Layout (doc/file-format.md, Unflushed mark): records of
-// kUnflushedMarkSize bytes one after another, each
-//
-//   0  16  "VANTORUNFLUSHED1"
-//   16  4  i32 n, the length of the boot's identity, 0 to 64
-//   20 64  the identity's n bytes, zero after them
-//   84  4  u32 checksum of bytes 0 to 83, seed 0 (JournalChecksum)
+// kUnflushedMarkSize bytes one after another, each a boot record
+// (BootRecord.h) under the signature "VANTORUNFLUSHED1", with no fields of
+// its own.
 //
 // Anything else in a record (zeros, a torn write) is no record: a record is
 // synced before the first write of the commits it stands for, and cleared

@@ -229,13 +229,10 @@ class KeepBeforeTheCommitEnds : public TVTRFileSeam {
   std::string file_;
 };
 
-// Without byte locks nobody rolls a commit cut short back at an ordinary
-// open, and the file asks for repair. The repair's exclusive open puts the
-// commit back from its journal before it copies the tables, so the repaired
-// file holds the rows as they were before that commit, whole.
 // Without byte locks nothing shows that no other program is still writing
-// the cut commit: the repair refuses to roll it back instead of guessing, and
-// leaves file and journal as they were; with locks the open rolls it back.
+// the cut commit: the repair refuses to roll it back instead of guessing,
+// says where it can be, and leaves file and journal as they were; with locks
+// the open rolls it back.
 TEST_F(Maintenance, WithoutByteLocksTheRepairRefusesToRollBackTheCutCommit) {
   auto table = Table();
   Fill(*table, 30);
@@ -269,6 +266,11 @@ TEST_F(Maintenance, WithoutByteLocksTheRepairRefusesToRollBackTheCutCommit) {
       ADD_FAILURE() << "the repair went ahead";
     } catch (const EVTRException& error) {
       EXPECT_EQ(error.NativeError(), 30502) << error.Message();
+      EXPECT_NE(
+          error.Message().find("copy its folder '" + std::filesystem::path(file_).parent_path().string() +
+                               "' with the journal to a local disk and open the database there"),
+          std::string::npos)
+          << error.Message();
     }
   }
   EXPECT_EQ(FileBytes(file_), kept.database);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/storage/base/ResultCodes.h"
+#include "engine/storage/pager/BootRegister.h"
 #include "engine/storage/pager/DiskPageManager.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "tests/engine/access/LedgerTable.h"
@@ -140,7 +141,9 @@ TEST_F(KilledCommit, ACopyOfTheFolderRollsBackWholeAsTheOriginalDoes) {
       ASSERT_TRUE(rows.has_value()) << folder->Path();
       ExpectAllOrNothing(*rows, log);
       found.push_back(*rows);
-      EXPECT_EQ(folder->Files(), std::vector<std::string>{file}) << "a journal stayed or was set aside";
+      // Beside the file only the register of its open writer's boot marker.
+      EXPECT_EQ(folder->Files(), (std::vector<std::string>{file, BootRegisterFileName(file)}))
+          << "a journal stayed or was set aside";
     }
     EXPECT_EQ(found[1], found[0]) << "the copy differs from the original";
   }

@@ -10,6 +10,7 @@
 
 #include "HelperProcess.h"
 #include "StorageFixtures.h"
+#include "engine/storage/pager/BootRegister.h"
 #include "engine/storage/pager/FileSeam.h"
 #include "engine/storage/pager/JournalFormat.h"
 #include "platform/os/FileSystem.h"
@@ -149,7 +150,9 @@ TEST_F(TwoProcesses, ARollbackKilledAtAnyWriteIsFinishedByTheNextOpen) {
     auto manager = OpenDatabaseFile(name_, true, &result);
     EXPECT_FALSE(result.needs_repair);
     EXPECT_EQ(PageContent(*manager, 0, page_no_), 1);
-    EXPECT_EQ(folder_.Files(), std::vector<std::string>{name_}) << "the journal stayed or was set aside";
+    // Beside the file only the register of its open writer's boot marker.
+    EXPECT_EQ(folder_.Files(), (std::vector<std::string>{name_, BootRegisterFileName(name_)}))
+        << "the journal stayed or was set aside";
   }
   EXPECT_EQ(writes, 3);
 }

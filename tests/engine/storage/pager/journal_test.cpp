@@ -292,24 +292,21 @@ TEST_F(Journal, AJournalRollsBackOnlyTheCommitItDescribesAndIsSetAsideWhenItDesc
   }
 }
 
-// Without byte locks a commit cut short cannot be told from one under way,
-// so its journal stays and the file needs repair. No commit is let write its
-// own journal over it (which would lose the before-images); an exclusive
-// open, as the repair makes, applies it.
 // Without byte locks a live committer cannot be told from a dead one. No
-// commit journals over the cut one, and an exclusive open, as the repair
-// makes, cannot keep anyone out either (its share markers are locks too): it
-// refuses to roll the commit back, naming the journal. Once locks work again,
-// an exclusive open rolls it back.
+// commit journals over the cut one (which would lose the before-images), and
+// an exclusive open, as the repair makes, cannot keep anyone out either (its
+// share markers are locks too): it refuses to roll the commit back, naming
+// the journal, and says how to: where locks work, as on a copy of the folder
+// on a local disk, an exclusive open rolls it back.
 TEST_F(Journal, WithoutByteLocksNoCommitJournalsOverACutCommitNorDoesAnExclusiveOpenRollItBack) {
   const KeepAtWrite cut = CutCommit(name_, page_no_, 2);
   WriteFileBytes(name_, cut.database_bytes);
   WriteFileBytes(journal_, cut.journal_bytes);
-  const auto open_exclusive = [&](TVTRDiskPageManager& manager) {
+  const auto open_exclusive = [](TVTRDiskPageManager& manager, const std::string& name) {
     bool multi_user = false;
     bool needs_repair = true;
     bool read_only = false;
-    manager.OpenDatabase(name_, TVTRPassword{}, multi_user, true, needs_repair, read_only);
+    manager.OpenDatabase(name, TVTRPassword{}, multi_user, true, needs_repair, read_only);
     return needs_repair;
   };
   {
@@ -330,19 +327,29 @@ TEST_F(Journal, WithoutByteLocksNoCommitJournalsOverACutCommitNorDoesAnExclusive
     }
     TVTRDiskPageManager exclusive;
     try {
-      open_exclusive(exclusive);
+      open_exclusive(exclusive, name_);
       ADD_FAILURE() << "the exclusive open rolled back what another process may be writing";
     } catch (const EVTRException& e) {
-      EXPECT_EQ(e.NativeError(), 30502) << e.Message();
-      EXPECT_NE(e.Message().find("'" + journal_ + "'"), std::string::npos) << e.Message();
+      EXPECT_EQ(
+          e.Message(),
+          "Cannot open the database exclusively to roll back the commit cut short in journal '" + journal_ +
+              "': the file system cannot lock, so it cannot show that no other program is still writing that "
+              "commit. Close the programs that use the database on every computer, copy its folder '" +
+              folder_.Path().string() +
+              "' with the journal to a local disk and open the database there - Native error: 30502");
     }
     EXPECT_EQ(FileBytes(journal_), cut.journal_bytes) << "the journal changed";
     EXPECT_EQ(FileBytes(name_), cut.database_bytes) << "the file changed";
   }
+  // The folder copied where locks work.
+  ScratchFolder local;
+  const std::string copy = local.File("dat_temple.vtr");
+  WriteFileBytes(copy, FileBytes(name_));
+  WriteFileBytes(JournalFileName(copy), FileBytes(journal_));
   TVTRDiskPageManager manager;
-  EXPECT_FALSE(open_exclusive(manager));
+  EXPECT_FALSE(open_exclusive(manager, copy));
   EXPECT_EQ(PageContent(manager, 0, page_no_), 1);
-  EXPECT_FALSE(FileExists(journal_));
+  EXPECT_FALSE(FileExists(JournalFileName(copy)));
 }
 
 std::unique_ptr<TVTRDiskPageManager> OpenEnciphered(const std::string& name, OpenResult& result) {

@@ -3,13 +3,20 @@
 // ran on (a kill), started again (a power loss or a shutdown) or runs beside
 // another that shares the folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "engine/storage/pager/BootRecord.h"
+#include "engine/storage/pager/BootRegister.h"
+#include "engine/storage/pager/ByteOrder.h"
 #include "engine/storage/pager/DatabaseHeader.h"
 #include "engine/storage/pager/UnflushedMark.h"
 #include "platform/os/BootIdentity.h"
@@ -18,6 +25,32 @@
 #include "tests/support/ScratchFolder.h"
 
 namespace {
+
+// A writer of the file on the machine whose boot is `boot`, multi-user;
+// `opened` takes what the open says.
+std::unique_ptr<TVTRDiskPageManager> OpenUnder(const std::string& boot, const std::string& name,
+                                               OpenResult* opened = nullptr) {
+  const ScopedBootIdentity machine(boot);
+  return OpenDatabaseFile(name, true, opened);
+}
+
+// A database file in a folder of its own, and its unflushed mark.
+class MarkedFile {
+ protected:
+  // The writer's process ends, the database file and the mark as they stand
+  // (as a kill or a power loss leaves them: its close writes nothing).
+  void EndWithTheFilesAsTheyStand(std::unique_ptr<TVTRDiskPageManager>& writer) {
+    const auto database = FileBytes(name_);
+    const auto mark = FileBytes(mark_);
+    writer.reset();
+    WriteFileBytes(name_, database);
+    WriteFileBytes(mark_, mark);
+  }
+
+  ScratchFolder folder_;
+  std::string name_ = folder_.File("dat_temple.vtr");
+  std::string mark_ = UnflushedMarkFileName(name_);
+};
 
 struct MarkCase {
   const char* name;
@@ -29,12 +62,7 @@ struct MarkCase {
   bool mark_stays;  // after it
 };
 
-class UnflushedMark : public ::testing::TestWithParam<MarkCase> {
- protected:
-  ScratchFolder folder_;
-  std::string name_ = folder_.File("dat_temple.vtr");
-  std::string mark_ = UnflushedMarkFileName(name_);
-};
+class UnflushedMark : public ::testing::TestWithParam<MarkCase>, protected MarkedFile {};
 
 TEST_P(UnflushedMark, AnOpenAsksForARepairOnlyWhereThePowerMayHaveTornUnflushedCommits) {
   const MarkCase& c = GetParam();
@@ -53,11 +81,7 @@ TEST_P(UnflushedMark, AnOpenAsksForARepairOnlyWhereThePowerMayHaveTornUnflushedC
     second.reset();
     if (c.end == MarkCase::kKilled) {
       ASSERT_TRUE(FileExists(mark_));
-      const auto database = FileBytes(name_);
-      const auto mark = FileBytes(mark_);
-      writer.reset();
-      WriteFileBytes(name_, database);
-      WriteFileBytes(mark_, mark);
+      EndWithTheFilesAsTheyStand(writer);
     } else if (c.end == MarkCase::kClosed) {
       writer.reset();
     }
@@ -88,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a power loss, programs of the next boot that open the file together.
-class PowerCutMark : public ::testing::Test {
+class PowerCutMark : public ::testing::Test, protected MarkedFile {
  protected:
   // An unflushed commit under the boot before, the file and the mark left as
   // the power loss left them; the tests run under the boot after.
@@ -97,11 +121,7 @@ class PowerCutMark : public ::testing::Test {
     const ScopedBootIdentity before("the boot before the power loss");
     auto writer = OpenDatabaseFile(name_, true);
     AddCommittedPage(*writer, 0, 1);
-    const auto database = FileBytes(name_);
-    const auto mark = FileBytes(mark_);
-    writer.reset();
-    WriteFileBytes(name_, database);
-    WriteFileBytes(mark_, mark);
+    EndWithTheFilesAsTheyStand(writer);
   }
 
   // Asked by an open after every program closed.
@@ -111,9 +131,6 @@ class PowerCutMark : public ::testing::Test {
     return later.needs_repair;
   }
 
-  ScratchFolder folder_;
-  std::string name_ = folder_.File("dat_temple.vtr");
-  std::string mark_ = UnflushedMarkFileName(name_);
   ScopedBootIdentity after_{"the boot after the power loss"};
 };
 
@@ -191,16 +208,8 @@ TEST(UnflushedMarkOfTwoMachines, APowerLossOfOneIsAskedAboutWhateverTheOtherComm
   const std::string name = folder.File("dat_temple.vtr");
   const std::string mark = UnflushedMarkFileName(name);
   CreateDatabaseFile(name);
-  std::unique_ptr<TVTRDiskPageManager> one;
-  std::unique_ptr<TVTRDiskPageManager> other;
-  {
-    const ScopedBootIdentity machine("machine one");
-    one = OpenDatabaseFile(name, true);
-  }
-  {
-    const ScopedBootIdentity machine("machine two");
-    other = OpenDatabaseFile(name, true);
-  }
+  auto one = OpenUnder("machine one", name);
+  auto other = OpenUnder("machine two", name);
   AddCommittedPage(*one, 0, 1);
   const int32_t page_no = AddCommittedPage(*other, 0, 2);
   ChangePage(*other, 0, page_no, 3);
@@ -210,11 +219,151 @@ TEST(UnflushedMarkOfTwoMachines, APowerLossOfOneIsAskedAboutWhateverTheOtherComm
   one.reset();
   WriteFileBytes(mark, marked);
   OpenResult opened{};
-  {
-    const ScopedBootIdentity machine("machine one, started again");
-    OpenDatabaseFile(name, true, &opened);
-  }
+  OpenUnder("machine one, started again", name, &opened);
   EXPECT_TRUE(opened.needs_repair);
+}
+
+// A record of the boot register (BootRegister.h).
+std::vector<uint8_t> ClaimRecord(const std::string& boot, int32_t marker) {
+  std::vector<uint8_t> record(kBootClaimSize);
+  StoreI32(record.data() + kBootRecordFieldsOffset, marker);
+  SealBootRecord("VANTORBOOTMARKER", boot, record);
+  return record;
+}
+
+// The register is never synced, and a power loss of the disk that holds it
+// may keep any part of its writes in any order, so that two records name one
+// marker: the first claims it. Here a machine's power went after its
+// unflushed commit, and the register names it at a marker, but after the
+// record of the machine whose writer holds that marker.
+TEST_F(PowerCutMark, AMarkerIsOfTheBootItsFirstRecordNames) {
+  const int32_t marker = FirstBootMarkerOf("the running machine");
+  std::vector<uint8_t> register_bytes = ClaimRecord("the running machine", marker);
+  const std::vector<uint8_t> stopped = ClaimRecord("the boot before the power loss", marker);
+  register_bytes.insert(register_bytes.end(), stopped.begin(), stopped.end());
+  WriteFileBytes(BootRegisterFileName(name_), register_bytes);
+  TVTRDatabaseFile running_writer;
+  running_writer.OpenFile(name_, famReadWrite, fsmDenyNone);
+  ASSERT_TRUE(running_writer.HoldBootMarker(marker));
+  OpenResult opened{};
+  OpenDatabaseFile(name_, true, &opened);
+  EXPECT_TRUE(opened.needs_repair);
+}
+
+// Two boot identities whose writers try one boot marker first.
+std::pair<std::string, std::string> BootsOfOneFirstMarker() {
+  std::unordered_map<int32_t, std::string> seen;
+  for (int n = 0;; ++n) {
+    std::string boot = "machine " + std::to_string(n);
+    const auto [first, fresh] = seen.emplace(FirstBootMarkerOf(boot), boot);
+    if (!fresh) return {first->second, boot};
+  }
+}
+
+std::pair<std::string, std::string> TwoMachines(bool one_first_marker) {
+  return one_first_marker ? BootsOfOneFirstMarker()
+                          : std::pair<std::string, std::string>{"machine one", "machine two"};
+}
+
+// Two machines that share the folder each have a writer open; one commits
+// without a flush, and then loses its power or runs on. A third machine's
+// open asks for the repair exactly where the power went, also where the two
+// boots' writers try one marker first: a boot counts as running only where
+// its own writers hold the marker claimed for it.
+struct TwoMachinesCase {
+  const char* name;
+  bool one_first_marker;
+  bool first_commits;  // the machine that opened first, else the second
+  bool power_lost;     // of the committing machine
+};
+
+class MachinesOfOneFolder : public ::testing::TestWithParam<TwoMachinesCase>, protected MarkedFile {};
+
+TEST_P(MachinesOfOneFolder, AnOpenAsksForTheRepairExactlyWhereAMachineLostItsPower) {
+  const TwoMachinesCase& c = GetParam();
+  const auto [first_boot, second_boot] = TwoMachines(c.one_first_marker);
+  CreateDatabaseFile(name_);
+  auto first = OpenUnder(first_boot, name_);
+  auto second = OpenUnder(second_boot, name_);
+  std::unique_ptr<TVTRDiskPageManager>& committer = c.first_commits ? first : second;
+  AddCommittedPage(*committer, 0, 1);
+  if (c.power_lost) EndWithTheFilesAsTheyStand(committer);
+  OpenResult opened{};
+  OpenUnder("a third machine", name_, &opened);
+  EXPECT_EQ(opened.needs_repair, c.power_lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoBoots, MachinesOfOneFolder,
+    ::testing::Values(TwoMachinesCase{"OneFirstMarkerTheFirstLosesItsPower", true, true, true},
+                      TwoMachinesCase{"OneFirstMarkerTheSecondLosesItsPower", true, false, true},
+                      TwoMachinesCase{"OneFirstMarkerTheFirstRunsOn", true, true, false},
+                      TwoMachinesCase{"OneFirstMarkerTheSecondRunsOn", true, false, false},
+                      TwoMachinesCase{"UnrelatedTheFirstLosesItsPower", false, true, true},
+                      TwoMachinesCase{"UnrelatedTheSecondLosesItsPower", false, false, true},
+                      TwoMachinesCase{"UnrelatedTheFirstRunsOn", false, true, false},
+                      TwoMachinesCase{"UnrelatedTheSecondRunsOn", false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same with the machines' writers in two processes, whose boots' writers
+// try one marker first: the other process commits without a flush, and is
+// killed (its machine stopped) or runs on, having opened the file before this
+// one's writer or after it.
+TEST(MachinesOfOneFolderInTwoProcesses, AnOpenAsksForTheRepairExactlyWhereTheOtherMachineStopped) {
+  const auto [this_boot, other_boot] = BootsOfOneFirstMarker();
+  for (const bool other_opens_first : {true, false}) {
+    for (const bool other_stops : {true, false}) {
+      SCOPED_TRACE(std::string(other_opens_first ? "the other opened first" : "this one opened first") +
+                   (other_stops ? ", the other stopped" : ", the other runs on"));
+      ScratchFolder folder;
+      const std::string name = folder.File("dat_temple.vtr");
+      CreateDatabaseFile(name);
+      int go[2];
+      int done[2];
+      ASSERT_EQ(::pipe(go), 0);
+      ASSERT_EQ(::pipe(done), 0);
+      const pid_t other = ::fork();
+      if (other == 0) {
+        ::close(go[1]);
+        ::close(done[0]);
+        char byte = 0;
+        (void)::read(go[0], &byte, 1);
+        char answer = 'e';
+        try {
+          auto manager = OpenUnder(other_boot, name);
+          AddCommittedPage(*manager, 0, 1);
+          answer = 'c';
+          (void)::write(done[1], &answer, 1);
+          (void)::read(go[0], &byte, 1);  // returns once the test closes its end
+        } catch (...) {
+          (void)::write(done[1], &answer, 1);
+        }
+        ::_exit(0);
+      }
+      ::close(go[0]);
+      ::close(done[1]);
+      const auto let_the_other_commit = [&] {
+        const char byte = 'g';
+        EXPECT_EQ(::write(go[1], &byte, 1), 1);
+        char answer = 0;
+        EXPECT_EQ(::read(done[0], &answer, 1), 1);
+        EXPECT_EQ(answer, 'c') << "the other process failed";
+      };
+      if (other_opens_first) let_the_other_commit();
+      auto writer = OpenUnder(this_boot, name);
+      if (!other_opens_first) let_the_other_commit();
+      if (other_stops) {
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+      }
+      OpenResult opened{};
+      OpenUnder("a third machine", name, &opened);
+      EXPECT_EQ(opened.needs_repair, other_stops);
+      ::close(go[1]);
+      ::close(done[0]);
+      if (!other_stops) ::waitpid(other, nullptr, 0);
+    }
+  }
 }
 
 }  // namespace
