@@ -115,7 +115,7 @@ DocumentDeleteResult DocumentEntry::DeleteDocument(TVTRDatabase& database, TVTRQ
     const bool ended = InTransaction(database, lock_message, [&] {
       // Held before the lines are read: a line save that held it first has
       // committed its line by now, and one that comes later finds no header.
-      if (!HoldHeader(query, tables, number)) return;
+      if (!HoldHeader(query, tables, number)) throw Gone{DocumentSaveResult::kDocumentGone};
       lines.Open(
           {{" select " + tables.key + " from " + tables.lines + " ", " where " + tables.key + " =:qnumber "},
            {{"qnumber", Variant(number)}}});
@@ -130,5 +130,8 @@ DocumentDeleteResult DocumentEntry::DeleteDocument(TVTRDatabase& database, TVTRQ
   } catch (const LinesStored&) {
     ShowMessage(std::string(lines_message));
     return DocumentDeleteResult::kLinesStored;
+  } catch (const Gone&) {
+    ShowMessage(std::string(kRecordDeletedMessage));
+    return DocumentDeleteResult::kDeleted;
   }
 }

@@ -116,7 +116,9 @@ class DocumentEntry {
   // `lines` the lines stored under the number. Where there are any, another
   // user's perhaps, nothing is deleted, `lines_message` is shown and the
   // result is kLinesStored, for the window to show them. A document another
-  // user deleted meanwhile needs no delete (kDeleted).
+  // user deleted meanwhile needs no delete: that is told
+  // (kRecordDeletedMessage) and the result is kDeleted, for the window to show
+  // the documents stored now.
   DocumentDeleteResult DeleteDocument(TVTRDatabase& database, TVTRQuery& query, WindowQuery& lines,
                                       const DocumentTables& tables, const std::string& number,
                                       std::string_view lines_message, std::string_view lock_message);

@@ -607,24 +607,42 @@ TEST_F(DonationOnFileTest, ALineEditedWhileAnotherCopyDeletedItSaysSoAndIsNotSto
   EXPECT_EQ(seen::Text(w.Label26), "1,500.00");
 }
 
-TEST_F(DonationOnFileTest, AnEditSavedOverADonationAnotherCopyDeletedSaysSoAndStoresNothing) {
-  Tdonate& w = OpenOnASecondDonation();
-  user::Click(w.Button11);
-  Retype(w.Edit4, "บิดามารดา");
-  TVTRTable& headers = OtherUser("g_donate_2");
-  ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "bill_no", "DONA1000002", true));
-  headers.Close();
-  Dialogs().Answer(mrOk);
-  user::Click(w.Button12);
-  EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
-  EXPECT_FALSE(w.Database1.InTransaction());
-  EXPECT_EQ(Stored("g_donate_2", {"bill_no"}), (std::vector<std::vector<std::string>>{{kSampleDonationNo}}))
-      << "never stored again";
-  EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
-  EXPECT_TRUE(w.Edit4.ReadOnly());
-  EXPECT_EQ(seen::Text(w.Edit16), kSampleDonationNo) << "the donations stored now";
-  EXPECT_EQ(seen::Text(w.Edit2), kSampleDonorName);
-  EXPECT_EQ(seen::RowCount(w.DBGrid2), 2);
+// An edit's save and a delete, each over a donation that another copy
+// deleted while the window showed it.
+TEST_F(DonationOnFileTest, ASaveOrADeleteOverADonationAnotherCopyDeletedSaysSoAndStoresNothing) {
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "an edit's save" : "a delete");
+    Dialogs().Clear();
+    Tdonate& w = OpenOnASecondDonation();
+    if (save) {
+      user::Click(w.Button11);
+      Retype(w.Edit4, "บิดามารดา");
+    }
+    TVTRTable& headers = OtherUser("g_donate_2");
+    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "bill_no", "DONA1000002", true));
+    headers.Close();
+    std::vector<std::string> shown{std::string(kRecordDeletedMessage)};
+    if (save) {
+      Dialogs().Answer(mrOk);
+      user::Click(w.Button12);
+    } else {
+      Dialogs().Answer(mrYes);
+      Dialogs().Answer(mrOk);
+      user::Click(w.Button17);
+      shown.insert(shown.begin(), std::string(kDeleteQuestion));
+    }
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_FALSE(w.Database1.InTransaction());
+    EXPECT_EQ(Stored("g_donate_2", {"bill_no"}), (std::vector<std::vector<std::string>>{{kSampleDonationNo}}))
+        << "never stored again";
+    EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
+    EXPECT_TRUE(w.Edit4.ReadOnly());
+    EXPECT_EQ(seen::Text(w.Edit16), kSampleDonationNo) << "the donations stored now";
+    EXPECT_EQ(seen::Text(w.Edit2), kSampleDonorName);
+    EXPECT_EQ(seen::RowCount(w.DBGrid2), 2);
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
 }
 
 }  // namespace

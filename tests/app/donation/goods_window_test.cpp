@@ -741,31 +741,43 @@ TEST_F(GoodsWindowTest, ALineEditedWhileAnotherCopyDeletedItSaysSoAndIsNotStored
   }
 }
 
-TEST_F(GoodsWindowTest, AnEditSavedOverADocumentAnotherCopyDeletedSaysSoAndStoresNothing) {
-  for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
-    SCOPED_TRACE(kind.header);
-    Dialogs().Clear();
-    Tedit_fill& w = OpenOnANewerDocument(kind.mode, kind.header, kind.number);
-    user::Click(w.Button11);
-    user::ChooseComboItem(w.ComboBox2, 4);
-    OtherUserConnection other("goods_other_user");
-    TVTRTable& headers = other.Table(database_file_.string(), kind.header);
-    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "bill_no", kind.number, true));
-    headers.Close();
-    Dialogs().Answer(mrOk);
-    user::Click(w.Button12);
-    ASSERT_EQ(Dialogs().Transcript().size(), 1u);
-    EXPECT_EQ(LastMessage(), kRecordDeletedMessage);
-    EXPECT_FALSE(w.Database1.InTransaction());
-    EXPECT_TRUE(
-        Stored(std::string("select bill_no from ") + kind.header + " where bill_no = '" + kind.number + "'",
-               "bill_no")
-            .empty())
-        << "never stored again";
-    EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
-    EXPECT_EQ(seen::Text(w.Edit16), kind.first) << "the documents stored now";
-    user::ClickCloseBox(w);
-    user::ProcessEvents();
+// An edit's save and a delete, each over a document that another copy
+// deleted while the window showed it.
+TEST_F(GoodsWindowTest, ASaveOrADeleteOverADocumentAnotherCopyDeletedSaysSoAndStoresNothing) {
+  for (const bool save : {true, false}) {
+    for (const GoodsDocumentKind& kind : {kSales, kPurchases}) {
+      SCOPED_TRACE(std::string(kind.header) + (save ? ", an edit's save" : ", a delete"));
+      Dialogs().Clear();
+      Tedit_fill& w = OpenOnANewerDocument(kind.mode, kind.header, kind.number);
+      if (save) {
+        user::Click(w.Button11);
+        user::ChooseComboItem(w.ComboBox2, 4);
+      }
+      OtherUserConnection other("goods_other_user");
+      TVTRTable& headers = other.Table(database_file_.string(), kind.header);
+      ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "bill_no", kind.number, true));
+      headers.Close();
+      if (save) {
+        Dialogs().Answer(mrOk);
+        user::Click(w.Button12);
+      } else {
+        Dialogs().Answer(mrYes);
+        Dialogs().Answer(mrOk);
+        user::Click(w.Button17);
+      }
+      ASSERT_EQ(Dialogs().Transcript().size(), save ? 1u : 2u);
+      EXPECT_EQ(LastMessage(), kRecordDeletedMessage);
+      EXPECT_FALSE(w.Database1.InTransaction());
+      EXPECT_TRUE(
+          Stored(std::string("select bill_no from ") + kind.header + " where bill_no = '" + kind.number + "'",
+                 "bill_no")
+              .empty())
+          << "never stored again";
+      EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
+      EXPECT_EQ(seen::Text(w.Edit16), kind.first) << "the documents stored now";
+      user::ClickCloseBox(w);
+      user::ProcessEvents();
+    }
   }
 }
 

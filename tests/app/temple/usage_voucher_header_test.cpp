@@ -49,8 +49,12 @@ class VoucherHeaderSave : public UsageVoucher {
   // A second voucher without lines after the fixture's HALL1000003 of the
   // hall H02 and LAND2000001, on a land plot of the first hall's code.
   void StoreSecondVouchers() {
-    Store({{"g_land", {{"accessory_no", "H01"}, {"accessory_name", "ที่ดินแปลงหนึ่ง"}, {"price_1", "300"}}},
-           {"g_temple_2", {{"work_no", "HALL1000004"}, {"work_room", "H02"}, {"mem_no", "0000003"}}},
+    Store({{"g_land", {{"accessory_no", "H01"}, {"accessory_name", "ที่ดินแปลงหนึ่ง"}, {"price_1", "300"}}}});
+    StoreLastVouchers();
+  }
+  // The two second vouchers alone, the land plot stored already.
+  void StoreLastVouchers() {
+    Store({{"g_temple_2", {{"work_no", "HALL1000004"}, {"work_room", "H02"}, {"mem_no", "0000003"}}},
            {"g_temple_2", {{"work_no", "LAND2000002"}, {"work_room", "H01"}, {"mem_no", "0000001"}}}});
   }
 
@@ -281,29 +285,44 @@ TEST_F(VoucherHeaderSave, ADeleteIsRefusedWhereAnotherUserStoredALineMeanwhileAn
   }
 }
 
-TEST_F(VoucherHeaderSave, AnEditSavedOverAVoucherAnotherUserDeletedSaysSoAndStoresNothing) {
+// An edit's save and a delete, each over a voucher that another user
+// deleted while the window showed it.
+TEST_F(VoucherHeaderSave, ASaveOrADeleteOverAVoucherAnotherUserDeletedSaysSoAndStoresNothing) {
   StoreSecondVouchers();
-  for (const VoucherWindowCase& c : kVoucherWindows) {
-    SCOPED_TRACE(c.name);
-    Dialogs().Clear();
-    Tadd_edit& w = OpenOnSiteOf(c);
-    const size_t stored = StoredHeaders().size();
-    user::Click(*w.Button18);
-    user::Click(*w.Edit12);
-    w.Edit12->SelectAll();
-    user::Type("20/03/2567");
-    TVTRTable& headers = OtherUser("g_temple_2");
-    ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "work_no", c.last, true));
-    headers.Close();
-    Dialogs().Answer(mrOk);
-    user::Click(*w.Button10);
-    EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
-    EXPECT_FALSE(w.Database1.InTransaction());
-    EXPECT_EQ(StoredHeaders().size(), stored - 1) << "never stored again";
-    EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
-    EXPECT_EQ(seen::Text(*w.Edit11), c.first) << "the site's vouchers stored now";
-    user::ClickCloseBox(w);
-    user::ProcessEvents();
+  for (const bool save : {true, false}) {
+    if (!save) StoreLastVouchers();  // the saves' passes deleted them
+    for (const VoucherWindowCase& c : kVoucherWindows) {
+      SCOPED_TRACE(std::string(c.name) + (save ? ", an edit's save" : ", a delete"));
+      Dialogs().Clear();
+      Tadd_edit& w = OpenOnSiteOf(c);
+      const size_t stored = StoredHeaders().size();
+      if (save) {
+        user::Click(*w.Button18);
+        user::Click(*w.Edit12);
+        w.Edit12->SelectAll();
+        user::Type("20/03/2567");
+      }
+      TVTRTable& headers = OtherUser("g_temple_2");
+      ASSERT_NO_FATAL_FAILURE(DeleteRowInTransaction(headers, "work_no", c.last, true));
+      headers.Close();
+      std::vector<std::string> shown{std::string(kRecordDeletedMessage)};
+      if (save) {
+        Dialogs().Answer(mrOk);
+        user::Click(*w.Button10);
+      } else {
+        Dialogs().Answer(mrYes);
+        Dialogs().Answer(mrOk);
+        user::Click(*w.Button19);
+        shown.insert(shown.begin(), std::string(kConfirmVoucherDelete));
+      }
+      EXPECT_EQ(Shown(), shown);
+      EXPECT_FALSE(w.Database1.InTransaction());
+      EXPECT_EQ(StoredHeaders().size(), stored - 1) << "never stored again";
+      EXPECT_EQ(w.HeaderState(), DocumentState::kNormal);
+      EXPECT_EQ(seen::Text(*w.Edit11), c.first) << "the site's vouchers stored now";
+      user::ClickCloseBox(w);
+      user::ProcessEvents();
+    }
   }
 }
 
