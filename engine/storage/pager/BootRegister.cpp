@@ -8,7 +8,6 @@
 #include "engine/storage/pager/BootRecord.h"
 #include "engine/storage/pager/ByteOrder.h"
 #include "platform/os/FileSystem.h"
-#include "platform/os/OSError.h"
 
 namespace {
 
@@ -164,11 +163,5 @@ void TVTRBootRegister::RemoveUnlessHeld() {
 }
 
 void TVTRBootRegister::Remove() {
-  try {
-    DeleteFileIfPresent(file_name_);
-  } catch (const EOSError& e) {
-    throw EVTRException::CreateFmt(kRegisterDeleteError,
-                                   "Cannot delete file: '%s'. ErrorCode:%d. ErrorMessage: %s", file_name_,
-                                   e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
-  }
+  DeleteFileBesideDatabase(file_name_, kRegisterDeleteError);
 }

@@ -464,3 +464,12 @@ bool TVTRDatabaseFile::FindSignature(int64_t& base) {
   }
   return false;
 }
+
+void DeleteFileBesideDatabase(const std::string& name, int32_t native_error) {
+  try {
+    DeleteFileIfPresent(name);
+  } catch (const EOSError& e) {
+    throw EVTRException::CreateFmt(native_error, "Cannot delete file: '%s'. ErrorCode:%d. ErrorMessage: %s", name,
+                                   e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
+  }
+}

@@ -161,3 +161,7 @@ class TVTRDatabaseFile {
   bool share_markers_held_ = false;
   std::string boot_identity_;
 };
+
+// Deletes the file `name` beside a database (its journal, its unflushed mark,
+// its boot register) where it is there; a failure raises native_error.
+void DeleteFileBesideDatabase(const std::string& name, int32_t native_error);

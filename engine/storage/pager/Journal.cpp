@@ -147,12 +147,7 @@ void TVTRJournal::Remove() {
     file_.WriteBuffer(cleared.data(), kJournalWriteError, 0, kJournalHeaderSize);
   }
   Close();
-  try {
-    DeleteFileIfPresent(file_name_);
-  } catch (const EOSError& e) {
-    throw EVTRException::CreateFmt(kJournalDeleteError, "Cannot delete file: '%s'. ErrorCode:%d. ErrorMessage: %s",
-                                   file_name_, e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
-  }
+  DeleteFileBesideDatabase(file_name_, kJournalDeleteError);
 }
 
 void TVTRJournal::SetAside() {

@@ -8,7 +8,6 @@
 #include "engine/foundation/VTRExcept.h"
 #include "engine/storage/pager/BootRecord.h"
 #include "platform/os/FileSystem.h"
-#include "platform/os/OSError.h"
 
 namespace {
 
@@ -102,13 +101,7 @@ void TVTRUnflushedMark::Clear(const std::string& boot) {
 
 void TVTRUnflushedMark::Remove() {
   Close();
-  try {
-    DeleteFileIfPresent(file_name_);
-  } catch (const EOSError& e) {
-    throw EVTRException::CreateFmt(kMarkDeleteError,
-                                   "Cannot delete file: '%s'. ErrorCode:%d. ErrorMessage: %s", file_name_,
-                                   e.ErrorCode(), SysErrorMessage(e.ErrorCode()));
-  }
+  DeleteFileBesideDatabase(file_name_, kMarkDeleteError);
 }
 
 void TVTRUnflushedMark::Close() {
