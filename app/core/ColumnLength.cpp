@@ -11,6 +11,48 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
 
+namespace {
+
+// A column whose value a window copies as it is into another column.
+struct ColumnCopy {
+  std::string_view table;
+  std::string_view column;
+  std::string_view into_table;
+  std::string_view into_column;
+};
+
+// The copies into a shorter column, of values typed into a register or set
+// by a window. Every other copy between the tables (a donor into a donation,
+// a purpose into a donation line, a party's or staff member's number into a
+// document, an item's name into a voucher line...) goes into a column at
+// least as long as its source.
+constexpr ColumnCopy kCopiesIntoShorterColumns[] = {
+    // A goods item into a sale or purchase line.
+    {"product", "pro_name", "outstock", "accessory_name"},
+    {"product", "pro_name", "instock", "accessory_name"},
+    {"product", "pro_type", "outstock", "accessory_type"},
+    {"product", "pro_type", "instock", "accessory_type"},
+    // A purpose into a donation line, an item into a voucher line.
+    {"m_donate", "accessory_type", "donate", "accessory_type"},
+    {"g_room", "accessory_type", "h_temple", "accessory_type"},
+    {"g_land", "accessory_type", "h_temple", "accessory_type"},
+    {"g_accessory", "accessory_type", "h_temple", "accessory_type"},
+    {"g_public", "accessory_type", "h_temple", "accessory_type"},
+    // A hall's or land's code names the site of a voucher and of its lines.
+    {"g_room", "accessory_no", "g_temple_2", "work_room"},
+    {"g_room", "accessory_no", "h_temple", "work_room"},
+    {"g_land", "accessory_no", "g_temple_2", "work_room"},
+    {"g_land", "accessory_no", "h_temple", "work_room"},
+    // A site's renter is the voucher's member.
+    {"g_rent", "rent_no", "g_temple_2", "mem_no"},
+    {"g_rent", "rent_no", "h_temple", "mem_no"},
+    // A document's staff member and supplier go into each of its lines.
+    {"g_donate_2", "sale_no", "donate", "sale_no"},
+    {"g_buy_2", "cust_no", "instock", "cust_no"},
+};
+
+}  // namespace
+
 int ColumnLength(std::string_view table, std::string_view column) {
   const std::vector<TableDefinition>& schema = TempleSchema();
   const auto stored = std::find_if(schema.begin(), schema.end(), [table](const TableDefinition& definition) {
@@ -25,8 +67,17 @@ int ColumnLength(std::string_view table, std::string_view column) {
   return found->DataType == adtString ? found->Size : 0;
 }
 
+int TypedLength(std::string_view table, std::string_view column) {
+  int length = ColumnLength(table, column);
+  for (const ColumnCopy& copy : kCopiesIntoShorterColumns) {
+    if (length != 0 && SameText(copy.table, table) && SameText(copy.column, column))
+      length = std::min(length, ColumnLength(copy.into_table, copy.into_column));
+  }
+  return length;
+}
+
 void LimitToColumn(TEdit& box, std::string_view table, std::string_view column) {
-  const int length = ColumnLength(table, column);
+  const int length = TypedLength(table, column);
   if (length == 0) return;
   box.SetMaxLength(box.MaxLength() == 0 ? length : std::min(box.MaxLength(), length));
 }

@@ -13,15 +13,23 @@ class TEdit;
 // have raises std::invalid_argument.
 int ColumnLength(std::string_view table, std::string_view column);
 
-// Holds the typing in `box` to the length of the String column its text is
+// How long a text typed for a String column may be: the column's length, or
+// less where a window copies the column's value into a shorter column (a
+// goods name into a sale or purchase line, a site's code into a usage
+// voucher), so that the copy holds it whole. 0 for a column of another type.
+int TypedLength(std::string_view table, std::string_view column);
+
+// Holds the typing in `box` to TypedLength of the String column its text is
 // stored in; a smaller limit the box has stays, a column of another type
 // leaves the box as it is.
 void LimitToColumn(TEdit& box, std::string_view table, std::string_view column);
 
 // Whether the String column holds `text` whole: for a text taken as it is
-// rather than typed, such as a picked file's name. When it does not, the user
-// is shown `message`, whose %d is the column's length, and false is returned.
-// A text that code page 874 cannot hold raises EConvertError.
+// rather than typed, such as a picked file's name or a value stored before
+// its box took no more than the columns it is copied into hold. When it does
+// not, the user is shown `message`, whose %d is the column's length, and
+// false is returned. A text that code page 874 cannot hold raises
+// EConvertError.
 bool TextFitsColumn(std::string_view text, std::string_view table, std::string_view column,
                     std::string_view message);
 

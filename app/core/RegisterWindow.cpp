@@ -313,10 +313,12 @@ bool RegisterWindow::SaveEditedRow() {
   }
   if (definition_.rows->Update(edited_key_, BoxValues()) == 0) {
     // Deleted by another user: said as the list's handler says it of a
-    // dataset's edit.
+    // dataset's edit. The edit ends with nothing stored, and the list stands
+    // where a delete leaves it.
     ShowMessage(std::string(kRecordDeletedMessage));
     RefreshList();
-    return false;
+    Table1->Last();
+    return true;
   }
   RefreshList();
   const std::string key = definition_.key_editable ? key_box->Text() : edited_key_;

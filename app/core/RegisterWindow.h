@@ -15,7 +15,7 @@
 // refused with the typed input kept; an edit or delete of a row that another
 // user removed is reported, not taken for done (an edit in the words the
 // list's error handler gives a deleted row, kRecordDeletedMessage), and the
-// list shows the rows stored now.
+// list shows the rows stored now; such an edit ends, storing nothing.
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +179,9 @@ class RegisterWindow : public TForm {
   void EndEntry();
   // True when saved; false leaves the state and the typed input.
   bool SaveNewRow();
+  // True when the entry ends: saved, or its row deleted by another user
+  // meanwhile (told; nothing is stored and the list shows the rows stored
+  // now); false leaves the state and the typed input.
   bool SaveEditedRow();
   // The list anew from the stored rows, standing on its first row, as a
   // read-only query's refresh runs its statement again; the row it stood on

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/ColumnSum.h"
 #include "app/core/LineAmounts.h"
 #include "app/core/ThaiDateText.h"
@@ -329,6 +330,11 @@ void Tedit_fill::Button9Click(TObject*) {
     ShowMessage(std::string(kNoSuchPurposeMessage));
     return;
   }
+  // Never cut: a name too long for the line is shortened by the user.
+  if (!TextFitsColumn(LineName(), LineTable(), "accessory_name", kGoodsNameTooLong)) {
+    Edit10.SetFocus();
+    return;
+  }
   const LineAmounts amounts = ReadTypedAmounts();
   const bool counted = item_.stock_flag == "1";
   if (item_.stock_flag != "0" && !counted) {
@@ -406,8 +412,7 @@ std::vector<QueryParameter> Tedit_fill::LineParameters(double qty, double price,
       // Every line carries the document's party and staff member.
       {"pcust_no", Variant(Edit1.Text())},
       {"paccessory_no", Variant(Edit9.Text())},
-      // A name left blank is the item's own.
-      {"paccessory_name", Variant(Trim(Edit10.Text()).empty() ? item_.name : Edit10.Text())},
+      {"paccessory_name", Variant(LineName())},
       {"paccessory_type", Variant(item_.type)},
       {"paccessory_sn", empty},
       {"pproj_no", Variant(proj_no_)},
@@ -430,6 +435,11 @@ std::vector<QueryParameter> Tedit_fill::LineParameters(double qty, double price,
   };
   if (LineState() == LineEntryState::kEdit) parameters.push_back({"pbill_id", Variant(edited_bill_id_)});
   return parameters;
+}
+
+std::string Tedit_fill::LineName() const {
+  // A name left blank is the item's own.
+  return Trim(Edit10.Text()).empty() ? item_.name : Edit10.Text();
 }
 
 void Tedit_fill::Button7Click(TObject*) {

@@ -51,6 +51,11 @@ inline constexpr std::string_view kPurchaseCaption = " การนำเข้�
 inline constexpr std::string_view kNewGoodsNumber = "TEMP000000";
 inline constexpr std::string_view kGoodsHasLinesMessage = "ต้องลบข้อมูลในรายการให้หมดก่อน... ";
 inline constexpr std::string_view kStockShortMessage = "จำนวนไม่พอ... ";
+// A line's goods name that its column cannot hold, a name stored in the goods
+// register before its box took no more; %d is the column's length.
+inline constexpr const char* kGoodsNameTooLong =
+    "ชื่อสินค้ายาวเกินกว่าที่รายการบันทึกได้ ชื่อต้องไม่เกิน %d ตัวอักษร กรุณาพิมพ์ชื่อให้สั้นลง "
+    "หรือแก้ชื่อในทะเบียนสินค้า";
 inline const std::vector<std::string> kCreditTerms{"สด",     "3 ว.",  "7 ว.", "15 ว.", "30 ว.", "45 ว.",
                                                    "60 ว.",  "90 ว.", "120 ว.", "0 ด.",  "1 ด.",  "2 ด.",
                                                    "3 ด.",   "4 ด.",  "5 ด.",  "6 ด."};
@@ -213,6 +218,8 @@ class Tedit_fill : public DocumentWindow, public PickTarget {
   // its transaction.
   std::optional<std::string> StockShortageOf(bool counted, const std::string& left_item, double qty, bool stored);
   void ShowShortage(const std::string& message);
+  // The goods name the line stores.
+  std::string LineName() const;
   std::vector<QueryParameter> LineParameters(double qty, double price, double disc_rate, double total);
 
   const char* HeaderTable() const;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/core/ColumnLength.h"
 #include "app/core/Ref_Member.h"
 #include "app/core/SqlWindowQuery.h"
 #include "app/core/ThaiDateText.h"
@@ -331,9 +332,14 @@ void Tadd_edit::Button17Click(TObject*) {
 }
 
 void Tadd_edit::PickSite() {
+  TDataSet& sites = Query_Find_Acc.Rows();
+  // The code goes into work_room of the voucher and of its lines (of one
+  // length), never cut: a site whose code is longer is not taken.
+  if (!sites.IsEmpty() &&
+      !TextFitsColumn(Text(sites, "accessory_no"), "g_temple_2", "work_room", kSiteCodeTooLong))
+    return;
   PageControl1->SetActivePage(main);
   Button13->SetEnabled(false);
-  TDataSet& sites = Query_Find_Acc.Rows();
   if (sites.IsEmpty()) return;
   Edit1->SetText(Text(sites, "accessory_no"));
   Edit8->SetText(Text(sites, "accessory_name"));

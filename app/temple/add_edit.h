@@ -38,6 +38,10 @@
 
 inline constexpr const char* kSiteNotFound = "                  ไม่พบรหัสนี้...                 ";
 inline constexpr const char* kSiteSearchMiss = "ไม่พบรายการ...";
+// A site whose code, stored before its box took no more, the vouchers cannot
+// hold; %d is their column's length.
+inline constexpr const char* kSiteCodeTooLong =
+    "รหัสนี้ยาวเกินกว่าที่ใบใช้งานบันทึกได้ รหัสต้องไม่เกิน %d ตัวอักษร จึงใช้ทำใบใช้งานไม่ได้";
 inline constexpr const char* kNewVoucherNumberText = "TEMPx000000";
 inline constexpr const char* kNoMemberPicked = "ยังไม่ได้เลือกชื่อผู้ใช้งาน ...";
 inline constexpr const char* kHeaderSaveLocked =

@@ -26,6 +26,7 @@ struct RegisterCase {
   std::function<RegisterWindow&()> open;
   // The window offers a delete.
   bool deletes;
+  const char* key_column;
 };
 
 class CoreRegisterStatements : public TempleWindowTest {
@@ -44,9 +45,11 @@ class CoreRegisterStatements : public TempleWindowTest {
 
   static std::vector<RegisterCase> Cases() {
     return {
-        {"monks and staff", {"h_person", {{"per_no", "O'Neil"}, {"per_name", "นายโอนีล"}}}, Open<TRef_Person>, true},
-        {"members", {"g_member", {{"mem_no", "0000001"}, {"mem_name", "นายหนึ่ง"}}}, Open<TRef_Member>, true},
-        {"temple office", {"tresksys", {}}, Open<TRef_Office>, false},
+        {"monks and staff", {"h_person", {{"per_no", "O'Neil"}, {"per_name", "นายโอนีล"}}}, Open<TRef_Person>, true,
+         "per_no"},
+        {"members", {"g_member", {{"mem_no", "0000001"}, {"mem_name", "นายหนึ่ง"}}}, Open<TRef_Member>, true,
+         "mem_no"},
+        {"temple office", {"tresksys", {}}, Open<TRef_Office>, false, "of_id"},
     };
   }
 
@@ -84,7 +87,7 @@ TEST_F(CoreRegisterStatements, ADeleteRemovesTheRowShown) {
   }
 }
 
-TEST_F(CoreRegisterStatements, AnEditOfARowAnotherUserDeletedIsReportedAndKeepsTheEntry) {
+TEST_F(CoreRegisterStatements, AnEditOfARowAnotherUserDeletedIsReportedAndEndsStoringNothing) {
   for (const RegisterCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     if (!c.stored.Values.empty()) Store({c.stored});
@@ -94,8 +97,10 @@ TEST_F(CoreRegisterStatements, AnEditOfARowAnotherUserDeletedIsReportedAndKeepsT
     Dialogs().Answer(mrOk);
     user::Click(*w.SpeedButton8);
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
-    EXPECT_EQ(w.EditState, "edit");
-    user::Click(*w.SpeedButton6);
+    EXPECT_EQ(w.EditState, "normal");
+    EXPECT_FALSE(w.SpeedButton8->Enabled());
+    EXPECT_TRUE(w.Table1->IsEmpty()) << "the list shows the rows stored now";
+    EXPECT_TRUE(Stored(c.stored.Table, {c.key_column}).empty());
     Finish(w);
     Dialogs().Clear();
   }

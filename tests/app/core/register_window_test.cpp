@@ -293,7 +293,7 @@ TEST_F(RegisterWindowTest, AnEditSavedAfterOthersInsertedRowsReturnsToTheEditedR
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(RegisterWindowTest, AnEditOfARowAnotherUserDeletedIsReportedAndTheEditGoesOn) {
+TEST_F(RegisterWindowTest, AnEditOfARowAnotherUserDeletedIsReportedEndsAndShowsTheRowsStoredNow) {
   TPersonRegister& w = Open();
   user::Click(*w.SpeedButton3);
   user::Type("ใหม่");
@@ -302,14 +302,18 @@ TEST_F(RegisterWindowTest, AnEditOfARowAnotherUserDeletedIsReportedAndTheEditGoe
   other.Last();
   other.Delete();
   other.Close();
+  Store("h_person", {{"00004", "สมหญิง", "444"}});
   Dialogs().Answer(mrOk);
   user::Click(*w.SpeedButton8);
   EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
-  EXPECT_EQ(w.EditState, "edit");
-  EXPECT_TRUE(w.SpeedButton8->Enabled());
-  EXPECT_EQ(seen::Text(*w.Edit2), "สมศรีใหม่");
-  EXPECT_EQ(Stored("h_person"), (Rows{{"00001", "สมชาย", "111"}}));
-  EXPECT_EQ(ListRow(), "00001") << "the list was refreshed";
+  EXPECT_EQ(w.EditState, "normal");
+  EXPECT_FALSE(w.SpeedButton8->Enabled());
+  EXPECT_TRUE(w.SpeedButton3->Enabled());
+  EXPECT_TRUE(w.Edit2->ReadOnly());
+  EXPECT_EQ(ListRow(), "00004") << "the list was read anew";
+  EXPECT_EQ(seen::Text(*w.Edit1), "00004");
+  EXPECT_EQ(seen::Text(*w.Edit2), "สมหญิง");
+  EXPECT_EQ(Stored("h_person"), (Rows{{"00001", "สมชาย", "111"}, {"00004", "สมหญิง", "444"}}));
 }
 
 TEST_F(RegisterWindowTest, CancelDuringAddShowsTheCurrentRowAgain) {

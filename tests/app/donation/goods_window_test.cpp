@@ -1,12 +1,12 @@
 // The goods window on a database file, through the SQL engine: sale and
 // purchase documents numbered in their own series, lines checked against the
 // stock on hand before and inside their transaction (of both items where an
-// edit moves a line to another item), a line's item taken by
-// its typed number, what a refused or failed save leaves behind, the
-// window staying the active one after its party register closes, no
-// line outliving its document, whatever another copy deletes meanwhile, no
-// delete taking a line another copy stored, and a save over a document
-// another copy deleted saying so.
+// edit moves a line to another item), a line's item taken by its typed
+// number, a goods name never cut to what a line holds, what a refused or
+// failed save leaves behind, the window staying the active one after its
+// party register closes, no line outliving its document, whatever another
+// copy deletes meanwhile, no delete taking a line another copy stored, and a
+// save over a document another copy deleted saying so.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include "engine/storage/base/TableLockType.h"
 #include "platform/db/DB.h"
 #include "platform/os/RetryPolicy.h"
+#include "platform/rtl/Format.h"
 #include "tests/app/core/support/HelperOutput.h"
 #include "tests/app/core/support/MdiFrame.h"
 #include "tests/app/core/support/OtherUser.h"
@@ -423,6 +424,37 @@ TEST_F(GoodsWindowTest, ASaleLargerThanTheStockIsRefusedAndTheRestIsStored) {
   EXPECT_EQ(Stored(line, "fg_gift"), std::vector<std::string>{"1"});
   EXPECT_EQ(seen::Text(w.Label26), "200.00");
   EXPECT_EQ(seen::RowCount(w.DBGrid2), 1);
+}
+
+TEST_F(GoodsWindowTest, AGoodsNameLongerThanTheLinesHoldIsRefusedUntilShortenedAndNeverCut) {
+  const auto repeated = [](int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += "พระผง";  // five characters
+    return text;
+  };
+  // Stored before the goods register's box took no more than the lines hold.
+  AppendRows(database_file_,
+             std::vector<TableRow>{{"product", {{"pro_no", "E01"}, {"pro_name", repeated(10)}, {"pro_type", "0"},
+                                                {"pro_unit", "องค์"}, {"cut_stock", "0"}, {"pro_total", "0"}}}});
+  for (const auto& [mode, lines] : {std::pair{"1", "outstock"}, std::pair{"3", "instock"}}) {
+    SCOPED_TRACE(lines);
+    const std::string stored = std::string("select accessory_name from ") + lines + " where accessory_no = 'E01'";
+    Tedit_fill& w = Open(mode);
+    Dialogs().Answer(mrOk);
+    SaveNewLine(w, "E01", "1");
+    EXPECT_EQ(LastMessage(), Format(kGoodsNameTooLong, 45));
+    EXPECT_TRUE(seen::Visible(w.Panel1)) << "the line stays in entry";
+    EXPECT_TRUE(seen::HasFocus(w.Edit10));
+    EXPECT_TRUE(Stored(stored, "accessory_name").empty());
+
+    w.Edit10.Clear();
+    user::Type(repeated(12));
+    user::Click(w.Button9);
+    EXPECT_FALSE(seen::Visible(w.Panel1));
+    EXPECT_EQ(Stored(stored, "accessory_name"), std::vector<std::string>{repeated(9)});
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
 }
 
 TEST_F(GoodsWindowTest, ASaleOfStockAnotherUserSoldMeanwhileIsRolledBack) {

@@ -91,7 +91,7 @@ TEST_F(RegisterStatements, ADeleteRemovesTheRowShown) {
   }
 }
 
-TEST_F(RegisterStatements, AnEditOfARowAnotherUserDeletedIsReportedAndKeepsTheEntry) {
+TEST_F(RegisterStatements, AnEditOfARowAnotherUserDeletedIsReportedAndEndsStoringNothing) {
   for (const RegisterCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     Store({c.stored});
@@ -101,9 +101,10 @@ TEST_F(RegisterStatements, AnEditOfARowAnotherUserDeletedIsReportedAndKeepsTheEn
     Dialogs().Answer(mrOk);
     user::Click(c.save(w));
     EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kRecordDeletedMessage)});
-    EXPECT_EQ(w.EditState, "edit");
+    EXPECT_EQ(w.EditState, "normal");
+    EXPECT_FALSE(c.save(w).Enabled());
+    EXPECT_TRUE(w.Table1->IsEmpty()) << "the list shows the rows stored now";
     EXPECT_TRUE(Stored(c.stored.Table, {c.stored.Values.front().Column}).empty());
-    user::Click(*w.SpeedButton6);
     w.Close();
     user::ProcessEvents();
     Dialogs().Clear();

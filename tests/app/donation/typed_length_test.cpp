@@ -1,7 +1,8 @@
 // Text typed longer than the column that stores it, over a fresh temple
 // database: a box takes no more characters than its column holds (one code
-// page 874 byte each, vowels and tone marks included), and the save stores
-// what the box shows instead of failing.
+// page 874 byte each, vowels and tone marks included), nor than the shorter
+// column a document copies it into, and the save stores what the box shows
+// instead of failing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,12 +37,13 @@ class TypedLength : public DonationRegisterTest {
   }
 };
 
-TEST_F(TypedLength, AGoodsGroupTakesTheFiveCharactersItsColumnHolds) {
+TEST_F(TypedLength, AGoodsNameTakesWhatASaleOrPurchaseLineHoldsAndItsGroupWhatItsColumnHolds) {
   TRef_Part_Pict& w = Open<TRef_Part_Pict>();
   user::Click(*w.SpeedButton1);
   user::Type("P1");
   user::PressEnter();
-  user::Type("พระผง");
+  user::Type(Characters("พระผงสมเด็จ", 60));
+  EXPECT_EQ(seen::Text(*w.Edit2), Characters("พระผงสมเด็จ", 45)) << "the lines hold 45 of the 50 stored";
   user::PressEnter();
   user::PressEnter();
   ASSERT_TRUE(seen::HasFocus(*w.Edit5));
@@ -49,7 +51,8 @@ TEST_F(TypedLength, AGoodsGroupTakesTheFiveCharactersItsColumnHolds) {
   EXPECT_EQ(seen::Text(*w.Edit5), "พระบู");
   user::Click(*w.SpeedButton8);
   EXPECT_EQ(Shown(), std::vector<std::string>{});
-  EXPECT_EQ(Stored("product", {"pro_no", "pro_group"}), (Rows{{"P1", "พระบู"}}));
+  EXPECT_EQ(Stored("product", {"pro_no", "pro_name", "pro_group"}),
+            (Rows{{"P1", Characters("พระผงสมเด็จ", 45), "พระบู"}}));
 }
 
 TEST_F(TypedLength, APurposeNameTakesTheFortyCharactersItsColumnHolds) {

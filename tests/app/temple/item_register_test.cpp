@@ -259,7 +259,7 @@ std::vector<CatalogueCase> Catalogues() {
           {"g_public", open(static_cast<TRef_Public*>(nullptr))}};
 }
 
-TEST_F(ItemRegister, EachCatalogueDeletesTheItemShownAndReportsAnEditOfAnItemAnotherUserDeleted) {
+TEST_F(ItemRegister, EachCatalogueDeletesTheItemShownAndEndsAnEditOfAnItemAnotherUserDeleted) {
   for (const CatalogueCase& c : Catalogues()) {
     SCOPED_TRACE(c.table);
     Store({{c.table, {{"accessory_no", "A'01"}, {"accessory_name", "รายการ"}, {"price_1", "100"}, {"qty", "1"}, {"fg_vat", "0"}}},
@@ -279,9 +279,10 @@ TEST_F(ItemRegister, EachCatalogueDeletesTheItemShownAndReportsAnEditOfAnItemAno
     Dialogs().Answer(mrOk);
     user::Click(*w.SpeedButton8);
     EXPECT_EQ(Messages(), (std::vector<std::string>{kConfirmDelete, std::string(kRecordDeletedMessage)}));
-    EXPECT_EQ(w.EditState, "edit");
+    EXPECT_EQ(w.EditState, "normal");
+    EXPECT_FALSE(w.SpeedButton8->Enabled());
+    EXPECT_EQ(seen::Text(*w.Edit2), "") << "the list shows the items stored now";
     EXPECT_TRUE(Stored(c.table, {"accessory_no"}).empty());
-    user::Click(*w.SpeedButton6);
     w.Close();
     user::ProcessEvents();
     Dialogs().Clear();

@@ -1,13 +1,17 @@
 // The hall usage voucher window over a fresh temple database: the set-up,
-// the site pick with its vouchers, members and lines, the header entry and
-// two windows open at once, driven as a user drives them.
+// the site pick with its vouchers, members and lines (and the refusal of a
+// site whose code the vouchers cannot hold, in the land window too), the
+// header entry and two windows open at once, driven as a user drives them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/core/ThaiDateText.h"
+#include "app/temple/add_edit_land.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
 
 namespace {
@@ -181,6 +185,36 @@ TEST_F(UsageVoucher, WhereContractsAreRequiredASiteWithoutOneIsRefused) {
                                                 "ต้องการพักรายการนี้ เพื่อไปทำรายการอื่น หรือไม่ ?",
                                                 "                  ไม่พบรหัสนี้...                 "}));
   EXPECT_EQ(seen::Text(*w.Edit1), "");
+}
+
+TEST_F(UsageVoucher, ASiteWhoseCodeTheVouchersCannotHoldWholeIsNotTaken) {
+  // Stored before the registers' code box took no more than the vouchers hold.
+  Store({{"g_room", {{"accessory_no", "H000001"}, {"accessory_name", "ศาลาใหม่"}}},
+         {"g_land", {{"accessory_no", "L000001"}, {"accessory_name", "ที่ดินใหม่"}}}});
+  struct Case {
+    const char* code;
+    std::function<Tadd_edit&()> open;
+  };
+  const Case cases[] = {{"H000001", [this]() -> Tadd_edit& { return Open(); }},
+                        {"L000001", []() -> Tadd_edit& {
+                           auto* window = FormsApplication().CreateForm<Tadd_edit_land>();
+                           user::ProcessEvents();
+                           return *window;
+                         }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Tadd_edit& w = c.open();
+    Dialogs().Answer(mrOk);
+    PickSite(w, c.code);
+    ASSERT_EQ(Dialogs().Transcript().size(), 1u);
+    EXPECT_EQ(Dialogs().Transcript()[0].text, Format(kSiteCodeTooLong, 5));
+    EXPECT_EQ(seen::Text(*w.Edit1), "");
+    EXPECT_TRUE(w.SiteCode.empty());
+    EXPECT_FALSE(seen::Visible(*w.Panel5)) << "no voucher is entered for it";
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+    Dialogs().Clear();
+  }
 }
 
 TEST_F(UsageVoucher, AVoucherWithLinesIsNotDeleted) {
