@@ -18,14 +18,13 @@ TRep_Person::TRep_Person(TComponent* owner, const WindowQueryFactory& make_query
 TRep_Person::TRep_Person(TComponent* owner) : TRep_Person(owner, SqlQueries()) {}
 
 void TRep_Person::BuildReportItems() {
-  const std::vector<PrintedColumnPlace> places =
-      PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
-                   {{"ที่", "", "", kLineNumberWidth},
-                    {"รหัส", "per_no", "", kCodeWidth},
-                    {"ชื่อ", "per_name", ""},
-                    {"เงินเดือน", "per_salary", "", kAmountWidth},
-                    {"ฉายา", "per_nick_name", ""},
-                    {"ตำแหน่ง", "per_posi", ""}});
+  const std::vector<PrintedColumnPlace> places = PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
+                                                              {{"ที่", "", "", kLineNumberWidth},
+                                                               TextColumn("รหัส", "per_no", kCodeWidth),
+                                                               TextColumn("ชื่อ", "per_name"),
+                                                               {"เงินเดือน", "per_salary", "", kAmountWidth},
+                                                               TextColumn("ฉายา", "per_nick_name"),
+                                                               TextColumn("ตำแหน่ง", "per_posi")});
   places[0].value->SetName("QRSysData1");
   for (size_t field = 1; field < places.size(); ++field) places[field].value->SetName("QRDBText" + std::to_string(field));
   const PrintedColumnPlace& salary = places[3];

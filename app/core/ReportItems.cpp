@@ -9,12 +9,14 @@ constexpr int kColumnGap = 6;
 constexpr int kClearGap = 24;
 constexpr int kPairGap = 12;
 
-// A text item of fixed size at `left`, one line high.
+// A text item of fixed size at `left`, one line high, that prints its whole
+// text within its width.
 template <typename Item>
 Item& PrintedText(TQRBand& band, const std::string& name, int left, int width) {
   auto& item = *new Item(&band);
   item.SetName(name);
   item.SetAutoSize(false);
+  item.SetShrinkToFit(true);
   item.SetBounds(left, kItemTop, width, kItemHeight);
   return item;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The texts that report windows of both programs place on the bands of their
-// report forms: fixed-size items one line high, whose longer texts are cut at
-// their edges so that neighbours never run into each other (or wrap onto more
-// lines, their band growing with them), and columns of such items laid side by
+// report forms: fixed-size items one line high, each of which prints its whole
+// text within its own width, so that neighbours never run into each other: a
+// stored text (a name, a unit, a number typed as a code) wraps onto more lines,
+// its band growing with them; a number, a date or a caption keeps to its line
+// in a smaller font where it needs one. Columns of such items are laid side by
 // side across the paper.
 #include <string>
 #include <utility>
@@ -19,7 +21,7 @@ inline constexpr int kBillNoWidth = 100;   // "DONA1000001"
 inline constexpr int kCodeWidth = 116;     // 13 digits
 inline constexpr int kDateWidth = 80;      // "10/03/2567"
 inline constexpr int kAmountWidth = 98;    // "99,999,999.99", "เป็นเงินทั้งสิ้น"
-inline constexpr int kQuantityWidth = 48;  // "1234.5", "จำนวน"
+inline constexpr int kQuantityWidth = 64;  // "99999.99", "จำนวน"
 inline constexpr int kUnitWidth = 60;      // a unit's name, "หน่วยนับ"
 inline constexpr int kLineNumberWidth = 45;
 
@@ -30,7 +32,8 @@ int UsableWidth(const TQRBand& band);
 // The report's paper: Letter, with the same margin on every side.
 void SetLetterPaper(TQuickRep& report, double margin_millimetres);
 
-// Items placed on a band at `left` pixels, one line high and `width` wide.
+// Items placed on a band at `left` pixels, one line high and `width` wide,
+// shrinking a text too wide for them to fit (ShrinkToFit).
 TQRLabel& PrintedCaption(TQRBand& band, const std::string& name, const std::string& caption, int left,
                          int width = kPrintedItemWidth);
 // A field of `rows`; through `mask` (then aligned right) when one is given.
@@ -46,8 +49,9 @@ TQRExpr& PrintedSum(TQRBand& band, const std::string& name, const std::string& f
 // A column of printed lines: its caption, the field (empty: the running
 // number of the row), the mask of an amount (empty: as the field shows itself),
 // its width (0: an equal share of the width that the other columns leave on
-// the band) and whether a value too long for it wraps onto more lines instead
-// of being cut (a name).
+// the band) and whether a value too long for it wraps onto more lines (a
+// text) rather than printing in a smaller font on its one line (a number, a
+// date).
 struct PrintedColumn {
   std::string caption;
   std::string field;
@@ -56,9 +60,10 @@ struct PrintedColumn {
   bool wraps = false;
 };
 
-// A column of names: an equal share of the width, a long name wrapping.
-inline PrintedColumn NameColumn(std::string caption, std::string field) {
-  return {std::move(caption), std::move(field), "", 0, true};
+// A column of stored texts, such as names, units and codes: `width` wide (0:
+// an equal share of the width), a long text wrapping.
+inline PrintedColumn TextColumn(std::string caption, std::string field, int width = 0) {
+  return {std::move(caption), std::move(field), "", width, true};
 }
 
 // A printed column as placed: where it lies on its bands, in pixels, and its
@@ -82,7 +87,7 @@ std::vector<PrintedColumnPlace> PrintColumns(TQRBand& header, TQRBand& detail, T
 
 // A caption and the value after it on one line of a band: `width` wide (0:
 // the width that the other pairs leave on the band), the value wrapping onto
-// more lines when it is too long for it (a name) or cut.
+// more lines when it is too long for it (a text) or printing in a smaller font.
 struct PrintedPair {
   std::string caption;
   int caption_width = 0;

@@ -44,9 +44,9 @@ std::vector<GridColumn> GridWithLineAmounts(std::vector<GridColumn> before,
 
 std::vector<PrintedColumn> PrintWithLineAmounts(std::vector<PrintedColumn> before,
                                                 const std::vector<PrintedColumn>& after) {
-  static const std::vector<PrintedColumn> amounts{NameColumn("รายการ", "accessory_name"),
+  static const std::vector<PrintedColumn> amounts{TextColumn("รายการ", "accessory_name"),
                                                   {"จำนวน", "qty", "", kQuantityWidth},
-                                                  {"หน่วยนับ", "UNIT_NAME", "", kUnitWidth},
+                                                  TextColumn("หน่วยนับ", "UNIT_NAME", kUnitWidth),
                                                   {"ราคาต่อหน่วย", "PRICE", kPrintedMoneyMask, kAmountWidth},
                                                   {"เป็นเงินทั้งสิ้น", "TOTAL", kPrintedMoneyMask, kAmountWidth}};
   return Joined(std::move(before), amounts, after);

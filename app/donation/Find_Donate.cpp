@@ -40,9 +40,9 @@ TFind_Donate::TFind_Donate(TComponent* owner, const WindowQueryFactory& make_que
                                                {"cust_name", "ชื่อผู้บริจาต"},
                                                {"ACCESSORY_NAME", "รายการ"}},
                                               {{"cust_add4", "จังหวัด"}, {"country", "ประเทศ"}}),
-                          PrintWithLineAmounts({{"ว.ด.ป.เกิด", "cust_birth", "", kDateWidth},
+                          PrintWithLineAmounts({TextColumn("ว.ด.ป.เกิด", "cust_birth", kDateWidth),
                                                 {"วันที่", "bill_date", "", kDateWidth}},
-                                               {NameColumn("ชื่อผู้บริจาค", "cust_name")})) {
+                                               {TextColumn("ชื่อผู้บริจาค", "cust_name")})) {
   // The criteria go first on the panel; the template's controls move right.
   MakeRoomOnPanel(0, 682);
   Label1 = &MakeLabel(*this, "Label1", "ว.ด.ป.", 8, 8, 120, &Panel1);

@@ -36,20 +36,20 @@ GoodsLinesReport::GoodsLinesReport(TComponent* owner, ReportLayout layout, const
   ShowColumns(*DBGrid1, grid);
 
   SetLetterPaper(QuickRep1, kMarginMillimetres);
-  std::vector<PrintedColumn> printed{{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
+  std::vector<PrintedColumn> printed{TextColumn("เลขใบสำคัญ", "bill_no", kBillNoWidth),
                                      {"วันที่", "bill_date", "", kDateWidth},
-                                     NameColumn("รายการ", "accessory_name"),
+                                     TextColumn("รายการ", "accessory_name"),
                                      {"จำนวน", "qty", "", kQuantityWidth}};
-  if (!gift_field.empty()) printed.push_back({"ของที่ระลึก", gift_field, "", kGiftWidth});
+  if (!gift_field.empty()) printed.push_back(TextColumn("ของที่ระลึก", gift_field, kGiftWidth));
   printed.push_back({"รวมทั้งสิ้น", "total_vat", kPrintedMoneyMask, kAmountWidth});
-  printed.push_back(NameColumn("ฆราวาส", party_field));
+  printed.push_back(TextColumn("ฆราวาส", party_field));
   PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), printed);
 
   auto& rule = *new TQRShape(&GroupFooterBand);
   rule.SetShape(qrsHorLine);
   rule.SetBounds(0, 0, GroupFooterBand.Width(), 2);
   const auto pairs = PrintPairs(GroupFooterBand, Query1.Rows(), "Document",
-                                {{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth},
+                                {{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth, true},
                                  {"วันที่", 30, "bill_date", kDateWidth},
                                  {"ฆราวาส", 48, party_field, 0, true},
                                  {"รวม ", 34, "", kAmountWidth}},

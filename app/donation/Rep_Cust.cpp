@@ -19,10 +19,10 @@ TRep_Cust::TRep_Cust(TComponent* owner, const WindowQueryFactory& make_query)
   SetLetterPaper(QuickRep1, kMarginMillimetres);
   PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
                {{"ที่", "", "", kLineNumberWidth},
-                {"รหัส", "CUST_NO", "", kBillNoWidth},
-                {"ชื่อ", "CUST_NAME", ""},
-                {"แฟกซ์", "CUST_FAX", "", kPhoneWidth},
-                {"โทร.", "CUST_TEL", "", kPhoneWidth}});
+                TextColumn("รหัส", "CUST_NO", kBillNoWidth),
+                TextColumn("ชื่อ", "CUST_NAME"),
+                TextColumn("แฟกซ์", "CUST_FAX", kPhoneWidth),
+                TextColumn("โทร.", "CUST_TEL", kPhoneWidth)});
   for (int top : {2, 6}) {
     auto& rule = *new TQRShape(&SummaryBand);
     rule.SetShape(qrsHorLine);

@@ -17,7 +17,7 @@ DonationLinesLayout DonationLayout() {
 
 // The group footer of layout "2", the purpose taking the width that the
 // others leave and wrapping when it is too long for it.
-const std::vector<PrintedPair> kFooterPairs{{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth},
+const std::vector<PrintedPair> kFooterPairs{{"เลขใบสำคัญ", 72, "bill_no", kBillNoWidth, true},
                                             {"วันที่", 30, "bill_date", kDateWidth},
                                             {"รายการ", 48, "ACCESSORY_NAME", 0, true},
                                             {"รวม ", 34, "", kAmountWidth}};
@@ -30,9 +30,9 @@ TRep_Donate::TRep_Donate(TComponent* owner, const WindowQueryFactory& make_query
                                                {"BILL_DATE", "วันที่"},
                                                {"cust_name", "ชื่อผู้บริจาค"},
                                                {"ACCESSORY_NAME", "รายการ"}}),
-                          PrintWithLineAmounts({{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
+                          PrintWithLineAmounts({TextColumn("เลขใบสำคัญ", "bill_no", kBillNoWidth),
                                                 {"วันที่", "bill_date", "", kDateWidth},
-                                                NameColumn("ชื่อผู้บริจาค", "cust_name")})),
+                                                TextColumn("ชื่อผู้บริจาค", "cust_name")})),
       GroupFooterBand(AddGroupFooter(QuickRep1, "Query1.accessory_no")) {
   PrintPairs(GroupFooterBand, Query1.Rows(), "Group", kFooterPairs, "total", kPrintedMoneyMask);
 }

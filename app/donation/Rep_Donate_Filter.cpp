@@ -35,7 +35,7 @@ TRep_Donate_Filter::TRep_Donate_Filter(TComponent* owner, const WindowQueryFacto
                                                {"BILL_DATE", "วันที่"},
                                                {"ACCESSORY_NO", "รหัส"},
                                                {"ACCESSORY_NAME", "วัตถุประสงค์"}}),
-                          PrintWithLineAmounts({{"เลขใบสำคัญ", "bill_no", "", kBillNoWidth},
+                          PrintWithLineAmounts({TextColumn("เลขใบสำคัญ", "bill_no", kBillNoWidth),
                                                 {"วันที่", "bill_date", "", kDateWidth}})),
       Q_Project(*(purposes_ = make_query(*this, Layout().alias))),
       DataSource2(new TDataSource(this)) {

@@ -49,10 +49,10 @@ Trep_product::Trep_product(TComponent* owner, const WindowQueryFactory& make_que
   // The stock column takes the width of its sum and lines up with it.
   const std::vector<PrintedColumnPlace> places =
       PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
-                   {{"รหัส", "PRO_NO", "", kCodeWidth},
+                   {TextColumn("รหัส", "PRO_NO", kCodeWidth),
                     {"จำนวนคงเหลือ", "m_qty", "", kAmountWidth},
-                    {"หน่วย", "PRO_UNIT", "", kUnitWidth},
-                    {"ชื่อ", "PRO_NAME", ""},
+                    TextColumn("หน่วย", "PRO_UNIT", kUnitWidth),
+                    TextColumn("ชื่อ", "PRO_NAME"),
                     {"ราคาซื้อ", "PRO_BPRICE", kPrintedMoneyMask, kAmountWidth},
                     {"ราคาขาย", "PRO_SPRICE", kPrintedMoneyMask, kAmountWidth}});
   places[1].caption->SetAlignment(taRightJustify);

@@ -84,11 +84,11 @@ Trep_room_booking::Trep_room_booking(TComponent* owner, const WindowQueryFactory
   SetLetterPaper(QuickRep1, kMarginMillimetres);
   TitleLabel.Font().SetSize(16);
   PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
-               {{"เลขที่จอง", "room_no", "", kBillNoWidth},
-                {"ชื่ออาคาร-ที่ดิน", "m_room_name", ""},
+               {TextColumn("เลขที่จอง", "room_no", kBillNoWidth),
+                TextColumn("ชื่ออาคาร-ที่ดิน", "m_room_name"),
                 {"ตั้งแต่วันที่", "book_beg", "", kDateWidth},
                 {"ถึงวันที่", "book_end", "", kDateWidth},
-                {"ชื่อผู้จอง", "m_mem_name", ""}});
+                TextColumn("ชื่อผู้จอง", "m_mem_name")});
   TQRBand& footer = AddBand(QuickRep1, rbPageFooter);
   auto& rule = *new TQRShape(&footer);
   rule.SetShape(qrsHorLine);

@@ -127,10 +127,10 @@ void Tr_Buy_H::BuildTotals() {
 void Tr_Buy_H::BuildReportItems() {
   const std::vector<PrintedColumnPlace> places =
       PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
-                   {{"เลขใบสำคัญ", kind_.number_field, "", kBillNoWidth},
+                   {TextColumn("เลขใบสำคัญ", kind_.number_field, kBillNoWidth),
                     {"วันที่", kind_.date_field, "", kDateWidth},
-                    {kind_.member_title, "mem_no", "", kBillNoWidth},
-                    {kind_.name_title, "accessory_name", ""},
+                    TextColumn(kind_.member_title, "mem_no", kBillNoWidth),
+                    TextColumn(kind_.name_title, "accessory_name"),
                     {"จำนวนเงิน", "total", std::string(kMoneyMask), kAmountWidth}},
                    "QRDBText_");
   // The sums under the amounts, each with its caption before it.

@@ -15,6 +15,7 @@ constexpr int kNameBandHeight = 26;
 constexpr int kZoneWidth = 40;            // "โซน" and a zone of 2 characters
 constexpr int kStockWidth = 70;           // "จำนวนที่มี"
 constexpr int kAddressCaptionWidth = 60;  // "ที่อยู่"
+constexpr int kAddressTop = 24;           // under the name
 
 // The site registers' grid: the number, the name under `name_title`, the
 // unit, the zone and the first price, the other prices kept hidden.
@@ -25,29 +26,31 @@ std::vector<GridColumn> SiteColumns(const char* name_title) {
       {"price_5", "", false}};
 }
 
-const RegisterListTexts kRoomList{" รายงานทะเบียนศาลา อาคาร ที่ดิน",
-                                  "d_rep_room",
-                                  "g_room",
-                                  " รายงานทะเบียนศาลา อาคาร ที่ดิน",
-                                  "ชื่อศาลา อาคาร ที่ดิน",
-                                  {{"ราคา", "price_1", "", kAmountWidth}, {"โซน", "zone", "", kZoneWidth}},
-                                  true,
-                                  SiteColumns("ชื่อศาลา อาคาร ที่ดิน")};
-const RegisterListTexts kLandList{" รายงานทะเบียนที่ดิน (ที่ธรณีสงฆ์)",
-                                  "d_rep_land",
-                                  "g_land",
-                                  " รายงานทะเบียนที่ดิน (ที่ธรณีสงฆ์)",
-                                  " ชื่อที่ดิน (ที่ธรณีสงฆ์)",
-                                  {{"ราคา", "price_1", "", kAmountWidth}, {"โซน", "zone", "", kZoneWidth}},
-                                  true,
-                                  SiteColumns("ชื่อที่ดิน (ที่ธรณีสงฆ์)")};
+const RegisterListTexts kRoomList{
+    " รายงานทะเบียนศาลา อาคาร ที่ดิน",
+    "d_rep_room",
+    "g_room",
+    " รายงานทะเบียนศาลา อาคาร ที่ดิน",
+    "ชื่อศาลา อาคาร ที่ดิน",
+    {{"ราคา", "price_1", "", kAmountWidth}, TextColumn("โซน", "zone", kZoneWidth)},
+    true,
+    SiteColumns("ชื่อศาลา อาคาร ที่ดิน")};
+const RegisterListTexts kLandList{
+    " รายงานทะเบียนที่ดิน (ที่ธรณีสงฆ์)",
+    "d_rep_land",
+    "g_land",
+    " รายงานทะเบียนที่ดิน (ที่ธรณีสงฆ์)",
+    " ชื่อที่ดิน (ที่ธรณีสงฆ์)",
+    {{"ราคา", "price_1", "", kAmountWidth}, TextColumn("โซน", "zone", kZoneWidth)},
+    true,
+    SiteColumns("ชื่อที่ดิน (ที่ธรณีสงฆ์)")};
 const RegisterListTexts kArticleList{
     " รายงานทะเบียนสินค้า - บริการ",
     "d_rep_room",
     "g_accessory",
     "รายงานทะเบียนสินค้า - บริการ",
     "ชื่อสินค้า - บริการ",
-    {{"จำนวนที่มี", "qty", "", kStockWidth}, {"หน่วยนับ", "unit", "", kUnitWidth}},
+    {{"จำนวนที่มี", "qty", "", kStockWidth}, TextColumn("หน่วยนับ", "unit", kUnitWidth)},
     false,
     {{"accessory_no", "รหัส"}, {"accessory_name", "ชื่อ"}, {"qty", "จำนวนที่มี"}, {"unit", "หน่วยนับ"}}};
 
@@ -89,7 +92,8 @@ ReportLayout MemberListLayout(bool land) {
 TRegisterListReport::TRegisterListReport(TComponent* owner, const WindowQueryFactory& make_query,
                                          const RegisterListTexts& texts)
     : ReportWindow(owner, RegisterListLayout(texts), make_query) {
-  std::vector<PrintedColumn> columns{{"รหัส", "accessory_no", "", kCodeWidth}, {texts.name_title, "accessory_name", ""}};
+  std::vector<PrintedColumn> columns{TextColumn("รหัส", "accessory_no", kCodeWidth),
+                                     TextColumn(texts.name_title, "accessory_name")};
   columns.insert(columns.end(), texts.more_columns.begin(), texts.more_columns.end());
   PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(), columns, "QRDBText_");
 }
@@ -116,9 +120,7 @@ TRep_H_Member::TRep_H_Member(TComponent* owner, const WindowQueryFactory& make_q
 
 TRep_H_Member::TRep_H_Member(TComponent* owner, const WindowQueryFactory& make_query, bool land)
     : ReportWindow(owner, MemberListLayout(land), make_query),
-      RadioGroup2(&MakeControl<TRadioGroup>(*this, "RadioGroup2", 180, 2, 160, 88, &Panel1)),
-      QRLabel7(new TQRLabel(&DetailBand)),
-      QRLabel8(new TQRLabel(&DetailBand)) {
+      RadioGroup2(&MakeControl<TRadioGroup>(*this, "RadioGroup2", 180, 2, 160, 88, &Panel1)) {
   // The layout choice goes beside the sort group; the buttons move right.
   const int left = RadioGroup1->Left() + RadioGroup1->Width() + 8;
   MakeRoomOnPanel(left, RadioGroup2->Width() + 8);
@@ -126,18 +128,18 @@ TRep_H_Member::TRep_H_Member(TComponent* owner, const WindowQueryFactory& make_q
   RadioGroup2->SetCaption(" การแสดงผล");
   RadioGroup2->SetItems({"เฉพาะชื่อ", "ชื่อ และที่อยู่"});
   RadioGroup2->SetItemIndex(0);
-  const std::vector<PrintedColumnPlace> places =
-      PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
-                   {{"รหัส", "mem_no", "", kBillNoWidth}, {land ? "ชื่อผู้ใช้งาน" : "ชื่อฆราวาส", "mem_name", ""}},
-                   "QRDBText_");
-  // The address line under the name, as wide as the band leaves it.
+  const std::vector<PrintedColumnPlace> places = PrintColumns(
+      ColumnHeaderBand, DetailBand, Query1.Rows(),
+      {TextColumn("รหัส", "mem_no", kBillNoWidth), TextColumn(land ? "ชื่อผู้ใช้งาน" : "ชื่อฆราวาส", "mem_name")},
+      "QRDBText_");
+  // The address line under the name, as wide as the band leaves it, wrapping
+  // onto more lines when it needs them.
   const int address_left = places[1].left + kAddressCaptionWidth;
-  QRLabel7->SetName("QRLabel7");
-  QRLabel7->SetAutoSize(false);
-  QRLabel7->SetBounds(places[1].left, 24, kAddressCaptionWidth, 17);
-  QRLabel8->SetName("QRLabel8");
-  QRLabel8->SetAutoSize(false);
-  QRLabel8->SetBounds(address_left, 24, UsableWidth(DetailBand) - address_left, 17);
+  QRLabel7 = &PrintedCaption(DetailBand, "QRLabel7", "", places[1].left, kAddressCaptionWidth);
+  QRLabel8 =
+      &PrintedCaption(DetailBand, "QRLabel8", "", address_left, UsableWidth(DetailBand) - address_left);
+  for (TQRLabel* label : {QRLabel7, QRLabel8}) label->SetTop(kAddressTop);
+  QRLabel8->SetWordWrap(true);
   DetailBand.BeforePrint = Bind(this, &TRep_H_Member::DetailBand1BeforePrint);
 }
 

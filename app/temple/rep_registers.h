@@ -59,8 +59,8 @@ class TRep_H_Member : public ReportWindow {
   TRep_H_Member(TComponent* owner, const WindowQueryFactory& make_query);
 
   TRadioGroup* RadioGroup2;  // "เฉพาะชื่อ" or "ชื่อ และที่อยู่"
-  TQRLabel* QRLabel7;        // "ที่อยู่"
-  TQRLabel* QRLabel8;        // the address line
+  TQRLabel* QRLabel7 = nullptr;  // "ที่อยู่"
+  TQRLabel* QRLabel8 = nullptr;  // the address line
 
   void DetailBand1BeforePrint(TQRBand* sender, bool& print_band);
 

@@ -48,11 +48,9 @@ Trep_room_live::Trep_room_live(TComponent* owner, const WindowQueryFactory& make
   Edit1->SetVisible(false);
   Edit1->SetEnabled(false);
   PrintColumns(ColumnHeaderBand, DetailBand, Query1.Rows(),
-               {{"รหัส", "accessory_no", "", kCodeWidth},
-                {"ชื่ออาคาร - ที่ดิน", "accessory_name", ""},
-                {"หน่วย", "unit", "", kUnitWidth},
-                {"โซน", "zone", "", kZoneWidth},
-                {"ผู้ใช้งาน", "m_customer", ""}},
+               {TextColumn("รหัส", "accessory_no", kCodeWidth), TextColumn("ชื่ออาคาร - ที่ดิน", "accessory_name"),
+                TextColumn("หน่วย", "unit", kUnitWidth), TextColumn("โซน", "zone", kZoneWidth),
+                TextColumn("ผู้ใช้งาน", "m_customer")},
                "QRDBText_");
 }
 

@@ -56,10 +56,10 @@ ReportLayout UsageLayout(int mode, bool sites_only) {
 }
 
 const std::vector<PrintedColumn> kColumns{{"วันที่", "work_date", "", kDateWidth},
-                                          {"รหัส", "accessory_no", "", kCodeWidth},
-                                          {"รายการ", "accessory_name", ""},
+                                          TextColumn("รหัส", "accessory_no", kCodeWidth),
+                                          TextColumn("รายการ", "accessory_name"),
                                           {"จำนวน", "qty", "", kQuantityWidth},
-                                          {"หน่วยนับ", "unit", "", kUnitWidth},
+                                          TextColumn("หน่วยนับ", "unit", kUnitWidth),
                                           {"ราคา/หน่วย", "price", std::string(kMoneyMask), kAmountWidth},
                                           {"รวมเงิน", "total", std::string(kMoneyMask), kAmountWidth}};
 

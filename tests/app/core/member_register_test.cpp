@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/core/MemberEnvelope.h"
-#include "app/core/RegisterSearchPanel.h"
 #include "app/core/Ref_Member.h"
-#include "tests/app/core/support/ReportPrintouts.h"
+#include "app/core/RegisterSearchPanel.h"
+#include "tests/app/core/support/HeadlessPreviewScope.h"
+#include "tests/app/core/support/LongestTexts.h"
+#include "tests/app/core/support/PrintedOverlaps.h"
 #include "tests/app/core/support/TempleWindowTest.h"
 #include "tests/platform/ui/support/Seen.h"
 
@@ -153,12 +155,14 @@ TEST_F(MemberRegister, TheEnvelopeAddressesTheMemberShownFromTheTempleWithoutDou
 }
 
 TEST_F(MemberRegister, TheEnvelopeKeepsALongNameAndAddressOnThePaper) {
-  Store({LongMember("g_member")});
-  RunStatement(LongOfficeStatement("tresksys"));
+  Store({LongestMember("g_member")});
+  RunStatement(LongestOfficeStatement("tresksys"));
   HeadlessPreviewScope preview;
   TRef_Member& w = Open();
   user::Click(*w.SpeedButton9);
-  EXPECT_EQ(PrintoutFaults(preview.Preview().Last()), std::vector<std::string>{});
+  const TQRPrintedReport& envelope = preview.Preview().Last();
+  EXPECT_EQ(PrintoutFaults(envelope), std::vector<std::string>{});
+  EXPECT_NE(envelope.pages.at(0).FindText(LongestText("g_member", "mem_name")), nullptr);
 }
 
 TEST(EnvelopeAddress, EmptyPartsAreLeftOutWithOneBlankBetweenTheOthers) {

@@ -1,7 +1,7 @@
-// Every report of the temple program's menu, printed from a file whose names,
-// addresses and amounts are as long as their columns allow; and every layout
-// of its usage voucher, with every text as long as its column holds, read
-// back from its PDF file.
+// Every report of the temple program, printed from a file whose texts are as
+// long as their columns hold and whose amounts are the widest the reports
+// print, read back from its PDF file; and every layout of its usage voucher,
+// with every text as long as its column holds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +12,10 @@
 #include "app/core/BahtText.h"
 #include "app/core/myVar.h"
 #include "app/temple/rTemple.h"
+#include "app/temple/r_buy_sale_h.h"
 #include "app/temple/rep_registers.h"
+#include "app/temple/rep_room_live.h"
+#include "app/temple/rep_use.h"
 #include "tests/app/core/support/LongestTexts.h"
 #include "tests/app/core/support/PrintedWhole.h"
 #include "tests/app/core/support/ReportPrintouts.h"
@@ -20,119 +23,145 @@
 
 namespace {
 
+using Texts = std::vector<std::string>;
+
 const TDateTime kDay = EncodeDate(2024, 3, 10);
-const std::string kLong(kLongText);
 
-// An item of a catalogue of the temple with the long text as its name.
-TableRow LongItem(const char* table, const char* type) {
-  return {table,
-          {{"accessory_no", "8850123456789"},
-           {"accessory_name", kLong},
-           {"accessory_type", type},
-           {"zone", "99"},
-           {"qty", "1234.5"},
-           {"unit", kLong},
-           {"price_1", "99999999.99"},
-           {"live", "2"}}};
+// The number of a usage voucher of the kind ('1' halls and buildings, '2'
+// land): the series' four letters, the kind and six digits.
+std::string VoucherNumber(char kind) {
+  return ThaiText(4) + kind + "999999";
 }
 
-// A line of a usage voucher (its fifth character: "1" halls, "2" land) for an
-// item of the type ("0" the place, "1" a utility, "2" an article), with the
-// long text and the amount `total`.
-TableRow LongUsageLine(const char* number, const char* type, const char* total) {
-  return {"h_temple",
-          {{"work_no", number},
-           {"work_date", "10/03/2024"},
-           {"mem_no", "9999999999"},
-           {"accessory_no", "8850123456789"},
-           {"accessory_name", kLong},
-           {"accessory_detail", kLong},
-           {"accessory_type", type},
-           {"qty", "1234.5"},
-           {"unit", kLong},
-           {"price", total},
-           {"total", total},
-           {"check_first", "99999999"},
-           {"check_last", "99999999"},
-           {"fg_clear", "0"}}};
+// A line of a usage voucher of the kind for an item of `type` ("0" the
+// place, "1" a utility, "2" an article), with the longest texts.
+TableRow LongestUsageLine(char kind, const char* type) {
+  return LongestRow("h_temple", {{"work_no", VoucherNumber(kind)},
+                                 {"accessory_type", type},
+                                 {"qty", kWidestQuantity},
+                                 {"disc_rate", "99.99"},
+                                 {"tax_rate", "7"},
+                                 {"fg_clear", "0"}});
 }
 
-// Amounts whose sums over the four lines of the reports still fit their masks.
-constexpr const char* kQuarterAmount = "24999999.99";
+// A room of the hall register numbered `number`, in the live state `live`.
+TableRow LongestRoom(const std::string& number, const char* live) {
+  return LongestRow(
+      "g_room",
+      {{"accessory_no", number}, {"accessory_type", "0"}, {"qty", kWidestQuantity}, {"live", live}});
+}
 
 class PrintedReports : public TempleProgramTest {
  protected:
   void SetUp() override {
     TempleProgramTest::SetUp();
+    const std::string room_in_use = LongestText("g_room", "accessory_no");
     const std::vector<TableRow> rows{
-        LongItem("g_room", "0"),
-        LongItem("g_land", "0"),
-        LongItem("g_accessory", "02"),
-        LongMember("g_member"),
-        LongMember("g_member_land"),
-        LongUsageLine("HALL1999997", "0", kQuarterAmount),
-        LongUsageLine("HALL1999998", "1", kQuarterAmount),
-        LongUsageLine("HALL1999999", "2", kQuarterAmount),
-        LongUsageLine("LAND2999999", "0", kQuarterAmount),
-        LongStaffRow(),
+        LongestMember("g_member"),
+        LongestMember("g_member_land"),
+        LongestRoom(room_in_use, "2"),
+        LongestRoom(ThaiText(5), "0"),
+        // The room's user, a member of the hall register.
+        LongestRow(
+            "g_rent",
+            {{"room_no", room_in_use}, {"rent_no", LongestText("g_member", "mem_no")}, {"rent_live", "2"}}),
+        LongestRow("g_land", {{"accessory_type", "0"}, {"qty", kWidestQuantity}}),
+        LongestRow("g_accessory", {{"accessory_type", "02"}, {"qty", kWidestQuantity}}),
+        LongestUsageLine('1', "0"),
+        LongestUsageLine('1', "1"),
+        LongestUsageLine('1', "2"),
+        LongestUsageLine('2', "0"),
+        LongestUsageLine('2', "1"),
+        LongestRow("h_fill", {{"fg_clear", "0"}, {"qty", kWidestQuantity}}),
+        LongestRow("h_person"),
     };
     AppendRows(database_file_, rows);
+    // The purchases print their sum, its tax and the two together.
+    RunStatement("update hotel_sys set tax_status = '1', tax_rate = 7");
   }
 
-  const THeadlessPreview& Preview() const { return preview_.Preview(); }
+  THeadlessPreview& Preview() { return preview_.Preview(); }
 
  private:
   // Made before the windows and gone after them.
   HeadlessPreviewScope preview_;
 };
 
-TEST_F(PrintedReports, NoTwoTextsOfAnyPrintoutRunIntoEachOther) {
+TEST_F(PrintedReports, NoTextOfAnyPrintoutOfTheMenuIsCutOrRunsIntoAnother) {
   TMAIN_HOTEL& frame = Start();
   LogIn(OpenLogin(frame), "admin", "8052");
   int reports = 0;
-  EXPECT_EQ(FaultsOfEveryReportUnder(frame, *frame.m_report, Preview(), kDay, reports), std::vector<std::string>{});
+  EXPECT_EQ(FaultsOfEveryReportUnder(frame, *frame.m_report, Preview(), kDay, reports), Texts{});
   EXPECT_GT(reports, 0) << "no item opened a report";
 }
 
-TEST_F(PrintedReports, TheMemberListsAddressLinesStayOnThePaper) {
-  TMAIN_HOTEL& frame = Start();
-  LogIn(OpenLogin(frame), "admin", "8052");
-  for (TMenuItem* item : {frame.N24, frame.N15}) {
-    ASSERT_TRUE(user::ChooseMenu(*item));
-    user::ProcessEvents();
-    auto& list = dynamic_cast<TRep_H_Member&>(*frame.ActiveMDIChild());
-    user::ClickItem(*list.RadioGroup2, 1);
-    EXPECT_EQ(FaultsOfEveryPrintout(list, Preview(), kDay), std::vector<std::string>{});
-    const TQRPrintedPage& page = Preview().Last().pages.at(0);
-    const TQRPrintedItem* address = page.Find("QRLabel8");
-    ASSERT_NE(address, nullptr);
-    EXPECT_TRUE(IsLongText(address->text));
-    EXPECT_LE(PrintedArea(*address).Right(), page.BandsOf(rbDetail).at(0)->bounds.Right() + 0.01);
-    list.Close();
-    user::ProcessEvents();
-  }
+TEST_F(PrintedReports, EveryTextOfEveryReportPrintsWholeWithinThePage) {
+  Start();
+  const Texts usage =
+      LongestTexts({{"h_temple", "accessory_no"}, {"h_temple", "accessory_name"}, {"h_temple", "unit"}});
+  const auto site = [](const char* table) {
+    return LongestTexts({{table, "accessory_no"}, {table, "accessory_name"}, {table, "zone"}});
+  };
+  Texts room_in_use = site("g_room");
+  room_in_use.push_back(LongestText("g_room", "unit"));
+  room_in_use.push_back(LongestText("g_member", "mem_name"));
+  const auto members = [](const char* table) {
+    return LongestTexts({{table, "mem_no"}, {table, "mem_name"}});
+  };
+  const auto addresses = [&](const char* table) {
+    Texts texts = members(table);
+    for (const char* column : {"mem_add1", "mem_add2", "mem_add4"})
+      texts.push_back(LongestText(table, column));
+    return texts;
+  };
+  const auto with_addresses = [](ReportWindow& window) {
+    user::ClickItem(*dynamic_cast<TRep_H_Member&>(window).RadioGroup2, 1);
+  };
+  const Texts income = LongestTexts({{"h_temple", "mem_no"}, {"h_temple", "accessory_name"}});
+  const std::vector<ReportPrintout> printouts{
+      {"hall use and others", Opened<Trep_use_all>([] { myVar.UseAllReportMode = 1; }), {}, 0, usage},
+      {"land use and others", Opened<Trep_use_all>([] { myVar.UseAllReportMode = 2; }), {}, 0, usage},
+      {"hall use", Opened<Trep_use_land>([] { myVar.UseLandReportMode = 1; }), {}, 0, usage},
+      {"land use", Opened<Trep_use_land>([] { myVar.UseLandReportMode = 2; }), {}, 0, usage},
+      {"hall register", Opened<Trep_room>(), {}, 0, site("g_room")},
+      {"land register", Opened<Trep_land>(), {}, 0, site("g_land")},
+      {"article register",
+       Opened<Trep_h_accessory>(),
+       {},
+       0,
+       LongestTexts(
+           {{"g_accessory", "accessory_no"}, {"g_accessory", "accessory_name"}, {"g_accessory", "unit"}})},
+      {"halls in use", Opened<Trep_room_live>([] { myVar.RoomStatusFilter = "2"; }), {}, 0, room_in_use},
+      {"free halls",
+       Opened<Trep_room_live>([] { myVar.RoomStatusFilter = "0"; }),
+       {},
+       0,
+       LongestTexts({{"g_room", "accessory_name"}, {"g_room", "unit"}, {"g_room", "zone"}})},
+      {"hall users", Opened<TRep_H_Member>(), {}, 0, members("g_member")},
+      {"hall users with addresses", Opened<TRep_H_Member>(), with_addresses, 0, addresses("g_member")},
+      {"land users", Opened<TRep_H_Member_Land>(), {}, 0, members("g_member_land")},
+      {"land users with addresses", Opened<TRep_H_Member_Land>(), with_addresses, 0,
+       addresses("g_member_land")},
+      {"income from halls and land", Opened<Tr_Sale_H>([] { myVar.SaleReportType = "0"; }), {}, 0, income},
+      {"income from utilities", Opened<Tr_Sale_H>([] { myVar.SaleReportType = "1"; }), {}, 0, income},
+      {"income from articles", Opened<Tr_Sale_H>([] { myVar.SaleReportType = "2"; }), {}, 0, income},
+      {"purchases",
+       Opened<Tr_Buy_H>(),
+       {},
+       0,
+       LongestTexts({{"h_fill", "fill_no"}, {"h_fill", "mem_no"}, {"h_fill", "accessory_name"}})},
+  };
+  const std::filesystem::path pdfs = std::filesystem::path(VTR_WINDOW_PICTURES).parent_path() / "reports";
+  EXPECT_EQ(FaultsOfPrintouts(printouts, Preview(), kDay, pdfs), Texts{});
 }
 
-// A member of the register `table` with the longest texts its columns hold.
-TableRow LongestMember(const char* table) {
-  TableRow member{table,
-                  {{"mem_no", "9999999999"},
-                   {"mem_zip", "10270"},
-                   {"mem_tel", std::string(kLongestPhones)},
-                   {"mem_fax", std::string(kLongestPhones)},
-                   {"mem_email", LatinText(static_cast<size_t>(ColumnLength(table, "mem_email")))},
-                   {"mem_use", "1"}}};
-  for (const char* column : {"mem_name", "mem_add1", "mem_add2", "mem_add4"})
-    member.Values.push_back({column, LongestText(table, column)});
-  return member;
-}
-
-// A metered line of the voucher `number` with the longest texts.
-TableRow LongestUsageLine(const char* number) {
+// A metered line of the voucher `number` with the longest texts, for the
+// member of that number in the register.
+TableRow LongestMeteredLine(const char* number) {
   return {"h_temple",
           {{"work_no", number},
            {"work_date", "10/03/2024"},
-           {"mem_no", "9999999999"},
+           {"mem_no", LongestText("g_member", "mem_no")},
            {"accessory_no", "8850123456789"},
            {"accessory_name", LongestText("h_temple", "accessory_name")},
            {"accessory_type", "1"},
@@ -157,14 +186,14 @@ class PrintedVouchers : public TempleDatabaseTest {
          {{"work_no", "HALL1999999"},
           {"work_date", "10/03/2024"},
           {"work_room", "H01"},
-          {"mem_no", "9999999999"}}},
+          {"mem_no", LongestText("g_member", "mem_no")}}},
         {"g_temple_2",
          {{"work_no", "LAND2999999"},
           {"work_date", "10/03/2024"},
           {"work_room", "L01"},
-          {"mem_no", "9999999999"}}},
-        LongestUsageLine("HALL1999999"),
-        LongestUsageLine("LAND2999999"),
+          {"mem_no", LongestText("g_member", "mem_no")}}},
+        LongestMeteredLine("HALL1999999"),
+        LongestMeteredLine("LAND2999999"),
     };
     AppendRows(database_file_, rows);
     RunStatement(LongestOfficeStatement("tresksys"));

@@ -4,10 +4,16 @@
 // tone marks, in words as names and addresses are written, as many
 // characters as the column's length in the schema.
 #include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/core/ColumnLength.h"
+#include "app/core/TableRows.h"
+#include "app/core/TempleSchema.h"
 
 // Names and an address in Thai script (each character one byte of code page
 // 874): the text the longest texts are cut from, again and again.
@@ -43,9 +49,51 @@ inline std::string LongestText(std::string_view table, std::string_view column) 
   return ThaiText(static_cast<size_t>(ColumnLength(table, column)), word);
 }
 
+// The longest texts of the columns, each given as its table and column.
+inline std::vector<std::string> LongestTexts(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> columns) {
+  std::vector<std::string> texts;
+  for (const auto& [table, column] : columns) texts.push_back(LongestText(table, column));
+  return texts;
+}
+
 // The widest amount that the documents print in figures ("99,999,999.99"
 // wide) and the longest in Thai words (eight is the widest digit's word).
 inline constexpr const char* kWidestAmount = "88888888.88";
+
+// The widest quantity of a line, as the windows take it.
+inline constexpr const char* kWidestQuantity = "99999.99";
+
+// The day that the longest rows are dated.
+inline constexpr const char* kLongestRowsDate = "10/03/2024";
+
+// A row of `table` with the longest value of each of its columns: the longest
+// text of each String column, kWidestAmount in each Float column and
+// kLongestRowsDate in each Date column; `values` replace those of the columns
+// they name (flags, keys that join, numbers of a given form). Columns of other
+// types stay empty.
+inline TableRow LongestRow(std::string_view table, const std::vector<TableColumnValue>& values = {}) {
+  const std::vector<TableDefinition>& schema = TempleSchema();
+  const auto definition = std::find_if(schema.begin(), schema.end(),
+                                       [&](const TableDefinition& stored) { return stored.Name == table; });
+  if (definition == schema.end()) throw std::invalid_argument("no table " + std::string(table));
+  TableRow row{std::string(table), {}};
+  for (const ColumnDefinition& column : definition->Columns) {
+    const auto given = std::find_if(values.begin(), values.end(), [&](const TableColumnValue& value) {
+      return value.Column == column.Name;
+    });
+    if (given != values.end()) {
+      row.Values.push_back(*given);
+    } else if (column.DataType == adtString) {
+      row.Values.push_back({column.Name, LongestText(table, column.Name)});
+    } else if (column.DataType == adtFloat) {
+      row.Values.push_back({column.Name, kWidestAmount});
+    } else if (column.DataType == adtDate) {
+      row.Values.push_back({column.Name, kLongestRowsDate});
+    }
+  }
+  return row;
+}
 
 // A text of `characters` characters for a column of Latin letters (an e-mail
 // address): a name at the domain "wat.or.th".
@@ -59,6 +107,17 @@ inline std::string LatinText(size_t characters) {
 
 // A telephone or fax column filled with two numbers (25 characters).
 inline constexpr std::string_view kLongestPhones = "02-123-4567, 081-234-5678";
+
+// A member of the register `table` (g_member or g_member_land) with the
+// longest texts its columns hold, its postcode, telephone, fax and e-mail
+// address written as they are.
+inline TableRow LongestMember(const char* table) {
+  return LongestRow(table, {{"mem_zip", "10270"},
+                            {"mem_tel", std::string(kLongestPhones)},
+                            {"mem_fax", std::string(kLongestPhones)},
+                            {"mem_email", LatinText(static_cast<size_t>(ColumnLength(table, "mem_email")))},
+                            {"mem_use", "1"}});
+}
 
 // The statement that gives the organisation's record in `table` (tresksys or
 // sys_sys) its longest name, address, contact line and taxpayer number.

@@ -1,6 +1,6 @@
 #pragma once
 // Reads a printout as a reader's eye does: which printed texts run into each
-// other.
+// other, run off the paper or show only a part of themselves.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -56,15 +56,13 @@ inline std::vector<std::string> OverlappingTexts(const TQRPrintedReport& report)
   return found;
 }
 
-// The texts of a page that show only a part of themselves, but for those that
-// `may_be_cut` allows (called with the page and the item), as "page N: A shows
-// "part"".
-template <typename Allowed>
-std::vector<std::string> CutTexts(const TQRPrintedReport& report, Allowed may_be_cut) {
+// The texts of a page that show only a part of themselves, as "page N: A
+// shows "part"".
+inline std::vector<std::string> CutTexts(const TQRPrintedReport& report) {
   std::vector<std::string> found;
   for (const TQRPrintedPage& page : report.pages) {
     for (const TQRPrintedItem& item : page.items) {
-      if (item.item_kind != TQRItemKind::Text || may_be_cut(page, item)) continue;
+      if (item.item_kind != TQRItemKind::Text) continue;
       std::string shown;
       for (const TQRTextLine& line : item.lines) shown += line.text;
       std::string whole = item.text;
@@ -75,21 +73,6 @@ std::vector<std::string> CutTexts(const TQRPrintedReport& report, Allowed may_be
     }
   }
   return found;
-}
-
-// Every text of the pages that shows only a part of itself.
-inline std::vector<std::string> CutTexts(const TQRPrintedReport& report) {
-  return CutTexts(report, [](const TQRPrintedPage&, const TQRPrintedItem&) { return false; });
-}
-
-// Whether the item stands on a band of the page's headings: the report's
-// title, the page header or the column header.
-inline bool OnAHeading(const TQRPrintedPage& page, const TQRPrintedItem& item) {
-  constexpr double kSlack = 0.01;  // millimetres
-  return std::any_of(page.bands.begin(), page.bands.end(), [&](const TQRPrintedBand& band) {
-    const bool heading = band.type == rbTitle || band.type == rbPageHeader || band.type == rbColumnHeader;
-    return heading && item.bounds.top >= band.bounds.top - kSlack && item.bounds.top < band.bounds.Bottom();
-  });
 }
 
 // The texts of a page that print past the left or right edge of the band
@@ -111,5 +94,14 @@ inline std::vector<std::string> TextsOffThePaper(const TQRPrintedReport& report)
       }
     }
   }
+  return found;
+}
+
+// What is wrong with a printout: texts that run into each other or off the
+// paper, or that show only a part of themselves.
+inline std::vector<std::string> PrintoutFaults(const TQRPrintedReport& printout) {
+  std::vector<std::string> found = OverlappingTexts(printout);
+  for (std::string& off : TextsOffThePaper(printout)) found.push_back(std::move(off));
+  for (std::string& cut : CutTexts(printout)) found.push_back(std::move(cut));
   return found;
 }

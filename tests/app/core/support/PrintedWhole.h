@@ -1,6 +1,7 @@
 #pragma once
-// Reads a printed document back from its PDF file as a reader would: every
-// text whole and within the document's rules, none over another.
+// Reads a printed document or report back from its PDF file as a reader
+// would: every text whole and within the document's rules or the report's
+// page, none over another.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,44 +10,47 @@
 #include "tests/app/core/support/PrintedOverlaps.h"
 #include "tests/support/PdfReading.h"
 
-// Where a page's texts belong across the paper, in millimetres: from the
-// left end to the right end of its rules, or across the printable width of
-// its bands on a page without rules.
-inline TQRRect RuledSpan(const TQRPrintedPage& page) {
-  const auto within = [](const auto& boxes) {
-    TQRRect span{1e9, 0, 0, 0};
-    double right = -1e9;
-    for (const TQRRect& box : boxes) {
-      span.left = std::min(span.left, box.left);
-      right = std::max(right, box.Right());
-    }
-    span.width = right - span.left;
-    return span;
-  };
-  std::vector<TQRRect> rules;
-  for (const TQRPrintedItem& item : page.items) {
-    if (item.item_kind == TQRItemKind::Shape && item.shape == qrsHorLine) rules.push_back(item.bounds);
+// Across the page: the printable width of its bands, in millimetres.
+inline TQRRect BandSpan(const TQRPrintedPage& page) {
+  TQRRect span{1e9, 0, 0, 0};
+  double right = -1e9;
+  for (const TQRPrintedBand& band : page.bands) {
+    span.left = std::min(span.left, band.bounds.left);
+    right = std::max(right, band.bounds.Right());
   }
-  if (!rules.empty()) return within(rules);
-  std::vector<TQRRect> bands;
-  for (const TQRPrintedBand& band : page.bands) bands.push_back(band.bounds);
-  return within(bands);
+  span.width = right - span.left;
+  return span;
 }
 
-// What is wrong with a one-page document that was previewed as `printout`
-// and written to `pdf`: texts that run into each other or show only a part
-// of themselves, texts of the printout or of `stored` (the values it prints)
+// Where a document's texts belong across the paper, in millimetres: from the
+// left end to the right end of its rules, or BandSpan on a page without rules.
+inline TQRRect RuledSpan(const TQRPrintedPage& page) {
+  TQRRect span{1e9, 0, 0, 0};
+  double right = -1e9;
+  for (const TQRPrintedItem& item : page.items) {
+    if (item.item_kind != TQRItemKind::Shape || item.shape != qrsHorLine) continue;
+    span.left = std::min(span.left, item.bounds.left);
+    right = std::max(right, item.bounds.Right());
+  }
+  if (right < span.left) return BandSpan(page);
+  span.width = right - span.left;
+  return span;
+}
+
+// What is wrong with a printout that was previewed as `printout` and written
+// to `pdf`: texts that run into each other or show only a part of
+// themselves, texts of the printout or of `stored` (the values it prints)
 // that the file does not hold whole, and words of the file that lie outside
-// the page's rules or off the paper.
+// `span`, the printed width (millimetres across the paper), or off the paper.
 inline std::vector<std::string> WholeTextFaults(const TQRPrintedReport& printout, const std::string& pdf,
-                                                const std::vector<std::string>& stored) {
-  std::vector<std::string> found = OverlappingTexts(printout);
-  for (std::string& off : TextsOffThePaper(printout)) found.push_back(std::move(off));
-  for (std::string& cut : CutTexts(printout)) found.push_back(std::move(cut));
+                                                const std::vector<std::string>& stored, const TQRRect& span) {
+  std::vector<std::string> found = PrintoutFaults(printout);
   const std::string read = PdfTextWithoutBlanks(pdf);
   std::vector<std::string> texts = stored;
-  for (const TQRPrintedItem& item : printout.pages.at(0).items) {
-    if (PrintsText(item)) texts.push_back(item.text);
+  for (const TQRPrintedPage& page : printout.pages) {
+    for (const TQRPrintedItem& item : page.items) {
+      if (PrintsText(item)) texts.push_back(item.text);
+    }
   }
   for (const std::string& text : texts) {
     std::string whole = text;
@@ -54,13 +58,18 @@ inline std::vector<std::string> WholeTextFaults(const TQRPrintedReport& printout
     if (read.find(whole) == std::string::npos) found.push_back("the file lacks \"" + text + "\"");
   }
   constexpr double kSlack = 0.5;  // points
-  const TQRRect span = RuledSpan(printout.pages.at(0));
   for (const PdfWord& word : PdfWords(pdf)) {
     if (word.x_min < span.left * kPdfPointsPerMm - kSlack ||
         word.x_max > span.Right() * kPdfPointsPerMm + kSlack)
-      found.push_back("\"" + word.text + "\" lies outside the rules");
+      found.push_back("\"" + word.text + "\" lies outside the printed width");
     if (word.y_min < 0 || word.y_max > printout.paper_length * kPdfPointsPerMm)
       found.push_back("\"" + word.text + "\" lies off the paper");
   }
   return found;
+}
+
+// WholeTextFaults of a one-page document, whose texts belong within its rules.
+inline std::vector<std::string> WholeTextFaults(const TQRPrintedReport& printout, const std::string& pdf,
+                                                const std::vector<std::string>& stored) {
+  return WholeTextFaults(printout, pdf, stored, RuledSpan(printout.pages.at(0)));
 }

@@ -1,106 +1,26 @@
 #pragma once
-// Prints every printout of a report window as a user does and reads each as a
+// Prints the printouts of report windows as a user does and reads each as a
 // reader would: texts that run into each other, or that show only a part of
-// themselves.
-#include <algorithm>
-#include <memory>
+// themselves, and what its PDF file holds.
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/core/MdiFrame.h"
-#include "app/core/TableRows.h"
 #include "app/core/ReportWindow.h"
 #include "platform/report/PreviewService.h"
+#include "platform/ui/FormsApplication.h"
 #include "platform/ui/Menus.h"
 #include "tests/app/core/support/HeadlessPreviewScope.h"
 #include "tests/app/core/support/PrintedOverlaps.h"
+#include "tests/app/core/support/PrintedWhole.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/User.h"
 
-// A long text for every name, address and title column of the file a test
-// prints from: stored, it is cut to the column's size. Printed, it is the one
-// text that may be cut at its column's edge.
-inline constexpr std::string_view kLongText =
-    "นางสาวประภาพรรณ วงศ์สวัสดิ์ศรีสุขเจริญดี และคณะผู้มีจิตศรัทธาจากจังหวัดนครศรีธรรมราชและจังหวัดใกล้เคียงทั้งหมด";
-
-// The first `characters` characters of the long text, for a column that
-// refuses a longer one.
-inline std::string LongText(size_t characters) {
-  size_t end = 0;
-  for (; end < kLongText.size() && characters > 0; --characters) {
-    do ++end;
-    while (end < kLongText.size() && (static_cast<unsigned char>(kLongText[end]) & 0xC0) == 0x80);
-  }
-  return std::string(kLongText.substr(0, end));
-}
-
-// A person of the staff register with the long text for the texts and the
-// widest salary whose sum fits its mask.
-inline TableRow LongStaffRow() {
-  const std::string text(kLongText);
-  return {"h_person",
-          {{"per_no", "ST99999999999"},
-           {"per_name", text},
-           {"per_nick_name", text},
-           {"per_posi", text},
-           {"per_salary", "9999999.99"}}};
-}
-
-// A member of a member register (`table`) with the long text for the name
-// and the address.
-inline TableRow LongMember(const char* table) {
-  const std::string text(kLongText);
-  return {table,
-          {{"mem_no", "9999999999"},
-           {"mem_name", text},
-           {"mem_add1", text},
-           {"mem_add2", text},
-           {"mem_add4", text},
-           {"mem_zip", "10500"},
-           {"mem_tel", "02-123-4567, 081-234-5678"},
-           {"mem_fax", "02-123-4568"},
-           {"mem_email", "member@example.co.th"},
-           {"mem_use", "1"}}};
-}
-
-// The statement that gives the organisation's record in `table` the long text
-// for its name and address and a full contact line.
-inline std::string LongOfficeStatement(const std::string& table) {
-  const std::string line = LongText(80);
-  return "update " + table + " set of_name = '" + line + "', of_add1 = '" + line + "', of_add2 = '" + line +
-         "', of_add4 = '" + line +
-         "', of_zip = '50000', of_tel = '02-123-4567, 081-234-5678', of_fax = '02-123-4568', "
-         "of_email = 'office@example.co.th', of_taxid = '0994000123456'";
-}
-
-// The long text as a column stored it, or a text made with it.
-inline bool IsLongText(const std::string& text) {
-  const std::string_view first_word = kLongText.substr(0, kLongText.find(' '));
-  return !text.empty() && (kLongText.starts_with(text) || text.find(first_word) != std::string::npos);
-}
-
-// What is wrong with the printout just previewed: texts that run into each
-// other or off the paper, texts cut but for the long one in a column of rows
-// (never in the headings), and no long text printed at all.
-inline std::vector<std::string> PrintoutFaults(const TQRPrintedReport& printout) {
-  std::vector<std::string> found = OverlappingTexts(printout);
-  for (std::string& off : TextsOffThePaper(printout)) found.push_back(std::move(off));
-  const auto may_be_cut = [](const TQRPrintedPage& page, const TQRPrintedItem& item) {
-    return IsLongText(item.text) && !OnAHeading(page, item);
-  };
-  for (std::string& cut : CutTexts(printout, may_be_cut)) found.push_back(std::move(cut));
-  const std::vector<TQRPrintedItem>& items = printout.pages.at(0).items;
-  if (std::none_of(items.begin(), items.end(), [](const TQRPrintedItem& item) { return IsLongText(item.text); }))
-    found.push_back("none of the long texts is printed");
-  return found;
-}
-
-// Sets the window's dates to `day`, runs it when it has a run button (lists
-// everything when it has a button for that) and presses each print button
-// that shows; returns the faults of each printout,
-// as "window caption / button caption: fault".
-inline std::vector<std::string> FaultsOfEveryPrintout(ReportWindow& window, const THeadlessPreview& preview,
-                                                      TDateTime day) {
+// Sets the window's dates to `day` and runs it when it has a run button
+// (lists everything when it has a button for that).
+inline void RunOnDay(ReportWindow& window, TDateTime day) {
   for (TDateTimePicker* picker : {window.Picker1, window.Picker2}) {
     if (picker != nullptr) picker->SetDate(day);
   }
@@ -109,6 +29,13 @@ inline std::vector<std::string> FaultsOfEveryPrintout(ReportWindow& window, cons
   } else if (window.ShowAllButton != nullptr) {
     user::Click(*window.ShowAllButton);
   }
+}
+
+// RunOnDay, then presses each print button that shows; returns the faults of
+// each printout, as "window caption / button caption: fault".
+inline std::vector<std::string> FaultsOfEveryPrintout(ReportWindow& window, const THeadlessPreview& preview,
+                                                      TDateTime day) {
+  RunOnDay(window, day);
   std::vector<std::string> found;
   for (TButton* button : window.PrintButtons) {
     if (!seen::Visible(*button) || !button->Enabled()) continue;
@@ -147,6 +74,61 @@ inline std::vector<std::string> FaultsOfEveryReportUnder(TMdiFrame& frame, const
       user::ProcessEvents();
     }
     found.insert(found.end(), more.begin(), more.end());
+  }
+  return found;
+}
+
+// One printout of a report: the window as its opener makes it, what the user
+// chooses in it before the run (may be empty), the print button pressed (by
+// its index in PrintButtons) and the stored texts that it prints.
+struct ReportPrintout {
+  const char* name;
+  std::function<ReportWindow*()> open;
+  std::function<void(ReportWindow&)> choose;
+  size_t button = 0;
+  std::vector<std::string> stored;
+};
+
+// A report window made as its opener makes it, after `set` has set the
+// program-wide variables that it reads.
+template <typename Window>
+std::function<ReportWindow*()> Opened(std::function<void()> set = {}) {
+  return [set] {
+    if (set) set();
+    return FormsApplication().CreateForm<Window>();
+  };
+}
+
+// Opens the printout's window, makes its choices, runs it on `day`, presses
+// its print button with the preview writing `pdf` and closes the window;
+// returns what WholeTextFaults finds across the width of the page.
+inline std::vector<std::string> FaultsOfPrintout(const ReportPrintout& printout, THeadlessPreview& preview,
+                                                 TDateTime day, const std::string& pdf) {
+  ReportWindow& window = *printout.open();
+  user::ProcessEvents();
+  if (printout.choose) printout.choose(window);
+  RunOnDay(window, day);
+  preview.SetPdfFile(pdf);
+  const size_t before = preview.Previews().size();
+  user::Click(*window.PrintButtons.at(printout.button));
+  window.Close();
+  user::ProcessEvents();
+  if (preview.Previews().size() == before) return {"printed nothing"};
+  const TQRPrintedReport& printed = preview.Last();
+  return WholeTextFaults(printed, pdf, printout.stored, BandSpan(printed.pages.at(0)));
+}
+
+// FaultsOfPrintout of each printout, each written to a PDF file named after
+// it in `folder`; returns its faults as "printout name: fault".
+inline std::vector<std::string> FaultsOfPrintouts(const std::vector<ReportPrintout>& printouts,
+                                                  THeadlessPreview& preview, TDateTime day,
+                                                  const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> found;
+  for (const ReportPrintout& printout : printouts) {
+    const std::string pdf = (folder / (std::string(printout.name) + ".pdf")).string();
+    for (const std::string& fault : FaultsOfPrintout(printout, preview, day, pdf))
+      found.push_back(std::string(printout.name) + ": " + fault);
   }
   return found;
 }
