@@ -53,6 +53,7 @@ Tprofit::Tprofit(TComponent* owner, const WindowQueryFactory& make_query)
   }
   SpeedButton3.SetCaption("&ประมวลผล");
   SpeedButton1.SetCaption("เ&ลิก");
+  SpeedButton1.SetDiscards(true);
   SpeedButton3.OnClick = Bind(this, &Tprofit::SpeedButton3Click);
   SpeedButton1.OnClick = Bind(this, &Tprofit::SpeedButton1Click);
   Picker1.OnClick = Bind(this, &Tprofit::Picker1Chosen);

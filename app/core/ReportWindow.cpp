@@ -137,6 +137,7 @@ void ReportWindow::BuildButtons(int& left) {
     ExportButton->OnClick = Bind(this, &ReportWindow::ExportButtonClick);
   }
   QuitButton.SetCaption(std::string(kQuitCaption));
+  QuitButton.SetDiscards(true);
   QuitButton.SetBounds(left, kGap + 20, kButtonWidth, kControlHeight);
   QuitButton.OnClick = [this](TObject*) { Close(); };
 }

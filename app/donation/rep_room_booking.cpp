@@ -72,6 +72,7 @@ Trep_room_booking::Trep_room_booking(TComponent* owner, const WindowQueryFactory
   Button2->OnClick = Bind(this, &Trep_room_booking::PickRoom);
   Button3 = &MakeControl<TButton>(*this, "Button3", 90, 262, 80, 25, Panel2);
   Button3->SetCaption("ยกเลิก");
+  Button3->SetDiscards(true);
   Button3->OnClick = [this](TObject*) { Panel2->SetVisible(false); };
 
   ShowColumns(*DBGrid1, {{"book_id", "เลขใบจอง"},
