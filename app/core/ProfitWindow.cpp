@@ -58,6 +58,7 @@ Tprofit::Tprofit(TComponent* owner, const WindowQueryFactory& make_query)
   SpeedButton1.OnClick = Bind(this, &Tprofit::SpeedButton1Click);
   Picker1.OnClick = Bind(this, &Tprofit::Picker1Chosen);
   Picker1.OnCloseUp = Bind(this, &Tprofit::Picker1Chosen);
+  for (TDateTimePicker* picker : {&Picker1, &Picker2}) EnterMovesOn(*picker);
   Picker2.OnCloseUp = Bind(this, &Tprofit::Picker2CloseUp);
   OnCreate = Bind(this, &Tprofit::FormCreate);
   OnActivate = Bind(this, &Tprofit::FormActivate);

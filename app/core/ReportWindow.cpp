@@ -90,6 +90,7 @@ void ReportWindow::BuildPeriodControls(int& left) {
     MakeLabel(*this, std::string(name) + "Label", caption, left, kGap, 120, &Panel1);
     *picker = &MakeControl<TDateTimePicker>(*this, name, left, kGap + 20, 120, kControlHeight, &Panel1);
     (*picker)->OnCloseUp = Bind(this, &ReportWindow::PickerCloseUp);
+    EnterMovesOn(**picker);
     left += 120 + kGap;
   }
 }

@@ -155,6 +155,11 @@ void Tedit_fill::BuildHeader() {
   Button18.OnClick = Bind(this, &Tedit_fill::Button18Click);
   Button19.OnClick = Bind(this, &Tedit_fill::Button19Click);
   Button4.OnClick = Bind(this, &Tedit_fill::Button4Click);
+  // Enter moves on along the header, as Tab does.
+  for (TWinControl* box : std::initializer_list<TWinControl*>{&Edit1, &Edit2, &Edit3, &Edit21, &Edit22, &Edit23,
+                                                              &Edit24, &Edit25, &Edit19, &Edit16, &Edit4,
+                                                              &ComboBox2, &ComboBox1})
+    EnterMovesOn(*box);
 }
 
 void Tedit_fill::BuildSearchPage() {

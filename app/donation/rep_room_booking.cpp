@@ -58,6 +58,7 @@ Trep_room_booking::Trep_room_booking(TComponent* owner, const WindowQueryFactory
   RadioGroup3->SetItems({"ทั้งหมด", "เฉพาะวันที่"});
   Label22 = &MakeLabel(*this, "Label22", "ระบุวันที่", 390, 66, 60, &Panel1);
   DateTimePicker3 = &MakeControl<TDateTimePicker>(*this, "DateTimePicker3", 452, 64, 120, 25, &Panel1);
+  EnterMovesOn(*DateTimePicker3);
 
   Panel2 = &MakeControl<TPanel>(*this, "RoomPanel", 40, 40, 420, 300, &ResultPage);
   Panel2->SetVisible(false);
