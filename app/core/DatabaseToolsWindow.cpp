@@ -57,6 +57,7 @@ Tdata_hotel_tools::Tdata_hotel_tools(TComponent* owner, const WindowQueryFactory
   Button2.OnClick = Bind(this, &Tdata_hotel_tools::Button2Click);
   Button3.OnClick = Bind(this, &Tdata_hotel_tools::Button3Click);
   Button1.OnClick = [this](TObject*) { Close(); };
+  Button1.SetDiscards(true);
   SetActiveControl(&Button3);
   OnClose = Bind(this, &Tdata_hotel_tools::FormClose);
 }

@@ -74,6 +74,7 @@ DocumentWindow::DocumentWindow(TComponent* owner, const WindowQueryFactory& make
                          &Panel1)),
       Button8(MakeButton(*this, "Button8", "&ยกเลิก", layout.cancel_left, layout.buttons_top,
                          layout.button_width, &Panel1)) {
+  Button8.SetDiscards(true);
   lines_page_.SetPageControl(&PageControl1);
   lines_page_.SetTabVisible(false);
   DBGrid2.SetDataSource(&DataSource2);
@@ -103,9 +104,14 @@ WindowQuery& DocumentWindow::Own(std::unique_ptr<WindowQuery> query) {
   return queries_.Own(std::move(query));
 }
 
-void DocumentWindow::SetParts(HeaderButtonSets buttons) {
+void DocumentWindow::SetParts(HeaderParts parts) {
   Panel1.BringToFront();
-  buttons_ = std::move(buttons);
+  buttons_ = std::move(parts.buttons);
+  entry_home_ = parts.entry_home;
+}
+
+TWinControl* DocumentWindow::FocusHome() {
+  return EnteringHeader() ? entry_home_ : nullptr;
 }
 
 void DocumentWindow::ShowHeaderButtons(bool entering) {

@@ -84,6 +84,14 @@ struct HeaderButtonSets {
   std::vector<TControl*> entering;
 };
 
+// The parts of its header that a window hands its base.
+struct HeaderParts {
+  HeaderButtonSets buttons;
+  // Where the cursor stands while a header is entered: the first box the
+  // clerk needs.
+  TWinControl* entry_home;
+};
+
 class DocumentWindow : public TForm, public DocumentEntry {
  public:
   ~DocumentWindow() override;
@@ -160,8 +168,11 @@ class DocumentWindow : public TForm, public DocumentEntry {
   WindowQuery& Own(std::unique_ptr<WindowQuery> query);
 
   // Given once the window made its parts: puts the line panel over what the
-  // window placed on the first page and takes the header buttons.
-  void SetParts(HeaderButtonSets buttons);
+  // window placed on the first page and takes the header's parts.
+  void SetParts(HeaderParts parts);
+  // While a header is entered, its entry home, wherever the keyboard was
+  // left (a button that the entry disabled); else the window's first box.
+  TWinControl* FocusHome() override;
 
   virtual void ShowHeaderButtons(bool entering);
   // Neither set usable: the header waits for something else (a line, a
@@ -210,5 +221,6 @@ class DocumentWindow : public TForm, public DocumentEntry {
 
  private:
   HeaderButtonSets buttons_;
+  TWinControl* entry_home_ = nullptr;
   bool setup_pending_ = true;
 };

@@ -54,6 +54,7 @@ TLoginWindow::TLoginWindow(TComponent* owner, TMdiFrame& main, LoginSettings set
   // The two panels fill the window.
   SetClientWidth(480);
   SetClientHeight(390);
+  Button7->SetDiscards(true);
 
   SetUpWindowDatabase(*Database1, kAlias, settings_.keep_connection);
   Table1->SetDatabaseName(kAlias);

@@ -53,10 +53,12 @@ Tprofit::Tprofit(TComponent* owner, const WindowQueryFactory& make_query)
   }
   SpeedButton3.SetCaption("&ประมวลผล");
   SpeedButton1.SetCaption("เ&ลิก");
+  SpeedButton1.SetDiscards(true);
   SpeedButton3.OnClick = Bind(this, &Tprofit::SpeedButton3Click);
   SpeedButton1.OnClick = Bind(this, &Tprofit::SpeedButton1Click);
   Picker1.OnClick = Bind(this, &Tprofit::Picker1Chosen);
   Picker1.OnCloseUp = Bind(this, &Tprofit::Picker1Chosen);
+  for (TDateTimePicker* picker : {&Picker1, &Picker2}) EnterMovesOn(*picker);
   Picker2.OnCloseUp = Bind(this, &Tprofit::Picker2CloseUp);
   OnCreate = Bind(this, &Tprofit::FormCreate);
   OnActivate = Bind(this, &Tprofit::FormActivate);

@@ -90,6 +90,7 @@ void ReportWindow::BuildPeriodControls(int& left) {
     MakeLabel(*this, std::string(name) + "Label", caption, left, kGap, 120, &Panel1);
     *picker = &MakeControl<TDateTimePicker>(*this, name, left, kGap + 20, 120, kControlHeight, &Panel1);
     (*picker)->OnCloseUp = Bind(this, &ReportWindow::PickerCloseUp);
+    EnterMovesOn(**picker);
     left += 120 + kGap;
   }
 }
@@ -137,6 +138,7 @@ void ReportWindow::BuildButtons(int& left) {
     ExportButton->OnClick = Bind(this, &ReportWindow::ExportButtonClick);
   }
   QuitButton.SetCaption(std::string(kQuitCaption));
+  QuitButton.SetDiscards(true);
   QuitButton.SetBounds(left, kGap + 20, kButtonWidth, kControlHeight);
   QuitButton.OnClick = [this](TObject*) { Close(); };
 }

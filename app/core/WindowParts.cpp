@@ -36,6 +36,14 @@ void EnterMovesTo(TWinControl& from, TWinControl& to) {
   };
 }
 
+void EnterMovesOn(TWinControl& from) {
+  from.OnKeyPress = [&from](TObject*, char32_t& key) {
+    if (key != U'\r') return;
+    key = 0;
+    from.SelectNextTabStop();
+  };
+}
+
 TVTRDatabase& MakeWindowDatabase(TComponent& owner, const std::string& name, const std::string& alias) {
   auto* database = new TVTRDatabase(&owner);
   database->SetName(name);

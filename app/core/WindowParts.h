@@ -69,6 +69,9 @@ void ShowColumns(TDBGrid& grid, const std::vector<GridColumn>& columns);
 
 // Enter in `from` moves the cursor to `to` (the key goes no further).
 void EnterMovesTo(TWinControl& from, TWinControl& to);
+// Enter in `from` moves the cursor on to the next Tab stop, as Tab does (the
+// key goes no further).
+void EnterMovesOn(TWinControl& from);
 
 // A data source of `owner`, named, over `rows`.
 inline TDataSource& MakeDataSource(TComponent& owner, const std::string& name, TDataSet& rows) {

@@ -48,6 +48,7 @@ TFind_Donate::TFind_Donate(TComponent* owner, const WindowQueryFactory& make_que
   Label1 = &MakeLabel(*this, "Label1", "ว.ด.ป.", 8, 8, 120, &Panel1);
   Picker1 = &MakeControl<TDateTimePicker>(*this, "Picker1", 8, 28, 120, 25, &Panel1);
   Picker1->OnCloseUp = [this](TObject*) { Run(); };
+  EnterMovesOn(*Picker1);
   Label2 = &MakeLabel(*this, "Label2", "ชื่อผู้บริจาค", 136, 8, 160, &Panel1);
   Edit1 = &MakeControl<TEdit>(*this, "Edit1", 136, 28, 160, 25, &Panel1);
   Edit1->OnKeyPress = Bind(this, &TFind_Donate::Edit1KeyPress);

@@ -150,8 +150,11 @@ Tdonate::Tdonate(TComponent* owner, const WindowQueryFactory& make_query, Donati
   LimitToColumns("donate", {{&Edit9, "accessory_no"}, {&Edit10, "accessory_name"}, {&Edit8, "unit_name"}});
   OnCreate = Bind(this, &Tdonate::FormCreate);
   OnActivate = Bind(this, &Tdonate::FormActivate);
-  SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button3},
-            .entering = {&Button14, &Button15, &Button12, &Button13}});
+  for (TButton* button : {&Button13, &Button3}) button->SetDiscards(true);
+  SetParts({.buttons = {.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19,
+                                     &Button3},
+                        .entering = {&Button14, &Button15, &Button12, &Button13}},
+            .entry_home = &Edit2});
 }
 
 Tdonate::~Tdonate() = default;

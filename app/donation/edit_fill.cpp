@@ -122,9 +122,12 @@ Tedit_fill::Tedit_fill(TComponent* owner)
   CheckBox1.SetTabOrder(Button9.TabOrder());
   OnCreate = Bind(this, &Tedit_fill::FormCreate);
   OnActivate = Bind(this, &Tedit_fill::FormActivate);
-  SetParts({.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19, &Button4,
-                         &Button3},
-            .entering = {&Button12, &Button13, &Button14}});
+  for (TButton* button : {&Button13, &Button3}) button->SetDiscards(true);
+  // The party's box, where the register's pick returns.
+  SetParts({.buttons = {.browsing = {&Button2, &Button11, &Button16, &Button17, &DBNavigator1, &Button18, &Button19,
+                                     &Button4, &Button3},
+                        .entering = {&Button12, &Button13, &Button14}},
+            .entry_home = &Edit1});
 }
 
 Tedit_fill::~Tedit_fill() = default;
@@ -152,6 +155,11 @@ void Tedit_fill::BuildHeader() {
   Button18.OnClick = Bind(this, &Tedit_fill::Button18Click);
   Button19.OnClick = Bind(this, &Tedit_fill::Button19Click);
   Button4.OnClick = Bind(this, &Tedit_fill::Button4Click);
+  // Enter moves on along the header, as Tab does.
+  for (TWinControl* box : std::initializer_list<TWinControl*>{&Edit1, &Edit2, &Edit3, &Edit21, &Edit22, &Edit23,
+                                                              &Edit24, &Edit25, &Edit19, &Edit16, &Edit4,
+                                                              &ComboBox2, &ComboBox1})
+    EnterMovesOn(*box);
 }
 
 void Tedit_fill::BuildSearchPage() {

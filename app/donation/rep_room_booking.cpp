@@ -58,6 +58,7 @@ Trep_room_booking::Trep_room_booking(TComponent* owner, const WindowQueryFactory
   RadioGroup3->SetItems({"ทั้งหมด", "เฉพาะวันที่"});
   Label22 = &MakeLabel(*this, "Label22", "ระบุวันที่", 390, 66, 60, &Panel1);
   DateTimePicker3 = &MakeControl<TDateTimePicker>(*this, "DateTimePicker3", 452, 64, 120, 25, &Panel1);
+  EnterMovesOn(*DateTimePicker3);
 
   Panel2 = &MakeControl<TPanel>(*this, "RoomPanel", 40, 40, 420, 300, &ResultPage);
   Panel2->SetVisible(false);
@@ -72,6 +73,7 @@ Trep_room_booking::Trep_room_booking(TComponent* owner, const WindowQueryFactory
   Button2->OnClick = Bind(this, &Trep_room_booking::PickRoom);
   Button3 = &MakeControl<TButton>(*this, "Button3", 90, 262, 80, 25, Panel2);
   Button3->SetCaption("ยกเลิก");
+  Button3->SetDiscards(true);
   Button3->OnClick = [this](TObject*) { Panel2->SetVisible(false); };
 
   ShowColumns(*DBGrid1, {{"book_id", "เลขใบจอง"},

@@ -143,6 +143,7 @@ void Tadd_edit::BuildHeaderBar() {
   Button10 = MakeButton(*this, "Button10", "บันทึก", next(), 4, Panel5, Bind(this, &Tadd_edit::Button10Click));
   Button13 = MakeButton(*this, "Button13", "พิมพ์", next(), 4, Panel5, Bind(this, &Tadd_edit::Button13Click));
   Button3 = MakeButton(*this, "Button3", "เ&ลิก", next(), 4, Panel5, [this](TObject*) { Close(); });
+  for (TButton* button : {Button11, Button3}) button->SetDiscards(true);
 }
 
 void Tadd_edit::BuildHeaderFields() {
@@ -488,6 +489,20 @@ void Tadd_edit::Button18Click(TObject*) {
   member_register_opened_ = false;
   PageControl1->SetActivePage(main);
   Panel2->Hide();
+}
+
+TWinControl* Tadd_edit::FocusHome() {
+  // A new voucher needs its member first; an edited one has it, and its
+  // date is the box to type in.
+  switch (HeaderState()) {
+    case DocumentState::kAdd:
+      return Button14;
+    case DocumentState::kEdit:
+      return Edit12;
+    case DocumentState::kNormal:
+      break;
+  }
+  return nullptr;
 }
 
 void Tadd_edit::Button11Click(TObject*) {

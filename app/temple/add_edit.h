@@ -212,6 +212,11 @@ class Tadd_edit : public TForm, public DocumentEntry {
   // The first five characters of this window's voucher numbers.
   std::string SeriesHead() const;
 
+ protected:
+  // While a header is entered: the member's pick for a new voucher, the date
+  // for an edited one.
+  TWinControl* FocusHome() override;
+
  private:
   void BuildSiteFields();
   void BuildHeaderBar();

@@ -85,6 +85,7 @@ void Tadd_edit::BuildLinePage() {
   MaskEdit15->SetReadOnly(true);
   Button8 = &MakeControl<TButton>(*this, "Button8", 4, 264, 72, 26, edit);
   Button8->SetCaption("&ยกเลิก");
+  Button8->SetDiscards(true);
   Button8->OnClick = Bind(this, &Tadd_edit::Button8Click);
   Button9 = &MakeControl<TButton>(*this, "Button9", 80, 264, 72, 26, edit);
   Button9->SetCaption("บัน&ทึก");

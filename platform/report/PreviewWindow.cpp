@@ -84,7 +84,13 @@ class PreviewDialog : public QDialog {
   }
 
   void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_PageDown) {
+    // The buttons are no default buttons, so that Enter on the page presses
+    // none of them; Enter on a button presses it, as in every other window.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focused != nullptr && focused->isEnabled()) {
+      focused->click();
+    } else if (event->key() == Qt::Key_PageDown) {
       ShowPage(page_ + 1);
     } else if (event->key() == Qt::Key_PageUp) {
       ShowPage(page_ - 1);

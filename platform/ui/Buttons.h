@@ -21,6 +21,12 @@ class TButton : public TWinControl {
   void SetDefault(bool on);
   bool Cancel() const { return cancel_; }
   void SetCancel(bool on);
+  // The button closes its window or throws away what was entered (quit,
+  // cancel), as the cancel button does: the window never gives it the focus
+  // of its own accord (TForm::FocusHome), so that a reflex Enter does not
+  // press it.
+  bool Discards() const { return discards_ || cancel_; }
+  void SetDiscards(bool on) { discards_ = on; }
 
   void Click() override;
 
@@ -32,6 +38,7 @@ class TButton : public TWinControl {
   TModalResult modal_result_ = mrNone;
   bool default_ = false;
   bool cancel_ = false;
+  bool discards_ = false;
 };
 
 class TBitBtn : public TButton {

@@ -431,6 +431,14 @@ void TWinControl::SetFocus() {
   Native().TakeFocus();
 }
 
+void TWinControl::SelectNextTabStop() {
+  QWidget* focus = Native().FocusWidget();
+  if (!focus->hasFocus()) return;
+  // Qt's own Tab, so that the two never part ways.
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  QApplication::sendEvent(focus, &tab);
+}
+
 bool TWinControl::Focused() const {
   return Contains(Native().FocusWidget(), QApplication::focusWidget());
 }

@@ -124,6 +124,9 @@ class TWinControl : public TControl {
   // the control cannot take the focus.
   virtual void SetFocus();
   bool Focused() const;
+  // Moves the focus from this control, which has it, to the next Tab stop of
+  // its window, as Tab does.
+  void SelectNextTabStop();
   bool CanFocus() const;
   // Position among the parent's windowed controls in the Tab order.
   int TabOrder() const;

@@ -7,6 +7,7 @@
 #include <QWindowStateChangeEvent>
 #include <utility>
 
+#include "platform/ui/Buttons.h"
 #include "platform/ui/FormsApplication.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/internal/ControlImpl.h"
@@ -50,7 +51,35 @@ TForm* FormOf(const QMdiSubWindow* sub_window) {
   return dynamic_cast<TForm*>(TControlImpl::ControlOf(sub_window->widget()));
 }
 
+// The form the user works in: the active window's, or its active MDI child.
+TForm* FormInFront() {
+  const QWidget* active = QApplication::activeWindow();
+  auto* form = dynamic_cast<TForm*>(TControlImpl::ControlOf(active));
+  if (form == nullptr || form->FormNative().Window() != active) return nullptr;
+  TForm* child = form->ActiveMDIChild();
+  return child != nullptr ? child : form;
+}
+
 }  // namespace
+
+HandlerScope::HandlerScope(const TComponent* sender) noexcept {
+  if (depth_++ > 0) return;
+  const auto* control = dynamic_cast<const TControl*>(sender);
+  if (const TForm* form = control != nullptr ? control->ParentForm() : nullptr) acted_in_ = form->FormNative().Window();
+}
+
+HandlerScope::~HandlerScope() {
+  // The handlers that the focus's move runs (OnEnter) are inner ones: this
+  // scope still counts while the window is looked at.
+  if (depth_ == 1) {
+    // Where the handler's window is gone (a freed form), or where the action
+    // came from no control (a menu item), the window in front.
+    TForm* form = acted_in_ ? dynamic_cast<TForm*>(TControlImpl::ControlOf(acted_in_)) : FormInFront();
+    if (form != nullptr && Reachable(form) && !form->Closing() && form->Visible() && form->FormNative().FocusLost())
+      form->FormNative().ShowFocusOnAControl();
+  }
+  --depth_;
+}
 
 // ---------------------------------------------------------------------------
 // TFormImpl
@@ -127,11 +156,16 @@ bool TFormImpl::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormImpl::ChildActivated(QMdiSubWindow* sub_window) {
   TForm* child = FormOf(sub_window);
+  if (child == nullptr || child->released_) return;
   // Qt reports the frame losing and regaining the focus (a message box, a modal
   // form) as a deactivation and a new activation of the same child.
-  if (child == nullptr || child->released_ || child->serial_ == form_.last_active_child_) return;
-  form_.last_active_child_ = child->serial_;
-  Guarded(child, [child] { child->Activate(); });
+  if (child->serial_ != form_.last_active_child_) {
+    form_.last_active_child_ = child->serial_;
+    Guarded(child, [child] { child->Activate(); });
+  }
+  // A child activated again where no control had the keyboard shows it on
+  // its home control, not on the one that Qt finds (the quit button).
+  if (!child->Closing() && child->form_impl_->FocusLost()) child->form_impl_->ShowFocusOnAControl();
 }
 
 void TFormImpl::ActivateNextChild() {
@@ -156,21 +190,53 @@ void TFormImpl::ActivateNextChild() {
 
 QWidget* TFormImpl::FirstTabStop(bool item_view) const {
   for (QWidget* next = window_->nextInFocusChain(); next != window_; next = next->nextInFocusChain()) {
+    const auto* button = dynamic_cast<const TButton*>(TControlImpl::ControlOf(next));
     if (window_->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
         (next->focusPolicy() & Qt::TabFocus) != 0 &&
-        (qobject_cast<QAbstractItemView*>(next) != nullptr) == item_view)
+        (qobject_cast<QAbstractItemView*>(next) != nullptr) == item_view &&
+        (button == nullptr || !button->Discards()))
       return next;
   }
   return nullptr;
 }
 
+QWidget* TFormImpl::HomeWidget() const {
+  if (const TWinControl* home = form_.FocusHome()) {
+    QWidget* widget = home->Native().FocusWidget();
+    if (TakesKeys(widget)) return widget;
+  }
+  QWidget* first = FirstTabStop(false);
+  return first != nullptr ? first : FirstTabStop(true);
+}
+
+QWidget* TFormImpl::KeyboardPlace() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && (focus == Frame() || Frame()->isAncestorOf(focus))) return focus;
+  // The window keeps its focus while another window has the keyboard; an MDI
+  // child loses it when another child is activated, and the control it had
+  // takes it back when the child is activated again.
+  focus = window_->focusWidget();
+  return focus != nullptr ? focus : focused_.data();
+}
+
+bool TFormImpl::FocusLost() const {
+  return !TakesKeys(KeyboardPlace());
+}
+
+bool TFormImpl::TakesKeys(const QWidget* widget) const {
+  // An MDI child's frame is a Tab stop of its own (Shift+Tab from the first
+  // control).
+  return widget != nullptr && widget != window_ && (widget == Frame() || window_->isAncestorOf(widget)) &&
+         widget->isVisible() && widget->isEnabled();
+}
+
 void TFormImpl::ShowFocusOnAControl() {
   if (mdi_area_) return;
-  QWidget* focus = window_->focusWidget();
-  if (focus == nullptr || focus == window_ || !focus->isVisible() || !focus->isEnabled()) {
-    focus = FirstTabStop(false);
-    if (focus == nullptr) focus = FirstTabStop(true);
+  QWidget* focus = KeyboardPlace();
+  if (!TakesKeys(focus)) {
+    focus = HomeWidget();
     if (focus == nullptr) return;
+    held_focus_ = nullptr;
     focus->setFocus(Qt::TabFocusReason);
   }
   // Qt draws the cue only in windows where the focus moved by the keyboard.
@@ -453,6 +519,9 @@ void TForm::PlaceOnFirstShow() {
 void TForm::ShowWindow() {
   QWidget* frame = form_impl_->Frame();
   if (frame->isVisible()) return;
+  // The handlers run here are part of the showing, which ends with the focus
+  // on a control.
+  const HandlerScope showing(this);
   if (!shown_once_) PlaceOnFirstShow();
   shown_once_ = true;
   TControl::SetVisible(true);
@@ -574,6 +643,7 @@ TModalResult TForm::ShowModal() {
   modal_ = true;
   form_impl_->Window()->setWindowModality(Qt::ApplicationModal);
   application.EnterModal(&modal_loop);
+  const HandlerScope::ModalLoop handlers_in_the_modal_window;
   ShowWindow();
   TCloseAction action = caHide;
   while (true) {

@@ -101,6 +101,14 @@ class TForm : public TWinControl {
   TFormImpl& FormNative() const { return *form_impl_; }
 
  protected:
+  // The control that takes the keyboard where no control of the window has
+  // it: once an action of the user is done that disabled the control that
+  // had the focus, and when the window shows or is activated again. A
+  // window names the one its state calls for; where it names none, or one
+  // that cannot take the focus now, the first Tab stop that shows the focus
+  // takes it, never a button that closes the window or throws work away.
+  virtual TWinControl* FocusHome() { return nullptr; }
+
   // The form's font and colour are its client area's: the menu bar above it
   // keeps the desktop's.
   void ApplyFont(const TFont& font) override;

@@ -76,7 +76,8 @@ TMenuItem::~TMenuItem() {
 void TMenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
   impl_->Action()->setSeparator(IsLine());
-  impl_->Action()->setText(ToQString(caption));
+  // The style prints a separator's text at its left end, before the line.
+  impl_->Action()->setText(IsLine() ? QString() : ToQString(caption));
   if (QMenu* menu = impl_->ExistingSubMenu()) menu->setTitle(ToQString(caption));
 }
 

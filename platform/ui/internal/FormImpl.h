@@ -39,11 +39,13 @@ class TFormImpl : public QObject {
   // none left, the frame's window takes the keyboard (F10, Alt+F4).
   void ActivateNextChild();
   // The keyboard's place shows on a control of this window, as a Tab shows
-  // it: the control that has the focus in it, else its first Tab stop that
-  // draws the cue (a grid or a list draws none of its own, so one of them is
-  // taken only where the window has nothing else). An MDI frame shows it in
-  // its children.
+  // it: the control that has the focus in it, else the home control
+  // (HomeWidget). An MDI frame shows it in its children.
   void ShowFocusOnAControl();
+  // No control of the window has its keyboard place (KeyboardPlace): the
+  // window's own widget holds it (HoldFocus), or the control that had it was
+  // hidden or disabled.
+  bool FocusLost() const;
   // The focus of a control that is disabled, or whose page goes, stays with
   // this window's own widget: no control has it, so no key presses the next
   // one in the Tab order (often the close button), and the window keeps the
@@ -69,9 +71,25 @@ class TFormImpl : public QObject {
 
  private:
   void ChildActivated(QMdiSubWindow* sub_window);
+  // Where the keyboard goes in this window when no control has it: the
+  // form's FocusHome where it can take the focus, else the first shown,
+  // enabled Tab stop that draws the cue and is no button that closes the
+  // window or throws work away (TButton::Discards); a grid or a list, which
+  // draws none of its own, is taken only where the window has nothing else.
+  QWidget* HomeWidget() const;
+  // Where the keyboard is in this window, or goes when the window has it
+  // again: the focus widget where it lies in the window, else the one the
+  // window keeps, else the control that took the focus last.
+  QWidget* KeyboardPlace() const;
   // The first shown, enabled Tab stop of the window that is (or is not) a
-  // grid or a list.
+  // grid or a list, and no discarding button.
   QWidget* FirstTabStop(bool item_view) const;
+  // Where the keyboard is in this window, or goes when the window has it
+  // again: the focus widget where it lies in the window, else the one the
+  // window keeps, else the control that took the focus last.
+  // A control's widget of this window (or an MDI child's frame) that the
+  // keyboard can be in: shown and enabled, and not the window's own widget.
+  bool TakesKeys(const QWidget* widget) const;
 
   TForm& form_;
   QWidget* window_;

@@ -97,6 +97,21 @@ TEST_F(ReportWindowTest, SetUpShowsTheWindowAtItsPlaceWithNothingToPrintYet) {
   EXPECT_EQ(seen::Text(*window.RunButton), "&ประมวลผล");
 }
 
+// Enter in a date box takes its date and moves on to the next Tab stop, as
+// Tab does, running nothing.
+TEST_F(ReportWindowTest, EnterInADateBoxMovesOnToTheNextTabStop) {
+  ReportWindow& window = Open(DonationLayout());
+  for (TDateTimePicker* picker : {window.Picker1, window.Picker2}) {
+    picker->SetFocus();
+    user::PressEnter();
+    EXPECT_FALSE(seen::HasFocus(*picker)) << picker->Name();
+    EXPECT_TRUE(seen::ShowsFocusOnAControl(window)) << picker->Name();
+    user::PressShiftTab();
+    EXPECT_TRUE(seen::HasFocus(*picker)) << picker->Name() << ": Enter went where Tab goes";
+  }
+  EXPECT_TRUE(query_->runs.empty());
+}
+
 TEST_F(ReportWindowTest, APeriodTakesItsFirstAndLastDayWholeAndTotalsTheirRows) {
   ReportWindow& window = Open(DonationLayout());
   Serve({{"B1", Day(kStart - 1), 1000.0},

@@ -624,7 +624,20 @@ TEST_F(DonationOnFileTest, ASaveOrADeleteOverADonationAnotherCopyDeletedSaysSoAn
     std::vector<std::string> shown{std::string(kRecordDeletedMessage)};
     if (save) {
       Dialogs().Answer(mrOk);
-      user::Click(w.Button12);
+      w.Button12.SetFocus();
+      user::PressEnter();
+      // The save button went with the entry: the keyboard shows on a control
+      // of the donation shown, there and when the window comes back to the
+      // front, never on the quit button, which a reflex Enter would press.
+      const auto expect_focus_shown = [&w](const char* when) {
+        EXPECT_TRUE(seen::ShowsFocusOnAControl(w)) << when;
+        EXPECT_FALSE(seen::HasFocus(w.Button3)) << when;
+      };
+      expect_focus_shown("after the message");
+      FormsApplication().CreateForm<OtherWindow>()->Show();
+      user::ProcessEvents();
+      while (FormsApplication().MainForm()->ActiveMDIChild() != &w && !HasFailure()) user::PressCtrl(user::Key::kTab);
+      expect_focus_shown("back by Ctrl+Tab");
     } else {
       Dialogs().Answer(mrYes);
       Dialogs().Answer(mrOk);

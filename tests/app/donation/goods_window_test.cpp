@@ -378,6 +378,37 @@ TEST_F(GoodsWindowTest, TheWindowInFrontShowsItsFocusAsItOpensAfterItsPartyPickA
   EXPECT_TRUE(Stored("select bill_no from g_sale_2", "bill_no").empty());
 }
 
+// The header's buttons pressed by Enter leave the keyboard shown where the
+// clerk goes on: on the party's box after แก้ไข and after the party's pick,
+// where Enter goes on along the header as Tab does, and on a control of the
+// document shown after ยกเลิก, never on its quit button.
+TEST_F(GoodsWindowTest, TheHeaderButtonsPressedByEnterLeaveTheFocusShownWhereTheClerkGoesOn) {
+  for (const char* mode : {"3", "1"}) {
+    SCOPED_TRACE(std::string_view(mode) == "1" ? "sale" : "purchase");
+    Tedit_fill& w = Open(mode);
+    const auto press = [&w](TButton& button, const char* name) {
+      button.SetFocus();
+      user::PressEnter();
+      EXPECT_TRUE(seen::ShowsFocusOnAControl(w)) << name;
+      EXPECT_FALSE(seen::HasFocus(w.Button3)) << name << ": a reflex Enter would close the window";
+    };
+    press(w.Button11, "แก้ไข");
+    EXPECT_TRUE(seen::HasFocus(w.Edit1));
+    press(w.Button13, "ยกเลิก");
+    seen::OnModalForm([](TForm& picker) { user::CloseWindow(picker); });
+    press(w.Button16, "เพิ่ม");
+    ASSERT_TRUE(seen::HasFocus(w.Edit1)) << "on the party picked";
+    user::PressEnter();
+    EXPECT_FALSE(seen::HasFocus(w.Edit1)) << "Enter moves on";
+    EXPECT_TRUE(seen::ShowsFocusOnAControl(w));
+    user::PressShiftTab();
+    EXPECT_TRUE(seen::HasFocus(w.Edit1)) << "to the next Tab stop";
+    press(w.Button13, "ยกเลิก after เพิ่ม");
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
+}
+
 TEST_F(GoodsWindowTest, TheFirstDocumentOfAPrefixTakesTheDefaultFirstNumber) {
   Change("update sys_sys set prefix7 = 'CD02'");
   Tedit_fill& w = Open("1");

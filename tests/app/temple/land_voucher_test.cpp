@@ -11,6 +11,8 @@
 #include "app/temple/Ref_Member_Land.h"
 #include "app/temple/add_edit_land.h"
 #include "tests/app/temple/support/UsageVoucherTest.h"
+#include "tests/platform/ui/support/Seen.h"
+#include "tests/platform/ui/support/User.h"
 
 namespace {
 
@@ -85,6 +87,33 @@ TEST_F(LandVoucher, LandVouchersAreNumberedUnderPrefix1AndTwoBesideTheHallSeries
                   {"HALL1000003", "0000003"},
                   {"TERA2000001", "0000002"},
                   {"HALL1000004", "0000001"}}));
+}
+
+// The header's buttons pressed by Enter leave the keyboard shown where the
+// clerk goes on: on the member's pick for a new voucher, on the date for an
+// edited one, and on a control of the voucher shown after ยกเลิก, never on
+// the quit button; the hall and land windows alike.
+TEST_F(LandVoucher, TheHeaderButtonsPressedByEnterLeaveTheFocusShownWhereTheClerkGoesOn) {
+  for (const bool land : {false, true}) {
+    SCOPED_TRACE(land ? "land" : "hall");
+    Tadd_edit& w = land ? OpenLand() : Open();
+    PickSite(w, "H01");
+    struct Step {
+      const char* name;
+      TButton* button;
+      TWinControl* focus_after;
+    };
+    for (const Step& step : {Step{"เพิ่ม", w.Button16, w.Button14}, Step{"ยกเลิก", w.Button11, nullptr},
+                             Step{"แก้ไข", w.Button18, w.Edit12}, Step{"ยกเลิก after แก้ไข", w.Button11, nullptr}}) {
+      step.button->SetFocus();
+      user::PressEnter();
+      EXPECT_TRUE(seen::ShowsFocusOnAControl(w)) << step.name;
+      if (step.focus_after != nullptr) EXPECT_TRUE(seen::HasFocus(*step.focus_after)) << step.name;
+      EXPECT_FALSE(seen::HasFocus(*w.Button3)) << step.name << ": a reflex Enter would close the window";
+    }
+    user::ClickCloseBox(w);
+    user::ProcessEvents();
+  }
 }
 
 TEST_F(LandVoucher, TheSitePriceItemOfALandLineComesFromThePlots) {

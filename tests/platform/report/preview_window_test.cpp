@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QPushButton>
@@ -88,6 +89,28 @@ TEST_F(PreviewWindowTest, PagesThroughTheReport) {
     EXPECT_EQ(0, after_preview);
   });
   EXPECT_EQ(1, after_preview);
+}
+
+// Enter presses the button that has the focus, as Space does and as in every
+// other window; on the page it presses none.
+TEST_F(PreviewWindowTest, EnterPressesTheFocusedButton) {
+  DonationReceipt receipt;
+  receipt.detail->SetHeight(300);
+  // Return on the widget, as the keyboard gives it to the one with the focus.
+  const auto press_enter_on = [](QWidget& widget) {
+    widget.setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(&widget, &enter);
+  };
+  WhileShown(receipt.report, [&](QWidget& window) {
+    press_enter_on(*window.findChild<QScrollArea*>());
+    EXPECT_EQ(QString::fromUtf8("หน้า 1 จาก 3"), PageText(window));
+    EXPECT_TRUE(window.isVisible());
+    press_enter_on(*window.findChild<QPushButton*>("next"));
+    EXPECT_EQ(QString::fromUtf8("หน้า 2 จาก 3"), PageText(window));
+    press_enter_on(*window.findChild<QPushButton*>("close"));
+    EXPECT_FALSE(window.isVisible());
+  });
 }
 
 TEST_F(PreviewWindowTest, OpensMaximisedAndZoomsToTheWindowOrToPrintedSize) {

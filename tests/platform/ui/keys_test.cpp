@@ -19,6 +19,8 @@
 #include "platform/ui/Memo.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/internal/ControlImpl.h"
+#include "platform/ui/internal/QtDialogService.h"
+#include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/TabWalk.h"
 #include "tests/platform/ui/support/UiTest.h"
 #include "tests/support/ArrayDataSet.h"
@@ -398,18 +400,39 @@ TEST_F(ButtonKeysTest, EnterOnAFocusedButtonPressesItOnce) {
   }
 }
 
-TEST_F(ButtonKeysTest, AButtonThatItsPressDisablesHandsTheFocusToNoOtherControlAndTakesItBackWhenEnabled) {
-  form_->Button1->OnClick = [this](TObject*) {
-    ++form_->button_clicks;
-    form_->Button1->SetEnabled(false);
+TEST_F(ButtonKeysTest, AButtonThatItsPressDisablesTakesTheFocusBackWhenEnabledElseItsWindowShowsItOnTheFirstBox) {
+  // Each press disables the button with the focus; a message box the
+  // handler shows, or the end of the handler, may come before it is enabled.
+  struct Case {
+    const char* name;
+    bool enabled_again;
+    bool message_before;
+    const TWinControl* focus_after;
   };
-  form_->Button1->SetFocus();
-  user::PressEnter();
-  ASSERT_EQ(form_->button_clicks, 1);
-  EXPECT_FALSE(form_->BitBtn1->Focused()) << "the next Enter would press the button after it";
-  EXPECT_EQ(form_->ActiveControl(), nullptr);
-  form_->Button1->SetEnabled(true);
-  EXPECT_TRUE(form_->Button1->Focused());
+  for (const Case& c : {Case{"enabled again", true, false, form_->Button1},
+                        Case{"enabled again after a message", true, true, form_->Button1},
+                        Case{"left disabled", false, false, form_->Edit2},
+                        Case{"left disabled after a message", false, true, form_->Edit2}}) {
+    form_->Button1->SetEnabled(true);
+    form_->Button1->OnClick = [this, &c](TObject*) {
+      form_->Button1->SetEnabled(false);
+      EXPECT_EQ(form_->ActiveControl(), nullptr) << c.name << ": the next key would go to the next button";
+      if (c.message_before) {
+        // A real box, whose modal loop takes the keyboard and gives it back.
+        QtDialogService on_screen;
+        bool shown = false;
+        user::PressEnterOnTheNextBox(shown);
+        on_screen.ShowMessage("ค้นหาแล้ว");
+        EXPECT_TRUE(shown) << c.name;
+      }
+      if (c.enabled_again) form_->Button1->SetEnabled(true);
+    };
+    form_->Button1->SetFocus();
+    user::PressEnter();
+    user::ProcessEvents();
+    EXPECT_TRUE(c.focus_after->Focused()) << c.name;
+    EXPECT_TRUE(seen::ShowsFocusOnAControl(*form_)) << c.name;
+  }
 }
 
 TEST_F(ButtonKeysTest, AButtonFocusedByCodeShowsTheFocusCue) {

@@ -420,6 +420,45 @@ TEST_F(MdiTest, CtrlTabAndCtrlF6MoveBetweenTheOpenWindows) {
   EXPECT_TRUE(seen::HasFocus(*entry->Edit2)) << "the window takes the keyboard back where it was";
 }
 
+TEST_F(MdiTest, AWindowActivatedAgainWhereNoControlHadTheKeyboardShowsItOnItsFirstBoxNotOnItsQuitButton) {
+  struct Case {
+    const char* way;
+    std::function<void(TForm& entry)> away_and_back;
+  };
+  auto round_by = [this](user::Key key) {
+    return [this, key](TForm& entry) {
+      user::PressCtrl(key);
+      ASSERT_NE(frame_->ActiveMDIChild(), &entry);
+      for (int press = 0; press < 3 && frame_->ActiveMDIChild() != &entry; ++press) user::PressCtrl(key);
+    };
+  };
+  for (const Case& c : {Case{"Ctrl+Tab", round_by(user::Key::kTab)}, Case{"Ctrl+F6", round_by(user::Key::kF6)},
+                        Case{"the window in front closed", [](TForm&) {
+                               auto* other = FormsApplication().CreateForm<TRegister>(120);
+                               user::ProcessEvents();
+                               user::ClickCloseBox(*other);
+                               user::ProcessEvents();
+                             }}}) {
+    auto* entry = FormsApplication().CreateForm<TEntry>();
+    auto* quit = new TButton(entry);
+    quit->SetParent(entry);
+    quit->SetBounds(330, 40, 60, 24);
+    quit->SetCaption("เลิก");
+    quit->SetDiscards(true);
+    quit->SetTabOrder(0);
+    user::ProcessEvents();
+    entry->Edit2->SetFocus();
+    // Outside any handler: the window keeps the focus with no control.
+    entry->Edit2->SetEnabled(false);
+    c.away_and_back(*entry);
+    ASSERT_EQ(frame_->ActiveMDIChild(), entry) << c.way;
+    EXPECT_TRUE(seen::HasFocus(*entry->Edit1)) << c.way;
+    EXPECT_TRUE(seen::ShowsFocusOnAControl(*entry)) << c.way;
+    entry->Close();
+    user::ProcessEvents();
+  }
+}
+
 TEST_F(MdiTest, AWindowThatOpensShowsTheFocusOnItsFirstControl) {
   auto* entry = FormsApplication().CreateForm<TEntry>();
   user::ProcessEvents();

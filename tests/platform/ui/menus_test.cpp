@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/ui/internal/MenuImpl.h"
 #include "tests/platform/ui/support/Seen.h"
 #include "tests/platform/ui/support/UiTest.h"
+#include "tests/platform/ui/support/User.h"
 
 namespace {
 
@@ -101,6 +103,22 @@ TEST_F(MenusTest, ItemsKnowTheirPlace) {
   form_->m_report->Add(form_->mm_exit);
   EXPECT_EQ(form_->m_main->Count(), 2);
   EXPECT_EQ(form_->mm_exit->Parent(), form_->m_report);
+}
+
+// A line item shows the line alone, as a line that Qt makes in the same menu
+// does: its "-" is not printed at its left end.
+TEST_F(MenusTest, ALineItemShowsTheLineAlone) {
+  QMenu* menu = form_->m_main->Native().SubMenu();
+  // Beside it, where the menu draws both alike.
+  menu->setSeparatorsCollapsible(false);
+  QAction* plain = menu->insertSeparator(form_->mm_exit->Native().Action());
+  menu->popup(QPoint(0, 0));
+  user::ProcessEvents();
+  const QImage shown = menu->grab(menu->actionGeometry(form_->N28->Native().Action())).toImage();
+  const QImage expected = menu->grab(menu->actionGeometry(plain)).toImage();
+  menu->close();
+  EXPECT_FALSE(shown.isNull());
+  EXPECT_EQ(shown, expected);
 }
 
 // The title the keyboard is on in the menu bar, or "" when it is elsewhere.
