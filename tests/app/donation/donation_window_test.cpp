@@ -193,22 +193,24 @@ TEST_F(DonationWindowTest, AHeaderDeleteLeavesTheFocusShownOnItsButtonInTheWindo
 }
 
 // The header's buttons pressed by Enter leave the keyboard shown where the
-// clerk goes on: in the donor's box while a donation is entered, on a
-// control of the donation shown after ยกเลิก, never on the quit button.
+// clerk goes on: in the donor's box while a donation is entered, on the
+// lines' เพิ่ม of the donation shown after ยกเลิก, never on the quit button.
 TEST_F(DonationWindowTest, TheHeaderButtonsPressedByEnterLeaveTheFocusShownWhereTheClerkGoesOn) {
   Tdonate& w = Open();
   struct Step {
     const char* name;
     TButton* button;
     bool entering;
+    TWinControl* focus_after;
   };
-  for (const Step& step : {Step{"แก้ไข", &w.Button11, true}, Step{"ยกเลิก", &w.Button13, false},
-                           Step{"เพิ่ม", &w.Button16, true}, Step{"ยกเลิก after เพิ่ม", &w.Button13, false}}) {
+  for (const Step& step : {Step{"แก้ไข", &w.Button11, true, &w.Edit2}, Step{"ยกเลิก", &w.Button13, false, &w.Button5},
+                           Step{"เพิ่ม", &w.Button16, true, &w.Edit2},
+                           Step{"ยกเลิก after เพิ่ม", &w.Button13, false, &w.Button5}}) {
     step.button->SetFocus();
     user::PressEnter();
     EXPECT_EQ(w.HeaderState() != DocumentState::kNormal, step.entering) << step.name;
     EXPECT_TRUE(seen::ShowsFocusOnAControl(w)) << step.name;
-    if (step.entering) EXPECT_TRUE(seen::HasFocus(w.Edit2)) << step.name;
+    EXPECT_TRUE(seen::HasFocus(*step.focus_after)) << step.name;
     EXPECT_FALSE(seen::HasFocus(w.Button3)) << step.name << ": a reflex Enter would close the window";
   }
 }

@@ -91,8 +91,8 @@ TEST_F(LandVoucher, LandVouchersAreNumberedUnderPrefix1AndTwoBesideTheHallSeries
 
 // The header's buttons pressed by Enter leave the keyboard shown where the
 // clerk goes on: on the member's pick for a new voucher, on the date for an
-// edited one, and on a control of the voucher shown after ยกเลิก, never on
-// the quit button; the hall and land windows alike.
+// edited one, and on the site's code after ยกเลิก, never on the quit button;
+// the hall and land windows alike.
 TEST_F(LandVoucher, TheHeaderButtonsPressedByEnterLeaveTheFocusShownWhereTheClerkGoesOn) {
   for (const bool land : {false, true}) {
     SCOPED_TRACE(land ? "land" : "hall");
@@ -103,12 +103,12 @@ TEST_F(LandVoucher, TheHeaderButtonsPressedByEnterLeaveTheFocusShownWhereTheCler
       TButton* button;
       TWinControl* focus_after;
     };
-    for (const Step& step : {Step{"เพิ่ม", w.Button16, w.Button14}, Step{"ยกเลิก", w.Button11, nullptr},
-                             Step{"แก้ไข", w.Button18, w.Edit12}, Step{"ยกเลิก after แก้ไข", w.Button11, nullptr}}) {
+    for (const Step& step : {Step{"เพิ่ม", w.Button16, w.Button14}, Step{"ยกเลิก", w.Button11, w.Edit1},
+                             Step{"แก้ไข", w.Button18, w.Edit12}, Step{"ยกเลิก after แก้ไข", w.Button11, w.Edit1}}) {
       step.button->SetFocus();
       user::PressEnter();
       EXPECT_TRUE(seen::ShowsFocusOnAControl(w)) << step.name;
-      if (step.focus_after != nullptr) EXPECT_TRUE(seen::HasFocus(*step.focus_after)) << step.name;
+      EXPECT_TRUE(seen::HasFocus(*step.focus_after)) << step.name;
       EXPECT_FALSE(seen::HasFocus(*w.Button3)) << step.name << ": a reflex Enter would close the window";
     }
     user::ClickCloseBox(w);
