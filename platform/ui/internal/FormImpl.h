@@ -84,9 +84,6 @@ class TFormImpl : public QObject {
   // The first shown, enabled Tab stop of the window that is (or is not) a
   // grid or a list, and no discarding button.
   QWidget* FirstTabStop(bool item_view) const;
-  // Where the keyboard is in this window, or goes when the window has it
-  // again: the focus widget where it lies in the window, else the one the
-  // window keeps, else the control that took the focus last.
   // A control's widget of this window (or an MDI child's frame) that the
   // keyboard can be in: shown and enabled, and not the window's own widget.
   bool TakesKeys(const QWidget* widget) const;
